@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,26 @@ TEST_F(TrajectoryJobFiles, WritesTheFileAndTheTable)
     EXPECT_EQ(Slurp(dir / "f.txt"), "4;500\r\n0;10\r\n5000;10\r\n10000;0\r\n10000;0\r\n");
     EXPECT_EQ(Slurp(dir / "f.csv"),
               "t,position,velocity,acceleration\n0,0,10,0\n500,5000,10,0\n1000,10000,0,0\n1500,10000,0,0\n");
+}
+
+TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert)
+{
+    // The draw falls back to 1000 samples (and T = 0 for a period without a number), while the
+    // header keeps the texts as typed.
+    for (const char* count : {"0", "-5", "abc"}) {
+        TrajectoryJob job;
+        job.keyPoints = ParseKeyPointList("0,0;1000,1000");
+        job.countText = count;
+        job.periodText = "abc";
+        job.mode = MotionMode::Absolute;
+        job.outputPath = dir / "f.txt";
+        const GeneratedTrajectory g = RunTrajectoryJob(job);
+        ASSERT_EQ(g.samples.positions.size(), 1000u);
+        EXPECT_EQ(g.samples.positions, std::vector<float>(1000, 0.0f));
+        const std::string text = Slurp(dir / "f.txt");
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), std::string(count) + ";abc\r\n");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1001);
+    }
 }
 
 TEST_F(TrajectoryJobFiles, RefusedJobsWriteNothing)
