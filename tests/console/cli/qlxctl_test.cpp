@@ -53,7 +53,7 @@ class TempDir {
   fs::path path_;
 };
 
-Outcome Run(const std::vector<std::string>& args) {
+Outcome RunQlxctl(const std::vector<std::string>& args) {
   TempDir dir;
   const std::string out = (dir.Path() / "out").string(), err = (dir.Path() / "err").string();
   posix_spawn_file_actions_t actions;
@@ -103,9 +103,9 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
       {{"--port", drive.Path(), "update", "baud=12345"}, "baud takes one of 9600"},
       {{"--port", drive.Path(), "stream", "f.txt", "--mode", "7b"}, "--mode takes 7a or 7c7d"},
   };
-  for (const auto& [args, fragment] : cases) ExpectOneLineFailure(Run(args), 2, fragment);
+  for (const auto& [args, fragment] : cases) ExpectOneLineFailure(RunQlxctl(args), 2, fragment);
   EXPECT_EQ(drive.FrameCount(), 0u) << "nothing reaches the line";
-  const Outcome help = Run({"--help"});
+  const Outcome help = RunQlxctl({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: qlxctl"), std::string::npos);
 }
@@ -115,31 +115,31 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   silent.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   TempDir dir;
   const std::string mismatch = dir.File("short.txt", "4;10\r\n1;1\r\n2;2\r\n3;3\r\n").string();
-  ExpectOneLineFailure(Run({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
-  ExpectOneLineFailure(Run({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
-  ExpectOneLineFailure(Run(With(silent, {"probe"})), 1, "does not answer");
-  ExpectOneLineFailure(Run(With(silent, {"stream", "/nonexistent.txt"})), 1, "cannot read");
-  ExpectOneLineFailure(Run(With(silent, {"flash", mismatch})), 1, "header says 4 points");
+  ExpectOneLineFailure(RunQlxctl({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
+  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
+  ExpectOneLineFailure(RunQlxctl(With(silent, {"probe"})), 1, "does not answer");
+  ExpectOneLineFailure(RunQlxctl(With(silent, {"stream", "/nonexistent.txt"})), 1, "cannot read");
+  ExpectOneLineFailure(RunQlxctl(With(silent, {"flash", mismatch})), 1, "header says 4 points");
 }
 
 TEST(Qlxctl, ProbeDetectReadAndWrite) {
   FakeDrive drive(1, 3);
   drive.Set(314, 20);
-  Outcome o = Run(With(drive, {"--address", "3", "detect"}));
+  Outcome o = RunQlxctl(With(drive, {"--address", "3", "detect"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "xor\n");
 
-  o = Run(With(drive, {"--address", "3", "--check", "xor", "write", "313", "-1"}));
+  o = RunQlxctl(With(drive, {"--address", "3", "--check", "xor", "write", "313", "-1"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(drive.Get(313), 65535);
 
   drive.ClearFrames();
-  o = Run(With(drive, {"--address", "3", "--check", "xor", "read", "313", "314"}));
+  o = RunQlxctl(With(drive, {"--address", "3", "--check", "xor", "read", "313", "314"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "313=65535\n314=20\n");
   EXPECT_EQ(drive.FrameCount(), 2u) << "a probe, then the read";
 
-  o = Run(With(drive, {"--address", "3", "probe"}));
+  o = RunQlxctl(With(drive, {"--address", "3", "probe"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "drive 3 answers (check xor)\n");
 }
@@ -150,13 +150,13 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
   drive.Set(313, 10);
   drive.Set(315, 1);
   drive.Set(40, 1);
-  Outcome o = Run(With(drive, {"params"}));
+  Outcome o = RunQlxctl(With(drive, {"params"}));
   EXPECT_EQ(o.code, 0) << o.err;
   for (const char* line : {"baud=115200\n", "period=10\n", "run-mode=内部FLASH\n", "enabled=yes\n"}) {
     EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
   }
 
-  o = Run(With(drive, {"update", "period=5", "run-mode=2", "amplitude=-70000"}));
+  o = RunQlxctl(With(drive, {"update", "period=5", "run-mode=2", "amplitude=-70000"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(drive.Get(313), 5);
   EXPECT_EQ(drive.Get(315), 2);
@@ -167,20 +167,20 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
 
 TEST(Qlxctl, RunStateMovesAndEmergencyStop) {
   FakeDrive drive;
-  EXPECT_EQ(Run(With(drive, {"run"})).code, 0);
+  EXPECT_EQ(RunQlxctl(With(drive, {"run"})).code, 0);
   EXPECT_EQ(drive.Get(316), 1);
-  EXPECT_EQ(Run(With(drive, {"pause"})).code, 0);
+  EXPECT_EQ(RunQlxctl(With(drive, {"pause"})).code, 0);
   EXPECT_EQ(drive.Get(316), 2);
 
   drive.ClearFrames();
-  const Outcome o = Run(With(drive, {"move-rel", "-70000"}));
+  const Outcome o = RunQlxctl(With(drive, {"move-rel", "-70000"}));
   EXPECT_EQ(o.code, 0) << o.err;
   std::vector<std::string> sent;
   for (const auto& r : drive.Requests()) sent.push_back(test::Describe(r));
   EXPECT_EQ(sent, (std::vector<std::string>{"0E:0/0", "0E:0/0", "29:65534/61072", "32:0/0"}));
 
   drive.ClearFrames();
-  EXPECT_EQ(Run(With(drive, {"estop"})).code, 0);
+  EXPECT_EQ(RunQlxctl(With(drive, {"estop"})).code, 0);
   EXPECT_EQ(test::Describe(drive.Requests().back()), "3B:0/0");
 }
 
@@ -189,7 +189,7 @@ TEST(Qlxctl, StreamSendsTheRequestedPointsWrapping) {
   drive.Set(312, 3);
   TempDir dir;
   const std::string file = dir.File("t.txt", "3;10\r\n100;5\r\n200;6\r\n-300;7\r\n").string();
-  const Outcome o = Run(With(drive, {"stream", file, "--points", "5", "--mode", "7c7d"}));
+  const Outcome o = RunQlxctl(With(drive, {"stream", file, "--points", "5", "--mode", "7c7d"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("sent 5 points"), std::string::npos) << o.out;
   std::vector<std::string> points;
@@ -207,7 +207,7 @@ TEST(Qlxctl, MonitorPrintsCsv) {
   drive.Set(171, 0xFFFE);
   drive.Set(310, 4);
   drive.Set(311, 9);
-  const Outcome o = Run(With(drive, {"monitor", "--interval", "10", "--count", "3"}));
+  const Outcome o = RunQlxctl(With(drive, {"monitor", "--interval", "10", "--count", "3"}));
   EXPECT_EQ(o.code, 0) << o.err;
   std::istringstream lines(o.out);
   std::string line;
@@ -225,7 +225,7 @@ TEST(Qlxctl, FlashDownloadsTheFile) {
   FakeDrive drive;
   TempDir dir;
   const std::string file = dir.File("f.txt", "1;10\r\n100;5\r\n").string();
-  const Outcome o = Run(With(drive, {"flash", file}));
+  const Outcome o = RunQlxctl(With(drive, {"flash", file}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("完成"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("0xE195D49A"), std::string::npos) << o.out;
