@@ -11,6 +11,10 @@
 
 #include "fake_drive.h"
 
+#ifdef QLX_HAVE_DRIVESIM
+#include <drivesim.h>
+#endif
+
 extern char** environ;
 
 namespace qlx {
@@ -230,6 +234,34 @@ TEST(Qlxctl, FlashDownloadsTheFile) {
   EXPECT_NE(o.out.find("完成"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("0xE195D49A"), std::string::npos) << o.out;
 }
+
+#ifdef QLX_HAVE_DRIVESIM
+TEST(Qlxctl, StreamWithRunPrimesRunsDrainsAndStops) {
+  sim::BusOptions options;
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  sim::DriveSim bus(options);
+  bus.Start();
+  bus.WriteRegister(1, 313, 2);
+  TempDir dir;
+  std::string content = "3;2\r\n";
+  const std::vector<std::pair<int, int>> points{{10, 1}, {-20, 2}, {30, -3}};
+  for (auto [p, s] : points) content += std::to_string(p) + ";" + std::to_string(s) + "\r\n";
+  const std::string file = dir.File("t.txt", content).string();
+
+  const Outcome o =
+      RunQlxctl({"--port", bus.SlavePath(), "stream", file, "--points", "200", "--run"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("sent 200 points"), std::string::npos) << o.out;
+  EXPECT_EQ(bus.ReadRegister(1, 316), 0) << "stopped after the queue drained";
+  const sim::ConsumedSummary consumed = bus.Consumed(1);
+  ASSERT_EQ(consumed.count, 200u);
+  for (std::size_t i = 0; i < consumed.points.size(); ++i) {
+    const auto [p, s] = points[i % points.size()];
+    ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, s})) << "point " << i;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace qlx
