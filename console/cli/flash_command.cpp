@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "flash_downloader.h"
+#include "flash_image.h"
 #include "session.h"
 #include "terminal.h"
 
