@@ -3,7 +3,7 @@
 //
 //   qlx_window_shots OUTPUT_DIR [TRAJECTORY_FILE]
 //
-// Without a trajectory file it streams a sine of 200 points (relative positions).
+// Without a trajectory file it streams a sine of 100 points, 40 ms apart (relative positions).
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,14 +23,14 @@ namespace {
 
 std::string SineText() {
   std::vector<std::pair<int, int>> points;
-  constexpr int kPoints = 200;
+  constexpr int kPoints = 100;
   int previous = 0;
   for (int k = 0; k < kPoints; ++k) {
     const int position = static_cast<int>(std::lround(20000 * std::sin(2 * M_PI * (k + 1) / kPoints)));
     points.emplace_back(position - previous, (position - previous) / 10);
     previous = position;
   }
-  return qlx::test::TrajectoryText(kPoints, 10, points);
+  return qlx::test::TrajectoryText(kPoints, 40, points);
 }
 
 bool Save(QWidget* widget, const QDir& dir, const char* name) {
@@ -69,16 +69,19 @@ int main(int argc, char** argv) {
   window.channel1Combo()->setCurrentIndex(1);  // actual position
   window.channel2Combo()->setCurrentIndex(3);  // actual speed
   session.load(trajectory);
+  // At 115200 baud the feed step sends about 45 points a second beside the monitor's
+  // requests: a 40 ms period keeps the drive's queue filled.
+  session.bus().WriteRegister(1, 313, 40);
   if (!session.connect()) {
     std::fprintf(stderr, "qlx_window_shots: the virtual drive did not answer\n");
     return 1;
   }
+  session.params().enableButton()->click();
   window.streamButton()->click();
   window.writeRunState(qlx::RunState::Run);
   // Ten seconds fill the chart's hundred monitor samples.
   qlx::test::WaitFor([] { return false; }, 11000);
   session.params().readOnceButton()->click();
-
   const bool ok = Save(&window, out, "qlx-main.png") &&
                   Save(window.paramWindow(), out, "qlx-params.png");
   return ok ? 0 : 1;
