@@ -85,8 +85,11 @@ std::string DeriveLeaf(std::string_view text, Derivation& run) {
     return Join({"d", text, "/dx"});
   }
   const std::string inner = Derive(leaf.argument, run);
+  // A call of a constant is constant. Writing out f'(a)*0 would fail where f' is undefined at
+  // that constant, as asec'(1) is in asec(sign(x)).
+  if (inner == "0") return inner;
   std::string rule = FunctionRule(leaf.function, leaf.argument, inner);
-  if (leaf.sign < 0) rule.insert(0, 1, '-');
+  if (leaf.sign < 0 && rule != "0") rule.insert(0, 1, '-');  // "-0" would hide a zero
   return rule;
 }
 
@@ -139,7 +142,7 @@ std::string Derive(std::string_view text, Derivation& run) {
       else result = Join({"(", du, "+", dv, ")"});
       break;
     case '-':
-      if (du == "0") result = Join({"(-", dv, ")"});
+      if (du == "0") result = dv == "0" ? dv : Join({"(-", dv, ")"});  // "(-0)" would hide a zero
       else if (dv == "0") result = du;
       else result = Join({"(", du, "-", dv, ")"});
       break;
