@@ -27,13 +27,15 @@ bool KeepsValue(const std::string& text, double value) {
   return std::fabs(TextValue(text) - value) <= 1e-5 * std::fabs(value);
 }
 
-// The text of a constant part: its number, or the part as written when the number would round.
-int SetConstantText(std::string_view written, Part& part) {
+// The text of a constant part: its number, or the part as written when the number would round
+// (an operation in parentheses; a call or group is one leaf already).
+int SetConstantText(std::string_view written, bool operation, Part& part) {
   part.text = FormatNumber(part.exact);
   if (KeepsValue(part.text, part.exact)) return kFormulaOk;
-  part.text = "(";
+  part.text.clear();
+  if (operation) part.text += '(';
   part.text += written;
-  part.text += ')';
+  if (operation) part.text += ')';
   return part.text.size() > kMaxIntermediateLength ? kFormulaTooLong : kFormulaOk;
 }
 
@@ -60,7 +62,7 @@ int FoldLeaf(std::string_view text, Part& part, Nesting& nesting) {
       return kFormulaOk;
     }
     part.exact = leaf.sign * result;
-    return SetConstantText(text, part);
+    return SetConstantText(text, false, part);
   }
   part.exactCode = argument.exactCode;
   // An argument that cannot even be folded (sin(x+1/0)) makes the call fail too, rather than
@@ -98,7 +100,7 @@ int Fold(std::string_view text, Part& part, Nesting& nesting) {
   if (part.exactCode == kFormulaOk) part.exactCode = ApplyOperator(op, left.exact, right.exact, part.exact);
   part.foldCode = left.foldCode ? left.foldCode : right.foldCode;
   if (part.foldCode != kFormulaOk) return kFormulaOk;
-  if (part.exactCode == kFormulaOk) return SetConstantText(text, part);
+  if (part.exactCode == kFormulaOk) return SetConstantText(text, true, part);
   if (IsNumericText(left.text) && IsNumericText(right.text)) {
     part.foldCode = part.exactCode;  // two numbers whose operation fails: 1/0
     return kFormulaOk;
