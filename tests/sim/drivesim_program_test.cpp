@@ -109,6 +109,13 @@ TEST(DriveSimProgram, HelpNamesEveryOptionAndBadOptionsFail) {
   }
   Program bad = Launch({"--stations", "0"});
   EXPECT_EQ(Finish(bad), 2);
+
+  // --link never replaces a file that is not a link.
+  const std::string precious = ::testing::TempDir() + "drivesim-precious.txt";
+  std::ofstream(precious) << "keep me";
+  Program refused = Launch({"--link", precious});
+  EXPECT_EQ(Finish(refused), 1);
+  EXPECT_EQ(ReadAll(precious), "keep me");
 }
 
 }  // namespace
