@@ -1,50 +1,16 @@
-// How fast the virtual bus answers: request/answer round trips over the pseudo-terminal at
-// several line speeds (the wire time it adds is what a host's throughput figures rest on), and
-// the drive model's own cost per queued and consumed point.
+// How fast the virtual bus answers: request/answer round trips through libkolvane over the
+// pseudo-terminal at several line speeds (the wire time it adds is what a host's throughput
+// figures rest on), and the drive model's own cost per queued and consumed point.
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "drive_protocol.h"
 #include "drivesim.h"
-#include "link_frame.h"
+#include "kolvane.h"
 #include "station.h"
 
 namespace {
 
 using namespace qlx::sim;
-
-// A bare client: write a frame, read 8 bytes back.
-class RawClient {
- public:
-  explicit RawClient(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY)) {
-    termios settings{};
-    tcgetattr(fd_, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(fd_, TCSANOW, &settings);
-  }
-  ~RawClient() { close(fd_); }
-
-  bool RoundTrip(const kolvane::FrameBytes& request) {
-    if (write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return false;
-    std::size_t got = 0;
-    std::uint8_t answer[8];
-    while (got < sizeof answer) {
-      pollfd readable{fd_, POLLIN, 0};
-      if (poll(&readable, 1, 1000) <= 0) return false;
-      const ssize_t n = read(fd_, answer + got, sizeof answer - got);
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 void BM_ReadPairRoundTrip(benchmark::State& state) {
   BusOptions options;
@@ -52,11 +18,19 @@ void BM_ReadPairRoundTrip(benchmark::State& state) {
   options.timing.turnaround = Micros(state.range(0) == 0 ? 0 : 300);
   DriveSim sim(options);
   sim.Start();
-  RawClient client(sim.SlavePath());
-  const kolvane::FrameBytes request = kolvane::BuildFrame(1, code::kReadPair, 310, 311, kCheckCrc);
+  InitLib();
+  if (OpenComPath(sim.SlavePath().c_str(), 115200, 8, 0, 0) != 1) state.SkipWithError("cannot open the bus");
   for (auto _ : state) {
-    if (!client.RoundTrip(request)) state.SkipWithError("no answer");
+    std::uint16_t head = 0;
+    std::uint16_t tail = 0;
+    if (SendData(1, code::kReadPair, reg::kQueueHead, reg::kQueueTail, kCheckCrc) != 1 ||
+        RecivedData(1, code::kReadPair, &head, &tail, kCheckCrc) != 1) {
+      state.SkipWithError("no answer");
+      break;
+    }
   }
+  CloseCom();
+  ExitLib();
   state.counters["exchanges/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   sim.Stop();
 }
