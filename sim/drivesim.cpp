@@ -1,6 +1,7 @@
 #include "drivesim.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -95,6 +96,9 @@ struct DriveSim::Impl {
   }
 
   void Serve() {
+    // Answers are due to the microsecond at high baud rates; the default 50 us slack of timed
+    // waits would add up over a stream of exchanges.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     while (!stopping.load()) {
       TimePoint wakeAt;
       {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -49,7 +50,15 @@ PtyEndpoint::PtyEndpoint(const std::string& linkPath) {
       watch_ = -1;
     }
     if (!linkPath.empty()) {
-      unlink(linkPath.c_str());
+      // Replace an old link (say, of an earlier run), never a file or a directory.
+      struct stat existing {};
+      if (lstat(linkPath.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+          errno = EEXIST;
+          Fail("cannot link " + linkPath + ", it exists and is not a symbolic link");
+        }
+        unlink(linkPath.c_str());
+      }
       if (symlink(name, linkPath.c_str()) != 0) Fail("cannot link " + linkPath);
       linkPath_ = linkPath;
     }

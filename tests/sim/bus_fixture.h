@@ -1,4 +1,5 @@
-// A bus served in-process for the protocol tests, with a fast line and fast flash.
+// A bus served in-process for the protocol tests, with a fast line and fast flash; the host
+// talks to it through libkolvane.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "drivesim.h"
+#include "link_host.h"
 #include "test_host.h"
 
 namespace qlx::sim::test {
@@ -23,10 +25,10 @@ inline BusOptions FastBus(std::vector<StationConfig> stations = {{1, kCheckCrc}}
 
 class BusTest : public ::testing::Test {
  protected:
-  void StartBus(const BusOptions& options) {
+  void StartBus(const BusOptions& options, bool withHost = true) {
     sim_ = std::make_unique<DriveSim>(options);
     sim_->Start();
-    host_ = std::make_unique<TestHost>(sim_->SlavePath());
+    if (withHost) host_ = std::make_unique<LinkHost>(sim_->SlavePath());
   }
   void TearDown() override {
     host_.reset();
@@ -38,7 +40,7 @@ class BusTest : public ::testing::Test {
   }
 
   std::unique_ptr<DriveSim> sim_;
-  std::unique_ptr<TestHost> host_;
+  std::unique_ptr<LinkHost> host_;
 };
 
 }  // namespace qlx::sim::test

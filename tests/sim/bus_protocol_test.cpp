@@ -108,11 +108,13 @@ TEST_F(BusTest, BroadcastRunsOnEveryStationOfItsCheckAndTheLowestAnswers) {
 }
 
 TEST_F(BusTest, FramingRecoversAfterALostByte) {
-  StartBus(FastBus());
+  // The library only writes whole frames, so a bare client plays the line that lost bytes.
+  StartBus(FastBus(), false);
+  TestHost raw(sim_->SlavePath());
   const kolvane::FrameBytes probe = kolvane::BuildFrame(1, code::kProbe, 0, 0, 0);
-  host_->SendRaw(probe.data(), 5);
+  raw.SendRaw(probe.data(), 5);
   ASSERT_TRUE(WaitFor([&] { return sim_->Counters().bytesDiscarded == 5; }));
-  EXPECT_TRUE(host_->Exchange(1, code::kProbe, 0, 0));
+  EXPECT_TRUE(raw.Exchange(1, code::kProbe, 0, 0));
   EXPECT_EQ(sim_->Counters().framesHeard, 1U);
 }
 
@@ -120,7 +122,7 @@ TEST_F(BusTest, DevicePersistsBetweenClientsAndStaysExclusiveForEach) {
   StartBus(FastBus());
   ASSERT_TRUE(host_->Exchange(1, code::kWriteRegister, reg::kPeriod, 7));
   host_.reset();
-  host_ = std::make_unique<TestHost>(sim_->SlavePath());
+  host_ = std::make_unique<LinkHost>(sim_->SlavePath());
   const auto period = host_->Exchange(1, code::kReadPair, reg::kPeriod, reg::kPeriod);
   ASSERT_TRUE(period) << "a second client talks to the same drives";
   EXPECT_EQ(period->word1, 7);
@@ -143,17 +145,26 @@ TEST_F(BusTest, DevicePersistsBetweenClientsAndStaysExclusiveForEach) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
+  auto eventuallyOpens = [&] {
+    // The bus ends a left-over exclusive use when it sees the client close; give it a moment.
+    int result = otherUserOpens();
+    for (int attempt = 0; attempt < 400 && result == EBUSY; ++attempt) {
+      std::this_thread::sleep_for(5ms);
+      result = otherUserOpens();
+    }
+    return result;
+  };
   if (geteuid() == 0) chmod(sim_->SlavePath().c_str(), 0666);
   EXPECT_EQ(otherUserOpens(), EBUSY);
   host_.reset();
-  // The bus ends the exclusive use when it sees the client close; give it a moment to notice.
-  int result = otherUserOpens();
-  for (int attempt = 0; attempt < 400 && result == EBUSY; ++attempt) {
-    std::this_thread::sleep_for(5ms);
-    result = otherUserOpens();
-  }
-  EXPECT_EQ(result, 0) << "exclusive use must end with the client's close";
-  host_ = std::make_unique<TestHost>(sim_->SlavePath());
+  EXPECT_EQ(eventuallyOpens(), 0);
+
+  // A client that dies without ending its exclusive use must not lock the device for good.
+  auto careless = std::make_unique<TestHost>(sim_->SlavePath());
+  EXPECT_EQ(otherUserOpens(), EBUSY);
+  careless.reset();
+  EXPECT_EQ(eventuallyOpens(), 0) << "exclusive use must end with the client's close";
+  host_ = std::make_unique<LinkHost>(sim_->SlavePath());
   EXPECT_TRUE(host_->Exchange(1, code::kProbe, 0, 0));
 }
 

@@ -1,5 +1,5 @@
 // The qlx-drivesim program: device path on stdout, the link, the log, the report at SIGTERM,
-// and its help.
+// and its help. The host talks through libkolvane.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "drive_protocol.h"
-#include "test_host.h"
+#include "link_host.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -74,7 +74,7 @@ TEST(DriveSimProgram, ServesUntilSigtermThenWritesTheReport) {
   path.erase(path.find_last_not_of('\n') + 1);
   EXPECT_EQ(path.rfind("/dev/pts/", 0), 0U) << path;
   {
-    TestHost host(link);
+    LinkHost host(link);
     EXPECT_TRUE(host.Exchange(1, code::kProbe, 0, 0, 0));
     EXPECT_TRUE(host.Exchange(2, code::kProbe, 0, 0, 1));
     EXPECT_TRUE(host.Exchange(1, code::kQueuePoint, 5, 1, 0));
@@ -109,6 +109,13 @@ TEST(DriveSimProgram, HelpNamesEveryOptionAndBadOptionsFail) {
   }
   Program bad = Launch({"--stations", "0"});
   EXPECT_EQ(Finish(bad), 2);
+
+  // --link never replaces a file that is not a link.
+  const std::string precious = ::testing::TempDir() + "drivesim-precious.txt";
+  std::ofstream(precious) << "keep me";
+  Program refused = Launch({"--link", precious});
+  EXPECT_EQ(Finish(refused), 1);
+  EXPECT_EQ(ReadAll(precious), "keep me");
 }
 
 }  // namespace
