@@ -1,5 +1,6 @@
 #include "plotwick_window.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,10 @@
 #include "mode_select_dialog.h"
 #include "plot_setup.h"
 #include "program_icon.h"
+#include "sample_inputs.h"
+#include "script_edit.h"
+#include "trajectory_file.h"
+#include "trajectory_generation.h"
 
 namespace {
 
@@ -131,10 +136,58 @@ void CPlotwickDlg::DrawTrajectory() {
   try {
     Generate();
   } catch (const std::exception& error) {
-    for (CCurveCtrl* plot : plots_) plot->update();
     hooks_.showError(this, QString::fromUtf8(error.what()));
   }
   draw_->setEnabled(true);
+}
+
+void CPlotwickDlg::Generate() {
+  const double period = qlx::PeriodFromText(period_->text().toStdString());
+  const int count = qlx::SampleCountFromText(count_->text().toStdString());
+  samples_ = {};
+  qlx::GeneratedTrajectory trajectory;
+
+  // Whatever the generation produced before a failure is still shown and kept.
+  struct ShowOnExit {
+    CPlotwickDlg* window;
+    qlx::GeneratedTrajectory& trajectory;
+    ~ShowOnExit() {
+      ShowSeries(*window->plots_[0], qlx::kPositionCurve, trajectory.pos);
+      ShowSeries(*window->plots_[1], qlx::kVelocityCurve, trajectory.vel);
+      ShowSeries(*window->plots_[2], qlx::kAccelerationCurve, trajectory.acc);
+      window->samples_ = trajectory.samples;
+    }
+  } show{this, trajectory};
+
+  if (tabs_->currentIndex() == 0) {
+    qlx::GenerateFromFormula(equationPage_->Formula().toStdString(), period, count, trajectory);
+    return;
+  }
+  keyPointPage_->ReadKeyPoints();
+  std::vector<qlx::KeyPoint> points;
+  for (std::size_t k = 0; k < keyPointPage_->Xs().size(); ++k)
+    points.push_back({keyPointPage_->Xs()[k], keyPointPage_->Ys()[k]});
+  if (points.empty()) return;
+  const int method = keyPointPage_->MethodIndex();
+  if (method < 0 || method > 2) return;
+  qlx::GenerateFromKeyPoints(static_cast<qlx::InterpolationKind>(method), points, period, count, trajectory);
+}
+
+void CPlotwickDlg::SaveTrajectory() {
+  const std::optional<int> mode = hooks_.askMotionMode(this);
+  if (!mode) return;
+  const auto motionMode = *mode == CModeSelectDlg::kAbsolute ? qlx::MotionMode::Absolute : qlx::MotionMode::Relative;
+  try {
+    // Checks the samples before asking for a file, so a save that cannot work asks nothing.
+    const std::string countText = count_->text().toStdString();
+    const std::string periodText = period_->text().toStdString();
+    qlx::TrajectoryFileText(samples_, motionMode, countText, periodText);
+    const QString path = hooks_.askSavePath(this);
+    if (path.isEmpty()) return;
+    qlx::SaveTrajectory(QFile::encodeName(path).toStdString(), samples_, motionMode, countText, periodText);
+  } catch (const std::exception& error) {
+    hooks_.showError(this, QString::fromUtf8(error.what()));
+  }
 }
 
 void CPlotwickDlg::ShowAbout() { hooks_.showAbout(this); }

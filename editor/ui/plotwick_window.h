@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "trajectory_types.h"
+
 class CCurveCtrl;
 class CEquationDlg;
 class CKeyPointDlg;
@@ -51,8 +53,7 @@ class CPlotwickDlg : public QMainWindow {
   // 0 position, 1 velocity, 2 acceleration.
   CCurveCtrl* Plot(int index) const { return plots_[index]; }
 
-  const std::vector<float>& Positions() const { return positions_; }
-  const std::vector<float>& Velocities() const { return velocities_; }
+  const qlx::TrajectorySamples& Samples() const { return samples_; }
 
  public slots:
   void DrawTrajectory();
@@ -76,6 +77,5 @@ class CPlotwickDlg : public QMainWindow {
   KeySwallower* keySwallower_ = nullptr;
   PlotwickHooks hooks_;
   // The last draw's samples, kept for saving.
-  std::vector<float> positions_;
-  std::vector<float> velocities_;
+  qlx::TrajectorySamples samples_;
 };
