@@ -19,6 +19,7 @@
 #include "key_swallower.h"
 #include "keypoint_page.h"
 #include "mode_select_dialog.h"
+#include "plot_fill.h"
 #include "plot_setup.h"
 #include "program_icon.h"
 #include "sample_inputs.h"
@@ -160,7 +161,8 @@ void CPlotwickDlg::Generate() {
   } show{this, trajectory};
 
   if (tabs_->currentIndex() == 0) {
-    qlx::GenerateFromFormula(equationPage_->Formula().toStdString(), period, count, trajectory);
+    // TODO(formula): GenerateFromFormula once the formula draw lands.
+    throw qlx::TrajectoryError("formula drawing is not built yet");
     return;
   }
   keyPointPage_->ReadKeyPoints();

@@ -100,7 +100,8 @@ void CCurveCtrl::PaintFrameAndGrid(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), backgroundColour);
   painter.setPen(QPen(axisColour, 1, Qt::SolidLine));
-  painter.drawRect(QRect(QPoint(r.left - 1, r.top - 1), QPoint(r.right, r.bottom)));
+  // A one-pixel outline covers width + 1 pixels: this puts it at left - 1 ... right.
+  painter.drawRect(QRect(r.left - 1, r.top - 1, r.right - r.left + 1, r.bottom - r.top + 1));
 
   painter.setPen(QPen(gridColour, 1, gridPenStyle));
   for (int i = 1; i <= 9; ++i) {

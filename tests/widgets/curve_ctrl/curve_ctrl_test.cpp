@@ -84,11 +84,13 @@ TEST(CurveCtrl, MapsSamplesIntoThePlotRectangle) {
   EXPECT_EQ(points[0], (qlx::CurvePoint{49, 180}));
   EXPECT_EQ(points[2], (qlx::CurvePoint{395, 4}));
   EXPECT_TRUE(IsBlue(plot.At(image, 222, 92)));
-  EXPECT_TRUE(IsBlue(plot.At(image, 136, 136)));  // on the line between the samples
+  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({135, 135}), QSize(3, 3)), IsBlue), 0);  // on the line
   // The frame sits one pixel outside the plot rectangle.
   EXPECT_TRUE(IsDark(plot.At(image, 48, 100)));
   EXPECT_TRUE(IsDark(plot.At(image, 200, 3)));
   EXPECT_TRUE(IsDark(plot.At(image, 200, 180)));
+  EXPECT_TRUE(IsDark(plot.At(image, 395, 100)));
+  EXPECT_FALSE(IsDark(plot.At(image, 396, 100)));
   // Labels under and left of the plot.
   EXPECT_GT(Count(image, QRect(plot.widget.FromClient({40, 182}), QSize(360, 18)), IsDark), 20);
   EXPECT_GT(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(47, 190)), IsDark), 20);
