@@ -118,14 +118,38 @@ bool CCurveModel::AddData(CCurve* curve, float x, float y)
     return true;
 }
 
+float YRangeMargin(float y)
+{
+    const double a = std::fabs(static_cast<double>(y));
+    // n = characters of |y| printed with "%.0f". Counted directly while the integers are
+    // exact in a double (plotting calls this for every sample); printed beyond that.
+    int n = 1;
+    const double whole = std::nearbyint(a);  // same rounding as printf: to nearest, ties to even
+    if (whole < 1e15) {
+        for (double p = 10.0; whole >= p; p *= 10.0) ++n;
+    } else {
+        // The decimal logarithm gives the digit count unless the value sits right at a power
+        // of ten, where only printing tells exactly.
+        const double k = std::floor(std::log10(whole));
+        const double lead = whole / std::pow(10.0, k);
+        if (lead > 1.000001 && lead < 9.99999) {
+            n = static_cast<int>(k) + 1;
+        } else {
+            char digits[64];
+            n = std::snprintf(digits, sizeof digits, "%.0f", a);
+        }
+    }
+    // Beyond 10^10 the decade no longer fits a 32-bit integer; it stays a floating value.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int e = n - 1;
+    const double m = e < 23 ? kPowers[e] : std::pow(10.0, e);
+    return static_cast<float>(m / 10.0);
+}
+
 void CCurveModel::GrowYRange(float y)
 {
-    // Margin: a tenth of the decade of |y|, counted by the digits of |y| printed whole.
-    char digits[64];
-    const int n = std::snprintf(digits, sizeof digits, "%.0f", static_cast<double>(std::fabs(y)));
-    // Beyond 10^10 the decade no longer fits a 32-bit integer; keep it as a float.
-    const double m = std::pow(10.0, n - 1);
-    const float margin = static_cast<float>(m / 10.0);
+    const float margin = YRangeMargin(y);
     const float up = y + margin;
     const float down = y - margin;
     if (yMax < up) yMax = up;

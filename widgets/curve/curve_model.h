@@ -32,6 +32,10 @@ inline constexpr std::uint32_t CurveRgb(unsigned r, unsigned g, unsigned b)
     return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
 
+// Margin the Y range keeps around a sample y: a tenth of 10^(n-1), n being the number of
+// characters of |y| printed with "%.0f" (0.3 -> 0.1, 57.2 -> 1, 1234 -> 100).
+float YRangeMargin(float y);
+
 // One named series of samples, kept in non-decreasing x order.
 class CCurve {
 public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 
@@ -71,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurveRanges,
                                            RangeCase{false, 1, 0.3f, 1, 1, 0.2f, 0.4f},
                                            // beyond 10^10 the margin keeps scaling with the decade
                                            RangeCase{false, 1, 5e12f, 1, 1, 4.9e12f, 5.1e12f}));
+
+TEST(CurveModel, MarginFollowsTheDigitsPrintedForTheValue)
+{
+    // The margin is defined by what printf("%.0f") prints; check the boundaries where the
+    // rounding adds a digit, and a sweep over the float range.
+    const auto reference = [](float y) {
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%.0f", std::fabs(static_cast<double>(y)));
+        return static_cast<float>(std::pow(10.0, n - 1) / 10.0);
+    };
+    std::vector<float> values = {0, 0.3f, 0.5f, 0.5000001f, 1.5f, 9.49f, 9.5f, 10.5f, 99.5f, 999.5f,
+                                 9999999.5f, 1e15f, 99999999999999991611392.0f, 3.4e38f, -57.2f};
+    for (float v = 1e-3f; v < 3e38f; v *= 1.37f) values.push_back(v);
+    for (float v : values) EXPECT_EQ(YRangeMargin(v), reference(v)) << v;
+    EXPECT_FLOAT_EQ(YRangeMargin(57.2f), 1.0f);
+    EXPECT_FLOAT_EQ(YRangeMargin(1234), 100.0f);
+}
 
 TEST(CurveModel, RangesOnlyWidenAndSurviveRemoveAll)
 {
