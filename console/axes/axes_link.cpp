@@ -1,0 +1,30 @@
+#include "axes_link.h"
+
+#include <kolvane.h>
+
+#include <atomic>
+
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "link_state.h"
+#include "words.h"
+
+namespace qlx::axes {
+
+// Stands in for the link state's flag until the main window's long exchanges set one.
+std::atomic<bool> LongExchangeRunningStub{false};
+
+bool LinkBusyWithLongExchange() { return LongExchangeRunningStub.load(); }
+
+bool ProbeStation(std::uint8_t station) {
+  if (IsOpenCom() == 0) return false;
+  return SendCommand(station, Code::Probe);
+}
+
+std::optional<std::int32_t> ReadActualPosition(std::uint8_t station) {
+  const auto pair = ReadPair(station, Reg::ActualPositionHigh, Reg::ActualPositionLow);
+  if (!pair) return std::nullopt;
+  return JoinWords(pair->first, pair->second);
+}
+
+}  // namespace qlx::axes
