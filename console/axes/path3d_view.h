@@ -26,7 +26,7 @@ class Path3DView {
 // otherwise a plain panel that says the 3D view is unavailable, so the window still streams.
 std::unique_ptr<Path3DView> MakePath3DView();
 
-// Whether this process can create an OpenGL context at all.
+// Whether the real view can run here: a platform with windows and an OpenGL context.
 bool OpenGLAvailable();
 
 }  // namespace qlx::axes

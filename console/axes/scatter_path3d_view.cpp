@@ -2,6 +2,7 @@
 
 #include <Q3DScatter>
 #include <Q3DTheme>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -82,6 +83,9 @@ class UnavailablePath3DView : public Path3DView {
 
 bool OpenGLAvailable() {
   static const bool available = [] {
+    // Qt Data Visualization crashes on the GL contexts of the window-less platforms.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
     QOpenGLContext context;
     if (!context.create()) return false;
     QOffscreenSurface surface;
