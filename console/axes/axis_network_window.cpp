@@ -281,6 +281,7 @@ void CRegisterdLg::RescalePositionAxis() {
   const double span = high - low;
   const double pad = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
   leftAxis_->setRange(low - pad, high + pad);
+  leftAxis_->applyNiceNumbers();
 }
 
 void CRegisterdLg::SetCell(int row, int column, const QString& text) {
