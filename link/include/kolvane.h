@@ -125,7 +125,8 @@ KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parit
  *              missing device, a device in use or a file that is not a terminal fail.
  * @param baud, byteSize, parity, stopBits  As for OpenCom().
  *
- * @return 1 when the port is open and configured, else 0 with no port open.
+ * @return 1 when the port is open and configured, else 0 with no port open. Before InitLib()
+ *         it returns 0 and changes nothing.
  */
 KOLVANE_API int OpenComPath(const char *path, uint32_t baud, uint8_t byteSize, uint8_t parity,
                             uint8_t stopBits);
