@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "drive_codes.h"
 #include "drive_transact.h"
 #include "fake_drive.h"
@@ -19,6 +21,7 @@ struct DetectCase {
   bool found;
   std::int16_t endMode;
   std::vector<bool> framesInCrc;  // check of each probe frame sent: true CRC, false XOR
+  friend void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DetectCheckModeTest : public testing::TestWithParam<DetectCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -36,6 +38,7 @@ struct FileCase {
   std::int32_t period;
   std::vector<std::int32_t> positions;
   std::vector<std::int32_t> speeds;
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadSpeedPositionFileTest : public testing::TestWithParam<FileCase> {};
