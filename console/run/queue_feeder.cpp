@@ -47,7 +47,7 @@ FeedStepResult FeedStep(std::uint8_t address, std::span<const std::int32_t> posi
   // Whether the reads were answered is not examined: an unanswered read leaves the words as
   // sent (312; 310 and 311), which the rules below then treat like any other value.
   std::uint16_t stateWord = Reg::QueueState, stateWord2 = Reg::QueueState;
-  DriveTransact(Code::ReadPair, stateWord, address, stateWord2);
+  result.stateAnswered = DriveTransact(Code::ReadPair, stateWord, address, stateWord2);
   result.queueState = stateWord;
   if (stateWord == QueueStateValue::Full) {
     result.statusText = std::string(kQueueFullText);

@@ -35,6 +35,7 @@ struct FeederState {
 
 struct FeedStepResult {
   std::uint16_t queueState = 0;  // register 312 as the read left it (312 when unanswered)
+  bool stateAnswered = false;    // the drive answered the state read (the step goes on anyway)
   std::optional<std::string> statusText;   // queue status cell, when it changes
   std::optional<int> pointsWaiting;        // count cell
   std::optional<std::int32_t> sentPosition;  // sent-position cell

@@ -21,6 +21,8 @@ FakeDrive::FakeDrive(std::int16_t checkMode, std::uint8_t station)
     throw std::runtime_error("openpty failed");
   }
   path_ = name;
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   if (pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   thread_ = std::thread([this] { Serve(); });
 }
