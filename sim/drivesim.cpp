@@ -1,6 +1,7 @@
 #include "drivesim.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -31,9 +32,6 @@ struct LaterFirst {
     return a.order > b.order;
   }
 };
-
-// While no client has the device open and inotify is missing, look again this often.
-constexpr Millis kHangUpRetry{20};
 
 }  // namespace
 
@@ -86,29 +84,21 @@ struct DriveSim::Impl {
     }
   }
 
-  // Reads what the master has; false when no client holds the device open.
-  bool Drain() {
+  void Drain() {
     std::uint8_t buffer[1024];
-    int hangUps = 0;
     for (;;) {
       const long n = pty.Read(buffer, sizeof buffer);
-      if (n > 0) {
-        std::lock_guard lock(mutex);
-        Receive(buffer, static_cast<std::size_t>(n), Clock::now());
-        Changed();
-        continue;
-      }
-      if (n == 0) return true;
-      // Hung up. Empty the open watch first, then look again: a client that opened in between
-      // has cleared the hang-up, and one that opens later leaves an event for poll.
-      pty.DrainWatch();
-      pollfd master{pty.MasterFd(), POLLIN, 0};
-      if (++hangUps > 1 || poll(&master, 1, 0) < 0 || (master.revents & POLLHUP) != 0) return false;
+      if (n <= 0) return;
+      std::lock_guard lock(mutex);
+      Receive(buffer, static_cast<std::size_t>(n), Clock::now());
+      Changed();
     }
   }
 
   void Serve() {
-    bool hungUp = false;
+    // Answers are due to the microsecond at high baud rates; the default 50 us slack of timed
+    // waits would add up over a stream of exchanges.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     while (!stopping.load()) {
       TimePoint wakeAt;
       {
@@ -121,19 +111,12 @@ struct DriveSim::Impl {
         wakeAt = std::min({nextSend, bus->NextEvent(), assembler.Deadline()});
         Changed();
       }
-      pollfd fds[2];
-      fds[0] = {wake, POLLIN, 0};
-      nfds_t count = 1;
-      if (!hungUp) {
-        fds[count++] = {pty.MasterFd(), POLLIN, 0};
-      } else if (pty.OpenWatchFd() >= 0) {
-        fds[count++] = {pty.OpenWatchFd(), POLLIN, 0};
-      }
-      if (hungUp && pty.OpenWatchFd() < 0) wakeAt = std::min(wakeAt, Clock::now() + kHangUpRetry);
+      pollfd fds[3] = {{wake, POLLIN, 0}, {pty.MasterFd(), POLLIN, 0}, {pty.WatchFd(), POLLIN, 0}};
+      const nfds_t count = pty.WatchFd() >= 0 ? 3 : 2;
       timespec timeout{};
       timespec* timeoutPointer = nullptr;
       if (wakeAt != TimePoint::max()) {
-        const auto left = std::max(Micros(0), std::chrono::duration_cast<Micros>(wakeAt - Clock::now()) + Micros(1));
+        const Micros left = std::max(Micros(0), std::chrono::duration_cast<Micros>(wakeAt - Clock::now())) + Micros(1);
         timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
         timeout.tv_nsec = static_cast<long>(left.count() % 1000000) * 1000;
         timeoutPointer = &timeout;
@@ -143,8 +126,8 @@ struct DriveSim::Impl {
         std::uint64_t value = 0;
         [[maybe_unused]] const ssize_t n = read(wake, &value, sizeof value);
       }
-      if (count == 2 && hungUp && (fds[1].revents & POLLIN) != 0) hungUp = false;
-      if (!hungUp || pty.OpenWatchFd() < 0) hungUp = !Drain();
+      if (count == 3 && (fds[2].revents & POLLIN) != 0) pty.HandleWatch();
+      if ((fds[1].revents & POLLIN) != 0) Drain();
     }
   }
 

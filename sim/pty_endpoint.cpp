@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,25 +39,32 @@ PtyEndpoint::PtyEndpoint(const std::string& linkPath) {
     char name[128];
     if (ptsname_r(master_, name, sizeof name) != 0) Fail("cannot name the pseudo-terminal");
     slavePath_ = name;
-    // Set the slave raw once: its settings stay with the device while the master lives, so
-    // even a client that keeps the defaults gets bytes unchanged (no echo, no CR/LF mapping).
-    const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) Fail("cannot open " + slavePath_);
-    MakeRaw(slave);
-    close(slave);
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (slave_ < 0) Fail("cannot open " + slavePath_);
+    // Raw on the slave side: no echo, no line editing, no CR/LF mapping, for every client.
+    MakeRaw(slave_);
     MakeRaw(master_);
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ >= 0 && inotify_add_watch(watch_, name, IN_OPEN) < 0) {
+    if (watch_ >= 0 && inotify_add_watch(watch_, name, IN_OPEN | IN_CLOSE) < 0) {
       close(watch_);
       watch_ = -1;
     }
     if (!linkPath.empty()) {
-      unlink(linkPath.c_str());
+      // Replace an old link (say, of an earlier run), never a file or a directory.
+      struct stat existing {};
+      if (lstat(linkPath.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+          errno = EEXIST;
+          Fail("cannot link " + linkPath + ", it exists and is not a symbolic link");
+        }
+        unlink(linkPath.c_str());
+      }
       if (symlink(name, linkPath.c_str()) != 0) Fail("cannot link " + linkPath);
       linkPath_ = linkPath;
     }
   } catch (...) {
     if (watch_ >= 0) close(watch_);
+    if (slave_ >= 0) close(slave_);
     close(master_);
     throw;
   }
@@ -73,14 +81,13 @@ PtyEndpoint::~PtyEndpoint() {
     }
   }
   if (watch_ >= 0) close(watch_);
+  if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);
 }
 
 long PtyEndpoint::Read(std::uint8_t* buffer, std::size_t size) {
   const ssize_t n = read(master_, buffer, size);
-  if (n >= 0) return n;
-  if (errno == EAGAIN || errno == EINTR) return 0;
-  return -1;  // EIO: no client has the slave open
+  return n > 0 ? n : 0;
 }
 
 bool PtyEndpoint::Write(const std::uint8_t* data, std::size_t size) {
@@ -102,11 +109,22 @@ bool PtyEndpoint::Write(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-void PtyEndpoint::DrainWatch() {
+void PtyEndpoint::HandleWatch() {
   if (watch_ < 0) return;
-  char events[512];
-  while (read(watch_, events, sizeof events) > 0) {
+  alignas(inotify_event) char events[4096];
+  std::uint32_t last = 0;
+  for (;;) {
+    const ssize_t n = read(watch_, events, sizeof events);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      last = event->mask;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
   }
+  // A later open means a new client holds the device, maybe exclusively: leave it be. Without
+  // one, nobody but us has it open (a non-root client cannot open past the exclusive flag).
+  if ((last & IN_CLOSE) != 0) ioctl(slave_, TIOCNXCL);
 }
 
 }  // namespace qlx::sim

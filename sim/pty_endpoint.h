@@ -1,7 +1,12 @@
 // The drive end of the virtual line: a pseudo-terminal master whose slave device clients open
-// as a serial port. The slave is not held open here, so a client's exclusive use (TIOCEXCL)
-// ends with its close and the next client can open the device; while no client has it open
-// the master reports a hang-up, and an inotify watch on the device wakes us at the next open.
+// as a serial port.
+//
+// We hold the slave open ourselves, so the device and its raw settings persist while clients
+// come and go. A client's exclusive use (TIOCEXCL) lives on the device, not on its descriptor;
+// on a real port it ends when the last descriptor closes, but here the master keeps the device
+// alive, so a client that closes without clearing it would lock every later non-root client
+// out. An inotify watch on the device tells us when a client closed; we then clear the
+// exclusive flag through our own descriptor, as the end of a real port's last open would.
 #pragma once
 
 #include <cstddef>
@@ -21,19 +26,20 @@ class PtyEndpoint {
 
   const std::string& SlavePath() const { return slavePath_; }
   int MasterFd() const { return master_; }
-  // Readable when a client opens the device again; -1 without inotify.
-  int OpenWatchFd() const { return watch_; }
+  // Readable when clients opened or closed the device; -1 without inotify.
+  int WatchFd() const { return watch_; }
 
-  // Non-blocking read. Returns the byte count, 0 when nothing is there, -1 when no client has
-  // the device open (the caller then waits on OpenWatchFd, or polls again later).
+  // Non-blocking read: the byte count, 0 when nothing is there.
   long Read(std::uint8_t* buffer, std::size_t size);
-  // Writes all bytes (the master never blocks for long: the slave's input queue is large).
+  // Writes all bytes; false when the line refused them.
   bool Write(const std::uint8_t* data, std::size_t size);
-  // Empties the watch after a wake-up.
-  void DrainWatch();
+  // Reads the watch; when the last thing that happened was a client closing the device,
+  // ends the exclusive use it left behind.
+  void HandleWatch();
 
  private:
   int master_ = -1;
+  int slave_ = -1;
   int watch_ = -1;
   std::string slavePath_;
   std::string linkPath_;

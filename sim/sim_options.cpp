@@ -168,7 +168,8 @@ Bus:
   --stations LIST       station addresses, comma-separated, 1..254, at most 10 (default 1)
   --check MODE          frame check of every station: crc (CRC-16/MODBUS) or xor; or per
                         station, e.g. 1:crc,2:xor (stations not named speak crc) (default crc)
-  --link PATH           also make PATH a symbolic link to the device (replaced if present)
+  --link PATH           also make PATH a symbolic link to the device (an old link there is
+                        replaced; any other file is left alone and the start fails)
 
 Line timing:
   --baud B              adds the wire time of request and answer, 10 bits a byte; 0 adds none
