@@ -161,7 +161,7 @@ void CPlotwickDlg::Generate() {
   } show{this, trajectory};
 
   if (tabs_->currentIndex() == 0) {
-    // TODO(formula): GenerateFromFormula once the formula draw lands.
+    // TODO(formula): GenerateFromFormula once the formula engine is built in.
     throw qlx::TrajectoryError("formula drawing is not built yet");
     return;
   }
