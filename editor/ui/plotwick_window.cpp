@@ -70,7 +70,7 @@ CPlotwickDlg::CPlotwickDlg(QWidget* parent) : QMainWindow(parent), hooks_(Plotwi
   setWindowIcon(PlotwickIcon());
   BuildMenu();
   setCentralWidget(BuildCentralWidget());
-  resize(640, 660);
+  resize(660, 780);
 
   keySwallower_ = new KeySwallower(this);
   // The key-point grid's cell editors keep Enter (commit) and Escape (cancel).
