@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <cstdlib>
-#include <locale.h>
+
+#include "sample_inputs.h"
 
 namespace {
 
@@ -20,14 +20,13 @@ constexpr int kScrollingRowHeight = 27;
 const char* const kInitialX[] = {"0", "1000", "3000", "5000", "7000", "10000"};
 const char* const kInitialY[] = {"0", "10000", "10000", "-10000", "-10000", "0"};
 
-}  // namespace
-
-double LeadingNumber(const QString& text) {
-  // Read the way the C library does, but independent of the user's locale.
-  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  const QByteArray bytes = text.toLatin1();
-  return strtod_l(bytes.constData(), nullptr, cLocale);
+// A cell's leading decimal number ("12abc" reads 12); an empty or non-numeric cell reads 0.
+float CellValue(const QTableWidgetItem* item) {
+  if (!item) return 0.0f;
+  return static_cast<float>(qlx::LeadingDecimalValue(item->text().toStdString()));
 }
+
+}  // namespace
 
 CKeyPointDlg::CKeyPointDlg(QWidget* parent) : QWidget(parent) {
   auto* layout = new QGridLayout(this);
@@ -130,8 +129,8 @@ void CKeyPointDlg::ReadKeyPoints() {
   for (int c = 1; c < grid_->columnCount(); ++c) {
     const QTableWidgetItem* xItem = grid_->item(1, c);
     const QTableWidgetItem* yItem = grid_->item(2, c);
-    xs_.push_back(static_cast<float>(LeadingNumber(xItem ? xItem->text() : QString())));
-    ys_.push_back(static_cast<float>(LeadingNumber(yItem ? yItem->text() : QString())));
+    xs_.push_back(CellValue(xItem));
+    ys_.push_back(CellValue(yItem));
   }
 }
 

@@ -49,6 +49,3 @@ class CKeyPointDlg : public QWidget {
   std::vector<float> xs_;
   std::vector<float> ys_;
 };
-
-// Value of the leading decimal number of a cell text ("12abc" gives 12); 0 when there is none.
-double LeadingNumber(const QString& text);

@@ -70,7 +70,7 @@ CPlotwickDlg::CPlotwickDlg(QWidget* parent) : QMainWindow(parent), hooks_(Plotwi
   setWindowIcon(PlotwickIcon());
   BuildMenu();
   setCentralWidget(BuildCentralWidget());
-  resize(640, 660);
+  resize(660, 780);
 
   keySwallower_ = new KeySwallower(this);
   // The key-point grid's cell editors keep Enter (commit) and Escape (cancel).
@@ -161,7 +161,7 @@ void CPlotwickDlg::Generate() {
   } show{this, trajectory};
 
   if (tabs_->currentIndex() == 0) {
-    // TODO(formula): GenerateFromFormula once the formula draw lands.
+    // TODO(formula): GenerateFromFormula once the formula engine is built in.
     throw qlx::TrajectoryError("formula drawing is not built yet");
     return;
   }

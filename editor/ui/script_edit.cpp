@@ -1,13 +1,14 @@
 #include "script_edit.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using qlx::editor::RunKind;
 
@@ -24,11 +25,35 @@ std::string ScannerText(const QString& text) {
   return out;
 }
 
+QString FirstLine(QString text) {
+  static const QRegularExpression lineBreak(QStringLiteral("[\r\n\u2029\u2028]"));
+  const auto at = text.indexOf(lineBreak);
+  if (at >= 0) text.truncate(at);
+  return text;
+}
+
 bool IsBreakKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+QTextCharFormat FormatOf(const CTWScriptEdit::RunStyle& style) {
+  QTextCharFormat format;
+  format.setForeground(style.colour);
+  format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+  return format;
+}
 
 }  // namespace
 
-CTWScriptEdit::CTWScriptEdit(QWidget* parent) : QTextEdit(parent), syntax_(qlx::editor::MakeFormulaSyntax()) {
+FormulaHighlighter::FormulaHighlighter(QTextDocument* document, const qlx::editor::FormulaSyntax* syntax)
+    : QSyntaxHighlighter(document), syntax_(syntax) {}
+
+void FormulaHighlighter::highlightBlock(const QString& text) {
+  setFormat(0, static_cast<int>(text.size()), FormatOf(CTWScriptEdit::PlainStyle()));
+  for (const auto& run : syntax_->Scan(ScannerText(text)).runs)
+    setFormat(run.start, run.end - run.start, FormatOf(CTWScriptEdit::StyleOf(run.kind)));
+}
+
+CTWScriptEdit::CTWScriptEdit(QWidget* parent)
+    : QTextEdit(parent), syntax_(qlx::editor::MakeFormulaSyntax()) {
   setAcceptRichText(false);
   setLineWrapMode(QTextEdit::NoWrap);
   setWordWrapMode(QTextOption::NoWrap);
@@ -51,11 +76,11 @@ CTWScriptEdit::CTWScriptEdit(QWidget* parent) : QTextEdit(parent), syntax_(qlx::
   option.setWrapMode(QTextOption::NoWrap);
   document()->setDefaultTextOption(option);
 
-  QTextCharFormat plain;
-  plain.setForeground(PlainStyle().colour);
-  plain.setFontWeight(QFont::Normal);
-  setCurrentCharFormat(plain);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text, PlainStyle().colour);
+  setPalette(colours);
 
+  highlighter_ = new FormulaHighlighter(document(), &syntax_);
   connect(document(), &QTextDocument::contentsChange, this, &CTWScriptEdit::OnContentsChange);
   setFixedHeight(sizeHint().height());
 }
@@ -66,11 +91,7 @@ void CTWScriptEdit::SetSyntax(const qlx::editor::FormulaSyntax& syntax) {
 }
 
 void CTWScriptEdit::SetText(const QString& text) {
-  // A one-line editor keeps only the first line.
-  QString line = text;
-  const auto brk = line.indexOf(QRegularExpression(QStringLiteral("[\r\n\u2029]")));
-  if (brk >= 0) line.truncate(brk);
-  setPlainText(line);
+  setPlainText(FirstLine(text));
   ColourTextRange(0, document()->characterCount() - 1);
 }
 
@@ -85,82 +106,96 @@ CTWScriptEdit::RunStyle CTWScriptEdit::StyleOf(RunKind kind) {
   return PlainStyle();
 }
 
-void CTWScriptEdit::OnContentsChange(int, int, int) {
-  if (colouring_) return;
-  // The editor holds one line, so the changed line is the whole text.
-  ColourTextRange(0, document()->characterCount() - 1);
-}
-
-bool CTWScriptEdit::RangeHasStyle(int start, int end, const RunStyle& style) const {
-  const bool wantBold = style.bold;
-  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
-       block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const int fs = fragment.position();
-      const int fe = fs + fragment.length();
-      if (fe <= start || fs >= end) continue;
-      const QTextCharFormat format = fragment.charFormat();
-      const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
-                                                                              : QColor(0, 0, 0);
-      const bool bold = format.fontWeight() > QFont::Normal;
-      if (colour != style.colour || bold != wantBold) return false;
+CTWScriptEdit::RunStyle CTWScriptEdit::StyleAt(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  const int offset = position - block.position();
+  RunStyle style = PlainStyle();
+  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    if (offset >= range.start && offset < range.start + range.length) {
+      if (range.format.hasProperty(QTextFormat::ForegroundBrush)) style.colour = range.format.foreground().color();
+      style.bold = range.format.fontWeight() > QFont::Normal;
     }
   }
-  return true;
+  return style;
 }
 
-void CTWScriptEdit::SetRunFormat(int start, int end, const RunStyle& style) {
-  if (start >= end || RangeHasStyle(start, end, style)) return;
-  QTextCursor cursor(document());
-  cursor.setPosition(start);
-  cursor.setPosition(end, QTextCursor::KeepAnchor);
-  QTextCharFormat format;
-  format.setForeground(style.colour);
-  format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
-  cursor.mergeCharFormat(format);
+void CTWScriptEdit::OnContentsChange(int, int removed, int added) {
+  if (rewriting_ || undoing_ || (removed == 0 && added == 0)) return;
+  // The editor holds one line, so the changed line is the whole text.
+  RewriteWords(0, document()->characterCount() - 1);
 }
 
-void CTWScriptEdit::ColourTextRange(int start, int end) {
+void CTWScriptEdit::RewriteWords(int start, int end) {
   const int length = document()->characterCount() - 1;
   start = std::clamp(start, 0, length);
   end = std::clamp(end, 0, length);
   if (start >= end) return;
+  const QString text = toPlainText().mid(start, end - start);
+  const qlx::editor::ScanResult scan = syntax_.Scan(ScannerText(text));
+  if (scan.rewrites.empty()) return;
 
-  colouring_ = true;
+  rewriting_ = true;
   const QTextCursor saved = textCursor();
   const int anchor = std::clamp(saved.anchor(), 0, length);
   const int position = std::clamp(saved.position(), 0, length);
-
-  const QString text = toPlainText().mid(start, end - start);
-  const qlx::editor::ScanResult scan = syntax_.Scan(ScannerText(text));
-
   QTextCursor edit(document());
   edit.beginEditBlock();
   for (const auto& rewrite : scan.rewrites) {
     edit.setPosition(start + rewrite.start);
     edit.setPosition(start + rewrite.start + static_cast<int>(rewrite.spelling.size()), QTextCursor::KeepAnchor);
-    const QTextCharFormat format = edit.charFormat();
-    edit.insertText(QString::fromStdString(rewrite.spelling), format);
+    edit.insertText(QString::fromStdString(rewrite.spelling));
   }
-  int mark = start;
-  for (const auto& run : scan.runs) {
-    SetRunFormat(mark, start + run.start, PlainStyle());
-    SetRunFormat(start + run.start, start + run.end, StyleOf(run.kind));
-    mark = start + run.end;
-  }
-  SetRunFormat(mark, end, PlainStyle());
   edit.endEditBlock();
-
   QTextCursor restored(document());
   restored.setPosition(anchor);
   restored.setPosition(position, QTextCursor::KeepAnchor);
-  // Typing goes on in the colour of the text before the cursor; the next recolour fixes it anyway.
   setTextCursor(restored);
-  colouring_ = false;
+  rewriting_ = false;
+}
+
+void CTWScriptEdit::ColourTextRange(int start, int end) {
+  RewriteWords(start, end);
+  highlighter_->rehighlight();
+}
+
+void CTWScriptEdit::UndoWithoutRewrite() {
+  undoing_ = true;
+  undo();
+  undoing_ = false;
+}
+
+void CTWScriptEdit::RedoWithoutRewrite() {
+  undoing_ = true;
+  redo();
+  undoing_ = false;
+}
+
+void CTWScriptEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu(event->pos());
+  for (QAction* action : menu->actions()) {
+    const QString name = action->objectName();
+    if (name != QLatin1String("edit-undo") && name != QLatin1String("edit-redo")) continue;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    if (name == QLatin1String("edit-undo"))
+      connect(action, &QAction::triggered, this, &CTWScriptEdit::UndoWithoutRewrite);
+    else
+      connect(action, &QAction::triggered, this, &CTWScriptEdit::RedoWithoutRewrite);
+  }
+  menu->exec(event->globalPos());
+  delete menu;
 }
 
 void CTWScriptEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Undo)) {
+    UndoWithoutRewrite();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Redo)) {
+    RedoWithoutRewrite();
+    event->accept();
+    return;
+  }
   if (IsBreakKey(event->key())) {
     event->ignore();  // one line only
     return;
@@ -175,12 +210,7 @@ void CTWScriptEdit::keyPressEvent(QKeyEvent* event) {
 
 bool CTWScriptEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
-void CTWScriptEdit::insertFromMimeData(const QMimeData* source) {
-  QString text = source->text();
-  const auto brk = text.indexOf(QRegularExpression(QStringLiteral("[\r\n\u2029]")));
-  if (brk >= 0) text.truncate(brk);
-  textCursor().insertText(text);
-}
+void CTWScriptEdit::insertFromMimeData(const QMimeData* source) { textCursor().insertText(FirstLine(source->text())); }
 
 int CTWScriptEdit::LineHeight() const { return QFontMetrics(document()->defaultFont()).lineSpacing(); }
 
@@ -190,6 +220,4 @@ QSize CTWScriptEdit::sizeHint() const {
   return {QTextEdit::sizeHint().width(), LineHeight() + frame + margin + 2};
 }
 
-QSize CTWScriptEdit::minimumSizeHint() const {
-  return {60, sizeHint().height()};
-}
+QSize CTWScriptEdit::minimumSizeHint() const { return {60, sizeHint().height()}; }

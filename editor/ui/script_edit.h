@@ -3,9 +3,25 @@
 // user types, and rewrites recognised words to their listed spelling.
 
 #include <QColor>
+#include <QSyntaxHighlighter>
 #include <QTextEdit>
 
-#include "formula_syntax.h"
+#include "formula_colouring.h"
+
+// Colours the runs the formula syntax finds. Colours are a layer over the text, not edits of it,
+// so they never enter the undo history.
+class FormulaHighlighter : public QSyntaxHighlighter {
+  Q_OBJECT
+
+ public:
+  FormulaHighlighter(QTextDocument* document, const qlx::editor::FormulaSyntax* syntax);
+
+ protected:
+  void highlightBlock(const QString& text) override;
+
+ private:
+  const qlx::editor::FormulaSyntax* syntax_;
+};
 
 class CTWScriptEdit : public QTextEdit {
   Q_OBJECT
@@ -23,12 +39,14 @@ class CTWScriptEdit : public QTextEdit {
 
   // The formula as typed.
   QString Text() const { return toPlainText(); }
-  // Replaces the text and recolours all of it.
+  // Replaces the text (its first line) and recolours all of it.
   void SetText(const QString& text);
 
-  // Recolours [start, end) of the document; public so callers that edit the document directly
-  // can recolour, and tests can check the result.
+  // Rewrites recognised words in [start, end) to their listed spelling and recolours.
   void ColourTextRange(int start, int end);
+
+  // How the character at a position is shown: colour and bold state.
+  RunStyle StyleAt(int position) const;
 
   static RunStyle StyleOf(qlx::editor::RunKind kind);
   static RunStyle PlainStyle() { return {QColor(0, 0, 0), false}; }
@@ -40,13 +58,18 @@ class CTWScriptEdit : public QTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void OnContentsChange(int position, int removed, int added);
-  bool RangeHasStyle(int start, int end, const RunStyle& style) const;
-  void SetRunFormat(int start, int end, const RunStyle& style);
+  void RewriteWords(int start, int end);
+  // Undo and redo bring back texts as they were; rewriting them again would undo the undo.
+  void UndoWithoutRewrite();
+  void RedoWithoutRewrite();
   int LineHeight() const;
 
   qlx::editor::FormulaSyntax syntax_;
-  bool colouring_ = false;
+  FormulaHighlighter* highlighter_ = nullptr;
+  bool rewriting_ = false;
+  bool undoing_ = false;
 };

@@ -9,33 +9,13 @@
 
 namespace {
 
-struct CharStyle {
-  QColor colour;
-  bool bold;
-};
-
-CharStyle StyleAt(const CTWScriptEdit& edit, int position) {
-  const QTextBlock block = edit.document()->findBlock(position);
-  for (auto it = block.begin(); !it.atEnd(); ++it) {
-    const QTextFragment f = it.fragment();
-    if (position >= f.position() && position < f.position() + f.length()) {
-      const QTextCharFormat format = f.charFormat();
-      const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
-                                                                              : QColor(0, 0, 0);
-      return {colour, format.fontWeight() > QFont::Normal};
-    }
-  }
-  ADD_FAILURE() << "no fragment at " << position;
-  return {};
-}
-
 // One letter per character: k keyword (blue), c constant (bold black), n number or quoted text
 // (magenta), p plain (black).
 std::string StyleMap(const CTWScriptEdit& edit) {
   std::string map;
   const int n = edit.document()->characterCount() - 1;
   for (int i = 0; i < n; ++i) {
-    const CharStyle s = StyleAt(edit, i);
+    const CTWScriptEdit::RunStyle s = edit.StyleAt(i);
     if (s.colour == QColor(0, 0, 255) && !s.bold) map += 'k';
     else if (s.colour == QColor(0, 0, 0) && s.bold) map += 'c';
     else if (s.colour == QColor(255, 0, 255) && !s.bold) map += 'n';
@@ -112,6 +92,26 @@ TEST(ScriptEdit, TextSetFromCodeIsRecoloured) {
   // A second line never gets in.
   edit.SetText(QStringLiteral("x\ny"));
   EXPECT_EQ(edit.Text(), QStringLiteral("x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptEdit, UndoGetsBackToEmpty) {
+  CTWScriptEdit edit;
+  edit.show();
+  QTest::keyClicks(&edit, QStringLiteral("SIN(PI)"));
+  ASSERT_EQ(edit.Text(), QStringLiteral("sin(pi)"));
+  QStringList seen;
+  for (int i = 0; i < 20 && !edit.Text().isEmpty(); ++i) {
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    seen << edit.Text();
+  }
+  EXPECT_TRUE(edit.Text().isEmpty()) << seen.join(QStringLiteral(" | ")).toStdString();
+  for (int i = 0; i < 20 && edit.document()->isRedoAvailable(); ++i)
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(edit.Text(), QStringLiteral("sin(pi)"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "curve_ctrl.h"
 #include "equation_page.h"
 #include "keypoint_page.h"
+#include "plot_image.h"
 #include "script_edit.h"
 
 namespace {
@@ -253,6 +254,37 @@ TEST(EditorWindow, AboutBox) {
   QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons[0]->text(), QStringLiteral("确定"));
+}
+
+}  // namespace
+
+namespace {
+
+int BlueIn(const QImage& image, QRect area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++n;
+    }
+  return n;
+}
+
+TEST(PlotImage, StacksTheThreePlots) {
+  qlx::GeneratedTrajectory trajectory;
+  trajectory.pos = {{0, 0}, {1000, 10000}, {3000, -5000}};
+  trajectory.vel = {{0, 10}, {1000, 10}, {1000, -7.5f}, {3000, -7.5f}};
+  trajectory.acc = {{0, 0}, {3000, 0}};
+  const QImage image = RenderTrajectoryPlots(trajectory, 600, 150);
+  EXPECT_EQ(image.size(), QSize(600, 450));
+  for (int i = 0; i < 3; ++i) EXPECT_GT(BlueIn(image, QRect(0, i * 150, 600, 150)), 100) << i;
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plots.png"));
+  SaveTrajectoryPlotsPng(trajectory, path);
+  EXPECT_EQ(QImage(path).size(), QSize(800, 660));
+  EXPECT_THROW(SaveTrajectoryPlotsPng(trajectory, dir.filePath(QStringLiteral("no/such/dir/p.png"))),
+               std::runtime_error);
 }
 
 }  // namespace

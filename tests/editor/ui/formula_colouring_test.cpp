@@ -1,4 +1,4 @@
-#include "formula_syntax.h"
+#include "formula_colouring.h"
 
 #include <gtest/gtest.h>
 
