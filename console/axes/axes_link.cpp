@@ -2,8 +2,6 @@
 
 #include <kolvane.h>
 
-#include <atomic>
-
 #include "drive_codes.h"
 #include "drive_commands.h"
 #include "link_state.h"
@@ -11,10 +9,7 @@
 
 namespace qlx::axes {
 
-// Stands in for the link state's flag until the main window's long exchanges set one.
-std::atomic<bool> LongExchangeRunningStub{false};
-
-bool LinkBusyWithLongExchange() { return LongExchangeRunningStub.load(); }
+bool LinkBusyWithLongExchange() { return LongExchangeRunning.load(); }
 
 bool ProbeStation(std::uint8_t station) {
   if (IsOpenCom() == 0) return false;

@@ -1,6 +1,8 @@
 #include "scatter_path3d_view.h"
 
 #include <Q3DScatter>
+#include <Q3DCamera>
+#include <Q3DScene>
 #include <Q3DTheme>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,20 +21,24 @@ ScatterPath3DView::ScatterPath3DView() {
   theme->setType(Q3DTheme::ThemeEbony);
   theme->setBackgroundColor(Qt::black);
   theme->setWindowColor(Qt::black);
+  theme->setBackgroundEnabled(false);  // no walls: the points float on black
+  theme->setGridLineColor(QColor(70, 70, 70));
   theme->setLabelBackgroundEnabled(false);
   theme->setLabelTextColor(Qt::white);
+  // The drives' X and Y span the floor; Z is the graph's height (its Y axis).
   graph_->axisX()->setTitle(QStringLiteral("X"));
-  graph_->axisY()->setTitle(QStringLiteral("Y"));
-  graph_->axisZ()->setTitle(QStringLiteral("Z"));
+  graph_->axisY()->setTitle(QStringLiteral("Z"));
+  graph_->axisZ()->setTitle(QStringLiteral("Y"));
   for (QValue3DAxis* axis : {graph_->axisX(), graph_->axisY(), graph_->axisZ()}) {
     axis->setTitleVisible(true);
   }
   graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+  graph_->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
 
   series_ = new QScatter3DSeries;
   series_->setMesh(QAbstract3DSeries::MeshPoint);
   series_->setBaseColor(QColor(255, 255, 0));
-  series_->setItemSize(0.05f);
+  series_->setItemSize(0.08f);
   graph_->addSeries(series_);
 
   container_ = QWidget::createWindowContainer(graph_);
@@ -46,7 +52,6 @@ ScatterPath3DView::~ScatterPath3DView() = default;
 void ScatterPath3DView::Clear() { pending_.clear(); }
 
 void ScatterPath3DView::AddPoint(double x, double y, double z) {
-  // The drive's X and Y span the floor; Z is the graph's height.
   pending_.append(QVector3D(static_cast<float>(x), static_cast<float>(z), static_cast<float>(y)));
 }
 
