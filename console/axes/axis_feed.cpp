@@ -1,5 +1,7 @@
 #include "axis_feed.h"
 
+#include <QFile>
+
 #include "window_hooks.h"
 
 namespace qlx::axes {
@@ -7,7 +9,7 @@ namespace qlx::axes {
 void AxisFeed::LoadFromDialog(QWidget* parent) {
   const QString path = AskSpeedPositionFile(parent);
   if (path.isEmpty()) return;
-  ReadSpeedPositionFile(path.toStdString(), data);
+  ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data);
 }
 
 void AxisFeed::Step(bool streaming) {

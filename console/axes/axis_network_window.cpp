@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -184,7 +185,7 @@ void CRegisterdLg::OnLoadFile(int axis) {
   const QString path = qlx::axes::AskSpeedPositionFile(this);
   if (path.isEmpty()) return;
   // A file that cannot be read leaves the axis as it was; the next index stays where it is.
-  qlx::ReadSpeedPositionFile(path.toStdString(), Slot(axis).data);
+  qlx::ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), Slot(axis).data);
 }
 
 void CRegisterdLg::RefreshSelection() {

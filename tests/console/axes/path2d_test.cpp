@@ -64,7 +64,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(path.GetName(), "pos");
   EXPECT_TRUE(path.visible);
   EXPECT_EQ(plot->xMin, 0.0f) << "the ranges include the origin";
-  EXPECT_EQ(plot->yMax >= 0.0f, true);
+  EXPECT_GE(plot->yMax, 0.0f);
   // The plot shows what the drives did: the newest X is near station 1's actual position.
   const double actualX = link.Sim().Motion(1).actualPosition;
   EXPECT_LE(path.xValues.back(), actualX + 1);

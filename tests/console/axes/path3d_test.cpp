@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScatter3DSeries>
 #include <QScatterDataProxy>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "drive_codes.h"
@@ -138,6 +139,10 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
       EXPECT_EQ(queued[i].speed, axis + 1);
     }
   }
+  QSignalSpy menu(&window, &CC3DDlg::runStateMenuRequested);
+  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  EXPECT_EQ(menu.count(), 1);
+  EXPECT_EQ(DriveAddress.load(), 255);
 }
 
 // The real view needs OpenGL: the test script runs the tests under xvfb-run for it.
