@@ -154,4 +154,8 @@ void CommandArgs::ExpectPositional(std::size_t min, std::size_t max, std::string
   }
 }
 
+void ExpectNoArguments(const Invocation& inv) {
+  CommandArgs(inv.args, {}, {}).ExpectPositional(0, 0, inv.command);
+}
+
 }  // namespace qlx::cli

@@ -57,4 +57,7 @@ class CommandArgs {
   std::vector<std::string> flags_;
 };
 
+// For commands that take nothing after their name.
+void ExpectNoArguments(const Invocation& inv);
+
 }  // namespace qlx::cli

@@ -13,10 +13,6 @@ namespace qlx::cli {
 
 namespace {
 
-void NoArguments(const Invocation& inv) {
-  CommandArgs(inv.args, {}, {}).ExpectPositional(0, 0, inv.command);
-}
-
 std::uint16_t RegisterArg(const std::string& text) {
   return static_cast<std::uint16_t>(ParseInteger(text, 0, 65535, "a register"));
 }
@@ -24,7 +20,7 @@ std::uint16_t RegisterArg(const std::string& text) {
 }  // namespace
 
 int CmdProbe(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   session.RequireDrive();
   std::printf("%s answers (check %s)\n", session.DriveName().c_str(),
@@ -33,7 +29,7 @@ int CmdProbe(const Invocation& inv) {
 }
 
 int CmdDetect(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   if (!DetectCheckMode()) {
     throw CliError(session.DriveName() + " answers in neither check on " + inv.port);
@@ -76,7 +72,7 @@ int CmdWrite(const Invocation& inv) {
 }
 
 int CmdRunState(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   const RunState state = inv.command == "run"    ? RunState::Run
                          : inv.command == "stop" ? RunState::Stop
                                                  : RunState::Pause;
@@ -91,7 +87,7 @@ int CmdRunState(const Invocation& inv) {
 }
 
 int CmdEstop(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   // EmergencyStop probes first, as the Escape key does; finding the check mode first makes
   // that probe succeed on a drive that speaks the other check.

@@ -12,10 +12,6 @@ namespace qlx::cli {
 
 namespace {
 
-void NoArguments(const Invocation& inv) {
-  CommandArgs(inv.args, {}, {}).ExpectPositional(0, 0, inv.command);
-}
-
 ParamTableModel ModelFor(const Invocation& inv) {
   ParamTableModel model;
   model.SetCell(ParamRow::Port, inv.port);
@@ -68,7 +64,7 @@ std::string CellText(int row, const std::string& value) {
 }  // namespace
 
 int CmdParams(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   ParamTableModel model = ModelFor(inv);
   Require(model.ReadOnce());
@@ -112,7 +108,7 @@ int CmdUpdate(const Invocation& inv) {
 }
 
 int CmdEnable(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   ParamTableModel model = ModelFor(inv);
   Require(model.Enable());
@@ -121,7 +117,7 @@ int CmdEnable(const Invocation& inv) {
 }
 
 int CmdRelease(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   ParamTableModel model = ModelFor(inv);
   Require(model.Release());
@@ -130,7 +126,7 @@ int CmdRelease(const Invocation& inv) {
 }
 
 int CmdClearFault(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   ParamTableModel model = ModelFor(inv);
   Require(model.ClearFault());
@@ -139,7 +135,7 @@ int CmdClearFault(const Invocation& inv) {
 }
 
 int CmdSave(const Invocation& inv) {
-  NoArguments(inv);
+  ExpectNoArguments(inv);
   Session session(inv);
   ParamTableModel model = ModelFor(inv);
   Require(model.SaveToFlash());

@@ -43,6 +43,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     const std::string name = argument.substr(0, argument.find('='));
+    if (name == "--screenshot") {
+      if (actionGiven) return Fail("--screenshot cannot be combined with other options");
+      if (name.size() < argument.size()) {
+        result.imagePath = argument.substr(name.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        result.imagePath = arguments[++i];
+      } else {
+        return Fail("--screenshot needs a file name");
+      }
+      if (result.imagePath.empty()) return Fail("--screenshot needs a file name");
+      result.action = CommandLine::Action::Screenshot;
+      actionGiven = true;
+      continue;
+    }
     const FormulaOption* option = nullptr;
     for (const FormulaOption& candidate : kFormulaOptions) {
       if (name == candidate.name) option = &candidate;
@@ -76,6 +90,10 @@ std::string UsageText() {
          "  --normalise F   F with its constant parts folded and tidied\n"
          "  --derive F      derivative of F with respect to x, tidied\n"
          "  --help          this text\n"
+         "\n"
+         "Window:\n"
+         "  --screenshot FILE  open the window, draw its first page and save a picture of it\n"
+         "                     as PNG (needs a display, for example under xvfb-run)\n"
          "\n"
          "Exit status: 0 on success, 1 when the formula fails, 2 for unusable arguments.\n";
 }

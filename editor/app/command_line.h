@@ -11,9 +11,11 @@ struct CommandLine {
     Evaluate,   // --eval F
     Normalise,  // --normalise F
     Derive,     // --derive F
+    Screenshot, // --screenshot FILE: the window with its first page drawn, saved as PNG
   };
   Action action = Action::Window;
   std::string formula;  // the formula of --eval, --normalise or --derive
+  std::string imagePath;  // the file of --screenshot
   std::string error;    // set when the arguments cannot be used; says why, in one line
 };
 

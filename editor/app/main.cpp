@@ -1,9 +1,12 @@
 // plotwick: the trajectory editor. With arguments it runs without a window.
+#include <QApplication>
+#include <QString>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "editor_run.h"
 #include "formula_commands.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +16,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (command.action) {
-    case CommandLine::Action::Window:  // the editor window is not built yet: show the usage
+    case CommandLine::Action::Window: {
+      QApplication app(argc, argv);
+      return RunEditorWindow(app);
+    }
+    case CommandLine::Action::Screenshot: {
+      QApplication app(argc, argv);
+      return SaveEditorScreenshot(app, QString::fromLocal8Bit(command.imagePath.c_str()));
+    }
     case CommandLine::Action::Help:
       std::cout << UsageText();
       return 0;

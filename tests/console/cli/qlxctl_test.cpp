@@ -124,6 +124,11 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   ExpectOneLineFailure(RunQlxctl(With(silent, {"probe"})), 1, "does not answer");
   ExpectOneLineFailure(RunQlxctl(With(silent, {"stream", "/nonexistent.txt"})), 1, "cannot read");
   ExpectOneLineFailure(RunQlxctl(With(silent, {"flash", mismatch})), 1, "header says 4 points");
+  std::string big = "5000;10\n";
+  for (int i = 0; i < 5000; ++i) big += "1;1\n";
+  ExpectOneLineFailure(RunQlxctl(With(silent, {"flash", dir.File("big.txt", big).string()})), 1,
+                       "more than 4999 points");
+  EXPECT_EQ(silent.FrameCount(), 15u) << "only the probe command reached the line";
 }
 
 TEST(Qlxctl, ProbeDetectReadAndWrite) {

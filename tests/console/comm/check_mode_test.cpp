@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "drive_codes.h"
 #include "drive_transact.h"
 #include "fake_drive.h"
 #include "host_link.h"
+#include "link_status.h"
 
 namespace qlx {
 namespace {
@@ -19,6 +22,7 @@ struct DetectCase {
   bool found;
   std::int16_t endMode;
   std::vector<bool> framesInCrc;  // check of each probe frame sent: true CRC, false XOR
+  friend void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DetectCheckModeTest : public testing::TestWithParam<DetectCase> {};
@@ -72,6 +76,32 @@ TEST(ProbeDrive, AsksDriveAddress) {
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0].address, 7);
   EXPECT_EQ(requests[3].address, 8);
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+TEST(LinkStatus, ShowsLinkThenEnableState) {
+  test::FakeDrive drive;
+  bool silent = false;
+  drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
+    return silent ? test::Reply::Silent() : test::Reply::Default();
+  });
+  test::HostLink link(drive.Path());
+  MotorEnabled = true;
+  EXPECT_EQ(RefreshLinkAndEnableState(),
+            (std::vector<StatusText>{{1, "连接", kGreen}, {3, "释放", kRed}}));
+  EXPECT_FALSE(MotorEnabled.load());
+  drive.Set(40, 1);
+  EXPECT_EQ(RefreshLinkAndEnableState(),
+            (std::vector<StatusText>{{1, "连接", kGreen}, {3, "使能", kGreen}}));
+  EXPECT_TRUE(MotorEnabled.load());
+  silent = true;
+  EXPECT_EQ(RefreshLinkAndEnableState(), (std::vector<StatusText>{{1, "断开", kRed}}));
+  EXPECT_TRUE(MotorEnabled.load());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string_view>
 
 #include "drive_codes.h"
@@ -85,6 +87,7 @@ struct FailureCase {
   FlashOutcome outcome;
   std::vector<StatusText> status;
   std::optional<std::string> messageBox;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FlashFailureTest : public testing::TestWithParam<FailureCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "drive_codes.h"
 #include "fake_drive.h"
 #include "host_link.h"
@@ -31,6 +33,7 @@ struct StepCase {
   std::optional<std::string> statusText;
   std::optional<int> waiting;
   bool sends;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FeedStepTest : public testing::TestWithParam<StepCase> {};

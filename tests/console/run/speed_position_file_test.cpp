@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "speed_position_file.h"
+#include "trajectory_load.h"
 
 namespace qlx {
 namespace {
@@ -36,6 +39,7 @@ struct FileCase {
   std::int32_t period;
   std::vector<std::int32_t> positions;
   std::vector<std::int32_t> speeds;
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadSpeedPositionFileTest : public testing::TestWithParam<FileCase> {};
@@ -88,6 +92,22 @@ TEST(ReadSpeedPositionFile, CountCheck) {
   SpeedPositionData fresh;
   ASSERT_TRUE(ReadSpeedPositionFile(empty.Path(), fresh));
   EXPECT_TRUE(PassesCountCheck(fresh)) << "count 0 and zero points";
+}
+
+TEST(TrajectoryLoad, StatusFollowsTheCountCheck) {
+  TempFile good("1;10\r\n100;5\r\n");
+  TempFile mismatch("2;10\r\n100;5\r\n");
+  SpeedPositionData data;
+  TrajectoryLoad load = LoadTrajectoryFile(good.Path(), data);
+  EXPECT_TRUE(load.enableButtons);
+  EXPECT_EQ(load.status, (StatusText{5, "成功加载QLX文件", kGreen}));
+  load = LoadTrajectoryFile(mismatch.Path(), data);
+  EXPECT_FALSE(load.enableButtons);
+  EXPECT_EQ(load.status, (StatusText{5, "加载文件长度不符，请检查文件", kRed}));
+  EXPECT_EQ(data.positions.size(), 1u);
+  load = LoadTrajectoryFile("/nonexistent/file.txt", data);
+  EXPECT_FALSE(load.opened);
+  EXPECT_FALSE(load.status);
 }
 
 TEST(ReadSpeedPositionFile, UnopenableLeavesDataUntouched) {
