@@ -208,7 +208,8 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   }
   EXPECT_LE(chart->leftAxis()->min(), low);
   EXPECT_GE(chart->leftAxis()->max(), high);
-  EXPECT_LT(chart->leftAxis()->max() - chart->leftAxis()->min(), 2 * (high - low) + 2);
+  // Rounded to tidy tick values, but not far off the data.
+  EXPECT_LT(chart->leftAxis()->max() - chart->leftAxis()->min(), 3 * (high - low) + 2);
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
