@@ -2,7 +2,10 @@
 // save, and the grid's make-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -69,6 +72,23 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   EXPECT_EQ(session.params().connectButton()->text(), "连接");
   EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
   EXPECT_EQ(session.partColour(5), kGrey);
+}
+
+TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
+  ConsoleSession session(environment);
+  const std::filesystem::path ports = environment.folder() / "ports";
+  std::filesystem::create_directory(ports);
+  std::filesystem::create_symlink(session.bus().SlavePath(), ports / "COM12");
+  const QByteArray previous = qgetenv("KOLVANE_PORT_DIR");
+  qputenv("KOLVANE_PORT_DIR", QFile::encodeName(QString::fromStdString(ports.string())));
+
+  session.params().setCellText(ParamRow::Port, "COM12");
+  session.params().setCellText(ParamRow::BaudRate, "115200");
+  session.params().connectButton()->click();
+  EXPECT_EQ(session.params().connectButton()->text(), "断开");
+  EXPECT_EQ(session.part(5), "连接到驱动器");
+
+  if (previous.isEmpty()) qunsetenv("KOLVANE_PORT_DIR"); else qputenv("KOLVANE_PORT_DIR", previous);
 }
 
 TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
