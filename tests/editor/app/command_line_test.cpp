@@ -81,7 +81,7 @@ TEST(PlotwickProgram, EngineFacesAndUsage) {
   EXPECT_EQ(RunProgram("--eval '2^3^2'"), std::make_pair(0, std::string("64\n")));
   EXPECT_EQ(RunProgram("--derive 'x^2'"), std::make_pair(0, std::string("2*x\n")));
   EXPECT_EQ(RunProgram("--normalise 'x*(2+3)'"), std::make_pair(0, std::string("x*5\n")));
-  const auto [status, usage] = RunProgram("");
+  const auto [status, usage] = RunProgram("--help");  // without arguments the window opens
   EXPECT_EQ(status, 0);
   EXPECT_NE(usage.find("Usage: plotwick"), std::string::npos);
   const auto [badStatus, complaint] = RunProgram("--nonsense");
