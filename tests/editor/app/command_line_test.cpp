@@ -37,6 +37,17 @@ TEST(ParseCommandLine, Actions) {
   }
 }
 
+TEST(ParseCommandLine, Screenshot) {
+  const CommandLine separate = ParseCommandLine({"--screenshot", "shot.png"});
+  EXPECT_EQ(separate.error, "");
+  EXPECT_EQ(separate.action, CommandLine::Action::Screenshot);
+  EXPECT_EQ(separate.imagePath, "shot.png");
+  EXPECT_EQ(ParseCommandLine({"--screenshot=b.png"}).imagePath, "b.png");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--screenshot"}, {"--screenshot="}, {"--screenshot", "a.png", "--eval", "1"}, {"--eval", "1", "--screenshot", "a.png"}})
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
+}
+
 TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"},
