@@ -1,10 +1,49 @@
 /*
  * kolvane.h - the QLX serial link library (libkolvane.so).
  *
- * One serial port per process, moving fixed 8-byte frames to and from servo drives.
- * All "int" results are 1 for success (or true) and 0 for failure (or false).
- * Declarations only for now; each export is documented where it is implemented.
+ * This header compiles as C and as C++; every function has C linkage.
  */
+
+/**
+ * @mainpage libkolvane
+ *
+ * libkolvane owns the one serial port of a process and moves fixed 8-byte frames between the
+ * host and servo drives: a request goes out with SendData(), the answer comes back through
+ * RecivedData(). It also offers field readers and a keyed lookup in .dai profile files.
+ *
+ * Conventions:
+ * - Every int result is 1 for success (or true) and 0 for failure (or false). The library
+ *   logs and prints nothing and keeps no reason for a failure.
+ * - There is one port per process. The library keeps no lock: callers serialise all calls.
+ *   Port calls block the calling thread until the port answers or a time-out expires.
+ * - Bad arguments (null pointers, unknown selectors, settings the line cannot do) give a 0
+ *   result or an empty text, never a crash.
+ *
+ * Calling order: InitLib() once; any number of OpenCom() ... CloseCom() cycles with frame
+ * traffic in between; ExitLib() at the end.
+ *
+ * Port names: OpenCom(n) opens the device that the alias "COMn" names. When the environment
+ * variable KOLVANE_PORT_DIR names a directory, that is $KOLVANE_PORT_DIR/COMn (typically a
+ * symbolic link to /dev/ttyUSB0 or the like, for fixed names); otherwise it is /dev/ttyS<n-1>
+ * (COM1 is /dev/ttyS0). OpenComPath() opens a device by its path.
+ *
+ * The frame (8 bytes, for requests and answers alike):
+ *
+ *     byte 0  address (255: every drive)     byte 4  word 2, bits 15..8
+ *     byte 1  command code                   byte 5  word 2, bits 7..0
+ *     byte 2  word 1, bits 15..8             byte 6  check byte 0
+ *     byte 3  word 1, bits 7..0              byte 7  check byte 1
+ *
+ * The check covers bytes 0..5. Check mode 0 is CRC-16/MODBUS (initial 0xFFFF, reflected
+ * polynomial 0xA001, no final XOR), low byte in byte 6, high byte in byte 7. Any other check
+ * mode is the XOR pair: byte 6 = byte 0 ^ byte 2 ^ byte 4, byte 7 = byte 1 ^ byte 3 ^ byte 5.
+ *
+ * Time-outs: the port keeps five time-outs in milliseconds (see SetTimeCont()), with these
+ * initial values: read interval 100, read total multiplier 5, read total constant 20, write
+ * total multiplier 5, write total constant 20. So an 8-byte read ends after 5 x 8 + 20 = 60 ms,
+ * or earlier when more than 100 ms pass between two bytes; an 8-byte write may take 60 ms.
+ */
+
 #ifndef KOLVANE_H
 #define KOLVANE_H
 
@@ -20,30 +59,264 @@
 extern "C" {
 #endif
 
+/**
+ * @defgroup Library Library set-up
+ * @{
+ */
+
+/**
+ * Creates the library's port object with the initial time-outs and a cleared check record.
+ *
+ * Call once before any port or frame function; until then, and after ExitLib(), those fail.
+ * Calling it again starts over with a new port object (initial time-outs, cleared record); an
+ * open port stays open.
+ */
 KOLVANE_API void InitLib(void);
+
+/**
+ * Destroys the library's port object.
+ *
+ * It does not close an open port: the device stays held (IsOpenCom() still returns 1 and
+ * CloseCom() still releases it) until CloseCom() or the end of the process. Port and frame
+ * functions then fail as before InitLib(); the stored time-outs and the check record are gone.
+ */
 KOLVANE_API void ExitLib(void);
 
-KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parity, uint8_t stopBits);
+/** @} */
+
+/**
+ * @defgroup Port Serial port
+ * @{
+ */
+
+/**
+ * Opens and configures the serial port with Windows-style number @p port.
+ *
+ * The device is the one that the alias "COM<port>" names: $KOLVANE_PORT_DIR/COM<port> when the
+ * environment variable KOLVANE_PORT_DIR names a directory, else /dev/ttyS<port-1>. Otherwise it
+ * works as OpenComPath().
+ *
+ * @param port      Port number, 1 or more (COM3 is 3). Numbers below 1 fail.
+ * @param baud      Baud rate, one of the standard rates from 50 to 4000000 (QLX uses 9600,
+ *                  19200, 38400, 57600 or 115200). Another rate fails.
+ * @param byteSize  Data bits, 5 to 8 (QLX uses 8). Another value fails.
+ * @param parity    0 none, 1 odd, 2 even; any other value keeps the parity the device had.
+ * @param stopBits  0 one, 1 one and a half (with 5 data bits only), 2 two (with 6 to 8 data
+ *                  bits only); any other value keeps the stop bits the device had. A
+ *                  combination the line cannot do fails.
+ *
+ * @return 1 when the port is open and configured, 0 otherwise (also before InitLib()).
+ */
+KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parity,
+                        uint8_t stopBits);
+
+/**
+ * Opens and configures the terminal device at @p path as the library's port.
+ *
+ * Steps: a port that is already open is closed first, even when the new open then fails. The
+ * device is opened for this process alone: a second open of the same device, by this process
+ * through another descriptor or by another process, fails until this one is closed (flock and
+ * TIOCEXCL). The line goes into raw binary mode (no echo, line editing, signals, character
+ * translation or XON/XOFF flow control) with the given settings and parity checking on; its
+ * other settings, hardware flow control among them, stay as the device had them. The stored
+ * time-outs apply to the new port, and input already waiting is discarded.
+ *
+ * @param path  Device path such as "/dev/ttyUSB0" or a pseudo-terminal. NULL, an empty text, a
+ *              missing device, a device in use or a file that is not a terminal fail.
+ * @param baud, byteSize, parity, stopBits  As for OpenCom().
+ *
+ * @return 1 when the port is open and configured, else 0 with no port open. Before InitLib()
+ *         it returns 0 and changes nothing.
+ */
 KOLVANE_API int OpenComPath(const char *path, uint32_t baud, uint8_t byteSize, uint8_t parity,
                             uint8_t stopBits);
+
+/**
+ * Closes the open port, if any.
+ *
+ * Discards received bytes not yet read (and any part of a failed write still queued), then
+ * releases the device. Does nothing when no port is open.
+ */
 KOLVANE_API void CloseCom(void);
+
+/**
+ * Tells whether a port is open.
+ *
+ * @return 1 while a port is open, else 0.
+ */
 KOLVANE_API int IsOpenCom(void);
+
+/**
+ * Sets the five time-outs of the open port, in milliseconds.
+ *
+ * The values are kept and apply to every later OpenCom() and OpenComPath() as well. They mean:
+ * - Read interval: the longest gap between two received bytes. It runs only once the first
+ *   byte has arrived, so it never ends a read that has received nothing. 0: no interval limit.
+ * - Read total: multiplier x 8 + constant, counted from the start of the read. Multiplier and
+ *   constant both 0: no total limit (with no interval limit either, a read waits for all
+ *   8 bytes).
+ * - Interval 0xFFFFFFFF with multiplier and constant 0: a read returns at once with the bytes
+ *   already received. Interval and multiplier 0xFFFFFFFF with a constant between 1 and
+ *   0xFFFFFFFE: a read returns as soon as any byte is there, waiting at most the constant.
+ * - Write total: multiplier x 8 + constant for an 8-byte write; both 0: no limit.
+ *
+ * @param readInterval         Longest gap between two received bytes.
+ * @param readTotalMultiplier  Read time per requested byte.
+ * @param readTotalConstant    Fixed part of the read time.
+ * @param writeTotalMultiplier Write time per byte.
+ * @param writeTotalConstant   Fixed part of the write time.
+ *
+ * @return 1 when stored; 0 with nothing stored when no port is open or before InitLib().
+ */
 KOLVANE_API int SetTimeCont(uint32_t readInterval, uint32_t readTotalMultiplier,
                             uint32_t readTotalConstant, uint32_t writeTotalMultiplier,
                             uint32_t writeTotalConstant);
+
+/**
+ * Reads one 8-byte block from the open port, within the read time-outs.
+ *
+ * After the read, bytes that arrived beyond the block are discarded, so a late or extra answer
+ * is never taken for the next one. Bytes of @p buffer beyond the count are left as they were.
+ *
+ * @param buffer  Receives up to 8 bytes; must hold 8.
+ * @param count   Out: how many bytes arrived (0 to 8). Its value on entry is not used.
+ *
+ * @return 1 when the read worked, also when a time-out ended it with fewer than 8 bytes (check
+ *         @p count); 0 when no port is open, before InitLib(), when the device failed (for
+ *         example, it was unplugged) or when a pointer is NULL.
+ */
 KOLVANE_API int ReadCom(uint8_t *buffer, uint32_t *count);
+
+/**
+ * Writes one 8-byte block to the open port and waits until it has left the port.
+ *
+ * @param buffer  The 8 bytes to write.
+ *
+ * @return 1 when all 8 bytes were written within the write time-out and sent; 0 when no port is
+ *         open, before InitLib(), when @p buffer is NULL, or when the write failed or timed out.
+ *         The part of a failed write still queued is discarded, so no half block reaches the
+ *         line later.
+ */
 KOLVANE_API int WriteCom(const uint8_t *buffer);
 
+/** @} */
+
+/**
+ * @defgroup Frames Frames
+ * @{
+ */
+
+/**
+ * Builds one frame and writes it to the open port as WriteCom() does.
+ *
+ * @param address    Station address, byte 0 (255 reaches every drive).
+ * @param code       Command code, byte 1.
+ * @param word1      First data word, bytes 2 (high) and 3 (low).
+ * @param word2      Second data word, bytes 4 (high) and 5 (low).
+ * @param checkMode  0 for CRC-16/MODBUS, any other value for the XOR pair.
+ *
+ * @return 1 when the frame was written, else 0.
+ */
 KOLVANE_API int SendData(uint8_t address, uint8_t code, uint16_t word1, uint16_t word2,
                          int16_t checkMode);
+
+/**
+ * Reads one answer frame as ReadCom() does and checks it.
+ *
+ * The frame is accepted when 8 bytes arrived and its bytes 6 and 7 equal the check computed
+ * over bytes 0..5 with @p checkMode. The answer's address and code are not compared with
+ * anything: the caller judges the contents. Whatever arrived (missing bytes count as zero), the
+ * received and the computed check bytes are recorded for ParityCheck().
+ *
+ * @param address    Not used.
+ * @param code       Not used.
+ * @param word1      Out: the answer's first data word, only when the frame is accepted.
+ * @param word2      Out: the answer's second data word, only when the frame is accepted.
+ * @param checkMode  0 for CRC-16/MODBUS, any other value for the XOR pair.
+ *
+ * @return 1 when a frame was accepted; 0 on a read failure, fewer than 8 bytes (time-out), a
+ *         wrong check, before InitLib(), or a NULL word pointer (then nothing is read or
+ *         recorded). On 0 both words keep their values.
+ */
 KOLVANE_API int RecivedData(uint8_t address, uint8_t code, uint16_t *word1, uint16_t *word2,
                             int16_t checkMode);
+
+/**
+ * Tells whether the last RecivedData() found the received check bytes equal to the computed
+ * ones. Only this separates a wrong check from a time-out, and only when bytes did arrive: a
+ * read that received nothing leaves zeros, which match in XOR mode.
+ *
+ * @return 1 when they matched, also before any RecivedData() (the record starts as zeros);
+ *         0 when they did not, or before InitLib().
+ */
 KOLVANE_API int ParityCheck(void);
 
+/** @} */
+
+/**
+ * @defgroup Text Text and profile helpers
+ * @{
+ */
+
+/**
+ * Cuts a stored line into fields separated by one blank, one field per call.
+ *
+ * - @p text not empty, @p field 0: stores @p text without its leading white space as the line
+ *   and hands it back in @p text.
+ * - @p text empty: hands back the next field of the line and removes it from the line. Two
+ *   blanks in a row give an empty field; a used-up line gives the empty text.
+ * - @p text not empty, @p field 1 or more: @p text is not used; takes @p field fields off the
+ *   line and hands back the last one. @p field below 0: hands back the empty text and leaves the
+ *   line alone.
+ *
+ * @param text   In/out, zero-terminated. It must have room for the stored line and its
+ *               terminator: a result is never longer than that. NULL does nothing.
+ * @param field  See above.
+ */
 KOLVANE_API void ReadSpaceTxt(char *text, int16_t field);
+
+/**
+ * Cuts a stored line into fields separated by commas, one field per call.
+ *
+ * Works as ReadSpaceTxt() with "," as the delimiter and its own stored line, plus one rule:
+ * when the line is longer than two characters, starts with a double quote and holds a second
+ * one, the next field is the text between the two quotes, commas included, and the line goes on
+ * from the second character after the closing quote. So the line "x,y",z gives x,y and then z.
+ *
+ * @param text   In/out, as for ReadSpaceTxt().
+ * @param field  As for ReadSpaceTxt().
+ */
 KOLVANE_API void ReadCommaTxt(char *text, int16_t field);
+
+/**
+ * Looks up a key in one of four .dai profile (INI) files.
+ *
+ * The file is the directory text given to SetPath() followed directly by the file name:
+ * selector 0 "Message.dai" and 3 "SysConfig.dai" in the first directory, 1 "Monitor.dai" and
+ * 2 "IOConfig.dai" in the second. Section and key names compare without regard to ASCII case,
+ * the first match wins, and the value is trimmed of blanks and of one pair of surrounding quotes.
+ *
+ * @param result        In: the section name, zero-terminated. Out: the key's value, or the
+ *                      empty text when the file, the section or the key is missing. Must hold
+ *                      512 bytes; a longer value is cut to 511 bytes (at a UTF-8 character
+ *                      boundary) and terminated. NULL does nothing.
+ * @param key           The key name. NULL gives the empty text.
+ * @param fileSelector  0 to 3 as above; any other value gives the empty text.
+ */
 KOLVANE_API void Translate(char *result, const char *key, int16_t fileSelector);
+
+/**
+ * Sets the directories of the .dai files read by Translate().
+ *
+ * The texts are used as prefixes, so each must end with a path separator ("/opt/drive/").
+ * Empty texts (the start-up state) name files relative to the current directory.
+ *
+ * @param firstDirectory   Directory of Message.dai and SysConfig.dai; NULL counts as empty.
+ * @param secondDirectory  Directory of Monitor.dai and IOConfig.dai; NULL counts as empty.
+ */
 KOLVANE_API void SetPath(const char *firstDirectory, const char *secondDirectory);
+
+/** @} */
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,18 @@
+// The library's one port object: the stored time-outs and the record of the last frame check.
+#pragma once
+
+#include "comm_timeouts.h"
+#include "link_frame.h"
+
+namespace kolvane {
+
+class CComPort {
+ public:
+  virtual ~CComPort() = default;
+
+  CommTimeouts timeouts;
+  CheckBytes receivedCheck{};  // bytes 6 and 7 of the last frame read by RecivedData
+  CheckBytes computedCheck{};  // the check computed over that frame's bytes 0..5
+};
+
+}  // namespace kolvane

@@ -1,0 +1,17 @@
+// The port operations behind the exports, shared by the frame operations.
+#pragma once
+
+#include <cstdint>
+
+namespace kolvane {
+
+inline constexpr std::uint32_t kBlockSize = 8;
+
+// Reads one 8-byte block into `buffer`; `count` tells how many bytes came. 1 also on a time-out,
+// 0 when there is no port object or open port, or the device failed.
+int ReadBlock(std::uint8_t* buffer, std::uint32_t& count);
+
+// Writes one 8-byte block and waits until it has left the port; 1 on success.
+int WriteBlock(const std::uint8_t* buffer);
+
+}  // namespace kolvane

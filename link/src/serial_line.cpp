@@ -1,0 +1,143 @@
+#include "serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <optional>
+
+#include "read_timer.h"
+
+namespace kolvane {
+namespace {
+
+using Clock = ReadTimer::Clock;
+
+// poll() takes whole milliseconds as an int; round up so a wait never ends early.
+int PollTimeout(const std::optional<Clock::duration>& wait) {
+  if (!wait) return -1;
+  if (*wait <= Clock::duration::zero()) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*wait).count();
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+}  // namespace
+
+bool SerialLine::Open(const std::string& path, const LineSettings& settings) {
+  Close();
+  // Non-blocking: opening must not wait for a modem carrier, and reads and writes are timed by
+  // the poll loops below.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+
+  bool exclusive = false;
+  termios tio{};
+  termios actual{};
+  bool ok = ::isatty(fd) == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (ok) ok = exclusive = ::ioctl(fd, TIOCEXCL) == 0;
+  if (ok) ok = ::tcgetattr(fd, &tio) == 0 && ApplyLineSettings(tio, settings);
+  if (ok) ok = ::tcsetattr(fd, TCSANOW, &tio) == 0 && ::tcgetattr(fd, &actual) == 0;
+  if (ok) ok = LineSettingsTookEffect(tio, actual);
+  if (!ok) {
+    if (exclusive) ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  outputMayBePending_ = false;
+  DiscardInput();
+  return true;
+}
+
+void SerialLine::Close() {
+  if (fd_ < 0) return;
+  DiscardInput();
+  DiscardPendingOutput();
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);  // also releases the flock
+  fd_ = -1;
+}
+
+bool SerialLine::Read(std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts,
+                      std::size_t& received) {
+  received = 0;
+  if (fd_ < 0) return false;
+  ReadTimer timer(timeouts, size, Clock::now());
+  bool hungUp = false;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer + received, size - received);
+    const Clock::time_point now = Clock::now();
+    if (n > 0) {
+      received += static_cast<std::size_t>(n);
+      timer.BytesArrived(now);
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return false;
+    } else if (hungUp) {
+      return false;  // the poll below saw a hang-up and there is nothing left to read
+    }
+    if (timer.Done(received, now)) return true;
+    if (n > 0) continue;  // more may already be waiting
+
+    pollfd watch{fd_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, PollTimeout(timer.Wait(now)));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && (watch.revents & POLLNVAL)) return false;
+    hungUp = ready > 0 && (watch.revents & (POLLHUP | POLLERR));
+  }
+}
+
+bool SerialLine::Write(const std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts) {
+  if (fd_ < 0) return false;
+  const std::optional<Clock::time_point> deadline = WriteDeadline(timeouts, size, Clock::now());
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd_, buffer + written, size - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    std::optional<Clock::duration> wait;
+    if (deadline) {
+      wait = *deadline - Clock::now();
+      if (*wait <= Clock::duration::zero()) break;
+    }
+    pollfd watch{fd_, POLLOUT, 0};
+    const int ready = ::poll(&watch, 1, PollTimeout(wait));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+  }
+  if (written == size) return true;
+  outputMayBePending_ = true;
+  DiscardPendingOutput();
+  return false;
+}
+
+bool SerialLine::Drain() {
+  if (fd_ < 0) return false;
+  while (::tcdrain(fd_) != 0) {
+    if (errno != EINTR) {
+      outputMayBePending_ = true;
+      DiscardPendingOutput();
+      return false;
+    }
+  }
+  return true;
+}
+
+void SerialLine::DiscardInput() {
+  if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+}
+
+void SerialLine::DiscardPendingOutput() {
+  if (fd_ >= 0 && outputMayBePending_) ::tcflush(fd_, TCOFLUSH);
+  outputMayBePending_ = false;
+}
+
+}  // namespace kolvane

@@ -1,0 +1,53 @@
+// One serial device opened through termios for exclusive, raw, time-limited 8-byte traffic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "comm_timeouts.h"
+#include "line_settings.h"
+
+namespace kolvane {
+
+class SerialLine {
+ public:
+  SerialLine() = default;
+  SerialLine(const SerialLine&) = delete;
+  SerialLine& operator=(const SerialLine&) = delete;
+  ~SerialLine() { Close(); }
+
+  // Opens the terminal device at `path` for this process alone (TIOCEXCL and flock, so a second
+  // open from any process fails), sets raw mode and `settings`, and clears stale input.
+  bool Open(const std::string& path, const LineSettings& settings);
+
+  // Clears pending input (and output still pending from a failed write), then releases the device.
+  void Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to `size` bytes under the read time-outs; `received` tells how many came. False only
+  // when the device failed (gone, hung up), not on a time-out.
+  bool Read(std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts,
+            std::size_t& received);
+
+  // Writes all `size` bytes within the write time-out. On failure whatever part is still queued is
+  // discarded, so a half frame never reaches the line later.
+  bool Write(const std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts);
+
+  // Waits until written bytes have left the port.
+  bool Drain();
+
+  void DiscardInput();
+
+ private:
+  void DiscardPendingOutput();
+
+  int fd_ = -1;
+  // Set when a write failed part-way. Output is discarded only then: after a completed drain
+  // there is nothing of ours left, and on a pseudo-terminal discarding output would also discard
+  // what the peer has not read yet.
+  bool outputMayBePending_ = false;
+};
+
+}  // namespace kolvane

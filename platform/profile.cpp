@@ -1,0 +1,261 @@
+#include "profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace qlx::platform {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// One line of the file: its text and the line end that followed it ("" for a last line without).
+struct Line {
+  std::string text;
+  std::string ending;
+};
+
+std::vector<Line> SplitLines(const std::string& content) {
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const auto newline = content.find('\n', start);
+    if (newline == std::string::npos) {
+      lines.push_back({content.substr(start), ""});
+      break;
+    }
+    std::size_t textEnd = newline;
+    if (textEnd > start && content[textEnd - 1] == '\r') --textEnd;
+    lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, newline + 1 - textEnd)});
+    start = newline + 1;
+  }
+  return lines;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+  LineKind kind = LineKind::Other;
+  std::string_view name;
+  std::string_view value;
+};
+
+ParsedLine ParseLine(std::string_view text, bool firstLine) {
+  if (firstLine && text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  const std::string_view trimmed = Trim(text);
+  if (trimmed.empty() || trimmed.front() == ';') return {};
+  if (trimmed.front() == '[') {
+    const auto close = trimmed.find(']');
+    if (close == std::string_view::npos) return {};
+    return {LineKind::Section, Trim(trimmed.substr(1, close - 1)), {}};
+  }
+  const auto equals = trimmed.find('=');
+  if (equals == std::string_view::npos) return {};
+  return {LineKind::Key, Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return content.str();
+}
+
+// Where the section's key lines are: the first key line matching `key` in any section named
+// `section`, and the first such section's header.
+struct KeyLocation {
+  std::optional<std::size_t> keyLine;
+  std::optional<std::size_t> sectionHeader;
+};
+
+KeyLocation FindKey(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+  KeyLocation found;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ParsedLine parsed = ParseLine(lines[i].text, i == 0);
+    if (parsed.kind == LineKind::Section) {
+      inSection = EqualNoCase(parsed.name, section);
+      if (inSection && !found.sectionHeader) found.sectionHeader = i;
+    } else if (parsed.kind == LineKind::Key && inSection && EqualNoCase(parsed.name, key)) {
+      found.keyLine = i;
+      return found;
+    }
+  }
+  return found;
+}
+
+bool IsStorableName(std::string_view name, std::string_view forbidden) {
+  if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos) return false;
+  return name.find_first_of(forbidden) == std::string_view::npos;
+}
+
+mode_t CurrentUmask() {
+  // Reading the mask through umask() would change it for a moment for every thread.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Umask:")) {
+      try {
+        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+      } catch (...) {
+        break;
+      }
+    }
+  }
+  return 022;
+}
+
+bool WriteAll(int fd, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Replaces `target` by `content` through a temporary file in the same directory and a rename.
+bool ReplaceFileAtomically(const std::filesystem::path& target, const std::string& content) {
+  std::string tempName = target.string() + ".XXXXXX";
+  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    (void)::fchown(fd, existing.st_uid, existing.st_gid);  // keeps the owner when root rewrites
+    (void)::fchmod(fd, existing.st_mode & 07777);
+  } else {
+    (void)::fchmod(fd, 0666 & ~CurrentUmask());
+  }
+
+  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = std::rename(tempName.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tempName.c_str());
+    return false;
+  }
+  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
+  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);  // makes the rename itself durable
+    ::close(dirFd);
+  }
+  return true;
+}
+
+// A settings file kept as a symbolic link stays a link: the file it points to is rewritten.
+std::filesystem::path ResolveLink(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(file, error)) return file;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
+  return error ? file : resolved;
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::filesystem::path& file, std::string_view section,
+                              std::string_view key, std::string_view defaultValue) {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return std::string(defaultValue);
+  const std::optional<std::string> content = ReadWholeFile(file);
+  if (!content) return std::string(defaultValue);
+  const std::vector<Line> lines = SplitLines(*content);
+  const KeyLocation location = FindKey(lines, section, key);
+  if (!location.keyLine) return std::string(defaultValue);
+  const ParsedLine parsed = ParseLine(lines[*location.keyLine].text, *location.keyLine == 0);
+  return std::string(Unquote(parsed.value));
+}
+
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key, std::string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  if (!IsStorableName(section, "]") || !IsStorableName(key, "=") || key.front() == '[' ||
+      key.front() == ';' || value.find_first_of("\r\n") != std::string_view::npos) {
+    return false;
+  }
+
+  const std::filesystem::path target = ResolveLink(file);
+  std::string content;
+  std::error_code error;
+  if (std::filesystem::exists(target, error)) {
+    std::optional<std::string> existing = ReadWholeFile(target);
+    if (!existing) return false;
+    content = std::move(*existing);
+  } else if (error) {
+    return false;
+  }
+
+  std::vector<Line> lines = SplitLines(content);
+  const std::string newline = (!lines.empty() && !lines.front().ending.empty()) ? lines.front().ending : "\n";
+  const std::string keyLine = std::string(key) + "=" + std::string(value);
+  const KeyLocation location = FindKey(lines, section, key);
+
+  if (location.keyLine) {
+    lines[*location.keyLine].text = keyLine;
+  } else if (location.sectionHeader) {
+    // After the section's last non-blank line, so blank separators stay before the next section.
+    std::size_t last = *location.sectionHeader;
+    for (std::size_t i = last + 1; i < lines.size(); ++i) {
+      const ParsedLine parsed = ParseLine(lines[i].text, false);
+      if (parsed.kind == LineKind::Section) break;
+      if (!Trim(lines[i].text).empty()) last = i;
+    }
+    if (lines[last].ending.empty()) lines[last].ending = newline;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{keyLine, newline});
+  } else {
+    if (!lines.empty()) {
+      if (lines.back().ending.empty()) lines.back().ending = newline;
+      lines.push_back({"", newline});
+    }
+    lines.push_back({"[" + std::string(section) + "]", newline});
+    lines.push_back({keyLine, newline});
+  }
+
+  std::string updated;
+  for (const Line& line : lines) updated += line.text + line.ending;
+  return ReplaceFileAtomically(target, updated);
+}
+
+}  // namespace qlx::platform

@@ -1,0 +1,167 @@
+#include "profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using qlx::platform::ReadProfileString;
+using qlx::platform::WriteProfileString;
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qlx-profile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ / "settings.ini";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Store(const std::string& content) const {
+    std::ofstream out(file_, std::ios::binary);
+    out << content;
+  }
+  std::string Load() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+  std::string Read(const char* section, const char* key) const {
+    return ReadProfileString(file_, section, key, "<default>");
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_F(ProfileTest, LookupFollowsProfileRules) {
+  Store(
+      "\xEF\xBB\xBF"
+      "orphan=outside any section\r\n"
+      "[Custom]\r\n"
+      "; Param1=a comment, not a key\r\n"
+      "  Param1 =  first value  \r\n"
+      "PARAM1=second value\r\n"
+      "Quoted=\"  kept blanks  \"\r\n"
+      "Single='x'\r\n"
+      "Half=\"open\r\n"
+      "Empty=\r\n"
+      "NoEquals\r\n"
+      "[ other ]\n"
+      "Param1=other section\n"
+      "[CUSTOM]\n"
+      "Param1=duplicate section\n"
+      "Later=only in the duplicate\n"
+      "[Unicode]\n"
+      "名称=参数值\n");
+
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"custom", "param1", "first value"},  // names ignore case; the first match wins
+      {" CUSTOM ", " Param1 ", "first value"},
+      {"Custom", "Quoted", "  kept blanks  "},
+      {"Custom", "Single", "x"},
+      {"Custom", "Half", "\"open"},
+      {"Custom", "Empty", ""},
+      {"Custom", "NoEquals", "<default>"},
+      {"Custom", "orphan", "<default>"},
+      {"Custom", "Later", "only in the duplicate"},
+      {"Other", "param1", "other section"},
+      {"Unicode", "名称", "参数值"},
+      {"Missing", "Param1", "<default>"},
+      {"Custom", "Missing", "<default>"},
+      {"", "Param1", "<default>"},
+      {"Custom", "", "<default>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.section, c.key), c.expected) << "[" << c.section << "] " << c.key;
+  }
+}
+
+TEST_F(ProfileTest, MissingFileGivesDefault) {
+  EXPECT_EQ(Read("Custom", "Param1"), "<default>");
+}
+
+TEST_F(ProfileTest, WriteReplacesOnlyTheMatchingLine) {
+  const std::string before =
+      "; settings\r\n[CUSTOM]\r\nPARAM1 = 1\r\nparam1=shadowed\r\nPARAM2=2\r\n\r\n[Next]\r\nPARAM1=n\r\n";
+  Store(before);
+  ASSERT_TRUE(WriteProfileString(file_, "custom", "Param1", "115200"));
+  EXPECT_EQ(Load(),
+            "; settings\r\n[CUSTOM]\r\nParam1=115200\r\nparam1=shadowed\r\nPARAM2=2\r\n\r\n[Next]\r\nPARAM1=n\r\n");
+  EXPECT_EQ(Read("CUSTOM", "PARAM1"), "115200");
+}
+
+TEST_F(ProfileTest, WriteAppendsKeyAtEndOfItsSection) {
+  Store("[A]\nx=1\n\n[B]\ny=2");
+  ASSERT_TRUE(WriteProfileString(file_, "a", "z", "3"));
+  ASSERT_TRUE(WriteProfileString(file_, "B", "w", "4"));
+  EXPECT_EQ(Load(), "[A]\nx=1\nz=3\n\n[B]\ny=2\nw=4\n");
+}
+
+TEST_F(ProfileTest, WriteCreatesFileAndSections) {
+  ASSERT_TRUE(WriteProfileString(file_, "CUSTOM", "PARAM1", "COM3"));
+  ASSERT_TRUE(WriteProfileString(file_, "Second", "Key", "  padded  "));
+  EXPECT_EQ(Load(), "[CUSTOM]\nPARAM1=COM3\n\n[Second]\nKey=  padded  \n");
+  EXPECT_EQ(Read("CUSTOM", "PARAM1"), "COM3");
+  EXPECT_EQ(Read("Second", "Key"), "padded");  // values are read back trimmed
+
+  // Only the settings file is left in the directory: the temporary file was renamed over it.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ProfileTest, RejectedWritesLeaveFileUntouched) {
+  const std::string before = "[S]\nk=v\n";
+  Store(before);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"", "k", "v"},           {"S", "", "v"},          {"S", "k", "two\nlines"},
+      {"S", "k", "cr\rhere"},   {"S", "a=b", "v"},       {"S]", "k", "v"},
+      {"S\n[T", "k", "v"},      {"S", "[k", "v"},        {"S", ";k", "v"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WriteProfileString(file_, c.section, c.key, c.value)) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(Load(), before);
+}
+
+TEST_F(ProfileTest, WriteKeepsModeAndLink) {
+  Store("[S]\nk=v\n");
+  ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
+  const fs::path link = dir_ / "link.ini";
+  fs::create_symlink(file_, link);
+
+  ASSERT_TRUE(WriteProfileString(link, "S", "k", "new"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Load(), "[S]\nk=new\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileTest, WriteFailsWhenDirectoryIsMissing) {
+  EXPECT_FALSE(WriteProfileString(dir_ / "absent" / "x.ini", "S", "k", "v"));
+  EXPECT_FALSE(fs::exists(dir_ / "absent"));
+}
+
+}  // namespace
