@@ -5,11 +5,12 @@
 
 #include "command_line.h"
 #include "formula_commands.h"
+#include "trajectory_command.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {
-    std::cerr << "plotwick: " << command.error << "\n" << UsageText();
+    std::cerr << "plotwick: " << command.error << " (see plotwick --help)\n";
     return 2;
   }
   switch (command.action) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Help:
       std::cout << UsageText();
       return 0;
+    case CommandLine::Action::Trajectory:
+      return RunTrajectoryCommand(command, std::cerr);
     default:
       return RunFormulaCommand(command, std::cout);
   }

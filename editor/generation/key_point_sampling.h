@@ -1,0 +1,24 @@
+// Sampling a table of key points with one of the three interpolation methods.
+#pragma once
+
+#include <vector>
+
+#include "trajectory_types.h"
+
+namespace qlx {
+
+// Samples the key points at t_c = c * T, c = 0 .. N-1 (N >= 1), appending to out.samples,
+// out.accelerations and the three plot series. An unknown kind appends nothing.
+// Throws TrajectoryError when the key points cannot be sampled by the method:
+//   - any method: a key point that is not a finite number;
+//   - Linear: fewer than two key points, or no interval of nonzero width (the "pos" series,
+//     and for the second case all three series, are already filled by then);
+//   - CubicSpline: fewer than two key points, or x not strictly increasing;
+//   - Lagrange: two key points with the same x, or T = 0 (its velocity is a difference over
+//     one period).
+// The series of Linear come from the key points themselves (a staircase for "vel"); the
+// other methods plot their samples.
+void SampleKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T, int N,
+                     GeneratedTrajectory& out);
+
+}  // namespace qlx

@@ -1,0 +1,25 @@
+// The speed-position file the console loads: "count;period", then "position;speed" per sample,
+// every line ending in CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "trajectory_types.h"
+
+namespace qlx {
+
+// File text for the samples. The header holds the count and period texts exactly as typed;
+// positions (relative: the first position, then differences in single precision; absolute:
+// as sampled) and velocities are printed as whole numbers, so a value just below zero reads -0.
+// Throws TrajectoryError for a relative-mode save without samples, a header text with a line
+// break (it would turn into extra lines), and a value that is not a finite number.
+std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode, std::string_view countText,
+                               std::string_view periodText);
+
+// Writes TrajectoryFileText to path, replacing an existing file only once the new one is
+// complete. Throws TrajectoryError (nothing written) or FileWriteError.
+void SaveTrajectory(const std::string& path, const TrajectorySamples& samples, MotionMode mode,
+                    std::string_view countText, std::string_view periodText);
+
+}  // namespace qlx

@@ -1,0 +1,105 @@
+#include "trajectory_job.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+#include "file_replace.h"
+#include "formula_sampling.h"
+#include "sample_inputs.h"
+#include "trajectory_csv.h"
+#include "trajectory_file.h"
+#include "trajectory_generation.h"
+
+namespace qlx {
+
+namespace {
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+bool ParseNumber(std::string_view text, float& out)
+{
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return false;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // from_chars also takes "inf" and "nan"; a key point must be an ordinary number.
+    if (ec != std::errc{} || end != text.data() + text.size()) return false;
+    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+}  // namespace
+
+std::vector<KeyPoint> ParseKeyPointList(std::string_view text)
+{
+    std::vector<KeyPoint> points;
+    if (Trim(text).empty()) return points;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t semi = std::min(text.find(';', start), text.size());
+        const std::string_view item = text.substr(start, semi - start);
+        const bool last = semi == text.size();
+        start = semi + 1;
+        if (last && Trim(item).empty() && !points.empty()) break;  // trailing ";"
+        const std::size_t comma = item.find(',');
+        KeyPoint k;
+        if (comma == std::string_view::npos || !ParseNumber(item.substr(0, comma), k.x)
+            || !ParseNumber(item.substr(comma + 1), k.y))
+            throw TrajectoryError("key point " + std::to_string(points.size() + 1) + " (\"" + std::string(item)
+                                  + "\") is not of the form x,y");
+        points.push_back(k);
+    }
+    return points;
+}
+
+InterpolationKind ParseMethodName(std::string_view text)
+{
+    if (text == "linear") return InterpolationKind::Linear;
+    if (text == "spline") return InterpolationKind::CubicSpline;
+    if (text == "lagrange") return InterpolationKind::Lagrange;
+    throw TrajectoryError("unknown method \"" + std::string(text) + "\" (use linear, spline or lagrange)");
+}
+
+MotionMode ParseMotionModeName(std::string_view text)
+{
+    if (text == "relative") return MotionMode::Relative;
+    if (text == "absolute") return MotionMode::Absolute;
+    throw TrajectoryError("unknown mode \"" + std::string(text) + "\" (use relative or absolute)");
+}
+
+GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
+{
+    if (job.formula.has_value() == job.keyPoints.has_value())
+        throw TrajectoryError("give either a formula or key points");
+    if (job.outputPath.empty() && job.csvPath.empty())
+        throw TrajectoryError("nothing to write: give an output file or a CSV file");
+
+    const double T = PeriodFromText(job.periodText);
+    const int N = SampleCountFromText(job.countText);
+    GeneratedTrajectory g;
+    if (job.keyPoints) {
+        if (job.keyPoints->empty()) throw TrajectoryError("no key points given");
+        GenerateFromKeyPoints(job.method, *job.keyPoints, T, N, g);
+    } else {
+        GenerateFromFormula(*job.formula, T, N, g);
+    }
+
+    // Both texts are made before either file is written, so a refused save writes nothing.
+    const std::string file =
+        job.outputPath.empty() ? std::string() : TrajectoryFileText(g.samples, job.mode, job.countText, job.periodText);
+    const std::string csv = job.csvPath.empty() ? std::string() : TrajectoryCsvText(g);
+    if (!job.outputPath.empty()) ReplaceFileContents(job.outputPath, file);
+    if (!job.csvPath.empty()) ReplaceFileContents(job.csvPath, csv);
+    return g;
+}
+
+}  // namespace qlx

@@ -1,0 +1,39 @@
+// One trajectory made and written without the window: what plotwick does when it is given
+// --formula or --keypoints on its command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trajectory_types.h"
+
+namespace qlx {
+
+struct TrajectoryJob {
+    std::optional<std::string> formula;               // the function page's formula in x
+    std::optional<std::vector<KeyPoint>> keyPoints;   // or key points with a method
+    InterpolationKind method = InterpolationKind::Linear;
+    std::string periodText = "100";                   // as the window's edits start
+    std::string countText = "100";
+    MotionMode mode = MotionMode::Relative;
+    std::string outputPath;                           // speed-position file, when not empty
+    std::string csvPath;                              // table of t, position, velocity, acceleration
+};
+
+// "x,y;x,y;..." with decimal numbers; blanks around numbers and one trailing ";" allowed.
+// Throws TrajectoryError naming the first item that is not a key point.
+std::vector<KeyPoint> ParseKeyPointList(std::string_view text);
+
+// "linear", "spline" or "lagrange"; throws TrajectoryError otherwise.
+InterpolationKind ParseMethodName(std::string_view text);
+
+// "relative" or "absolute"; throws TrajectoryError otherwise.
+MotionMode ParseMotionModeName(std::string_view text);
+
+// Generates the trajectory and writes the files the job names. Throws TrajectoryError or
+// FileWriteError with a one-line message; nothing is written when generation fails.
+GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job);
+
+}  // namespace qlx

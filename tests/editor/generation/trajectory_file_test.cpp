@@ -1,0 +1,224 @@
+#include "file_replace.h"
+#include "trajectory_csv.h"
+#include "trajectory_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace qlx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const TrajectorySamples kTenX = {{0, 1000, 2000}, {10, 10, 10}};
+
+// The console's reading rules for a speed-position file, reduced to what a count check needs:
+// header "count;period", then every line with a ';' is a point; numbers are an optional sign
+// and digits, anything after them ignored.
+struct ReadBack {
+    long count = -1;
+    long period = -1;
+    std::vector<long> positions;
+    std::vector<long> speeds;
+};
+
+long LeadingInteger(const std::string& s)
+{
+    std::size_t i = s.find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos) return 0;
+    bool neg = false;
+    if (s[i] == '+' || s[i] == '-') neg = s[i++] == '-';
+    long v = 0;
+    bool any = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0'), any = true;
+    return any ? (neg ? -v : v) : 0;
+}
+
+ReadBack ReadSpeedPositionText(const std::string& text)
+{
+    ReadBack r;
+    std::istringstream in(text);
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        const auto semi = line.find(';');
+        if (semi == std::string::npos) {
+            first = false;
+            continue;
+        }
+        const long a = LeadingInteger(line.substr(0, semi));
+        const long b = LeadingInteger(line.substr(semi + 1));
+        if (first) {
+            r.count = a;
+            r.period = b;
+        } else {
+            r.positions.push_back(a);
+            r.speeds.push_back(b);
+        }
+        first = false;
+    }
+    return r;
+}
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TrajectorySave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qlx-traj-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST(TrajectoryFile, TenTimesXInBothModes)
+{
+    EXPECT_EQ(TrajectoryFileText(kTenX, MotionMode::Relative, "3", "100"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+    EXPECT_EQ(TrajectoryFileText(kTenX, MotionMode::Absolute, "3", "100"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+}
+
+TEST(TrajectoryFile, WholeNumbersRoundAndKeepNegativeZero)
+{
+    const TrajectorySamples s = {{0.0f, 1883.72f, -0.3f, -0.9f}, {18.85f, -0.4f, 0.5f, -2.5f}};
+    // Relative: 0, 1883.72, -1884.02, -0.6; "%.0f" rounds halves to even.
+    EXPECT_EQ(TrajectoryFileText(s, MotionMode::Relative, "4", "100"),
+              "4;100\r\n0;19\r\n1884;-0\r\n-1884;0\r\n-1;-2\r\n");
+    EXPECT_EQ(TrajectoryFileText(s, MotionMode::Absolute, "4", "100"),
+              "4;100\r\n0;19\r\n1884;-0\r\n-0;0\r\n-1;-2\r\n");
+}
+
+TEST(TrajectoryFile, HeaderHoldsTheTextsAsTyped)
+{
+    EXPECT_EQ(TrajectoryFileText(kTenX, MotionMode::Absolute, "abc", " 100.5 "),
+              "abc; 100.5 \r\n0;10\r\n1000;10\r\n2000;10\r\n");
+    EXPECT_EQ(TrajectoryFileText({}, MotionMode::Absolute, "", ""), ";\r\n");
+}
+
+TEST(TrajectoryFile, RefusesWhatWouldNotReadBack)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        TrajectorySamples samples;
+        MotionMode mode;
+        const char* count;
+        const char* expected;
+    } cases[] = {
+        {{}, MotionMode::Relative, "3", "nothing to save: draw a trajectory first"},
+        {kTenX, MotionMode::Absolute, "3\r\n7;7", "the point count text must not contain a line break"},
+        {{{0, nan}, {1, 1}}, MotionMode::Absolute, "2", "cannot save: the position of sample 1 is not a finite number"},
+        {{{0, 1}, {1, inf}}, MotionMode::Absolute, "2", "cannot save: the velocity of sample 1 is not a finite number"},
+        {{{-3e38f, 3e38f}, {1, 1}}, MotionMode::Relative, "2",
+         "cannot save: the position change of sample 1 is not a finite number"},
+        {kTenX, static_cast<MotionMode>(0), "3", "unknown motion mode 0"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TrajectoryFileText(c.samples, c.mode, c.count, "100");
+            ADD_FAILURE() << c.expected;
+        } catch (const TrajectoryError& e) {
+            EXPECT_STREQ(e.what(), c.expected);
+        }
+    }
+}
+
+TEST(TrajectoryFile, WrittenFileReadsBackWithAPassingCountCheck)
+{
+    TrajectorySamples s;
+    for (int c = 0; c < 250; ++c) {
+        s.positions.push_back(static_cast<float>(c * c) * 0.37f - 400.0f);
+        s.velocities.push_back(static_cast<float>(c) * 0.74f);
+    }
+    for (MotionMode mode : {MotionMode::Relative, MotionMode::Absolute}) {
+        const ReadBack r = ReadSpeedPositionText(TrajectoryFileText(s, mode, "250", "10"));
+        EXPECT_EQ(r.count, 250);
+        EXPECT_EQ(r.period, 10);
+        ASSERT_EQ(r.positions.size(), 250u);
+        EXPECT_EQ(r.speeds.size(), 250u);
+        long absolute = 0;
+        for (std::size_t c = 0; c < 250; ++c) {
+            absolute = mode == MotionMode::Relative ? absolute + r.positions[c] : r.positions[c];
+            EXPECT_NEAR(absolute, s.positions[c], mode == MotionMode::Relative ? 0.5 * (c + 1) : 0.5) << c;
+            EXPECT_NEAR(r.speeds[c], s.velocities[c], 0.5) << c;
+        }
+    }
+}
+
+TEST_F(TrajectorySave, SaveReplacesTheFileAndKeepsItsMode)
+{
+    const fs::path file = dir / "f.txt";
+    SaveTrajectory(file, kTenX, MotionMode::Relative, "3", "100");
+    EXPECT_EQ(Slurp(file), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    SaveTrajectory(file, kTenX, MotionMode::Absolute, "3", "100");
+    EXPECT_EQ(Slurp(file), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Nothing but the file is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(TrajectorySave, FailedSavesLeaveTheOldFile)
+{
+    const fs::path file = dir / "f.txt";
+    SaveTrajectory(file, kTenX, MotionMode::Absolute, "3", "100");
+    const std::string before = Slurp(file);
+    EXPECT_THROW(SaveTrajectory(file, {}, MotionMode::Relative, "3", "100"), TrajectoryError);
+    EXPECT_THROW(SaveTrajectory(file, {{std::numeric_limits<float>::infinity()}, {0}}, MotionMode::Absolute, "1", "1"),
+                 TrajectoryError);
+    EXPECT_EQ(Slurp(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    try {
+        SaveTrajectory(dir / "missing" / "f.txt", kTenX, MotionMode::Absolute, "3", "100");
+        ADD_FAILURE();
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + (dir / "missing" / "f.txt").string() + ": No such file or directory");
+    }
+    fs::create_directory(dir / "d");
+    EXPECT_THROW(SaveTrajectory(dir / "d", kTenX, MotionMode::Absolute, "3", "100"), FileWriteError);
+    EXPECT_TRUE(fs::is_directory(dir / "d"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(TrajectorySave, SaveThroughASymbolicLinkReplacesItsTarget)
+{
+    const fs::path real = dir / "real.txt";
+    const fs::path link = dir / "link.txt";
+    SaveTrajectory(real, kTenX, MotionMode::Relative, "3", "100");
+    fs::create_symlink(real, link);
+    SaveTrajectory(link, kTenX, MotionMode::Absolute, "3", "100");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(real), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+}
+
+TEST(TrajectoryCsv, OneLinePerSample)
+{
+    GeneratedTrajectory g;
+    g.period = 0.5;
+    g.samples = {{0, 1.25f, -3}, {2.5f, 0.1f, 0}};
+    g.accelerations = {0, -1, 1e-7f};
+    EXPECT_EQ(TrajectoryCsvText(g), "t,position,velocity,acceleration\n0,0,2.5,0\n0.5,1.25,0.1,-1\n1,-3,0,1e-07\n");
+    g.accelerations.pop_back();
+    EXPECT_THROW(TrajectoryCsvText(g), TrajectoryError);
+    g.accelerations.push_back(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_THROW(TrajectoryCsvText(g), TrajectoryError);
+}
+
+}  // namespace
+}  // namespace qlx
