@@ -1,0 +1,39 @@
+// Cuts the received byte stream into 8-byte frames. There is no frame marker on the line, so
+// a pause longer than the gap inside a frame drops the partial frame: one lost byte costs one
+// frame instead of shifting every later one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "link_frame.h"
+#include "sim_clock.h"
+
+namespace qlx::sim {
+
+class FrameAssembler {
+ public:
+  explicit FrameAssembler(Millis gap) : gap_(gap) {}
+
+  struct Result {
+    std::vector<kolvane::FrameBytes> frames;
+    std::size_t dropped = 0;  // bytes of an expired partial frame
+  };
+
+  // Feeds bytes that arrived at `at`; returns the frames they complete.
+  Result Feed(const std::uint8_t* data, std::size_t length, TimePoint at);
+  // Drops a partial frame whose gap expired by `now`; returns how many bytes were dropped.
+  std::size_t Expire(TimePoint now);
+  // When the partial frame expires, TimePoint::max() when there is none.
+  TimePoint Deadline() const;
+  std::size_t Pending() const { return filled_; }
+
+ private:
+  Millis gap_;
+  kolvane::FrameBytes partial_{};
+  std::size_t filled_ = 0;
+  TimePoint lastByte_{};
+};
+
+}  // namespace qlx::sim

@@ -1,0 +1,17 @@
+// The JSON summary of a bus run: line counters and, per station, frames, queue traffic, the
+// consumed points (first and last ones in full, a hash of all), under-runs and flash state.
+#pragma once
+
+#include <string>
+
+#include "bus.h"
+
+namespace qlx::sim {
+
+std::string BuildReport(const Bus& bus, const std::string& device, double uptimeSeconds);
+
+// Writes through a temporary file and a rename, so a reader never sees half a report.
+// Throws std::runtime_error when it cannot.
+void WriteReportFile(const std::string& path, const std::string& json);
+
+}  // namespace qlx::sim

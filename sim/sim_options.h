@@ -1,0 +1,21 @@
+// Command line of qlx-drivesim.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bus_options.h"
+
+namespace qlx::sim {
+
+struct CommandLine {
+  BusOptions bus;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message naming the bad option.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+
+}  // namespace qlx::sim

@@ -1,0 +1,150 @@
+// One virtual drive: its registers, point queue, flash and motion, and how it executes a
+// request. Knows nothing of the line: the bus hands it requests that passed the check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "consumed_log.h"
+#include "flash_memory.h"
+#include "point_queue.h"
+#include "sim_clock.h"
+
+namespace qlx::sim {
+
+struct StationSettings {
+  std::uint8_t address = 1;
+  Millis eraseDelay{1000};
+  Millis saveDelay{500};
+  std::size_t keepConsumed = 1000;
+};
+
+struct Request {
+  std::uint8_t code = 0;
+  std::uint16_t word1 = 0;
+  std::uint16_t word2 = 0;
+};
+
+struct Reply {
+  std::uint16_t word1 = 0;
+  std::uint16_t word2 = 0;
+  Micros delay{0};   // time the drive needs before it can answer
+  std::string note;  // what the drive did, for the log
+};
+
+struct StationCounters {
+  std::uint64_t requests = 0;
+  std::uint64_t pointsQueued = 0;
+  std::uint64_t pointsRejected = 0;  // arrived while the queue was full
+  std::uint64_t underruns = 0;       // periods that found the queue empty while running
+  std::uint64_t flashPointsPlayed = 0;
+  std::uint64_t flashWordsRejected = 0;
+  std::uint64_t saves = 0;
+  std::uint64_t faultClears = 0;
+  std::uint64_t emergencyStops = 0;
+  std::uint64_t movesStarted = 0;
+};
+
+class Station {
+ public:
+  // Pulses per motor revolution, for speeds reported in tenths of rpm.
+  static constexpr double kPulsesPerRevolution = 10000.0;
+  // Time constant of the actual position following the set position.
+  static constexpr double kFollowLagMs = 20.0;
+  // Speed of a commanded move, pulses per ms (3000 rpm).
+  static constexpr double kMoveSpeed = 500.0;
+
+  Station(const StationSettings& settings, TimePoint now);
+
+  std::uint8_t Address() const { return settings_.address; }
+
+  // Brings motion up to now, then executes. Every request the drive knows gets a reply.
+  Reply Execute(const Request& request, TimePoint now);
+
+  void AdvanceTo(TimePoint now);
+  // When motion next needs the clock (a queue or flash tick), TimePoint::max() if never.
+  TimePoint NextEvent() const;
+
+  std::uint16_t ReadRegister(std::uint16_t number) const;
+  // As a register write request would; returns a note for the log.
+  std::string WriteRegister(std::uint16_t number, std::uint16_t value, TimePoint now);
+
+  const PointQueue& Queue() const { return queue_; }
+  const FlashMemory& Flash() const { return flash_; }
+  const ConsumedLog& Consumed() const { return consumed_; }
+  const StationCounters& Counters() const { return counters_; }
+  double SetPosition() const { return setPosition_; }
+  double ActualPosition() const { return actualPosition_; }
+  // Pulses per ms.
+  double SetSpeed() const { return setSpeed_; }
+  double ActualSpeed() const;
+
+ private:
+  enum class PendingMove { None, Absolute, Relative };
+
+  Reply QueueRequest(const Request& request);
+  Reply FlashRequest(const Request& request);
+  Reply MotionRequest(const Request& request, TimePoint now);
+
+  // Motion (station_motion.cpp).
+  void OnRunStateWritten(std::uint16_t value, TimePoint now, std::string& note);
+  void StartRun(TimePoint now, std::string& note);
+  void StopRun();
+  void Tick();
+  void TickQueue();
+  void TickFlash();
+  void StepContinuous(TimePoint at, double dtMs);
+  void Follow(double dtMs);
+  Millis Period() const;
+  bool Enabled() const { return registers_[40] != 0; }
+  bool SineRunning() const { return sineActive_ && registers_[316] == 1; }
+  void ApplyPoint(const QueuedPoint& point);
+
+  StationSettings settings_;
+  std::vector<std::uint16_t> registers_;
+  PointQueue queue_;
+  FlashMemory flash_;
+  ConsumedLog consumed_;
+  StationCounters counters_;
+
+  // 32-bit position of a 0x7C waiting for its 0x7D.
+  bool positionPending_ = false;
+  std::int32_t pendingPosition_ = 0;
+
+  PendingMove pendingMove_ = PendingMove::None;
+  std::int32_t pendingMoveValue_ = 0;
+  bool moving_ = false;
+  double moveTarget_ = 0;
+
+  double setPosition_ = 0;
+  double actualPosition_ = 0;
+  double setSpeed_ = 0;
+
+  TimePoint lastUpdate_;
+  // The run mode the current run started in; a change of the register applies to the next run.
+  std::uint16_t activeMode_ = 0;
+  bool ticking_ = false;
+  TimePoint nextTick_;
+  TimePoint pausedAt_;
+  bool sineActive_ = false;
+  TimePoint sineStart_;
+  double sineOrigin_ = 0;
+  std::vector<QueuedPoint> flashPoints_;
+  std::size_t flashIndex_ = 0;
+  std::uint32_t flashTicks_ = 0;
+  std::uint32_t runsDone_ = 0;
+};
+
+// Splits a signed 32-bit value into two words, bits 31..16 first.
+inline void SplitWords(std::int32_t value, std::uint16_t& high, std::uint16_t& low) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  high = static_cast<std::uint16_t>(bits >> 16);
+  low = static_cast<std::uint16_t>(bits & 0xFFFFU);
+}
+
+inline std::int32_t JoinWords(std::uint16_t high, std::uint16_t low) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) | low);
+}
+
+}  // namespace qlx::sim

@@ -1,0 +1,215 @@
+// Motion of one virtual drive: queue and flash playback on the QLX period, the built-in sine,
+// commanded moves, and the actual position following the set position with a first-order lag.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "drive_protocol.h"
+#include "station.h"
+
+namespace qlx::sim {
+namespace {
+
+double MsBetween(TimePoint from, TimePoint to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+}  // namespace
+
+Millis Station::Period() const {
+  // A period of 0 would stall the clock; the drive treats it as its shortest period.
+  return Millis(std::max<int>(1, registers_[reg::kPeriod]));
+}
+
+double Station::ActualSpeed() const {
+  if (!Enabled()) return 0;
+  return (setPosition_ - actualPosition_) / kFollowLagMs;
+}
+
+void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string& note) {
+  const std::uint16_t old = registers_[reg::kRunState];
+  if (value > 2) {
+    note = "run state out of range, unchanged";
+    return;
+  }
+  if (value == old) {
+    note = "run state unchanged";
+    return;
+  }
+  if (value == 0) {
+    StopRun();
+    setSpeed_ = 0;
+    note = "QLX stopped";
+    return;
+  }
+  if (value == 2) {
+    registers_[reg::kRunState] = 2;
+    ticking_ = false;
+    setSpeed_ = 0;
+    pausedAt_ = now;
+    note = "QLX paused";
+    return;
+  }
+  if (old == 2) {
+    registers_[reg::kRunState] = 1;
+    if (activeMode_ == 2) {
+      sineStart_ += now - pausedAt_;
+    } else {
+      ticking_ = true;
+      nextTick_ = now + Period();
+    }
+    note = "QLX resumed";
+    return;
+  }
+  StartRun(now, note);
+}
+
+void Station::StartRun(TimePoint now, std::string& note) {
+  const std::uint16_t mode = registers_[reg::kRunMode];
+  if (mode == 1 && !flash_.Verified()) {
+    note = "run refused: flash trajectory not verified";
+    return;
+  }
+  if (mode == 2 && registers_[reg::kSinePeriod] == 0) {
+    note = "run refused: sine period is 0";
+    return;
+  }
+  if (mode > 2) {
+    note = "run refused: unknown run mode";
+    return;
+  }
+  moving_ = false;
+  activeMode_ = mode;
+  runsDone_ = 0;
+  registers_[reg::kRunState] = 1;
+  if (mode == 2) {
+    sineActive_ = true;
+    sineStart_ = now;
+    sineOrigin_ = setPosition_;
+    note = "QLX running the sine";
+    return;
+  }
+  ticking_ = true;
+  nextTick_ = now + Period();
+  flashIndex_ = 0;
+  flashTicks_ = 0;
+  if (mode == 1) flashPoints_ = flash_.Points();
+  note = mode == 0 ? "QLX running from the queue" : "QLX running the flash trajectory";
+}
+
+void Station::StopRun() {
+  registers_[reg::kRunState] = 0;
+  ticking_ = false;
+  sineActive_ = false;
+}
+
+TimePoint Station::NextEvent() const {
+  if (ticking_) return nextTick_;
+  return TimePoint::max();
+}
+
+void Station::AdvanceTo(TimePoint now) {
+  while (lastUpdate_ < now) {
+    TimePoint stepEnd = now;
+    if (ticking_) stepEnd = std::min(stepEnd, nextTick_);
+    if (SineRunning() || moving_) stepEnd = std::min(stepEnd, lastUpdate_ + Millis(1));
+    const double dtMs = MsBetween(lastUpdate_, stepEnd);
+    StepContinuous(stepEnd, dtMs);
+    Follow(dtMs);
+    lastUpdate_ = stepEnd;
+    if (ticking_ && stepEnd == nextTick_) {
+      Tick();
+      nextTick_ += Period();
+    }
+  }
+}
+
+void Station::StepContinuous(TimePoint at, double dtMs) {
+  if (moving_) {
+    const double step = kMoveSpeed * dtMs;
+    const double remaining = moveTarget_ - setPosition_;
+    if (std::abs(remaining) <= step) {
+      setPosition_ = moveTarget_;
+      setSpeed_ = 0;
+      moving_ = false;
+    } else {
+      setPosition_ += remaining > 0 ? step : -step;
+      setSpeed_ = remaining > 0 ? kMoveSpeed : -kMoveSpeed;
+    }
+  }
+  if (SineRunning()) {
+    const double amplitude =
+        JoinWords(registers_[reg::kAmplitudeHigh], registers_[reg::kAmplitudeLow]);
+    const double periodMs = std::max<int>(1, registers_[reg::kSinePeriod]);
+    double elapsed = MsBetween(sineStart_, at);
+    const std::uint16_t runCount = registers_[reg::kRunCount];
+    if (runCount != 0 && elapsed >= periodMs * runCount) {
+      elapsed = periodMs * runCount;
+      StopRun();
+      setSpeed_ = 0;
+    } else {
+      setSpeed_ = amplitude * 2 * std::numbers::pi / periodMs *
+                  std::cos(2 * std::numbers::pi * elapsed / periodMs);
+    }
+    setPosition_ = sineOrigin_ + amplitude * std::sin(2 * std::numbers::pi * elapsed / periodMs);
+  }
+}
+
+void Station::Follow(double dtMs) {
+  if (!Enabled() || dtMs <= 0) return;
+  const double keep = std::exp(-dtMs / kFollowLagMs);
+  actualPosition_ = setPosition_ + (actualPosition_ - setPosition_) * keep;
+  if (std::abs(actualPosition_ - setPosition_) < 1e-6) actualPosition_ = setPosition_;
+}
+
+void Station::ApplyPoint(const QueuedPoint& point) {
+  if (registers_[reg::kMotionMode] == 0) {
+    setPosition_ += point.position;
+  } else {
+    setPosition_ = point.position;
+  }
+  setSpeed_ = point.speed;
+}
+
+void Station::Tick() {
+  if (activeMode_ == 0) {
+    TickQueue();
+  } else {
+    TickFlash();
+  }
+}
+
+void Station::TickQueue() {
+  const std::optional<QueuedPoint> point = queue_.Pop();
+  if (!point) {
+    ++counters_.underruns;
+    setSpeed_ = 0;
+    return;
+  }
+  ApplyPoint(*point);
+  consumed_.Add(*point);
+}
+
+void Station::TickFlash() {
+  const std::vector<QueuedPoint>& points = flashPoints_;
+  if (points.empty()) {
+    StopRun();
+    return;
+  }
+  const std::uint32_t interval = std::max<std::uint32_t>(1, registers_[reg::kFlashInterval]);
+  if (flashTicks_++ % interval != 0) return;
+  if (flashIndex_ >= points.size()) {
+    flashIndex_ = 0;
+    ++runsDone_;
+    const std::uint16_t runCount = registers_[reg::kRunCount];
+    if (runCount != 0 && runsDone_ >= runCount) {
+      StopRun();
+      setSpeed_ = 0;
+      return;
+    }
+  }
+  ApplyPoint(points[flashIndex_++]);
+  ++counters_.flashPointsPlayed;
+}
+
+}  // namespace qlx::sim

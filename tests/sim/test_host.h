@@ -1,0 +1,48 @@
+// The host side of the protocol tests: a client of the virtual bus's device.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "link_frame.h"
+
+namespace qlx::sim::test {
+
+struct Answer {
+  std::uint16_t word1 = 0;
+  std::uint16_t word2 = 0;
+};
+
+// Opens the device as a serial client does: exclusive, raw. Frames are written and read as
+// whole 8-byte blocks; a read gives up after its time-out and then clears the receive side.
+class TestHost {
+ public:
+  explicit TestHost(const std::string& path);
+  ~TestHost();
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
+
+  void SendRaw(const std::uint8_t* bytes, std::size_t length);
+  void Send(std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2,
+            std::int16_t checkMode);
+  // The next frame within the time-out, or nothing.
+  std::optional<kolvane::FrameBytes> ReadFrame(std::chrono::milliseconds timeout);
+
+  // One request and the answer accepted under checkMode, or nothing.
+  std::optional<Answer> Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
+                                 std::uint16_t word2, std::int16_t checkMode = 0,
+                                 std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  // A request expected to stay unanswered: waits a short while for a (wrong) answer.
+  std::optional<kolvane::FrameBytes> SendExpectingSilence(std::uint8_t address, std::uint8_t code,
+                                                          std::uint16_t word1, std::uint16_t word2,
+                                                          std::int16_t checkMode);
+
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace qlx::sim::test
