@@ -1,0 +1,161 @@
+#include "cli_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace qlx::cli {
+
+namespace {
+
+std::string NeedValue(int& i, int argc, char** argv) {
+  if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
+  return argv[++i];
+}
+
+}  // namespace
+
+std::string_view UsageText() {
+  return R"(usage: qlxctl --port PATH|COMn [--baud B] [--address A] [--check crc|xor] COMMAND [ARGS]
+
+Talks to a servo drive (or the simulated bus qlx-drivesim) the way the QLX console does.
+Before a command the drive's frame check is found by probing unless --check names it.
+
+commands:
+  probe                      does the drive answer?
+  detect                     print the drive's frame check: crc or xor
+  read R1 [R2]               read one or two registers (decimal), print R=value lines
+  write R V                  write register R (V from -32768 to 65535)
+  params                     read every QLX parameter, print key=value lines
+  update KEY=VALUE...        change parameters (keys as params prints them; list values
+                             as text or index), then write them all as the console does
+  enable | release           motor enable / release
+  clear-fault                write 1 to register 52
+  save                       save the drive's parameters to its flash (takes 3 s)
+  run | stop | pause         QLX motion: register 316 := 1 / 0 / 2
+  estop                      emergency stop (0x3B) once the drive answers a probe
+  move-rel D | move-abs P    move by D pulses / to position P
+  stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run]
+                             feed a speed-position file into the drive's point queue,
+                             from the start, wrapping at the end; default one pass.
+                             --run starts motion once the queue is primed and stops it
+                             when the queue has drained at the end
+  flash FILE                 download a speed-position file into the drive's flash
+  monitor [--interval MS] [--count N]
+                             print set/actual position and speed and the queue as CSV
+                             every MS ms (100), N rows or until Ctrl-C
+
+options:
+  --port PATH|COMn   serial device (a path such as /dev/ttyUSB0 or /dev/pts/3, or COMn
+                     through $KOLVANE_PORT_DIR/COMn)
+  --baud B           9600 .. 115200 (115200)
+  --address A        station 1..255, 255 reaches every drive (1)
+  --check crc|xor    frame check to use without probing
+
+exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line
+)";
+}
+
+Invocation ParseInvocation(int argc, char** argv) {
+  Invocation inv;
+  bool commandSeen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port") {
+      inv.port = NeedValue(i, argc, argv);
+    } else if (arg == "--baud") {
+      inv.baud = static_cast<std::uint32_t>(
+          ParseInteger(NeedValue(i, argc, argv), 1, 4'000'000, "--baud"));
+    } else if (arg == "--address") {
+      inv.address = static_cast<int>(ParseInteger(NeedValue(i, argc, argv), 0, 255, "--address"));
+    } else if (arg == "--check") {
+      const std::string mode = NeedValue(i, argc, argv);
+      if (mode == "crc") {
+        inv.checkMode = 0;
+      } else if (mode == "xor") {
+        inv.checkMode = 1;
+      } else {
+        throw UsageError("--check takes crc or xor, not '" + mode + "'");
+      }
+    } else if (arg == "--help" || arg == "-h") {
+      inv.help = true;
+    } else if (!commandSeen) {
+      if (arg.starts_with("-")) throw UsageError("unknown option " + arg);
+      inv.command = arg;
+      commandSeen = true;
+    } else {
+      inv.args.push_back(arg);
+    }
+  }
+  return inv;
+}
+
+std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max,
+                          std::string_view what) {
+  std::int64_t value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (!text.empty() && *begin == '+') ++begin;
+  const auto [ptr, error] = std::from_chars(begin, end, value);
+  if (text.empty() || error != std::errc() || ptr != end || value < min || value > max) {
+    throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(min) +
+                     " to " + std::to_string(max) + ", not '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+double ParsePositive(std::string_view text, std::string_view what) {
+  double value = 0;
+  const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || ptr != text.data() + text.size() ||
+      !std::isfinite(value) || value <= 0) {
+    throw UsageError(std::string(what) + " must be a positive number, not '" + std::string(text) +
+                     "'");
+  }
+  return value;
+}
+
+CommandArgs::CommandArgs(const std::vector<std::string>& args,
+                         std::vector<std::string_view> valueOptions,
+                         std::vector<std::string_view> flagOptions) {
+  auto known = [](const std::vector<std::string_view>& list, const std::string& arg) {
+    return std::find(list.begin(), list.end(), arg) != list.end();
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (known(valueOptions, arg)) {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      values_.emplace_back(arg, args[++i]);
+    } else if (known(flagOptions, arg)) {
+      flags_.push_back(arg);
+    } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      throw UsageError("unknown option " + arg);
+    } else {
+      positional_.push_back(arg);
+    }
+  }
+}
+
+std::optional<std::string> CommandArgs::Value(std::string_view name) const {
+  std::optional<std::string> found;
+  for (const auto& [key, value] : values_) {
+    if (key == name) found = value;
+  }
+  return found;
+}
+
+bool CommandArgs::Flag(std::string_view name) const {
+  return std::find(flags_.begin(), flags_.end(), name) != flags_.end();
+}
+
+void CommandArgs::ExpectPositional(std::size_t min, std::size_t max, std::string_view usage) const {
+  if (positional_.size() < min || positional_.size() > max) {
+    throw UsageError("usage: qlxctl " + std::string(usage));
+  }
+}
+
+void ExpectNoArguments(const Invocation& inv) {
+  CommandArgs(inv.args, {}, {}).ExpectPositional(0, 0, inv.command);
+}
+
+}  // namespace qlx::cli

@@ -1,0 +1,63 @@
+// The command line of qlxctl: global options, the command and its own arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlx::cli {
+
+inline constexpr int kExitFailure = 1;  // the drive or a file did not do what was asked
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+
+// Ends the command with a one-line reason on stderr and the given exit code.
+struct CliError : std::runtime_error {
+  CliError(const std::string& message, int exitCode = kExitFailure)
+      : std::runtime_error(message), code(exitCode) {}
+  int code;
+};
+
+inline CliError UsageError(const std::string& message) { return CliError(message, kExitUsage); }
+
+struct Invocation {
+  std::string port;
+  std::uint32_t baud = 115200;
+  int address = 1;
+  std::optional<std::int16_t> checkMode;  // --check crc|xor; otherwise found by probing
+  bool help = false;
+  std::string command;
+  std::vector<std::string> args;  // everything after the command except global options
+};
+
+Invocation ParseInvocation(int argc, char** argv);
+
+std::string_view UsageText();
+
+// Whole-text numbers: the entire argument must be the number.
+std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max,
+                          std::string_view what);
+double ParsePositive(std::string_view text, std::string_view what);
+
+// Command options of the form --name VALUE; the rest stays positional.
+class CommandArgs {
+ public:
+  CommandArgs(const std::vector<std::string>& args, std::vector<std::string_view> valueOptions,
+              std::vector<std::string_view> flagOptions);
+  const std::vector<std::string>& Positional() const { return positional_; }
+  std::optional<std::string> Value(std::string_view name) const;
+  bool Flag(std::string_view name) const;
+  void ExpectPositional(std::size_t min, std::size_t max, std::string_view usage) const;
+
+ private:
+  std::vector<std::string> positional_;
+  std::vector<std::pair<std::string, std::string>> values_;
+  std::vector<std::string> flags_;
+};
+
+// For commands that take nothing after their name.
+void ExpectNoArguments(const Invocation& inv);
+
+}  // namespace qlx::cli

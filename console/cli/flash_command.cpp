@@ -1,0 +1,56 @@
+// flash: the console's flash download with a progress bar on a terminal.
+#include <cstdio>
+
+#include "commands.h"
+#include "flash_downloader.h"
+#include "flash_image.h"
+#include "session.h"
+#include "terminal.h"
+
+namespace qlx::cli {
+
+int CmdFlash(const Invocation& inv) {
+  const CommandArgs args(inv.args, {}, {});
+  args.ExpectPositional(1, 1, "flash FILE");
+  const SpeedPositionData data = LoadTrajectory(args.Positional()[0]);
+  if (data.positions.size() > kFlashMaxPoints) {
+    throw CliError(args.Positional()[0] + ": " + DescribeFlashOutcome(FlashOutcome::TooManyPoints));
+  }
+  Session session(inv);
+  session.RequireDrive();
+  InstallStopHandler();
+
+  LiveLine line;
+  FlashDownloader downloader;
+  downloader.SetCancelFlag(&StopRequested);
+  downloader.SetProgressCallback([&line](const FlashProgress& p) {
+    switch (p.stage) {
+      case FlashStage::Erasing:
+        line.Show("erasing flash...", true);
+        break;
+      case FlashStage::WritingWords:
+        line.Show(ProgressBar(p.wordsWritten, p.wordsTotal) + " " + std::to_string(p.wordsWritten) +
+                      "/" + std::to_string(p.wordsTotal) + " words",
+                  p.wordsWritten == p.wordsTotal);
+        break;
+      case FlashStage::SendingChecksum:
+        line.Show("sending checksum...", true);
+        break;
+      case FlashStage::Verifying:
+        line.Show("verifying...", true);
+        break;
+    }
+  });
+  const FlashDownloadResult result = downloader.Download(data);
+  line.Finish();
+  const std::string shown = result.status.empty() ? "" : result.status.back().text;
+  if (!result.Succeeded()) {
+    throw CliError("flash download failed: " + DescribeFlashOutcome(result.outcome) +
+                   (shown.empty() ? "" : " (" + shown + ")"));
+  }
+  std::printf("%s: %zu points, checksum 0x%08X verified by %s\n", shown.c_str(),
+              data.positions.size(), result.checksum, session.DriveName().c_str());
+  return 0;
+}
+
+}  // namespace qlx::cli

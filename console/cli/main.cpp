@@ -1,0 +1,50 @@
+// qlxctl: the console's drive operations from the command line.
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "cli_options.h"
+#include "commands.h"
+
+namespace qlx::cli {
+
+int RunCommand(const Invocation& inv) {
+  static const std::map<std::string, std::function<int(const Invocation&)>> commands{
+      {"probe", CmdProbe},         {"detect", CmdDetect},   {"read", CmdRead},
+      {"write", CmdWrite},         {"params", CmdParams},   {"update", CmdUpdate},
+      {"enable", CmdEnable},       {"release", CmdRelease}, {"clear-fault", CmdClearFault},
+      {"save", CmdSave},           {"run", CmdRunState},    {"stop", CmdRunState},
+      {"pause", CmdRunState},      {"estop", CmdEstop},     {"move-rel", CmdMove},
+      {"move-abs", CmdMove},       {"stream", CmdStream},   {"flash", CmdFlash},
+      {"monitor", CmdMonitor}};
+  const auto found = commands.find(inv.command);
+  if (found == commands.end()) {
+    throw UsageError("unknown command '" + inv.command + "' (qlxctl --help lists them)");
+  }
+  return found->second(inv);
+}
+
+}  // namespace qlx::cli
+
+int main(int argc, char** argv) {
+  using namespace qlx::cli;
+  try {
+    const Invocation inv = ParseInvocation(argc, argv);
+    if (inv.help || (argc == 1)) {
+      std::fputs(UsageText().data(), inv.help ? stdout : stderr);
+      return inv.help ? 0 : kExitUsage;
+    }
+    if (inv.command.empty()) throw UsageError("no command given (qlxctl --help lists them)");
+    return RunCommand(inv);
+  } catch (const CliError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "qlxctl: %s\n", error.what());
+    return error.code;
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "qlxctl: %s\n", error.what());
+    return kExitFailure;
+  }
+}

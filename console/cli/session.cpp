@@ -1,0 +1,71 @@
+#include "session.h"
+
+#include <kolvane.h>
+
+#include <cstdio>
+
+#include "drive_transact.h"
+#include "link_state.h"
+#include "port_name.h"
+
+namespace qlx::cli {
+
+std::string CheckName(int mode) { return mode == 0 ? "crc" : "xor"; }
+
+Session::Session(const Invocation& inv) : inv_(inv) {
+  if (inv.port.empty()) throw UsageError("no port given (--port PATH or --port COMn)");
+  if (!ComPortNumber(inv.port)) {
+    std::error_code error;
+    if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
+  }
+  InitLib();
+  if (!OpenDrivePort(inv.port, inv.baud)) {
+    ExitLib();
+    throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
+                   " baud (not a serial device, in use, or an unsupported baud rate)");
+  }
+  DriveAddress = inv.address;
+  if (inv.checkMode) CheckMode = *inv.checkMode;
+}
+
+Session::~Session() {
+  CloseCom();
+  ExitLib();
+}
+
+std::string Session::DriveName() const {
+  return inv_.address == 255 ? "the drives at address 255"
+                             : "drive " + std::to_string(inv_.address);
+}
+
+void Session::RequireDrive() const {
+  const bool answers = inv_.checkMode ? ProbeDrive() : DetectCheckMode();
+  if (answers) return;
+  if (inv_.checkMode) {
+    throw CliError(DriveName() + " does not answer on " + inv_.port + " (check " +
+                   CheckName(*inv_.checkMode) + ", " + std::to_string(inv_.baud) + " baud)");
+  }
+  throw CliError(DriveName() + " does not answer on " + inv_.port + " at " +
+                 std::to_string(inv_.baud) + " baud (tried crc and xor checks)");
+}
+
+SpeedPositionData LoadTrajectory(const std::string& path) {
+  SpeedPositionData data;
+  SpeedPositionReadReport report;
+  if (!ReadSpeedPositionFile(path, data, &report)) throw CliError("cannot read " + path);
+  if (!report.headerFound) {
+    throw CliError(path + ": the first line is not a header 'count;period'");
+  }
+  if (!PassesCountCheck(data)) {
+    throw CliError(path + ": the header says " + std::to_string(data.headerCount) +
+                   " points but the file has " + std::to_string(data.positions.size()));
+  }
+  if (data.positions.empty()) throw CliError(path + " has no points");
+  if (report.saturatedFields > 0) {
+    std::fprintf(stderr, "qlxctl: warning: %zu numbers in %s lie beyond 32 bits and were clipped\n",
+                 report.saturatedFields, path.c_str());
+  }
+  return data;
+}
+
+}  // namespace qlx::cli

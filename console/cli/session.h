@@ -1,0 +1,35 @@
+// Opening the line for one qlxctl command and making sure the drive answers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "cli_options.h"
+#include "speed_position_file.h"
+
+namespace qlx::cli {
+
+// Opens --port at --baud, sets DriveAddress and (with --check) CheckMode. Closes on scope exit.
+class Session {
+ public:
+  explicit Session(const Invocation& inv);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Probes the drive (finding its check mode unless --check named it); throws when silent.
+  void RequireDrive() const;
+  const Invocation& Inv() const { return inv_; }
+  std::string DriveName() const;
+
+ private:
+  const Invocation& inv_;
+};
+
+// Reads a speed-position file for streaming or flashing: it must open, hold points and pass
+// the console's count check.
+SpeedPositionData LoadTrajectory(const std::string& path);
+
+std::string CheckName(int mode);
+
+}  // namespace qlx::cli

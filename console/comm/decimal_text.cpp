@@ -1,0 +1,55 @@
+#include "decimal_text.h"
+
+#include <limits>
+
+namespace qlx {
+
+void LeadingIntScanner::Feed(char c) {
+  const bool digit = c >= '0' && c <= '9';
+  switch (phase_) {
+    case Phase::Blanks:
+      if (IsBlank(c)) return;
+      if (c == '+' || c == '-') {
+        negative_ = c == '-';
+        phase_ = Phase::AfterSign;
+        return;
+      }
+      [[fallthrough]];
+    case Phase::AfterSign:
+    case Phase::Digits:
+      if (!digit) {
+        phase_ = Phase::Stopped;
+        return;
+      }
+      phase_ = Phase::Digits;
+      hasDigits_ = true;
+      if (magnitude_ <= kLimit) {
+        magnitude_ = magnitude_ * 10 + (c - '0');
+        if (magnitude_ > kLimit) magnitude_ = kLimit + 1;
+      }
+      return;
+    case Phase::Stopped:
+      return;
+  }
+}
+
+bool LeadingIntScanner::Saturated() const {
+  return negative_ ? magnitude_ > kLimit : magnitude_ >= kLimit;
+}
+
+std::int32_t LeadingIntScanner::Value() const {
+  if (negative_) {
+    return magnitude_ >= kLimit ? std::numeric_limits<std::int32_t>::min()
+                                : static_cast<std::int32_t>(-magnitude_);
+  }
+  return magnitude_ >= kLimit ? std::numeric_limits<std::int32_t>::max()
+                              : static_cast<std::int32_t>(magnitude_);
+}
+
+ParsedInt ParseLeadingIntDetailed(std::string_view text) {
+  LeadingIntScanner scanner;
+  for (char c : text) scanner.Feed(c);
+  return {scanner.Value(), scanner.Saturated(), scanner.HasDigits()};
+}
+
+}  // namespace qlx

@@ -1,0 +1,47 @@
+// Whole numbers from text the way the console reads them everywhere: skip leading white space,
+// an optional sign, the longest run of decimal digits, stop at the first other character; no
+// digits give 0. Values beyond the 32-bit signed range saturate at its ends (and say so).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qlx {
+
+// White space as the C locale knows it: blank, tab, line feed, vertical tab, form feed, return.
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Feeds one character at a time, so a reader never needs to keep a whole line.
+class LeadingIntScanner {
+ public:
+  void Feed(char c);
+  std::int32_t Value() const;
+  bool Saturated() const;
+  bool HasDigits() const { return hasDigits_; }
+  void Reset() { *this = LeadingIntScanner(); }
+
+ private:
+  enum class Phase { Blanks, AfterSign, Digits, Stopped };
+  // Magnitudes stop growing just past 2^31: enough to tell saturation in either direction.
+  static constexpr std::int64_t kLimit = 2147483648LL;
+  Phase phase_ = Phase::Blanks;
+  bool negative_ = false;
+  bool hasDigits_ = false;
+  std::int64_t magnitude_ = 0;
+};
+
+struct ParsedInt {
+  std::int32_t value = 0;
+  bool saturated = false;
+  bool hasDigits = false;
+};
+
+ParsedInt ParseLeadingIntDetailed(std::string_view text);
+
+inline std::int32_t ParseLeadingInt(std::string_view text) {
+  return ParseLeadingIntDetailed(text).value;
+}
+
+}  // namespace qlx

@@ -1,0 +1,14 @@
+// The main window's 200 ms link and enable check: probe the drive, then read its enable state.
+#pragma once
+
+#include <vector>
+
+#include "status_text.h"
+
+namespace qlx {
+
+// Status-bar changes in order: part 1 "连接" green or "断开" red; when the drive answered and
+// registers 40/41 were read, part 3 "使能" green or "释放" red (and MotorEnabled follows).
+std::vector<StatusText> RefreshLinkAndEnableState();
+
+}  // namespace qlx

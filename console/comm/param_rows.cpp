@@ -1,0 +1,58 @@
+#include "param_rows.h"
+
+#include <cassert>
+
+namespace qlx {
+
+namespace {
+
+constexpr OptionList kNone{};
+
+const std::array<ParamRowInfo, kParamTableRows> kRows{{
+    {"", ParamCellKind::ReadOnly, kNone, ""},
+    {"COM口", ParamCellKind::PortList, kNone, "port"},
+    {"波特率", ParamCellKind::Options, kBaudRateOptions, "baud"},
+    {"操作模式", ParamCellKind::Options, kOperationModeOptions, "operation-mode"},
+    {"控制模式", ParamCellKind::Options, kControlModeOptions, "control-mode"},
+    {"轨迹规划模式", ParamCellKind::Options, kPlanningModeOptions, "planning-mode"},
+    {"QLX周期(ms)", ParamCellKind::Decimal, kNone, "period"},
+    {"QLX队列数据报警限值", ParamCellKind::Decimal, kNone, "alarm-limit"},
+    {"QLX运行模式", ParamCellKind::Options, kRunModeOptions, "run-mode"},
+    {"QLX模式启动/停止", ParamCellKind::Options, kStartStopOptions, "start-stop"},
+    {"QLX模拟运行幅值", ParamCellKind::Decimal, kNone, "amplitude"},
+    {"QLX模拟运行周期(ms)", ParamCellKind::Decimal, kNone, "sine-period"},
+    {"QLX运行次数", ParamCellKind::Decimal, kNone, "run-count"},
+    {"Flash模式运行间隔(qlx周期倍数)", ParamCellKind::Decimal, kNone, "flash-interval"},
+    {"QLX队列尾", ParamCellKind::ReadOnly, kNone, "queue-tail"},
+    {"QLX队列状态", ParamCellKind::ReadOnly, kParamQueueStateOptions, "queue-state"},
+    {"驱动器地址", ParamCellKind::Decimal, kNone, "address"},
+    {"QLX滤波器", ParamCellKind::Decimal, kNone, "filter"},
+}};
+
+}  // namespace
+
+const ParamRowInfo& ParamRowInfoFor(int row) {
+  assert(row >= kFirstParamRow && row <= kLastParamRow);
+  return kRows.at(static_cast<std::size_t>(row));
+}
+
+int ParamRowByKey(std::string_view key) {
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+    if (kRows[static_cast<std::size_t>(row)].key == key) return row;
+  }
+  return 0;
+}
+
+std::string_view OptionText(OptionList list, unsigned index) {
+  if (list.empty()) return {};
+  return index < list.size() ? list[index] : list[0];
+}
+
+std::uint16_t OptionIndex(OptionList list, std::string_view text) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == text) return static_cast<std::uint16_t>(i);
+  }
+  return static_cast<std::uint16_t>(list.size());
+}
+
+}  // namespace qlx

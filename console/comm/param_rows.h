@@ -1,0 +1,80 @@
+// Rows of the parameter table and the option lists whose index a drive register holds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qlx {
+
+using OptionList = std::span<const std::string_view>;
+
+inline constexpr std::array<std::string_view, 5> kBaudRateOptions{"9600", "19200", "38400",
+                                                                  "57600", "115200"};
+inline constexpr std::array<std::string_view, 3> kOperationModeOptions{"网络模式", "脉冲方向模式",
+                                                                       "模拟量模式"};
+inline constexpr std::array<std::string_view, 3> kControlModeOptions{"电流", "速度", "位置"};
+inline constexpr std::array<std::string_view, 4> kPlanningModeOptions{"T曲线", "S曲线", "QLX模式",
+                                                                      "PT模式"};
+inline constexpr std::array<std::string_view, 3> kRunModeOptions{"实时数据", "内部FLASH",
+                                                                 "内置正弦曲线"};
+inline constexpr std::array<std::string_view, 3> kStartStopOptions{"停止", "运行", "暂停"};
+inline constexpr std::array<std::string_view, 4> kParamQueueStateOptions{"队列满", "队列空",
+                                                                         "缺少数据", "状态正常"};
+
+// Row numbers of the table (row 0 is the header).
+namespace ParamRow {
+inline constexpr int Port = 1;
+inline constexpr int BaudRate = 2;
+inline constexpr int OperationMode = 3;
+inline constexpr int ControlMode = 4;
+inline constexpr int PlanningMode = 5;
+inline constexpr int QlxPeriod = 6;
+inline constexpr int AlarmLimit = 7;
+inline constexpr int RunMode = 8;
+inline constexpr int StartStop = 9;
+inline constexpr int SineAmplitude = 10;
+inline constexpr int SinePeriod = 11;
+inline constexpr int RunCount = 12;
+inline constexpr int FlashRunInterval = 13;
+inline constexpr int QueueTail = 14;
+inline constexpr int QueueState = 15;
+inline constexpr int DriveAddress = 16;
+inline constexpr int Filter = 17;
+}  // namespace ParamRow
+
+inline constexpr int kParamTableRows = 18;  // header + 17 parameter rows
+inline constexpr int kFirstParamRow = 1;
+inline constexpr int kLastParamRow = 17;
+
+enum class ParamCellKind {
+  PortList,  // drop-down of the serial ports found; editable
+  Options,   // drop-down of a fixed option list
+  Decimal,   // free text read as a decimal number
+  ReadOnly,  // shown only
+};
+
+struct ParamRowInfo {
+  std::string_view name;    // column 0 text
+  ParamCellKind kind;
+  OptionList options;       // for Options rows (and the read-only queue state row)
+  std::string_view key;     // short ASCII name for the command line
+};
+
+inline constexpr std::string_view kParamHeaderName = "参数名";
+inline constexpr std::string_view kParamHeaderValue = "当前值";
+
+// Row 1..17; anything else is a programming error (asserted).
+const ParamRowInfo& ParamRowInfoFor(int row);
+
+// Row whose key is `key`, or 0.
+int ParamRowByKey(std::string_view key);
+
+// Text for a register value; an index past the list shows its first entry.
+std::string_view OptionText(OptionList list, unsigned index);
+
+// Index of `text` in the list; a text not in it gives the list's length.
+std::uint16_t OptionIndex(OptionList list, std::string_view text);
+
+}  // namespace qlx

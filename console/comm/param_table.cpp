@@ -1,0 +1,282 @@
+#include "param_table.h"
+
+#include <kolvane.h>
+
+#include <optional>
+#include <utility>
+
+#include "decimal_text.h"
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "drive_transact.h"
+#include "link_state.h"
+#include "param_texts.h"
+#include "port_name.h"
+#include "words.h"
+
+namespace qlx {
+
+namespace {
+
+std::string Unsigned(std::uint16_t value) { return std::to_string(value); }
+
+std::string Text(std::string_view view) { return std::string(view); }
+
+std::string NoAnswerReading(std::uint16_t a, std::uint16_t b) {
+  return "no answer reading registers " + std::to_string(a) + " and " + std::to_string(b);
+}
+
+}  // namespace
+
+ParamTableModel::ParamTableModel(std::vector<std::string> portList)
+    : portList_(std::move(portList)) {
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+    cells_[static_cast<std::size_t>(row)] = ParamText(row);
+  }
+  cells_[ParamRow::DriveAddress] = std::to_string(DriveAddress.load());
+  connectCaption_ = Text(LinkConnected ? kDisconnectCaption : kConnectCaption);
+  enableCaption_ = Text(MotorEnabled ? kReleaseCaption : kEnableCaption);
+}
+
+const std::string& ParamTableModel::Cell(int row) const {
+  static const std::string kEmpty;
+  if (row < 0 || row >= kParamTableRows) return kEmpty;
+  return cells_[static_cast<std::size_t>(row)];
+}
+
+void ParamTableModel::SetCell(int row, std::string text) {
+  if (row < kFirstParamRow || row > kLastParamRow) return;
+  cells_[static_cast<std::size_t>(row)] = std::move(text);
+}
+
+void ParamTableModel::SetRow(ParamActionResult& result, int row, std::string text) {
+  cells_[static_cast<std::size_t>(row)] = std::move(text);
+  result.changedRows.push_back(row);
+}
+
+void ParamTableModel::SetEnabled(bool enabled) {
+  MotorEnabled = enabled;
+  enableCaption_ = Text(enabled ? kReleaseCaption : kEnableCaption);
+}
+
+bool ParamTableModel::Detect(ParamActionResult& result) {
+  if (DetectCheckMode()) return true;
+  result.ok = false;
+  result.failure = "drive " + std::to_string(DriveAddress.load()) +
+                   " does not answer a probe in either check mode";
+  return false;
+}
+
+ParamActionResult ParamTableModel::PressConnect() {
+  ParamActionResult result;
+  SetParamText(ParamRow::Port, cells_[ParamRow::Port]);
+  SetParamText(ParamRow::BaudRate, cells_[ParamRow::BaudRate]);
+  const auto baud = static_cast<std::uint32_t>(ParseLeadingInt(cells_[ParamRow::BaudRate]));
+  const StatusText offline{StatusPart::Link, Text(kDisconnectCaption), kRed};
+
+  if (connectCaption_ != kConnectCaption) {
+    connectCaption_ = Text(kConnectCaption);
+    result.status.push_back(offline);
+    CloseCom();
+    LinkConnected = false;
+    result.mainTimers = TimerAction::Stop;
+    return result;
+  }
+  if (IsOpenCom() != 0) {
+    result.ok = false;
+    result.failure = "a port is already open";
+    return result;
+  }
+  if (!OpenDrivePort(cells_[ParamRow::Port], baud)) {
+    result.ok = false;
+    result.failure = "cannot open port '" + cells_[ParamRow::Port] + "' at " +
+                     cells_[ParamRow::BaudRate] + " baud";
+    result.status.push_back({StatusPart::Message, Text(kOpenPortFailedText), kLightGrey});
+    result.status.push_back(offline);
+    connectCaption_ = Text(kConnectCaption);
+    LinkConnected = false;
+    return result;
+  }
+  if (!Detect(result)) {
+    result.status.push_back({StatusPart::Message, Text(kDriveSilentText), kLightGrey});
+    result.status.push_back(offline);
+    connectCaption_ = Text(kConnectCaption);
+    CloseCom();
+    LinkConnected = false;
+    return result;
+  }
+  result.status.push_back({StatusPart::Link, Text(kConnectCaption), kGreen});
+  result.status.push_back({StatusPart::Message, Text(kConnectedToDriveText), kLightGrey});
+  connectCaption_ = Text(kDisconnectCaption);
+
+  const auto runMode = ReadPair(DriveAddressByte(), Reg::RunMode, Reg::RunMode);
+  if (!runMode) {
+    result.ok = false;
+    result.failure = NoAnswerReading(Reg::RunMode, Reg::RunMode);
+    return result;
+  }
+  result.status.push_back(
+      {StatusPart::RunMode, Text(OptionText(kRunModeOptions, runMode->first)), kLightGrey});
+
+  ParamActionResult read = ReadOnce();
+  result.ok = read.ok;
+  result.failure = std::move(read.failure);
+  result.status.insert(result.status.end(), read.status.begin(), read.status.end());
+  result.changedRows = std::move(read.changedRows);
+  result.redrawGrid = read.redrawGrid;
+  LinkConnected = true;
+  result.mainTimers = TimerAction::Start;
+  return result;
+}
+
+ParamActionResult ParamTableModel::ReadOnce() {
+  ParamActionResult result;
+  if (!Detect(result)) return result;
+  const std::uint8_t address = DriveAddressByte();
+  auto read = [&](std::uint16_t a, std::uint16_t b) {
+    auto values = ReadPair(address, a, b);
+    if (!values) {
+      result.ok = false;
+      result.failure = NoAnswerReading(a, b);
+    }
+    return values;
+  };
+
+  auto v = read(Reg::BaudRateIndex, Reg::OperationMode);
+  if (!v) return result;
+  SetRow(result, ParamRow::BaudRate, Text(OptionText(kBaudRateOptions, v->first)));
+  SetRow(result, ParamRow::OperationMode, Text(OptionText(kOperationModeOptions, v->second)));
+
+  if (!(v = read(Reg::ControlMode, Reg::PlanningMode))) return result;
+  SetRow(result, ParamRow::ControlMode, Text(OptionText(kControlModeOptions, v->first)));
+  SetRow(result, ParamRow::PlanningMode, Text(OptionText(kPlanningModeOptions, v->second)));
+
+  if (!(v = read(Reg::QlxPeriod, Reg::QueueAlarmLimit))) return result;
+  SetRow(result, ParamRow::QlxPeriod, Unsigned(v->first));
+  SetRow(result, ParamRow::AlarmLimit, Unsigned(v->second));
+
+  if (!(v = read(Reg::RunMode, Reg::StartStop))) return result;
+  const std::string runMode = Text(OptionText(kRunModeOptions, v->first));
+  SetRow(result, ParamRow::RunMode, runMode);
+  result.status.push_back({StatusPart::RunMode, runMode, kLightGrey});
+  SetRow(result, ParamRow::StartStop, Text(OptionText(kStartStopOptions, v->second)));
+
+  if (!(v = read(Reg::SineAmplitudeHigh, Reg::SineAmplitudeLow))) return result;
+  SetRow(result, ParamRow::SineAmplitude, std::to_string(JoinWords(v->first, v->second)));
+
+  if (!(v = read(Reg::SinePeriod, Reg::RunCount))) return result;
+  SetRow(result, ParamRow::SinePeriod, Unsigned(v->first));
+  SetRow(result, ParamRow::RunCount, Unsigned(v->second));
+
+  if (!(v = read(Reg::FlashRunInterval, Reg::QueueTail))) return result;
+  SetRow(result, ParamRow::FlashRunInterval, Unsigned(v->first));
+  SetRow(result, ParamRow::QueueTail, Unsigned(v->second));
+
+  if (!(v = read(Reg::QueueState, Reg::QueueState))) return result;
+  SetRow(result, ParamRow::QueueState, Text(OptionText(kParamQueueStateOptions, v->first)));
+  result.redrawGrid = true;
+
+  if (!(v = read(Reg::EnableState, Reg::EnablePartner))) return result;
+  SetEnabled(v->first != 0);
+
+  if (!(v = read(Reg::Filter, Reg::FilterPartner))) return result;
+  SetRow(result, ParamRow::Filter, Unsigned(v->first));
+  return result;
+}
+
+ParamActionResult ParamTableModel::Update() {
+  ParamActionResult result;
+  DriveAddress = ParseLeadingInt(cells_[ParamRow::DriveAddress]);
+  if (!Detect(result)) return result;
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+    SetParamText(row, cells_[static_cast<std::size_t>(row)]);
+  }
+  const std::uint8_t address = DriveAddressByte();
+  auto write = [&](std::uint16_t reg, std::uint16_t value) {
+    if (WriteRegister(address, reg, value)) return true;
+    result.ok = false;
+    result.failure = "register " + std::to_string(reg) + " not written (no answer or wrong echo)";
+    return false;
+  };
+  auto index = [&](int row, OptionList list) { return OptionIndex(list, cells_[row]); };
+  auto decimal = [&](int row) { return LowWord(ParseLeadingInt(cells_[row])); };
+
+  if (!write(Reg::BaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
+  if (!write(Reg::OperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
+    return result;
+  if (!write(Reg::ControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
+  if (!write(Reg::PlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions)))
+    return result;
+  if (!write(Reg::QlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
+  if (!write(Reg::QueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
+
+  const std::uint16_t runMode = index(ParamRow::RunMode, kRunModeOptions);
+  if (runMode < kRunModeOptions.size()) {
+    result.status.push_back({StatusPart::RunMode, cells_[ParamRow::RunMode], kLightGrey});
+  }
+  if (!write(Reg::RunMode, runMode)) return result;
+  if (!write(Reg::StartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
+
+  const WordPair amplitude = SplitWords(ParseLeadingInt(cells_[ParamRow::SineAmplitude]));
+  if (!write(Reg::SineAmplitudeHigh, amplitude.high)) return result;
+  if (!write(Reg::SineAmplitudeLow, amplitude.low)) return result;
+
+  if (!write(Reg::SinePeriod, decimal(ParamRow::SinePeriod))) return result;
+  if (!write(Reg::RunCount, decimal(ParamRow::RunCount))) return result;
+  if (!write(Reg::FlashRunInterval, decimal(ParamRow::FlashRunInterval))) return result;
+  write(Reg::Filter, decimal(ParamRow::Filter));
+  return result;
+}
+
+ParamActionResult ParamTableModel::PressEnable() {
+  return enableCaption_ == kEnableCaption ? Enable() : Release();
+}
+
+ParamActionResult ParamTableModel::Enable() {
+  ParamActionResult result;
+  if (!Detect(result)) return result;
+  // The outcome does not change what is shown: the main window's link timer corrects it from
+  // register 40.
+  if (!SendCommand(DriveAddressByte(), Code::MotorEnable)) {
+    result.ok = false;
+    result.failure = "the drive did not answer the enable command";
+  }
+  result.status.push_back({StatusPart::Enable, "使能", kGreen});
+  SetEnabled(true);
+  return result;
+}
+
+ParamActionResult ParamTableModel::Release() {
+  ParamActionResult result;
+  if (!Detect(result)) return result;
+  if (!SendCommand(DriveAddressByte(), Code::MotorRelease)) {
+    result.ok = false;
+    result.failure = "the drive did not answer the release command";
+  }
+  result.status.push_back({StatusPart::Enable, "释放", kRed});
+  SetEnabled(false);
+  return result;
+}
+
+ParamActionResult ParamTableModel::ClearFault() {
+  ParamActionResult result;
+  if (!Detect(result)) return result;
+  if (!WriteRegister(DriveAddressByte(), Reg::ClearFault, 1)) {
+    result.ok = false;
+    result.failure = "register 52 not written (no answer or wrong echo)";
+  }
+  result.status.push_back({StatusPart::Message, Text(kClearFaultCaption), kLightGrey});
+  return result;
+}
+
+ParamActionResult ParamTableModel::SaveToFlash() {
+  ParamActionResult result;
+  if (!Detect(result)) return result;
+  if (!SendCommand(DriveAddressByte(), Code::SaveToFlash)) {
+    result.ok = false;
+    result.failure = "the drive did not confirm the save to flash";
+  }
+  return result;
+}
+
+}  // namespace qlx

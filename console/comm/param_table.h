@@ -1,0 +1,80 @@
+// The parameter table without its window: the value texts it shows, its button captions, and
+// the drive operations behind its buttons. A window shows Cell(row) and the captions, writes
+// edited texts back with SetCell, and applies each action's result to the status bar and timers.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "param_rows.h"
+#include "status_text.h"
+
+namespace qlx {
+
+inline constexpr std::string_view kConnectCaption = "连接";
+inline constexpr std::string_view kDisconnectCaption = "断开";
+inline constexpr std::string_view kEnableCaption = "电机使能";
+inline constexpr std::string_view kReleaseCaption = "电机释放";
+inline constexpr std::string_view kClearFaultCaption = "清除故障";
+inline constexpr std::string_view kUpdateCaption = "更新参数";
+inline constexpr std::string_view kSaveToFlashCaption = "保存到flash";
+inline constexpr std::string_view kReadOnceCaption = "读一次";
+inline constexpr std::string_view kParamWindowTitle = "参数表";
+
+inline constexpr std::string_view kOpenPortFailedText = "打开串口失败，请检查配置或接线";
+inline constexpr std::string_view kDriveSilentText = "与驱动器通讯失败";
+inline constexpr std::string_view kConnectedToDriveText = "连接到驱动器";
+
+// What the main window does with its timers 1 (monitor), 2 (link state) and 3 (feed).
+enum class TimerAction { None, Start, Stop };
+
+struct ParamActionResult {
+  bool ok = true;              // every exchange the action needed was answered
+  std::string failure;         // one line for a person when !ok; the window shows none of it
+  std::vector<StatusText> status;  // status bar changes, in order
+  std::vector<int> changedRows;    // value cells that got new texts
+  TimerAction mainTimers = TimerAction::None;
+  bool redrawGrid = false;
+};
+
+class ParamTableModel {
+ public:
+  // Fills the value cells from the kept texts and DriveAddress, and the captions from
+  // LinkConnected and MotorEnabled, as the window does when it first opens.
+  explicit ParamTableModel(std::vector<std::string> portList = {});
+
+  const std::vector<std::string>& PortList() const { return portList_; }
+  const std::string& Cell(int row) const;
+  void SetCell(int row, std::string text);
+
+  const std::string& ConnectCaption() const { return connectCaption_; }
+  const std::string& EnableCaption() const { return enableCaption_; }
+
+  // Connect / disconnect button: opens the port of row 1 at the baud rate of row 2, finds the
+  // check mode, reads the run mode and everything else; or closes the port.
+  ParamActionResult PressConnect();
+  // "读一次": reads every parameter pair, stopping at the first unanswered one.
+  ParamActionResult ReadOnce();
+  // "更新参数": writes every parameter from the cells, stopping at the first refused write.
+  ParamActionResult Update();
+  // Enable / release button: whichever its caption offers.
+  ParamActionResult PressEnable();
+  ParamActionResult Enable();
+  ParamActionResult Release();
+  ParamActionResult ClearFault();
+  ParamActionResult SaveToFlash();
+
+ private:
+  bool Detect(ParamActionResult& result);
+  void SetRow(ParamActionResult& result, int row, std::string text);
+  void SetEnabled(bool enabled);
+
+  std::vector<std::string> portList_;
+  std::array<std::string, kParamTableRows> cells_;
+  std::string connectCaption_;
+  std::string enableCaption_;
+};
+
+}  // namespace qlx

@@ -1,0 +1,17 @@
+// The port text of the parameter table: a device path (/dev/ttyUSB0, a pseudo-terminal) or an
+// old-style COMn name, which opens through the library's COMn alias.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace qlx {
+
+// n for a text "COMn" (n decimal, nothing after it), else nothing.
+std::optional<int> ComPortNumber(std::string_view portText);
+
+// Opens the port with 8 data bits, no parity, one stop bit. An empty text fails.
+bool OpenDrivePort(std::string_view portText, std::uint32_t baud);
+
+}  // namespace qlx

@@ -1,0 +1,121 @@
+#include "flash_downloader.h"
+
+#include <mutex>
+
+#include "drive_codes.h"
+#include "drive_transact.h"
+#include "flash_image.h"
+#include "link_state.h"
+#include "words.h"
+
+namespace qlx {
+
+std::string DescribeFlashOutcome(FlashOutcome outcome) {
+  switch (outcome) {
+    case FlashOutcome::Done: return "downloaded and verified";
+    case FlashOutcome::TooManyPoints:
+      return "the file has more than " + std::to_string(kFlashMaxPoints) +
+             " points; the drive's flash holds no more (nothing was erased)";
+    case FlashOutcome::Cancelled: return "download cancelled; the flash is partly written";
+    case FlashOutcome::EraseUnanswered: return "the drive did not confirm the flash erase";
+    case FlashOutcome::HeaderNotWritten: return "the drive did not take the header words";
+    case FlashOutcome::NoPoints: return "the file has no points";
+    case FlashOutcome::PointNotWritten: return "the drive did not take a point word";
+    case FlashOutcome::ChecksumNotSent: return "the drive did not take the checksum";
+    case FlashOutcome::VerifyUnanswered: return "the drive did not answer the verify request";
+    case FlashOutcome::VerifyMismatch:
+      return "the drive's checksum of the flash image does not match";
+  }
+  return "unknown outcome";
+}
+
+void FlashDownloader::Show(FlashDownloadResult& result, std::string_view text, Rgb colour) {
+  StatusText status{StatusPart::Message, std::string(text), colour};
+  if (status_) status_(status);
+  result.status.push_back(std::move(status));
+}
+
+void FlashDownloader::Report(FlashStage stage, std::size_t written, std::size_t total) {
+  if (progress_) progress_({stage, written, total});
+}
+
+FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data) {
+  return Download(data, DriveAddressByte());
+}
+
+FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data,
+                                              std::uint8_t address) {
+  FlashDownloadResult result;
+  auto finish = [&](FlashOutcome outcome) {
+    result.outcome = outcome;
+    return result;
+  };
+  auto finishWith = [&](FlashOutcome outcome, std::string_view text, Rgb colour) {
+    Show(result, text, colour);
+    return finish(outcome);
+  };
+
+  const std::size_t points = std::min(data.positions.size(), data.speeds.size());
+  if (points > kFlashMaxPoints) {
+    result.messageBox = std::string(kFlashTooManyPointsText);
+    return finishWith(FlashOutcome::TooManyPoints, kFlashTooManyPointsText, kRed);
+  }
+  const std::vector<std::uint32_t> image = BuildFlashImage(data);
+  const std::size_t total = image.size();
+
+  std::lock_guard<std::recursive_mutex> hold(LinkLock());
+  Show(result, kFlashDownloadingText, kLightGrey);
+  if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+
+  Report(FlashStage::Erasing, 0, total);
+  std::uint16_t zero1 = 0, zero2 = 0;
+  if (!DriveTransact(Code::FlashErase, zero1, address, zero2)) {
+    result.messageBox = std::string(kFlashEraseUnansweredText);
+    return finishWith(FlashOutcome::EraseUnanswered, kFlashEraseUnansweredText, kLightGrey);
+  }
+
+  auto writeWord = [&](std::size_t index) {
+    std::uint16_t wireIndex = static_cast<std::uint16_t>(index);
+    std::uint16_t value = FlashWireWord(image[index]);
+    const bool ok = DriveTransact(Code::FlashWriteWord, wireIndex, address, value);
+    if (ok) Report(FlashStage::WritingWords, index + 1, total);
+    return ok;
+  };
+
+  for (std::size_t index = 0; index < 2; ++index) {
+    if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+    if (!writeWord(index)) return finish(FlashOutcome::HeaderNotWritten);
+  }
+  if (points == 0) {
+    result.messageBox = std::string(kFlashNoPointsText);
+    return finish(FlashOutcome::NoPoints);
+  }
+  for (std::size_t index = 2; index < total; ++index) {
+    if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+    if (!writeWord(index)) {
+      return finishWith(FlashOutcome::PointNotWritten, kFlashLinkErrorText, kRed);
+    }
+  }
+
+  result.checksum = Crc32Mpeg2Words(image);
+  if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+  const WordPair crc = SplitWords(static_cast<std::int32_t>(result.checksum));
+  std::uint16_t crcHigh = crc.high, crcLow = crc.low;
+  Report(FlashStage::SendingChecksum, total, total);
+  if (!DriveTransact(Code::FlashChecksum, crcHigh, address, crcLow)) {
+    return finishWith(FlashOutcome::ChecksumNotSent, kFlashLinkErrorText, kRed);
+  }
+
+  if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+  std::uint16_t verify1 = 0, verify2 = 0;
+  Report(FlashStage::Verifying, total, total);
+  if (!DriveTransact(Code::FlashVerify, verify1, address, verify2)) {
+    return finishWith(FlashOutcome::VerifyUnanswered, kFlashLinkErrorText, kLightGrey);
+  }
+  if (verify1 == 0 && verify2 == 0) {
+    return finishWith(FlashOutcome::Done, kFlashDoneText, kGreen);
+  }
+  return finishWith(FlashOutcome::VerifyMismatch, kFlashVerifyErrorText, kLightGrey);
+}
+
+}  // namespace qlx

@@ -1,0 +1,92 @@
+// Download of a trajectory into the drive's flash: erase, one write per image word, the image
+// checksum, and the drive's verify. Results are the main window's status-bar part 5 texts.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "speed_position_file.h"
+#include "status_text.h"
+
+namespace qlx {
+
+inline constexpr std::string_view kFlashButtonCaption = "下载数据到FLASH";
+inline constexpr std::string_view kFlashDownloadingText = "正在下载数据......";
+inline constexpr std::string_view kFlashEraseUnansweredText = "擦除FALSH未收到回复，函数返回";
+inline constexpr std::string_view kFlashNoPointsText = "请加载数据文件，请检查";
+inline constexpr std::string_view kFlashLinkErrorText = "通讯错误";
+inline constexpr std::string_view kFlashVerifyErrorText = "校验错误";
+inline constexpr std::string_view kFlashDoneText = "完成";
+// Refusal of a trajectory that does not fit the drive's flash image (nothing is erased).
+inline constexpr std::string_view kFlashTooManyPointsText = "数据点数超过4999，无法下载到FLASH";
+inline constexpr std::string_view kFlashCancelledText = "下载已取消";
+
+enum class FlashOutcome {
+  Done,
+  TooManyPoints,     // refused before the erase
+  Cancelled,         // stopped between two requests on request
+  EraseUnanswered,
+  HeaderNotWritten,  // word 0 or 1; stops silently
+  NoPoints,
+  PointNotWritten,
+  ChecksumNotSent,
+  VerifyUnanswered,
+  VerifyMismatch,
+};
+
+enum class FlashStage { Erasing, WritingWords, SendingChecksum, Verifying };
+
+struct FlashProgress {
+  FlashStage stage = FlashStage::Erasing;
+  std::size_t wordsWritten = 0;
+  std::size_t wordsTotal = 0;  // 2N + 2
+};
+
+struct FlashDownloadResult {
+  FlashOutcome outcome = FlashOutcome::Done;
+  std::vector<StatusText> status;         // part 5 changes, in order
+  std::optional<std::string> messageBox;  // text for a message box, when the download asks one
+  std::uint32_t checksum = 0;             // CRC of the image, once computed
+  bool Succeeded() const { return outcome == FlashOutcome::Done; }
+};
+
+// One line in English for logs and the command line.
+std::string DescribeFlashOutcome(FlashOutcome outcome);
+
+class FlashDownloader {
+ public:
+  using ProgressCallback = std::function<void(const FlashProgress&)>;
+  using StatusCallback = std::function<void(const StatusText&)>;
+
+  // Called after the erase and after every request; it only reports, it changes no status.
+  void SetProgressCallback(ProgressCallback callback) { progress_ = std::move(callback); }
+  // Called with every part 5 change as it happens (before Download returns).
+  void SetStatusCallback(StatusCallback callback) { status_ = std::move(callback); }
+  // Checked before every request; when set the download stops there (flash stays partly
+  // written, as after any failed download).
+  void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+
+  // Runs the whole download to `address`, holding LinkLock throughout so no other exchange
+  // reaches the drive in between. Run from a worker thread to keep a window alive; the
+  // window's own timers then wait for the lock, so pause them meanwhile.
+  FlashDownloadResult Download(const SpeedPositionData& data, std::uint8_t address);
+  // The same to DriveAddress.
+  FlashDownloadResult Download(const SpeedPositionData& data);
+
+ private:
+  void Show(FlashDownloadResult& result, std::string_view text, Rgb colour);
+  void Report(FlashStage stage, std::size_t written, std::size_t total);
+  bool Cancelled() const { return cancel_ && cancel_->load(); }
+
+  ProgressCallback progress_;
+  StatusCallback status_;
+  const std::atomic<bool>* cancel_ = nullptr;
+};
+
+}  // namespace qlx

@@ -1,0 +1,29 @@
+// One round of the monitor readings the main window and the axis network window show:
+// set and actual position, set and actual speed, queue head and tail, read in that order and
+// stopping at the first unanswered request (later fields stay empty).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qlx {
+
+struct MonitorValues {
+  std::optional<std::int32_t> setPosition;     // pulses
+  std::optional<std::int32_t> actualPosition;  // pulses
+  std::optional<double> setSpeed;              // rpm (the drive sends tenths)
+  std::optional<double> actualSpeed;           // rpm
+  std::optional<std::uint16_t> queueHead;
+  std::optional<std::uint16_t> queueTail;
+  bool Complete() const { return queueTail.has_value(); }
+};
+
+// What a chart channel shows: the index of the channel's drop-down entry.
+enum class MonitorChannel { SetPosition = 0, ActualPosition = 1, SetSpeed = 2, ActualSpeed = 3 };
+
+MonitorValues ReadMonitorValues(std::uint8_t address);
+
+// The value a channel selects, when it was read.
+std::optional<double> ChannelValue(const MonitorValues& values, int channel);
+
+}  // namespace qlx

@@ -1,0 +1,27 @@
+// Starting, stopping and pausing QLX motion, and the emergency stop.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qlx {
+
+// Values of register 316, and the entries of the RunState menu.
+enum class RunState : std::uint16_t { Stop = 0, Run = 1, Pause = 2 };
+
+inline constexpr std::string_view kRunMenuTitle = "RunState";
+inline constexpr std::string_view kRunMenuRun = "Run";
+inline constexpr std::string_view kRunMenuStop = "Stop";
+inline constexpr std::string_view kRunMenuPause = "Pause";
+
+// Writes register 316 to DriveAddress (echo-checked); true when the drive confirmed it.
+bool WriteRunState(RunState state);
+
+// The Escape key of the single-drive windows: probe DriveAddress and, only when it answers,
+// send 0x3B. True when the stop was sent and answered.
+bool EmergencyStop();
+
+// The axis network window's Escape key: 0x3B to every drive, without a probe.
+bool EmergencyStopAll();
+
+}  // namespace qlx

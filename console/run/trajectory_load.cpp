@@ -1,0 +1,18 @@
+#include "trajectory_load.h"
+
+#include <string>
+
+namespace qlx {
+
+TrajectoryLoad LoadTrajectoryFile(const std::filesystem::path& path, SpeedPositionData& data) {
+  TrajectoryLoad load;
+  load.opened = ReadSpeedPositionFile(path, data, &load.report);
+  if (!load.opened) return load;
+  load.enableButtons = PassesCountCheck(data);
+  load.status = load.enableButtons
+                    ? StatusText{StatusPart::Message, std::string(kLoadedText), kGreen}
+                    : StatusText{StatusPart::Message, std::string(kLoadLengthMismatchText), kRed};
+  return load;
+}
+
+}  // namespace qlx

@@ -1,0 +1,55 @@
+// The parameter table against the virtual drive bus.
+#include <gtest/gtest.h>
+
+#include <drivesim.h>
+
+#include "host_link.h"
+#include "link_state.h"
+#include "param_table.h"
+
+namespace qlx {
+namespace {
+
+TEST(SimParamTable, ConnectToAnXorDriveThenUpdateAndReadBack) {
+  sim::BusOptions options;
+  options.stations = {{2, sim::kCheckXor}};
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  sim::DriveSim bus(options);
+  bus.Start();
+  test::HostLink unused("/nonexistent");  // library ready, no port open
+  DriveAddress = 2;
+
+  ParamTableModel model;
+  model.SetCell(ParamRow::Port, bus.SlavePath());
+  model.SetCell(ParamRow::BaudRate, "115200");
+  ParamActionResult result = model.PressConnect();
+  ASSERT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(CheckMode.load(), 1);
+
+  const std::pair<int, const char*> cells[] = {
+      {ParamRow::BaudRate, "57600"},         {ParamRow::OperationMode, "脉冲方向模式"},
+      {ParamRow::ControlMode, "电流"},       {ParamRow::PlanningMode, "QLX模式"},
+      {ParamRow::QlxPeriod, "4"},            {ParamRow::AlarmLimit, "12"},
+      {ParamRow::RunMode, "内置正弦曲线"},   {ParamRow::StartStop, "停止"},
+      {ParamRow::SineAmplitude, "-123456"},  {ParamRow::SinePeriod, "750"},
+      {ParamRow::RunCount, "3"},             {ParamRow::FlashRunInterval, "2"},
+      {ParamRow::Filter, "6"}};
+  for (auto [row, text] : cells) model.SetCell(row, text);
+  result = model.Update();
+  ASSERT_TRUE(result.ok) << result.failure;
+
+  const std::pair<std::uint16_t, std::uint16_t> registers[] = {
+      {12, 3},  {36, 1},      {37, 0},      {87, 2},    {313, 4}, {314, 12}, {315, 2},
+      {316, 0}, {317, 0xFFFE}, {318, 0x1DC0}, {319, 750}, {320, 3}, {322, 2},  {321, 6}};
+  for (auto [reg, value] : registers) {
+    EXPECT_EQ(bus.ReadRegister(2, reg), value) << "register " << reg;
+  }
+
+  for (auto [row, text] : cells) model.SetCell(row, "");
+  ASSERT_TRUE(model.ReadOnce().ok);
+  for (auto [row, text] : cells) EXPECT_EQ(model.Cell(row), text) << "row " << row;
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "drive_codes.h"
+#include "fake_drive.h"
+#include "host_link.h"
+#include "link_state.h"
+#include "queue_feeder.h"
+
+namespace qlx {
+namespace {
+
+using test::FakeDrive;
+using test::HostLink;
+using test::Reply;
+
+std::vector<kolvane::FrameFields> PointRequests(const FakeDrive& drive) {
+  std::vector<kolvane::FrameFields> out;
+  for (const auto& r : drive.Requests()) {
+    if (r.code == Code::QueuePoint || r.code == Code::QueuePointPosition ||
+        r.code == Code::QueuePointSpeed) {
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
+struct StepCase {
+  const char* name;
+  std::uint16_t state, head, tail;
+  bool streaming;
+  std::optional<std::string> statusText;
+  std::optional<int> waiting;
+  bool sends;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FeedStepTest : public testing::TestWithParam<StepCase> {};
+
+TEST_P(FeedStepTest, ShowsTheQueueAndSendsWhenThereIsRoom) {
+  const StepCase& c = GetParam();
+  FakeDrive drive;
+  drive.Set(312, c.state);
+  drive.Set(310, c.head);
+  drive.Set(311, c.tail);
+  HostLink link(drive.Path());
+  const std::vector<std::int32_t> positions{11, 22}, speeds{1, 2};
+  FeederState state;
+  state.streaming = c.streaming;
+
+  const FeedStepResult result = FeedStep(1, positions, speeds, state);
+  EXPECT_EQ(result.statusText, c.statusText);
+  EXPECT_EQ(result.pointsWaiting, c.waiting);
+  EXPECT_EQ(result.pointSent, c.sends);
+  EXPECT_EQ(result.redraw, c.state != 0);
+  EXPECT_EQ(state.nextIndex, c.sends ? 1 : 0);
+  EXPECT_EQ(PointRequests(drive).size(), c.sends ? 1u : 0u);
+  if (c.sends) {
+    EXPECT_EQ(result.sentPosition, 11);
+    EXPECT_EQ(result.sentSpeed, 1);
+  }
+  if (c.state == 0) {
+    EXPECT_EQ(drive.FrameCount(), 1u) << "a full queue ends the step";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedStepTest,
+    testing::Values(
+        StepCase{"Normal", 3, 10, 20, true, "队列正常", 10, true},
+        StepCase{"TailJustBehindHead", 3, 10, 9, true, "队列正常", 127, false},
+        StepCase{"Wrapped", 2, 100, 20, true, "队列缺少数据", 48, true},
+        StepCase{"NoWrapInTheRoomTest", 1, 0, 127, true, "队列空", 127, true},
+        StepCase{"Full", 0, 10, 20, true, "队列满", std::nullopt, false},
+        StepCase{"UnknownStateLeavesText", 9, 5, 5, true, std::nullopt, 0, true},
+        StepCase{"NotStreamingOnlyWatches", 3, 0, 5, false, "队列正常", 5, false}),
+    [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
+  FakeDrive drive;
+  drive.Set(312, 3);
+  HostLink link(drive.Path());
+  const std::vector<std::int32_t> positions{1, 2, 3}, speeds{4, 5, 6};
+  FeederState state{true, 0, 0, 0};
+  for (int step = 0; step < 5; ++step) ASSERT_TRUE(FeedStep(1, positions, speeds, state).pointSent);
+  std::vector<int> sent;
+  for (const auto& r : PointRequests(drive)) sent.push_back(r.word1);
+  EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 1, 2}));
+
+  // A shorter list loaded meanwhile: the stored index is past its end and wraps.
+  const std::vector<std::int32_t> shorter{9}, shorterSpeeds{9};
+  state.nextIndex = 2;
+  const auto result = FeedStep(1, shorter, shorterSpeeds, state);
+  EXPECT_EQ(result.sentPosition, 9);
+  EXPECT_EQ(state.nextIndex, 1);
+}
+
+TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
+  FakeDrive drive;
+  drive.Set(312, 3);
+  bool answer = false;
+  drive.SetHook([&answer](const kolvane::FrameFields& request, std::size_t) {
+    return request.code == Code::QueuePoint && !answer ? Reply::Silent() : Reply::Default();
+  });
+  HostLink link(drive.Path());
+  const std::vector<std::int32_t> positions{70000, 5}, speeds{-1, 6};
+  FeederState state{true, 0, 0, 0};
+
+  FeedStepResult result = FeedStep(1, positions, speeds, state);
+  EXPECT_FALSE(result.pointSent);
+  EXPECT_FALSE(result.redraw);
+  EXPECT_EQ(result.sentPosition, 70000);
+  EXPECT_EQ(state.nextIndex, 0);
+  answer = true;
+  result = FeedStep(1, positions, speeds, state);
+  EXPECT_TRUE(result.pointSent);
+  const auto points = PointRequests(drive);
+  ASSERT_EQ(points.size(), 4u);  // three unanswered attempts, then the retry
+  for (const auto& p : points) {
+    EXPECT_EQ(p.word1, 4464) << "low word of 70000";
+    EXPECT_EQ(p.word2, 0xFFFF);
+  }
+}
+
+TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
+  FakeDrive drive;
+  drive.Set(312, 3);
+  HostLink link(drive.Path());
+  QueueWriteMode = 2;
+  const std::vector<std::int32_t> positions{-2}, speeds{5};
+  FeederState state{true, 0, 0, 0};
+  EXPECT_TRUE(FeedStep(1, positions, speeds, state).pointSent);
+  const auto points = PointRequests(drive);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(test::Describe(points[0]), "7C:65535/65534");
+  EXPECT_EQ(test::Describe(points[1]), "7D:5/0");
+}
+
+TEST(FeedStep, SecondWriteModeCountsOnlyTheSpeedAnswer) {
+  FakeDrive drive;
+  drive.Set(312, 3);
+  drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
+    return request.code == Code::QueuePointPosition ? Reply::Silent() : Reply::Default();
+  });
+  HostLink link(drive.Path());
+  QueueWriteMode = 2;
+  const std::vector<std::int32_t> positions{1}, speeds{2};
+  FeederState state{true, 0, 0, 0};
+  EXPECT_TRUE(FeedStep(1, positions, speeds, state).pointSent);
+}
+
+// With no answers at all the reads keep the words they sent (312; 310 and 311), so the step
+// sees an unknown state and one waiting point, and tries to send.
+TEST(FeedStep, SilentDriveLeavesTheSentWords) {
+  FakeDrive drive;
+  drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
+  HostLink link(drive.Path());
+  const std::vector<std::int32_t> positions{1}, speeds{2};
+  FeederState state{true, 0, 0, 0};
+  const FeedStepResult result = FeedStep(1, positions, speeds, state);
+  EXPECT_EQ(result.queueState, 312);
+  EXPECT_EQ(result.statusText, std::nullopt);
+  EXPECT_EQ(result.pointsWaiting, 1);
+  EXPECT_EQ(state.head, 310);
+  EXPECT_EQ(state.tail, 311);
+  EXPECT_FALSE(result.pointSent);
+  EXPECT_EQ(PointRequests(drive).size(), 3u);
+}
+
+TEST(FeedStep, NoPointsSendsNothing) {
+  FakeDrive drive;
+  drive.Set(312, 3);
+  HostLink link(drive.Path());
+  FeederState state{true, 0, 0, 0};
+  const FeedStepResult result = FeedStep(1, {}, {}, state);
+  EXPECT_FALSE(result.redraw);
+  EXPECT_TRUE(PointRequests(drive).empty());
+}
+
+TEST(FeedStep, StreamingToggleKeepsTheIndex) {
+  FeederState state;
+  state.nextIndex = 17;
+  EXPECT_EQ(ToggleStreaming("实时数据发送", state), "实时数据停止");
+  EXPECT_TRUE(state.streaming);
+  EXPECT_EQ(ToggleStreaming("实时数据停止", state), "实时数据发送");
+  EXPECT_FALSE(state.streaming);
+  EXPECT_EQ(state.nextIndex, 17);
+}
+
+}  // namespace
+}  // namespace qlx

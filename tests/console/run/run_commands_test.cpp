@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "drive_codes.h"
+#include "fake_drive.h"
+#include "host_link.h"
+#include "link_state.h"
+#include "monitor_values.h"
+#include "run_state.h"
+
+namespace qlx {
+namespace {
+
+using test::FakeDrive;
+using test::HostLink;
+using test::Reply;
+
+TEST(RunState, WritesRegister316ToDriveAddress) {
+  FakeDrive drive(0, 4);
+  HostLink link(drive.Path());
+  DriveAddress = 4;
+  const std::pair<RunState, int> cases[] = {{RunState::Run, 1}, {RunState::Pause, 2}, {RunState::Stop, 0}};
+  for (auto [state, value] : cases) {
+    EXPECT_TRUE(WriteRunState(state));
+    EXPECT_EQ(drive.Get(316), value);
+  }
+}
+
+TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
+  FakeDrive drive;
+  bool silent = true;
+  drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
+    return silent ? Reply::Silent() : Reply::Default();
+  });
+  HostLink link(drive.Path());
+  EXPECT_FALSE(EmergencyStop());
+  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
+  EXPECT_EQ(drive.FrameCount(), 3u);
+
+  silent = false;
+  drive.ClearFrames();
+  EXPECT_TRUE(EmergencyStop());
+  const auto requests = drive.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(test::Describe(requests[1]), "3B:0/0");
+
+  drive.ClearFrames();
+  EXPECT_TRUE(EmergencyStopAll());
+  ASSERT_EQ(drive.FrameCount(), 1u);
+  EXPECT_EQ(drive.Requests()[0].address, 255);
+}
+
+TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
+  FakeDrive drive;
+  drive.Set(170, 0xFFFF);
+  drive.Set(171, 0xFFFE);
+  drive.Set(172, 1);
+  drive.Set(173, 2);
+  drive.Set(310, 5);
+  drive.Set(311, 9);
+  bool actualSpeedSilent = false;
+  drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
+    if (request.code == Code::ReadSetSpeed) return Reply::Words(0, 12345);
+    if (request.code == Code::ReadActualSpeed) {
+      return actualSpeedSilent ? Reply::Silent() : Reply::Words(0xFFFF, 0xFFF6);
+    }
+    return Reply::Default();
+  });
+  HostLink link(drive.Path());
+
+  MonitorValues values = ReadMonitorValues(1);
+  ASSERT_TRUE(values.Complete());
+  EXPECT_EQ(values.setPosition, -2);
+  EXPECT_EQ(values.actualPosition, 65538);
+  EXPECT_DOUBLE_EQ(*values.setSpeed, 1234.5);
+  EXPECT_DOUBLE_EQ(*values.actualSpeed, -1.0);
+  EXPECT_EQ(values.queueHead, 5);
+  EXPECT_EQ(values.queueTail, 9);
+  EXPECT_EQ(ChannelValue(values, 1), 65538.0);
+  EXPECT_EQ(ChannelValue(values, 4), std::nullopt);
+
+  actualSpeedSilent = true;
+  values = ReadMonitorValues(1);
+  EXPECT_TRUE(values.setSpeed);
+  EXPECT_FALSE(values.actualSpeed);
+  EXPECT_FALSE(values.queueHead);
+}
+
+}  // namespace
+}  // namespace qlx
