@@ -31,8 +31,8 @@ CommandLine Fail(std::string why) {
 }
 
 // Options that make and write a trajectory without the window.
-constexpr std::array<const char*, 8> kTrajectoryOptions{
-    "--formula", "--keypoints", "--method", "--period", "--count", "--mode", "--output", "--csv"};
+constexpr std::array<const char*, 9> kTrajectoryOptions{
+    "--formula", "--keypoints", "--method", "--period", "--count", "--mode", "--output", "--csv", "--png"};
 
 bool IsTrajectoryOption(const std::string& name) {
   for (const char* option : kTrajectoryOptions) {
@@ -65,7 +65,8 @@ std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values,
     if (const std::string* mode = value("--mode")) job.mode = qlx::ParseMotionModeName(*mode);
     if (const std::string* output = value("--output")) job.outputPath = *output;
     if (const std::string* csv = value("--csv")) job.csvPath = *csv;
-    if (job.outputPath.empty() && job.csvPath.empty()) return "give --output FILE or --csv FILE";
+    if (job.outputPath.empty() && job.csvPath.empty() && value("--png") == nullptr)
+      return "give --output FILE, --csv FILE or --png FILE";
   } catch (const qlx::TrajectoryError& e) {
     return e.what();
   }
@@ -87,6 +88,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     const std::string name = argument.substr(0, argument.find('='));
+    if (name == "--screenshot") {
+      if (actionGiven || !trajectoryValues.empty()) return Fail("--screenshot cannot be combined with other options");
+      if (name.size() < argument.size()) {
+        result.imagePath = argument.substr(name.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        result.imagePath = arguments[++i];
+      } else {
+        return Fail("--screenshot needs a file name");
+      }
+      if (result.imagePath.empty()) return Fail("--screenshot needs a file name");
+      result.action = CommandLine::Action::Screenshot;
+      actionGiven = true;
+      continue;
+    }
     if (IsTrajectoryOption(name)) {
       if (actionGiven) return Fail(name + " cannot be combined with --eval, --normalise, --derive or --help");
       std::string value;
@@ -129,6 +144,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string why = BuildTrajectoryJob(trajectoryValues, result.trajectory);
     if (!why.empty()) return Fail(why);
     result.action = CommandLine::Action::Trajectory;
+    if (const auto png = trajectoryValues.find("--png"); png != trajectoryValues.end()) {
+      if (png->second.empty()) return Fail("--png needs a file name");
+      result.imagePath = png->second;
+    }
   }
   return result;
 }
@@ -152,6 +171,12 @@ std::string UsageText() {
          "  --mode M                relative (default) or absolute positions in the file\n"
          "  --output FILE           speed-position file for the console\n"
          "  --csv FILE              table of t, position, velocity, acceleration\n"
+         "  --png FILE              picture of the position, velocity and acceleration plots\n"
+         "                          (needs no display)\n"
+         "\n"
+         "Window:\n"
+         "  --screenshot FILE       open the window, draw its first page and save a picture\n"
+         "                          of it as PNG (needs a display, for example under xvfb-run)\n"
          "\n"
          "Exit status: 0 on success, 1 when the formula or the trajectory fails,\n"
          "2 for unusable arguments.\n";

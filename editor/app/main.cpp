@@ -1,10 +1,15 @@
-// plotwick: the trajectory editor. With arguments it runs without a window.
+// plotwick: the trajectory editor. Without arguments it opens the editor window; with
+// arguments it runs without one.
+#include <QApplication>
+#include <QString>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "editor_run.h"
 #include "formula_commands.h"
+#include "png_command.h"
 #include "trajectory_command.h"
 
 int main(int argc, char** argv) {
@@ -14,11 +19,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (command.action) {
-    case CommandLine::Action::Window:  // the editor window is not built yet: show the usage
+    case CommandLine::Action::Window: {
+      QApplication app(argc, argv);
+      return RunEditorWindow(app);
+    }
+    case CommandLine::Action::Screenshot: {
+      QApplication app(argc, argv);
+      return SaveEditorScreenshot(app, QString::fromLocal8Bit(command.imagePath.c_str()));
+    }
     case CommandLine::Action::Help:
       std::cout << UsageText();
       return 0;
     case CommandLine::Action::Trajectory:
+      if (!command.imagePath.empty()) return RunTrajectoryPngCommand(command, argc, argv, std::cerr);
       return RunTrajectoryCommand(command, std::cerr);
     default:
       return RunFormulaCommand(command, std::cout);

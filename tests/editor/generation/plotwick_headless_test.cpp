@@ -106,7 +106,7 @@ TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing)
          "plotwick: give either --formula or --keypoints, not both (see plotwick --help)"},
         {{"--formula", "x", "--method", "spline", "--output", "keep.txt"}, 2,
          "plotwick: --method applies to --keypoints only (see plotwick --help)"},
-        {{"--formula", "x"}, 2, "plotwick: give --output FILE or --csv FILE (see plotwick --help)"},
+        {{"--formula", "x"}, 2, "plotwick: give --output FILE, --csv FILE or --png FILE (see plotwick --help)"},
         {{"--formula", "x", "--count", "3\n1;1", "--output", "keep.txt"}, 2,
          "plotwick: --count: the value contains a control character (see plotwick --help)"},
         {{"--formula", "x", "--output", "keep.txt", "--output", "b.txt"}, 2,

@@ -1,0 +1,51 @@
+#pragma once
+// The key-point page: a sideways grid of key points (one per column) and the method combo.
+
+#include <QWidget>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+class CKeyPointDlg : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CKeyPointDlg(QWidget* parent = nullptr);
+
+  // Rebuilds the grid empty: titles, colours and read-only title cells.
+  void BuildKeyPointGrid(int columns, int rows);
+  // Reads every key-point column (empty or non-numeric cells give 0).
+  void ReadKeyPoints();
+  const std::vector<float>& Xs() const { return xs_; }
+  const std::vector<float>& Ys() const { return ys_; }
+
+  // Selected method index of the combo, -1 when none is selected.
+  int MethodIndex() const;
+
+  int ColumnCount() const { return columns_; }
+  int RowCount() const { return rows_; }
+
+  QComboBox* MethodCombo() const { return combo_; }
+  QTableWidget* Grid() const { return grid_; }
+  QPushButton* AddButton() const { return add_; }
+  QPushButton* RemoveButton() const { return remove_; }
+
+ public slots:
+  void AddKeyPoint();
+  void RemoveKeyPoint();
+
+ private:
+  void WriteBack();
+  void SetCell(int row, int column, const QString& text);
+
+  QComboBox* combo_ = nullptr;
+  QTableWidget* grid_ = nullptr;
+  QPushButton* add_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  int columns_ = 7;
+  int rows_ = 3;
+  std::vector<float> xs_;
+  std::vector<float> ys_;
+};

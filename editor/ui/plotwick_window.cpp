@@ -1,0 +1,195 @@
+#include "plotwick_window.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "about_dialog.h"
+#include "curve_ctrl.h"
+#include "equation_page.h"
+#include "formula_sampling.h"
+#include "key_swallower.h"
+#include "keypoint_page.h"
+#include "mode_select_dialog.h"
+#include "plot_fill.h"
+#include "plot_setup.h"
+#include "program_icon.h"
+#include "sample_inputs.h"
+#include "script_edit.h"
+#include "trajectory_file.h"
+#include "trajectory_generation.h"
+
+namespace {
+
+// Heights of the window's rows in the proportions of the original arrangement: the pages take
+// 113 parts and each plot 72; the edit row and the button row keep their natural height.
+constexpr int kPagesStretch = 113;
+constexpr int kPlotStretch = 72;
+
+const char* const kCurveNames[3] = {"pos", "vel", "acc"};
+
+}  // namespace
+
+PlotwickHooks PlotwickHooks::Dialogs() {
+  PlotwickHooks hooks;
+  hooks.askMotionMode = [](QWidget* parent) -> std::optional<int> {
+    CModeSelectDlg dialog(parent);
+    dialog.SetMotionMode(CModeSelectDlg::kRelative);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.MotionMode();
+  };
+  hooks.askSavePath = [](QWidget* parent) -> QString {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilter(QObject::tr("速度位置文件(*.txt)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+  };
+  hooks.showError = [](QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QStringLiteral("Plotwick"), text);
+  };
+  hooks.showAbout = [](QWidget* parent) {
+    CAboutDlg dialog(parent);
+    dialog.exec();
+  };
+  return hooks;
+}
+
+CPlotwickDlg::CPlotwickDlg(QWidget* parent) : QMainWindow(parent), hooks_(PlotwickHooks::Dialogs()) {
+  setWindowTitle(QStringLiteral("Plotwick"));
+  setWindowIcon(PlotwickIcon());
+  BuildMenu();
+  setCentralWidget(BuildCentralWidget());
+  resize(660, 780);
+
+  keySwallower_ = new KeySwallower(this);
+  // The key-point grid's cell editors keep Enter (commit) and Escape (cancel).
+  keySwallower_->AddExemption(keyPointPage_->Grid()->viewport());
+}
+
+CPlotwickDlg::~CPlotwickDlg() = default;
+
+void CPlotwickDlg::BuildMenu() {
+  QMenu* file = menuBar()->addMenu(tr("文件"));
+  save_ = file->addAction(QStringLiteral("save"));
+  connect(save_, &QAction::triggered, this, &CPlotwickDlg::SaveTrajectory);
+  // The about item: a window without a system menu carries it in its menu bar.
+  about_ = menuBar()->addAction(tr("关于 Plotwick(&A)..."));
+  connect(about_, &QAction::triggered, this, &CPlotwickDlg::ShowAbout);
+}
+
+QWidget* CPlotwickDlg::BuildCentralWidget() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(3, 3, 3, 3);
+  layout->setSpacing(3);
+
+  tabs_ = new QTabWidget(central);
+  equationPage_ = new CEquationDlg;
+  keyPointPage_ = new CKeyPointDlg;
+  tabs_->addTab(equationPage_, tr("典型函数"));
+  tabs_->addTab(keyPointPage_, tr("插值"));
+  tabs_->setCurrentIndex(0);
+  layout->addWidget(tabs_, kPagesStretch);
+
+  auto* edits = new QHBoxLayout;
+  period_ = new QLineEdit(QString::number(100), central);
+  count_ = new QLineEdit(QString::number(100), central);
+  period_->setObjectName(QStringLiteral("periodEdit"));
+  count_->setObjectName(QStringLiteral("countEdit"));
+  edits->addWidget(new QLabel(tr("请输入QLX/PT周期(ms)："), central));
+  edits->addWidget(period_, 1);
+  edits->addSpacing(8);
+  edits->addWidget(new QLabel(tr("请输入生成曲线点数："), central));
+  edits->addWidget(count_, 1);
+  layout->addLayout(edits);
+
+  auto* buttons = new QHBoxLayout;
+  draw_ = new QPushButton(QStringLiteral("Draw"), central);
+  draw_->setAutoDefault(false);
+  buttons->addWidget(draw_);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  connect(draw_, &QPushButton::clicked, this, &CPlotwickDlg::DrawTrajectory);
+
+  for (int i = 0; i < 3; ++i) {
+    plots_[i] = new CCurveCtrl(central);
+    SetUpEditorPlot(*plots_[i]);
+    plots_[i]->setObjectName(QString::fromLatin1(kCurveNames[i]) + QStringLiteral("Plot"));
+    plots_[i]->setMinimumHeight(60);
+    layout->addWidget(plots_[i], kPlotStretch);
+  }
+  return central;
+}
+
+void CPlotwickDlg::DrawTrajectory() {
+  draw_->setEnabled(false);
+  try {
+    Generate();
+  } catch (const std::exception& error) {
+    hooks_.showError(this, QString::fromUtf8(error.what()));
+  }
+  draw_->setEnabled(true);
+}
+
+void CPlotwickDlg::Generate() {
+  const double period = qlx::PeriodFromText(period_->text().toStdString());
+  const int count = qlx::SampleCountFromText(count_->text().toStdString());
+  samples_ = {};
+  qlx::GeneratedTrajectory trajectory;
+
+  // Whatever the generation produced before a failure is still shown and kept.
+  struct ShowOnExit {
+    CPlotwickDlg* window;
+    qlx::GeneratedTrajectory& trajectory;
+    ~ShowOnExit() {
+      ShowSeries(*window->plots_[0], qlx::kPositionCurve, trajectory.pos);
+      ShowSeries(*window->plots_[1], qlx::kVelocityCurve, trajectory.vel);
+      ShowSeries(*window->plots_[2], qlx::kAccelerationCurve, trajectory.acc);
+      window->samples_ = trajectory.samples;
+    }
+  } show{this, trajectory};
+
+  if (tabs_->currentIndex() == 0) {
+    qlx::GenerateFromFormula(equationPage_->Formula().toStdString(), period, count, trajectory);
+    return;
+  }
+  keyPointPage_->ReadKeyPoints();
+  std::vector<qlx::KeyPoint> points;
+  for (std::size_t k = 0; k < keyPointPage_->Xs().size(); ++k)
+    points.push_back({keyPointPage_->Xs()[k], keyPointPage_->Ys()[k]});
+  if (points.empty()) return;
+  const int method = keyPointPage_->MethodIndex();
+  if (method < 0 || method > 2) return;
+  qlx::GenerateFromKeyPoints(static_cast<qlx::InterpolationKind>(method), points, period, count, trajectory);
+}
+
+void CPlotwickDlg::SaveTrajectory() {
+  const std::optional<int> mode = hooks_.askMotionMode(this);
+  if (!mode) return;
+  const auto motionMode = *mode == CModeSelectDlg::kAbsolute ? qlx::MotionMode::Absolute : qlx::MotionMode::Relative;
+  try {
+    // Checks the samples before asking for a file, so a save that cannot work asks nothing.
+    const std::string countText = count_->text().toStdString();
+    const std::string periodText = period_->text().toStdString();
+    qlx::TrajectoryFileText(samples_, motionMode, countText, periodText);
+    const QString path = hooks_.askSavePath(this);
+    if (path.isEmpty()) return;
+    qlx::SaveTrajectory(QFile::encodeName(path).toStdString(), samples_, motionMode, countText, periodText);
+  } catch (const std::exception& error) {
+    hooks_.showError(this, QString::fromUtf8(error.what()));
+  }
+}
+
+void CPlotwickDlg::ShowAbout() { hooks_.showAbout(this); }

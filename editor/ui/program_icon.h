@@ -1,0 +1,6 @@
+#pragma once
+// The editor's program icon, painted rather than shipped as an image file.
+
+#include <QIcon>
+
+QIcon PlotwickIcon();

@@ -1,0 +1,337 @@
+#include "plotwick_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "about_dialog.h"
+#include "curve_ctrl.h"
+#include "editor_run.h"
+#include "equation_page.h"
+#include "keypoint_page.h"
+#include "plot_image.h"
+#include "script_edit.h"
+
+namespace {
+
+// The window with its dialogs answered by the test.
+struct Editor {
+  CPlotwickDlg window;
+  std::optional<int> mode = 1;
+  QString savePath;
+  QStringList errors;
+  int modeAsked = 0;
+  int pathAsked = 0;
+  int aboutShown = 0;
+
+  Editor() {
+    PlotwickHooks hooks;
+    hooks.askMotionMode = [this](QWidget*) { ++modeAsked; return mode; };
+    hooks.askSavePath = [this](QWidget*) { ++pathAsked; return savePath; };
+    hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
+    hooks.showAbout = [this](QWidget*) { ++aboutShown; };
+    window.SetHooks(hooks);
+    window.show();
+  }
+
+  void UseKeyPoints() { window.Tabs()->setCurrentIndex(1); }
+  void Draw() { QTest::mouseClick(window.DrawButton(), Qt::LeftButton); }
+  const qlx::CCurve& Curve(int plot) { return *window.Plot(plot)->curves.at(0); }
+};
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
+  Editor editor;
+  CPlotwickDlg& w = editor.window;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Plotwick"));
+  EXPECT_EQ(w.Tabs()->count(), 2);
+  EXPECT_EQ(w.Tabs()->tabText(0), QStringLiteral("典型函数"));
+  EXPECT_EQ(w.Tabs()->tabText(1), QStringLiteral("插值"));
+  EXPECT_TRUE(w.EquationPage()->isVisible());
+  EXPECT_FALSE(w.KeyPointPage()->isVisible());
+  EXPECT_EQ(w.PeriodEdit()->text(), QStringLiteral("100"));
+  EXPECT_EQ(w.CountEdit()->text(), QStringLiteral("100"));
+  EXPECT_EQ(w.DrawButton()->text(), QStringLiteral("Draw"));
+  const QList<QAction*> menus = w.menuBar()->actions();
+  ASSERT_FALSE(menus.isEmpty());
+  EXPECT_EQ(menus[0]->text(), QStringLiteral("文件"));
+  ASSERT_NE(menus[0]->menu(), nullptr);
+  ASSERT_EQ(menus[0]->menu()->actions().size(), 1);
+  EXPECT_EQ(menus[0]->menu()->actions()[0]->text(), QStringLiteral("save"));
+  w.Tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(w.EquationPage()->isVisible());
+  EXPECT_TRUE(w.KeyPointPage()->isVisible());
+}
+
+TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
+  Editor editor;
+  editor.UseKeyPoints();
+  CPlotwickDlg& w = editor.window;
+  for (QWidget* target : {static_cast<QWidget*>(w.PeriodEdit()), static_cast<QWidget*>(w.CountEdit()),
+                          static_cast<QWidget*>(w.DrawButton()), static_cast<QWidget*>(&w)}) {
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Enter);
+    QTest::keyClick(target, Qt::Key_Escape);
+  }
+  QTest::keyClick(w.EquationPage()->Editor(), Qt::Key_Escape);
+  EXPECT_TRUE(w.Samples().positions.empty());
+  EXPECT_TRUE(w.isVisible());
+  // Space still presses the focused button.
+  w.DrawButton()->setFocus();
+  QTest::keyClick(w.DrawButton(), Qt::Key_Space);
+  EXPECT_EQ(w.Samples().positions.size(), 100u);
+}
+
+TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
+  Editor editor;
+  editor.Draw();
+  const CPlotwickDlg& w = editor.window;
+  ASSERT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  ASSERT_EQ(w.Samples().positions.size(), 100u);
+  ASSERT_EQ(w.Samples().velocities.size(), 100u);
+  EXPECT_FLOAT_EQ(w.Samples().positions[0], 0.0f);
+  EXPECT_NEAR(w.Samples().velocities[0], 18.85f, 0.01f);
+  EXPECT_NEAR(w.Samples().positions[1], 1883.72f, 0.01f);
+  EXPECT_FLOAT_EQ(w.Samples().positions[25], 30000.0f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(editor.Curve(i).xValues.size(), 100u) << i;
+    EXPECT_FLOAT_EQ(editor.Curve(i).xValues.back(), 9900.0f) << i;
+  }
+  EXPECT_TRUE(w.DrawButton()->isEnabled());
+}
+
+TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
+  Editor editor;
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("1/(x-x)"));
+  editor.Draw();
+  ASSERT_EQ(editor.errors.size(), 1);
+  EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero"))) << editor.errors[0].toStdString();
+  EXPECT_TRUE(editor.window.DrawButton()->isEnabled());
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.CountEdit()->setText(QStringLiteral("3"));
+  editor.Draw();
+  EXPECT_EQ(editor.errors.size(), 1);
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));
+}
+
+TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
+  Editor editor;
+  editor.UseKeyPoints();
+  editor.Draw();
+  const CPlotwickDlg& w = editor.window;
+  EXPECT_TRUE(editor.errors.isEmpty());
+  ASSERT_EQ(w.Samples().positions.size(), 100u);
+  EXPECT_FLOAT_EQ(w.Samples().positions[5], 5000.0f);
+  EXPECT_FLOAT_EQ(w.Samples().velocities[5], 10.0f);
+  EXPECT_EQ(editor.Curve(0).name, "pos");
+  EXPECT_EQ(editor.Curve(1).name, "vel");
+  EXPECT_EQ(editor.Curve(2).name, "acc");
+  EXPECT_EQ(editor.Curve(0).xValues.size(), 6u);   // the linear method plots the key points
+  EXPECT_EQ(editor.Curve(1).xValues.size(), 11u);  // and a velocity staircase
+  // Every plot's ranges include zero.
+  EXPECT_FLOAT_EQ(w.Plot(0)->xMin, 0.0f);
+  EXPECT_LE(w.Plot(2)->yMin, 0.0f);
+  EXPECT_TRUE(w.DrawButton()->isEnabled());
+}
+
+TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
+  Editor editor;
+  editor.UseKeyPoints();
+  editor.Draw();
+  for (int i = 0; i < 6; ++i) editor.window.KeyPointPage()->RemoveKeyPoint();
+  editor.Draw();
+  EXPECT_TRUE(editor.errors.isEmpty());
+  EXPECT_TRUE(editor.window.Samples().positions.empty());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(editor.Curve(i).xValues.empty());
+}
+
+TEST(EditorWindow, FailedDrawShowsTheReasonAndStaysUsable) {
+  Editor editor;
+  editor.UseKeyPoints();
+  for (int i = 0; i < 5; ++i) editor.window.KeyPointPage()->RemoveKeyPoint();
+  editor.Draw();  // the linear method needs two key points
+  ASSERT_EQ(editor.errors.size(), 1);
+  EXPECT_FALSE(editor.errors[0].isEmpty());
+  EXPECT_TRUE(editor.window.DrawButton()->isEnabled());
+  EXPECT_TRUE(editor.window.Samples().positions.empty());
+  EXPECT_EQ(editor.Curve(0).xValues.size(), 1u);  // the key point plotted before the failure
+  editor.window.KeyPointPage()->AddKeyPoint();
+  editor.window.KeyPointPage()->Grid()->item(1, 2)->setText(QStringLiteral("1000"));
+  editor.Draw();
+  EXPECT_EQ(editor.errors.size(), 1);
+  EXPECT_EQ(editor.window.Samples().positions.size(), 100u);
+}
+
+TEST(EditorWindow, SavesInEitherMotionMode) {
+  QTemporaryDir dir;
+  struct Case {
+    int mode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n"},
+      {2, "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n"},
+  };
+  for (const Case& c : cases) {
+    Editor editor;
+    editor.UseKeyPoints();
+    editor.window.CountEdit()->setText(QStringLiteral("3"));
+    editor.Draw();
+    editor.mode = c.mode;
+    editor.savePath = dir.filePath(QStringLiteral("mode%1.txt").arg(c.mode));
+    editor.window.SaveAction()->trigger();
+    EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.expected)) << c.mode;
+  }
+}
+
+TEST(EditorWindow, SaveHeaderHoldsTheEditTextsAtSaveTime) {
+  QTemporaryDir dir;
+  Editor editor;
+  editor.UseKeyPoints();
+  editor.window.CountEdit()->setText(QStringLiteral("2"));
+  editor.Draw();
+  editor.window.CountEdit()->setText(QStringLiteral("abc"));
+  editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
+  editor.mode = 2;
+  editor.savePath = dir.filePath(QStringLiteral("t.txt"));
+  editor.window.SaveTrajectory();
+  EXPECT_EQ(ReadFile(editor.savePath), QByteArray("abc;100.0\r\n0;10\r\n1000;10\r\n"));
+}
+
+TEST(EditorWindow, SaveBeforeAnyDraw) {
+  QTemporaryDir dir;
+  {
+    Editor editor;  // relative: refused before a file is asked for
+    editor.savePath = dir.filePath(QStringLiteral("rel.txt"));
+    editor.window.SaveTrajectory();
+    EXPECT_EQ(editor.errors.size(), 1);
+    EXPECT_EQ(editor.pathAsked, 0);
+    EXPECT_FALSE(QFile::exists(editor.savePath));
+  }
+  {
+    Editor editor;  // absolute: the header alone
+    editor.mode = 2;
+    editor.savePath = dir.filePath(QStringLiteral("abs.txt"));
+    editor.window.SaveTrajectory();
+    EXPECT_TRUE(editor.errors.isEmpty());
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("100;100\r\n"));
+  }
+  {
+    Editor editor;  // cancelled mode dialog or file dialog: nothing happens
+    editor.mode = std::nullopt;
+    editor.window.SaveTrajectory();
+    EXPECT_EQ(editor.pathAsked, 0);
+    editor.mode = 2;
+    editor.savePath.clear();
+    editor.window.SaveTrajectory();
+    EXPECT_EQ(editor.pathAsked, 1);
+    EXPECT_TRUE(editor.errors.isEmpty());
+  }
+}
+
+TEST(EditorWindow, GridCellEditorKeepsEnter) {
+  Editor editor;
+  editor.UseKeyPoints();
+  QTableWidget* grid = editor.window.KeyPointPage()->Grid();
+  grid->setCurrentCell(1, 2);
+  grid->editItem(grid->item(1, 2));
+  auto* line = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  QWidget* cellEditor = line;
+  line->setText(QStringLiteral("1500"));
+  QTest::keyClick(cellEditor, Qt::Key_Return);
+  QApplication::processEvents();  // the grid commits a cell edit from its event queue
+  EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("1500"));
+}
+
+TEST(EditorWindow, PlotsKeepTheirShareWhenResized) {
+  Editor editor;
+  CPlotwickDlg& w = editor.window;
+  w.resize(640, 660);
+  QApplication::processEvents();
+  const int plotBefore = w.Plot(0)->height();
+  const int tabsBefore = w.Tabs()->height();
+  w.resize(900, 1200);
+  QApplication::processEvents();
+  EXPECT_GT(w.Plot(0)->height(), plotBefore * 3 / 2);
+  EXPECT_GT(w.Tabs()->height(), tabsBefore * 3 / 2);
+  EXPECT_EQ(w.Plot(0)->height(), w.Plot(2)->height());
+  EXPECT_GT(w.Plot(0)->width(), 850);
+}
+
+TEST(EditorWindow, AboutBox) {
+  Editor editor;
+  editor.window.AboutAction()->trigger();
+  EXPECT_EQ(editor.aboutShown, 1);
+  CAboutDlg about;
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Plotwick"));
+  QStringList texts;
+  for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Plotwick 1.0 版")));
+  QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0]->text(), QStringLiteral("确定"));
+}
+
+}  // namespace
+
+namespace {
+
+int BlueIn(const QImage& image, QRect area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++n;
+    }
+  return n;
+}
+
+TEST(PlotImage, StacksTheThreePlots) {
+  qlx::GeneratedTrajectory trajectory;
+  trajectory.pos = {{0, 0}, {1000, 10000}, {3000, -5000}};
+  trajectory.vel = {{0, 10}, {1000, 10}, {1000, -7.5f}, {3000, -7.5f}};
+  trajectory.acc = {{0, 0}, {3000, 0}};
+  const QImage image = RenderTrajectoryPlots(trajectory, 600, 150);
+  EXPECT_EQ(image.size(), QSize(600, 450));
+  for (int i = 0; i < 3; ++i) EXPECT_GT(BlueIn(image, QRect(0, i * 150, 600, 150)), 100) << i;
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plots.png"));
+  SaveTrajectoryPlotsPng(trajectory, path);
+  EXPECT_EQ(QImage(path).size(), QSize(800, 660));
+  EXPECT_THROW(SaveTrajectoryPlotsPng(trajectory, dir.filePath(QStringLiteral("no/such/dir/p.png"))),
+               std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorScreenshot, SavesTheWindowWithTheInitialFormulaDrawn) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("editor.png"));
+  EXPECT_EQ(SaveEditorScreenshot(*qobject_cast<QApplication*>(QCoreApplication::instance()), path), 0);
+  const QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 600);
+  EXPECT_GT(BlueIn(image, QRect(0, image.height() / 2, image.width(), image.height() / 2)), 500);
+}
+
+}  // namespace

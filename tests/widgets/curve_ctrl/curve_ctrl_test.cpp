@@ -1,0 +1,214 @@
+#include "curve_ctrl.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A plot with the editor's margins whose client area is 400 x 200, so the plot rectangle is
+// (49, 4, 395, 180).
+struct Plot {
+  CCurveCtrl widget;
+  std::vector<CurveNotify> notes;
+  bool vetoNext = false;
+
+  Plot() {
+    widget.leftMargin = 50;
+    widget.topMargin = 5;
+    widget.rightMargin = 5;
+    widget.bottomMargin = 20;
+    widget.resize(402, 202);
+    QObject::connect(&widget, &CCurveCtrl::curveNotify, [this](CurveNotify* n) {
+      n->veto = vetoNext;
+      notes.push_back(*n);
+    });
+  }
+
+  void Fill(const std::vector<std::pair<float, float>>& samples, float yMin, float yMax) {
+    widget.RemoveAll();
+    widget.ResetRangesToZero();
+    widget.AddCurve("pos");
+    for (auto [x, y] : samples) widget.AddData("pos", x, y);
+    widget.yMin = yMin;
+    widget.yMax = yMax;
+  }
+
+  QImage Paint() { return widget.Render(); }
+
+  // Colour at a client pixel.
+  QColor At(const QImage& image, int x, int y) {
+    const QPoint p = widget.FromClient({x, y});
+    return image.pixelColor(p);
+  }
+
+  void Send(QEvent::Type type, QPoint client, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF local = widget.FromClient(client);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, widget.mapToGlobal(local), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, modifiers);
+    QApplication::sendEvent(&widget, &event);
+  }
+  void Click(QPoint client, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, client, modifiers);
+    Send(QEvent::MouseButtonRelease, client, modifiers);
+  }
+  void Hover(QPoint client) { Send(QEvent::MouseMove, client); }
+};
+
+bool IsDark(QColor c) { return c.red() < 128 && c.green() < 128 && c.blue() < 128; }
+bool IsBlue(QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }
+
+int Count(const QImage& image, QRect area, bool (*test)(QColor)) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (test(image.pixelColor(x, y))) ++n;
+  return n;
+}
+
+TEST(CurveCtrl, MapsSamplesIntoThePlotRectangle) {
+  Plot plot;
+  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
+  const QImage image = plot.Paint();
+  EXPECT_EQ(plot.widget.plotRect.left, 49);
+  EXPECT_EQ(plot.widget.plotRect.top, 4);
+  EXPECT_EQ(plot.widget.plotRect.right, 395);
+  EXPECT_EQ(plot.widget.plotRect.bottom, 180);
+  const auto& points = plot.widget.curves[0]->screenPoints;
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[1], (qlx::CurvePoint{222, 92}));
+  EXPECT_EQ(points[0], (qlx::CurvePoint{49, 180}));
+  EXPECT_EQ(points[2], (qlx::CurvePoint{395, 4}));
+  EXPECT_TRUE(IsBlue(plot.At(image, 222, 92)));
+  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({135, 135}), QSize(3, 3)), IsBlue), 0);  // on the line
+  // The frame sits one pixel outside the plot rectangle.
+  EXPECT_TRUE(IsDark(plot.At(image, 48, 100)));
+  EXPECT_TRUE(IsDark(plot.At(image, 200, 3)));
+  EXPECT_TRUE(IsDark(plot.At(image, 200, 180)));
+  EXPECT_TRUE(IsDark(plot.At(image, 395, 100)));
+  EXPECT_FALSE(IsDark(plot.At(image, 396, 100)));
+  // Labels under and left of the plot.
+  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({40, 182}), QSize(360, 18)), IsDark), 20);
+  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(47, 190)), IsDark), 20);
+}
+
+TEST(CurveCtrl, EmptyPlotHasNoLabelsAndAPlainClickSaysNothingWasHit) {
+  Plot plot;
+  const QImage image = plot.Paint();
+  EXPECT_TRUE(IsDark(plot.At(image, 48, 100)));  // frame
+  EXPECT_EQ(Count(image, QRect(plot.widget.FromClient({50, 182}), QSize(340, 18)), IsDark), 0);
+  EXPECT_EQ(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(46, 190)), IsDark), 0);
+  plot.Click({200, 100});
+  ASSERT_EQ(plot.notes.size(), 1u);
+  EXPECT_EQ(plot.notes[0].code, CurveNotify::kNothingHit);
+  EXPECT_EQ(plot.notes[0].curve, nullptr);
+  EXPECT_EQ(plot.notes[0].index, -1);
+  plot.Click({200, 100}, Qt::ShiftModifier);
+  EXPECT_EQ(plot.notes.size(), 1u);  // a Shift click on nothing sends nothing
+}
+
+TEST(CurveCtrl, SamplesSharingOneXDrawNoTraceAndNoXLabels) {
+  Plot plot;
+  plot.widget.RemoveAll();
+  plot.widget.AddCurve("pos");
+  plot.widget.AddData("pos", 2, 1);
+  plot.widget.AddData("pos", 2, 3);
+  const QImage image = plot.Paint();
+  EXPECT_EQ(Count(image, image.rect(), IsBlue), 0);
+  EXPECT_EQ(Count(image, QRect(plot.widget.FromClient({50, 182}), QSize(340, 18)), IsDark), 0);
+  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(47, 190)), IsDark), 20);
+}
+
+TEST(CurveCtrl, InvisibleCurveIsNotPaintedButStillHit) {
+  Plot plot;
+  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
+  plot.widget.curves[0]->visible = false;
+  const QImage image = plot.Paint();
+  EXPECT_EQ(Count(image, image.rect(), IsBlue), 0);
+  plot.Click({222, 92});
+  ASSERT_EQ(plot.notes.size(), 1u);
+  EXPECT_EQ(plot.notes[0].code, CurveNotify::kSelected);
+}
+
+TEST(CurveCtrl, ClicksSelectAndDeselectWithNotifications) {
+  Plot plot;
+  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
+  plot.Paint();
+  qlx::CCurve* curve = plot.widget.curves[0].get();
+
+  plot.Click({223, 94});  // within 4 pixels of sample 1
+  ASSERT_EQ(plot.notes.size(), 1u);
+  EXPECT_EQ(plot.notes[0].code, CurveNotify::kSelected);
+  EXPECT_EQ(plot.notes[0].curve, curve);
+  EXPECT_EQ(plot.notes[0].index, 0);
+  EXPECT_FLOAT_EQ(plot.notes[0].x, 5.0f);
+  EXPECT_FLOAT_EQ(plot.notes[0].y, 0.5f);
+  EXPECT_TRUE(curve->selected);
+
+  plot.Click({222, 92});  // plain click on the selected curve: selected again
+  EXPECT_EQ(plot.notes.back().code, CurveNotify::kSelected);
+  EXPECT_TRUE(curve->selected);
+
+  plot.Click({222, 92}, Qt::ShiftModifier);
+  EXPECT_EQ(plot.notes.back().code, CurveNotify::kDeselected);
+  EXPECT_FALSE(curve->selected);
+
+  plot.Click({136, 136}, Qt::ControlModifier);  // between samples: the clicked data point
+  EXPECT_EQ(plot.notes.back().code, CurveNotify::kSelected);
+  EXPECT_NEAR(plot.notes.back().x, 2.5f, 0.05f);
+  EXPECT_NEAR(plot.notes.back().y, 0.25f, 0.01f);
+  EXPECT_TRUE(curve->selected);
+
+  plot.Click({300, 20});  // nothing there: everything deselected
+  EXPECT_EQ(plot.notes.back().code, CurveNotify::kNothingHit);
+  EXPECT_FALSE(curve->selected);
+}
+
+TEST(CurveCtrl, OwnerCanVetoASelectionChange) {
+  Plot plot;
+  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
+  plot.Paint();
+  qlx::CCurve* curve = plot.widget.curves[0].get();
+  plot.vetoNext = true;
+  plot.Click({222, 92});
+  EXPECT_FALSE(curve->selected);
+  plot.vetoNext = false;
+  plot.Click({222, 92});
+  EXPECT_TRUE(curve->selected);
+  plot.vetoNext = true;
+  plot.Click({222, 92}, Qt::ShiftModifier);
+  EXPECT_EQ(plot.notes.back().code, CurveNotify::kDeselected);
+  EXPECT_TRUE(curve->selected);
+}
+
+TEST(CurveCtrl, TooltipShowsSampleOfSelectedCurveOnly) {
+  Plot plot;
+  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
+  plot.widget.show();
+  plot.Paint();
+  plot.Hover({224, 93});
+  EXPECT_TRUE(plot.widget.ToolTipText().isEmpty());
+  plot.Click({222, 92});
+  plot.Hover({224, 93});
+  EXPECT_EQ(plot.widget.ToolTipText(), QStringLiteral("pos[1]: 5.0,0.5"));
+  plot.Hover({136, 136});  // between samples: no sample to show
+  EXPECT_TRUE(plot.widget.ToolTipText().isEmpty());
+}
+
+TEST(CurveCtrl, SelectedLinesGetSampleMarkers) {
+  Plot plot;
+  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
+  plot.widget.curves[0]->lineWidth = 5;
+  const QImage plain = plot.Paint();
+  plot.widget.curves[0]->selected = true;
+  const QImage marked = plot.Paint();
+  // Off the line, beside sample 1, only the marker paints.
+  EXPECT_FALSE(IsBlue(plot.At(plain, 222, 96)));
+  EXPECT_TRUE(IsBlue(plot.At(marked, 222, 96)));
+}
+
+}  // namespace

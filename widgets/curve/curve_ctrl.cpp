@@ -1,0 +1,280 @@
+#include "curve_ctrl.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "curve_ticks.h"
+
+namespace {
+
+QColor ToQColor(std::uint32_t rgb) {
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+// The curves keep the pen style numbers of the original drawing code.
+Qt::PenStyle ToQtPenStyle(int style) {
+  switch (style) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+bool OffPlot(const qlx::CurvePoint& p) { return p == qlx::kOffPlot; }
+
+// Draws text with its top-left corner at (x, y).
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
+  painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+}
+
+}  // namespace
+
+CCurveCtrl::CCurveCtrl(QWidget* parent, int id) : QWidget(parent), id_(id) {
+  font_ = QFont(QStringLiteral("Arial"));
+  font_.setStyleHint(QFont::SansSerif);
+  font_.setPixelSize(10);
+  font_.setWeight(QFont::Normal);
+  setMouseTracking(true);
+  // Everything is painted on every paint, so Qt need not clear the background first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+CCurveCtrl::~CCurveCtrl() { RemoveAll(); }
+
+QRect CCurveCtrl::ClientRect() const { return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2)); }
+
+QPoint CCurveCtrl::ToClient(QPoint widgetPos) const { return widgetPos - QPoint(1, 1); }
+
+QPoint CCurveCtrl::FromClient(QPoint clientPos) const { return clientPos + QPoint(1, 1); }
+
+QImage CCurveCtrl::Render() { return grab().toImage(); }
+
+void CCurveCtrl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The one-pixel border around the client area.
+  painter.setPen(QColor(100, 100, 100));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.translate(1, 1);
+  painter.setClipRect(ClientRect());
+  Paint(painter);
+}
+
+void CCurveCtrl::Paint(QPainter& painter) {
+  const QRect client = ClientRect();
+  painter.fillRect(client, backgroundColour);
+
+  // The client rectangle moved out by one pixel on the left and top, with an etched edge there.
+  const int left = client.left() - 1;
+  const int top = client.top() - 1;
+  const int right = client.left() + client.width();
+  const int bottom = client.top() + client.height();
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(left, top, left, bottom - 1);
+  painter.drawLine(left, top, right - 1, top);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(left + 1, top + 1, left + 1, bottom - 1);
+  painter.drawLine(left + 1, top + 1, right - 1, top + 1);
+
+  plotRect = {left + leftMargin, top + topMargin, right - rightMargin, bottom - bottomMargin};
+
+  PaintFrameAndGrid(painter);
+  painter.setFont(font_);
+  PaintTickLabels(painter);
+  RecalcPoints();
+  PaintTraces(painter);
+  PaintCursorReadout(painter);
+}
+
+void CCurveCtrl::PaintFrameAndGrid(QPainter& painter) {
+  const auto& r = plotRect;
+  painter.setBrush(Qt::NoBrush);
+  painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), backgroundColour);
+  painter.setPen(QPen(axisColour, 1, Qt::SolidLine));
+  // A one-pixel outline covers width + 1 pixels: this puts it at left - 1 ... right.
+  painter.drawRect(QRect(r.left - 1, r.top - 1, r.right - r.left + 1, r.bottom - r.top + 1));
+
+  painter.setPen(QPen(gridColour, 1, gridPenStyle));
+  for (int i = 1; i <= 9; ++i) {
+    const int y = r.top + (r.bottom - r.top) * i / 10;
+    painter.drawLine(r.left, y, r.right - 1, y);
+  }
+  for (int i = 1; i <= 9; ++i) {
+    const int x = r.left + (r.right - r.left) * i / 10;
+    painter.drawLine(x, r.bottom, x, r.top + 1);
+  }
+}
+
+void CCurveCtrl::PaintTickLabels(QPainter& painter) {
+  if (curves.empty()) return;
+  const auto& r = plotRect;
+  const QFontMetrics metrics(font_);
+  painter.setPen(axisColour);
+
+  const std::vector<std::string> xs = qlx::XTickTexts(displayXMin, displayXMax);
+  for (int i = 0; i < static_cast<int>(xs.size()); ++i) {
+    const QString text = QString::fromStdString(xs[i]);
+    const int cx = metrics.horizontalAdvance(text);
+    const int cy = metrics.height();
+    if (!qlx::TickLabelShown(i, cx, r.right - r.left)) continue;
+    DrawTextAt(painter, r.left + (r.right - r.left) * i / 10 - cx / 2, r.bottom + cy / 2, text);
+  }
+
+  const std::vector<std::string> ys = qlx::YTickTexts(yMin, yMax);
+  for (int i = 0; i < static_cast<int>(ys.size()); ++i) {
+    const QString text = QString::fromStdString(ys[i]);
+    const int cx = metrics.horizontalAdvance(text);
+    const int cy = metrics.height();
+    if (!qlx::TickLabelShown(i, cy, r.bottom - r.top)) continue;
+    DrawTextAt(painter, r.left - cx - 2, r.bottom - (r.bottom - r.top) * i / 10 - cy / 2, text);
+  }
+}
+
+void CCurveCtrl::PaintTraces(QPainter& painter) {
+  for (const auto& curve : curves) {
+    if (!curve->visible || curve->screenPoints.empty()) continue;
+    const QColor colour = ToQColor(curve->colour);
+    const bool dots = traceStyle == TraceStyle::Dots;
+    const int width = dots ? 2 : curve->lineWidth;
+    const int half = (curve->lineWidth + 1) / 2;
+    painter.setPen(QPen(colour, width, ToQtPenStyle(curve->penStyle), Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(colour);
+
+    const auto& points = curve->screenPoints;
+    if (curve->xValues.size() == 1) {
+      const qlx::CurvePoint p = points.front();
+      if (OffPlot(p)) continue;
+      if (dots)
+        painter.drawPoint(p.x, p.y);
+      else
+        painter.drawRect(QRect(QPoint(p.x - half, p.y - half), QPoint(p.x + half - 1, p.y + half - 1)));
+      continue;
+    }
+
+    if (dots) {
+      for (const auto& p : points)
+        if (!OffPlot(p)) painter.drawEllipse(QRect(p.x - 1, p.y - 1, 2, 2));
+      continue;
+    }
+    QPolygon line;
+    line.reserve(static_cast<int>(points.size()));
+    for (const auto& p : points)
+      if (!OffPlot(p)) line << QPoint(p.x, p.y);
+    if (line.size() == 1)
+      painter.drawPoint(line.front());
+    else
+      painter.drawPolyline(line);
+    if (curve->selected) {
+      for (const QPoint& p : line) painter.drawEllipse(QRect(p.x() - half, p.y() - half, 2 * half, 2 * half));
+    }
+  }
+  painter.setBrush(Qt::NoBrush);
+}
+
+void CCurveCtrl::PaintCursorReadout(QPainter& painter) {
+  if (!mouse_) return;
+  float x = 0, y = 0;
+  if (!ScreenToData({mouse_->x(), mouse_->y()}, x, y)) return;
+  const QString text = QString::fromStdString(qlx::CursorReadoutText(x, y));
+  const QFontMetrics metrics(font_);
+  painter.setPen(axisColour);
+  DrawTextAt(painter, plotRect.right - metrics.horizontalAdvance(text), plotRect.top - metrics.height() - 2, text);
+}
+
+CCurveCtrl::Hit CCurveCtrl::HitTestCurves(QPoint clientPos) const {
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    int sample = -1;
+    if (curves[i]->HitTest({clientPos.x(), clientPos.y()}, sample))
+      return {curves[i].get(), static_cast<int>(i), sample};
+  }
+  return {};
+}
+
+bool CCurveCtrl::Notify(int code, qlx::CCurve* curve, int index, float x, float y) {
+  CurveNotify record;
+  record.widget = this;
+  record.id = id_;
+  record.code = code;
+  record.curve = curve;
+  record.index = index;
+  record.x = x;
+  record.y = y;
+  emit curveNotify(&record);
+  return record.veto;
+}
+
+void CCurveCtrl::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = ToClient(event->position().toPoint());
+  mouse_ = pos;
+  const Hit hit = HitTestCurves(pos);
+  if (hit.curve && hit.sample >= 0 && hit.curve->selected) {
+    const auto s = static_cast<std::size_t>(hit.sample);
+    toolTip_ = QString::fromStdString(
+        qlx::SampleTipText(hit.curve->name, hit.sample, hit.curve->xValues[s], hit.curve->yValues[s]));
+    QToolTip::showText(event->globalPosition().toPoint(), toolTip_, this);
+  } else if (!toolTip_.isEmpty()) {
+    toolTip_.clear();
+    QToolTip::hideText();
+  }
+  update();  // the cursor readout follows the mouse
+  QWidget::mouseMoveEvent(event);
+}
+
+void CCurveCtrl::leaveEvent(QEvent* event) {
+  mouse_.reset();
+  update();
+  QWidget::leaveEvent(event);
+}
+
+void CCurveCtrl::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  if (!toolTip_.isEmpty()) {
+    toolTip_.clear();
+    QToolTip::hideText();
+  }
+  const QPoint pos = ToClient(event->position().toPoint());
+  const Hit hit = HitTestCurves(pos);
+
+  float x = 0.0f, y = 0.0f;
+  if (hit.curve && hit.sample >= 0) {
+    x = hit.curve->xValues[static_cast<std::size_t>(hit.sample)];
+    y = hit.curve->yValues[static_cast<std::size_t>(hit.sample)];
+  } else if (hit.curve) {
+    float dx = 0.0f, dy = 0.0f;
+    if (ScreenToData({pos.x(), pos.y()}, dx, dy)) {
+      x = dx;
+      y = dy;
+    }
+  }
+
+  if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+    if (hit.curve) {
+      const bool was = hit.curve->selected;
+      hit.curve->selected = !was;
+      const int code = hit.curve->selected ? CurveNotify::kSelected : CurveNotify::kDeselected;
+      if (Notify(code, hit.curve, hit.position, x, y)) hit.curve->selected = was;
+    }
+  } else {
+    for (const auto& curve : curves) curve->selected = false;
+    if (hit.curve) {
+      hit.curve->selected = true;
+      if (Notify(CurveNotify::kSelected, hit.curve, hit.position, x, y)) hit.curve->selected = false;
+    } else {
+      Notify(CurveNotify::kNothingHit, nullptr, -1, 0.0f, 0.0f);
+    }
+  }
+  update();
+  QWidget::mousePressEvent(event);
+}

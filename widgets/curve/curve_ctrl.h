@@ -1,0 +1,101 @@
+// The curve plot widget: paints the curves of its model into a framed plot area with a dotted
+// 10 x 10 grid and tick labels, shows the data coordinates under the mouse, selects curves on
+// click and shows a sample's values in a tooltip on selected curves.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "curve_model.h"
+
+class CCurveCtrl;
+
+// Sent to the owner when a click changes the selection; the owner sets veto to undo the change.
+struct CurveNotify {
+  static constexpr int kSelected = -104;     // a curve became selected
+  static constexpr int kDeselected = -105;   // a curve became deselected (Shift or Ctrl click)
+  static constexpr int kNothingHit = -106;   // a plain click hit no curve; all are deselected
+
+  CCurveCtrl* widget = nullptr;
+  int id = 0;                        // the widget's control id
+  int code = 0;
+  qlx::CCurve* curve = nullptr;      // null for kNothingHit
+  int index = -1;                    // the curve's position in the list, -1 for kNothingHit
+  float x = 0.0f;
+  float y = 0.0f;
+  bool veto = false;
+};
+
+class CCurveCtrl : public QWidget, public qlx::CCurveModel {
+  Q_OBJECT
+
+ public:
+  // Dots: a dot per sample, no lines (the console's path plot). Lines: a polyline through the
+  // samples, with markers on selected curves (the editor's plots).
+  enum class TraceStyle { Dots, Lines };
+
+  explicit CCurveCtrl(QWidget* parent = nullptr, int id = 0);
+  ~CCurveCtrl() override;
+
+  int ControlId() const { return id_; }
+  void SetControlId(int id) { id_ = id; }
+
+  // Owners set these right after creating the widget.
+  int leftMargin = 80;
+  int topMargin = 50;
+  int rightMargin = 70;
+  int bottomMargin = 40;
+  Qt::PenStyle gridPenStyle = Qt::DotLine;
+  TraceStyle traceStyle = TraceStyle::Lines;
+
+  QColor backgroundColour{255, 255, 255};
+  QColor gridColour{192, 192, 192};
+  QColor axisColour{0, 0, 0};
+
+  // Client area: the widget less its one-pixel border. Pixel positions of the model (plot
+  // rectangle, screen points) are in client coordinates.
+  QRect ClientRect() const;
+  QPoint ToClient(QPoint widgetPos) const;
+  QPoint FromClient(QPoint clientPos) const;
+
+  // Text of the sample tooltip shown last, empty when none is showing.
+  QString ToolTipText() const { return toolTip_; }
+
+  // The painted image at the current size, for saving plots without a display.
+  QImage Render();
+
+  QSize sizeHint() const override { return {380, 120}; }
+
+ signals:
+  void curveNotify(CurveNotify* notify);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  struct Hit {
+    qlx::CCurve* curve = nullptr;
+    int position = -1;  // in the curve list
+    int sample = -1;    // -1 between samples
+  };
+
+  void Paint(QPainter& painter);
+  void PaintFrameAndGrid(QPainter& painter);
+  void PaintTickLabels(QPainter& painter);
+  void PaintTraces(QPainter& painter);
+  void PaintCursorReadout(QPainter& painter);
+  Hit HitTestCurves(QPoint clientPos) const;
+  bool Notify(int code, qlx::CCurve* curve, int index, float x, float y);
+
+  int id_ = 0;
+  QFont font_;
+  std::optional<QPoint> mouse_;  // last mouse position over the widget, client coordinates
+  QString toolTip_;
+};
