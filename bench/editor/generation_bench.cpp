@@ -1,4 +1,5 @@
 // Time of one draw: the samples to save plus the three plot series.
+#include "formula_sampling.h"
 #include "plot_fill.h"
 #include "trajectory_generation.h"
 
@@ -36,6 +37,21 @@ void DrawKeyPoints(benchmark::State& state, qlx::InterpolationKind kind)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+// The function page's initial formula: position, velocity and acceleration passes.
+void BM_DrawFormula(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    qlx::GeneratedTrajectory out;
+    Plots plots;
+    for (auto _ : state) {
+        qlx::GenerateFromFormula("30000*sin(2*pi*x/10000)", 100, n, out);
+        plots.Fill(out);
+        benchmark::DoNotOptimize(plots.pos.yMax);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DrawFormula)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLinear(benchmark::State& s) { DrawKeyPoints(s, qlx::InterpolationKind::Linear); }
 void BM_DrawSpline(benchmark::State& s) { DrawKeyPoints(s, qlx::InterpolationKind::CubicSpline); }

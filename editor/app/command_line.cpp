@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <array>
+#include <map>
 #include <utility>
 
 namespace {
@@ -29,22 +30,66 @@ CommandLine Fail(std::string why) {
   return result;
 }
 
+// Options that make and write a trajectory without the window.
+constexpr std::array<const char*, 9> kTrajectoryOptions{
+    "--formula", "--keypoints", "--method", "--period", "--count", "--mode", "--output", "--csv", "--png"};
+
+bool IsTrajectoryOption(const std::string& name) {
+  for (const char* option : kTrajectoryOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+// Fills the job from the collected option values; returns the reason when they do not make one.
+std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values, qlx::TrajectoryJob& job) {
+  const auto value = [&](const char* name) -> const std::string* {
+    const auto it = values.find(name);
+    return it == values.end() ? nullptr : &it->second;
+  };
+  try {
+    if (value("--formula") != nullptr && value("--keypoints") != nullptr)
+      return "give either --formula or --keypoints, not both";
+    if (const std::string* formula = value("--formula")) {
+      if (value("--method") != nullptr) return "--method applies to --keypoints only";
+      job.formula = *formula;
+    } else if (const std::string* points = value("--keypoints")) {
+      job.keyPoints = qlx::ParseKeyPointList(*points);
+      if (job.keyPoints->empty()) return "--keypoints needs at least one key point";
+      if (const std::string* method = value("--method")) job.method = qlx::ParseMethodName(*method);
+    } else {
+      return "give --formula or --keypoints";
+    }
+    if (const std::string* period = value("--period")) job.periodText = *period;
+    if (const std::string* count = value("--count")) job.countText = *count;
+    if (const std::string* mode = value("--mode")) job.mode = qlx::ParseMotionModeName(*mode);
+    if (const std::string* output = value("--output")) job.outputPath = *output;
+    if (const std::string* csv = value("--csv")) job.csvPath = *csv;
+    if (job.outputPath.empty() && job.csvPath.empty() && value("--png") == nullptr)
+      return "give --output FILE, --csv FILE or --png FILE";
+  } catch (const qlx::TrajectoryError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine result;
   bool actionGiven = false;
+  std::map<std::string, std::string> trajectoryValues;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
-      if (actionGiven) return Fail("--help cannot be combined with other options");
+      if (actionGiven || !trajectoryValues.empty()) return Fail("--help cannot be combined with other options");
       result.action = CommandLine::Action::Help;
       actionGiven = true;
       continue;
     }
     const std::string name = argument.substr(0, argument.find('='));
     if (name == "--screenshot") {
-      if (actionGiven) return Fail("--screenshot cannot be combined with other options");
+      if (actionGiven || !trajectoryValues.empty()) return Fail("--screenshot cannot be combined with other options");
       if (name.size() < argument.size()) {
         result.imagePath = argument.substr(name.size() + 1);
       } else if (i + 1 < arguments.size()) {
@@ -57,12 +102,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       actionGiven = true;
       continue;
     }
+    if (IsTrajectoryOption(name)) {
+      if (actionGiven) return Fail(name + " cannot be combined with --eval, --normalise, --derive or --help");
+      std::string value;
+      if (name.size() < argument.size()) {
+        value = argument.substr(name.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return Fail(name + " needs a value");
+      }
+      // Values end up in a file's lines and in one-line messages: no line breaks or other
+      // control characters.
+      if (HasControlCharacter(value)) return Fail(name + ": the value contains a control character");
+      if (!trajectoryValues.emplace(name, std::move(value)).second) return Fail(name + " is given twice");
+      continue;
+    }
     const FormulaOption* option = nullptr;
     for (const FormulaOption& candidate : kFormulaOptions) {
       if (name == candidate.name) option = &candidate;
     }
     if (option == nullptr) return Fail("unknown argument: " + argument);
     if (actionGiven) return Fail("give only one of --eval, --normalise, --derive and --help");
+    if (!trajectoryValues.empty()) return Fail(name + " cannot be combined with trajectory options");
     std::string formula;
     if (name.size() < argument.size()) {
       formula = argument.substr(name.size() + 1);
@@ -78,6 +140,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     result.formula = std::move(formula);
     actionGiven = true;
   }
+  if (!trajectoryValues.empty()) {
+    const std::string why = BuildTrajectoryJob(trajectoryValues, result.trajectory);
+    if (!why.empty()) return Fail(why);
+    result.action = CommandLine::Action::Trajectory;
+    if (const auto png = trajectoryValues.find("--png"); png != trajectoryValues.end()) {
+      if (png->second.empty()) return Fail("--png needs a file name");
+      result.imagePath = png->second;
+    }
+  }
   return result;
 }
 
@@ -91,9 +162,22 @@ std::string UsageText() {
          "  --derive F      derivative of F with respect to x, tidied\n"
          "  --help          this text\n"
          "\n"
-         "Window:\n"
-         "  --screenshot FILE  open the window, draw its first page and save a picture of it\n"
-         "                     as PNG (needs a display, for example under xvfb-run)\n"
+         "Trajectory without the window (writes the files, prints nothing on success):\n"
+         "  --formula F             position as a formula in x (time in ms)\n"
+         "  --keypoints \"x,y;...\"  or key points (time in ms, position)\n"
+         "  --method M              linear (default), spline or lagrange, for --keypoints\n"
+         "  --period T              sampling period in ms, as typed (default 100)\n"
+         "  --count N               number of samples, as typed (default 100)\n"
+         "  --mode M                relative (default) or absolute positions in the file\n"
+         "  --output FILE           speed-position file for the console\n"
+         "  --csv FILE              table of t, position, velocity, acceleration\n"
+         "  --png FILE              picture of the position, velocity and acceleration plots\n"
+         "                          (needs no display)\n"
          "\n"
-         "Exit status: 0 on success, 1 when the formula fails, 2 for unusable arguments.\n";
+         "Window:\n"
+         "  --screenshot FILE       open the window, draw its first page and save a picture\n"
+         "                          of it as PNG (needs a display, for example under xvfb-run)\n"
+         "\n"
+         "Exit status: 0 on success, 1 when the formula or the trajectory fails,\n"
+         "2 for unusable arguments.\n";
 }

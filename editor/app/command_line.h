@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "trajectory_job.h"
+
 struct CommandLine {
   enum class Action {
     Window,     // no arguments: the editor window
@@ -11,12 +13,14 @@ struct CommandLine {
     Evaluate,   // --eval F
     Normalise,  // --normalise F
     Derive,     // --derive F
+    Trajectory, // --formula F | --keypoints LIST [--method M], with --output, --csv and/or --png
     Screenshot, // --screenshot FILE: the window with its first page drawn, saved as PNG
   };
   Action action = Action::Window;
   std::string formula;  // the formula of --eval, --normalise or --derive
-  std::string imagePath;  // the file of --screenshot
+  std::string imagePath;  // the file of --screenshot, or of --png with a trajectory
   std::string error;    // set when the arguments cannot be used; says why, in one line
+  qlx::TrajectoryJob trajectory;  // what --formula/--keypoints ... ask to make and write
 };
 
 // `arguments` without the program name. Options take their value as the next argument or after

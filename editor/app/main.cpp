@@ -1,4 +1,5 @@
-// plotwick: the trajectory editor. With arguments it runs without a window.
+// plotwick: the trajectory editor. Without arguments it opens the editor window; with
+// arguments it runs without one.
 #include <QApplication>
 #include <QString>
 #include <iostream>
@@ -8,11 +9,13 @@
 #include "command_line.h"
 #include "editor_run.h"
 #include "formula_commands.h"
+#include "png_command.h"
+#include "trajectory_command.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {
-    std::cerr << "plotwick: " << command.error << "\n" << UsageText();
+    std::cerr << "plotwick: " << command.error << " (see plotwick --help)\n";
     return 2;
   }
   switch (command.action) {
@@ -27,6 +30,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Help:
       std::cout << UsageText();
       return 0;
+    case CommandLine::Action::Trajectory:
+      if (!command.imagePath.empty()) return RunTrajectoryPngCommand(command, argc, argv, std::cerr);
+      return RunTrajectoryCommand(command, std::cerr);
     default:
       return RunFormulaCommand(command, std::cout);
   }

@@ -74,6 +74,30 @@ void EvaluatePass(const std::string& formula, const char* pass, double T, int N,
     }
 }
 
+// Only the engine's limits (length, nesting) can fail here: an error in a constant part of the
+// formula has already stopped the position pass.
+std::string NormalisedFormula(const std::string& formula, GeneratedTrajectory& out)
+{
+    int code = 0;
+    std::string text = NormaliseFormula(formula, 1, code);
+    if (code != 0) {
+        out.Clear();
+        throw TrajectoryError(ErrorText(code) + " (normalising: " + formula + ")");
+    }
+    return text;
+}
+
+std::string Derivative(const std::string& formula, GeneratedTrajectory& out)
+{
+    int code = 0;
+    std::string text = DifferentiateFormula(formula, 1, code);
+    if (code != 0) {
+        out.Clear();
+        throw TrajectoryError(ErrorText(code) + " (differentiating: " + formula + ")");
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string SubstituteTime(std::string_view formula, double t)
@@ -96,7 +120,7 @@ void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedT
         out.pos.push_back({t, v});
     });
 
-    const std::string velocity = DifferentiateFormula(NormaliseFormula(formula, 1), 1);
+    const std::string velocity = Derivative(NormalisedFormula(formula, out), out);
     out.samples.velocities.reserve(n);
     out.vel.reserve(n);
     EvaluatePass(velocity, "velocity", T, N, out, [&](float t, float v) {
@@ -104,7 +128,7 @@ void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedT
         out.vel.push_back({t, v});
     });
 
-    const std::string acceleration = DifferentiateFormula(velocity, 1);
+    const std::string acceleration = Derivative(velocity, out);
     out.accelerations.reserve(n);
     out.acc.reserve(n);
     EvaluatePass(acceleration, "acceleration", T, N, out, [&](float t, float v) {

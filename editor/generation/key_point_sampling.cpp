@@ -25,7 +25,7 @@ std::string Ordinal(std::size_t k)
     return std::to_string(k + 1);
 }
 
-double SampleTime(int c, double T)
+double SampleTime(long long c, double T)
 {
     return static_cast<double>(c) * T;
 }
@@ -142,14 +142,14 @@ void SampleLagrange(const std::vector<KeyPoint>& p, double T, int N, GeneratedTr
         x[k] = p[k].x;
         y[k] = p[k].y;
     }
-    const auto valueAt = [&](int c) {
-        return LagrangeValue(x, y, static_cast<float>(SampleTime(c, T)));
+    const auto valueAt = [&](std::size_t c) {
+        return LagrangeValue(x, y, static_cast<float>(SampleTime(static_cast<long long>(c), T)));
     };
 
     // Values at samples 0 .. N+1: the velocity is a forward difference, and the acceleration
     // of the last sample needs the velocity one period after it.
     std::vector<float> value(static_cast<std::size_t>(N) + 2);
-    for (int c = 0; c < N + 2; ++c) value[static_cast<std::size_t>(c)] = valueAt(c);
+    for (std::size_t c = 0; c < value.size(); ++c) value[c] = valueAt(c);
     std::vector<double> velocity(static_cast<std::size_t>(N) + 1);
     for (std::size_t c = 0; c < velocity.size(); ++c)
         velocity[c] = (static_cast<double>(value[c + 1]) - static_cast<double>(value[c])) / T;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "file_replace.h"
+#include "formula_sampling.h"
 #include "sample_inputs.h"
 #include "trajectory_csv.h"
 #include "trajectory_file.h"
@@ -89,7 +90,7 @@ GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
         if (job.keyPoints->empty()) throw TrajectoryError("no key points given");
         GenerateFromKeyPoints(job.method, *job.keyPoints, T, N, g);
     } else {
-        throw TrajectoryError("formulas are not available in this build");
+        GenerateFromFormula(*job.formula, T, N, g);
     }
 
     // Both texts are made before either file is written, so a refused save writes nothing.

@@ -16,6 +16,7 @@
 #include "about_dialog.h"
 #include "curve_ctrl.h"
 #include "equation_page.h"
+#include "formula_sampling.h"
 #include "key_swallower.h"
 #include "keypoint_page.h"
 #include "mode_select_dialog.h"
@@ -161,8 +162,7 @@ void CPlotwickDlg::Generate() {
   } show{this, trajectory};
 
   if (tabs_->currentIndex() == 0) {
-    // TODO(formula): GenerateFromFormula once the formula engine is built in.
-    throw qlx::TrajectoryError("formula drawing is not built yet");
+    qlx::GenerateFromFormula(equationPage_->Formula().toStdString(), period, count, trajectory);
     return;
   }
   keyPointPage_->ReadKeyPoints();

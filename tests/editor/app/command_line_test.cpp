@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +38,17 @@ TEST(ParseCommandLine, Actions) {
     EXPECT_EQ(command.action, c.action);
     EXPECT_EQ(command.formula, c.formula);
   }
+}
+
+TEST(ParseCommandLine, Screenshot) {
+  const CommandLine separate = ParseCommandLine({"--screenshot", "shot.png"});
+  EXPECT_EQ(separate.error, "");
+  EXPECT_EQ(separate.action, CommandLine::Action::Screenshot);
+  EXPECT_EQ(separate.imagePath, "shot.png");
+  EXPECT_EQ(ParseCommandLine({"--screenshot=b.png"}).imagePath, "b.png");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--screenshot"}, {"--screenshot="}, {"--screenshot", "a.png", "--eval", "1"}, {"--eval", "1", "--screenshot", "a.png"}})
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
 }
 
 TEST(ParseCommandLine, UnusableArguments) {
@@ -81,12 +95,52 @@ TEST(PlotwickProgram, EngineFacesAndUsage) {
   EXPECT_EQ(RunProgram("--eval '2^3^2'"), std::make_pair(0, std::string("64\n")));
   EXPECT_EQ(RunProgram("--derive 'x^2'"), std::make_pair(0, std::string("2*x\n")));
   EXPECT_EQ(RunProgram("--normalise 'x*(2+3)'"), std::make_pair(0, std::string("x*5\n")));
-  const auto [status, usage] = RunProgram("");
+  const auto [status, usage] = RunProgram("--help");  // without arguments the window opens
   EXPECT_EQ(status, 0);
   EXPECT_NE(usage.find("Usage: plotwick"), std::string::npos);
   const auto [badStatus, complaint] = RunProgram("--nonsense");
   EXPECT_EQ(badStatus, 2);
   EXPECT_NE(complaint.find("unknown argument: --nonsense"), std::string::npos);
+}
+
+// Width and height from a PNG file's header, or (0, 0) when it is not a PNG.
+std::pair<unsigned, unsigned> PngSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<unsigned char, 24> head{};
+  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return {0, 0};
+  if (head[0] != 0x89 || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return {0, 0};
+  const auto word = [&](int at) {
+    return (unsigned{head[at]} << 24) | (unsigned{head[at + 1]} << 16) | (unsigned{head[at + 2]} << 8) | head[at + 3];
+  };
+  return {word(16), word(20)};
+}
+
+TEST(PlotwickProgram, PngOfThePlotsWithoutADisplay) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plotwick_png_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  // No display and no platform chosen: the program must manage on its own.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  const std::filesystem::path formulaPng = dir / "formula.png";
+  EXPECT_EQ(RunProgram("--formula '10*x' --count 3 --png " + formulaPng.string()).first, 0);
+  EXPECT_EQ(PngSize(formulaPng), (std::pair<unsigned, unsigned>{800, 660}));
+
+  const std::filesystem::path keyPng = dir / "keys.png";
+  const std::filesystem::path output = dir / "keys.txt";
+  EXPECT_EQ(RunProgram("--keypoints '0,0;1000,5' --output " + output.string() +
+                       " --png " + keyPng.string())
+                .first,
+            0);
+  EXPECT_TRUE(std::filesystem::exists(output));
+  EXPECT_EQ(PngSize(keyPng).first, 800u);
+
+  const std::filesystem::path failed = dir / "failed.png";
+  const auto [status, message] = RunProgram("--formula '1/(x-x)' --png " + failed.string());
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(message.find("Divide by zero"), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(failed));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "about_dialog.h"
 #include "curve_ctrl.h"
+#include "editor_run.h"
 #include "equation_page.h"
 #include "keypoint_page.h"
 #include "plot_image.h"
@@ -94,6 +95,38 @@ TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
   w.DrawButton()->setFocus();
   QTest::keyClick(w.DrawButton(), Qt::Key_Space);
   EXPECT_EQ(w.Samples().positions.size(), 100u);
+}
+
+TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
+  Editor editor;
+  editor.Draw();
+  const CPlotwickDlg& w = editor.window;
+  ASSERT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  ASSERT_EQ(w.Samples().positions.size(), 100u);
+  ASSERT_EQ(w.Samples().velocities.size(), 100u);
+  EXPECT_FLOAT_EQ(w.Samples().positions[0], 0.0f);
+  EXPECT_NEAR(w.Samples().velocities[0], 18.85f, 0.01f);
+  EXPECT_NEAR(w.Samples().positions[1], 1883.72f, 0.01f);
+  EXPECT_FLOAT_EQ(w.Samples().positions[25], 30000.0f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(editor.Curve(i).xValues.size(), 100u) << i;
+    EXPECT_FLOAT_EQ(editor.Curve(i).xValues.back(), 9900.0f) << i;
+  }
+  EXPECT_TRUE(w.DrawButton()->isEnabled());
+}
+
+TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
+  Editor editor;
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("1/(x-x)"));
+  editor.Draw();
+  ASSERT_EQ(editor.errors.size(), 1);
+  EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero"))) << editor.errors[0].toStdString();
+  EXPECT_TRUE(editor.window.DrawButton()->isEnabled());
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.CountEdit()->setText(QStringLiteral("3"));
+  editor.Draw();
+  EXPECT_EQ(editor.errors.size(), 1);
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));
 }
 
 TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
@@ -285,6 +318,20 @@ TEST(PlotImage, StacksTheThreePlots) {
   EXPECT_EQ(QImage(path).size(), QSize(800, 660));
   EXPECT_THROW(SaveTrajectoryPlotsPng(trajectory, dir.filePath(QStringLiteral("no/such/dir/p.png"))),
                std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorScreenshot, SavesTheWindowWithTheInitialFormulaDrawn) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("editor.png"));
+  EXPECT_EQ(SaveEditorScreenshot(*qobject_cast<QApplication*>(QCoreApplication::instance()), path), 0);
+  const QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 600);
+  EXPECT_GT(BlueIn(image, QRect(0, image.height() / 2, image.width(), image.height() / 2)), 500);
 }
 
 }  // namespace

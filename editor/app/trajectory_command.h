@@ -1,0 +1,11 @@
+// trajectory_command.h - plotwick's headless trajectory: make it and write the files.
+#pragma once
+
+#include <ostream>
+
+#include "command_line.h"
+
+// Runs a CommandLine::Action::Trajectory command. On failure writes "plotwick: <reason>" as one
+// line to `err`. Returns the exit status: 0 on success, 1 when the trajectory cannot be made or
+// a file cannot be written (nothing is written then, an existing file stays as it was).
+int RunTrajectoryCommand(const CommandLine& command, std::ostream& err);

@@ -1,0 +1,107 @@
+#include "formula_sampling.h"
+#include "sample_inputs.h"
+#include "trajectory_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace qlx {
+namespace {
+
+std::string ErrorOf(const std::string& formula, double T, int N, GeneratedTrajectory& out)
+{
+    try {
+        GenerateFromFormula(formula, T, N, out);
+    } catch (const TrajectoryError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(FormulaDraw, TenTimesX)
+{
+    GeneratedTrajectory g;
+    GenerateFromFormula("10*x", PeriodFromText("100"), SampleCountFromText("3"), g);
+    EXPECT_EQ(g.samples.positions, (std::vector<float>{0, 1000, 2000}));
+    EXPECT_EQ(g.samples.velocities, (std::vector<float>{10, 10, 10}));
+    EXPECT_EQ(g.accelerations, (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(g.pos, (PlotSeries{{0, 0}, {100, 1000}, {200, 2000}}));
+    EXPECT_EQ(g.vel, (PlotSeries{{0, 10}, {100, 10}, {200, 10}}));
+    EXPECT_EQ(TrajectoryFileText(g.samples, MotionMode::Relative, "3", "100"),
+              "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+    EXPECT_EQ(TrajectoryFileText(g.samples, MotionMode::Absolute, "3", "100"),
+              "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+}
+
+TEST(FormulaDraw, InitialFormula)
+{
+    GeneratedTrajectory g;
+    GenerateFromFormula("30000*sin(2*pi*x/10000)", 100, 100, g);
+    ASSERT_EQ(g.samples.positions.size(), 100u);
+    ASSERT_EQ(g.accelerations.size(), 100u);
+    EXPECT_EQ(g.samples.positions[0], 0);
+    EXPECT_NEAR(g.samples.velocities[0], 18.85, 0.005);
+    EXPECT_NEAR(g.samples.positions[1], 1883.72, 0.01);
+    EXPECT_NEAR(g.samples.positions[25], 30000, 1e-3);
+    // Second derivative: -30000 (2 pi / 10000)^2 sin(...).
+    const double w = 2 * M_PI / 10000;
+    EXPECT_NEAR(g.accelerations[25], -30000 * w * w, 1e-6);
+    for (MotionMode mode : {MotionMode::Relative, MotionMode::Absolute}) {
+        const std::string text = TrajectoryFileText(g.samples, mode, "100", "100");
+        const std::string head = "100;100\r\n0;19\r\n1884;19\r\n";
+        EXPECT_EQ(text.substr(0, head.size()), head);
+    }
+}
+
+TEST(FormulaDraw, TimeIsSubstitutedForLowerCaseXOnly)
+{
+    EXPECT_EQ(SubstituteTime("x+X*x", 1.5),
+              "1.50000000000000000000000000000000+X*1.50000000000000000000000000000000");
+    EXPECT_EQ(SubstituteTime("2-x", -100), "2--100.00000000000000000000000000000000");
+    EXPECT_EQ(SubstituteTime("5", 3), "5");
+    EXPECT_EQ(SubstituteTime("x", 0.1), "0.10000000000000000555111512312578");
+}
+
+TEST(FormulaDraw, EvaluatorErrorsNameTheFirstFailingSample)
+{
+    const struct {
+        const char* formula;
+        const char* error;
+    } cases[] = {
+        {"X*2", "Not numeric at t = 0 ms (position: X*2)"},
+        {"1/(x-200)", "Divide by zero at t = 200 ms (position: 1/(x-200))"},
+        {"sqrt(x-250)", "Invalid argument at t = 0 ms (position: sqrt(x-250))"},
+        {"ln(300-x)", "Invalid argument at t = 300 ms (position: ln(300-x))"},
+    };
+    for (const auto& c : cases) {
+        GeneratedTrajectory g;
+        EXPECT_EQ(ErrorOf(c.formula, 100, 10, g), c.error);
+        EXPECT_TRUE(g.samples.positions.empty());
+        EXPECT_TRUE(g.pos.empty());
+    }
+    // The position is fine everywhere, its derivative is not at t = 200.
+    GeneratedTrajectory g;
+    EXPECT_EQ(ErrorOf("abs(x-200)", 100, 10, g), "Divide by zero at t = 200 ms (velocity: (x-200)/abs(x-200))");
+    EXPECT_TRUE(g.samples.positions.empty());
+    EXPECT_TRUE(g.pos.empty());
+}
+
+TEST(FormulaDraw, ValuesBeyondFloatAreRefused)
+{
+    GeneratedTrajectory g;
+    EXPECT_EQ(ErrorOf("10^(x/10)", 100, 5, g), "the position at t = 400 ms is not a finite number (inf)");
+    EXPECT_TRUE(g.samples.positions.empty());
+}
+
+TEST(FormulaDraw, PeriodWithoutANumberPutsEverySampleAtZero)
+{
+    GeneratedTrajectory g;
+    GenerateFromFormula("30000*sin(2*pi*x/10000)+5", PeriodFromText("abc"), 4, g);
+    EXPECT_EQ(g.samples.positions, (std::vector<float>(4, 5.0f)));
+    EXPECT_EQ(g.pos[3], (PlotPoint{0, 5}));
+}
+
+}  // namespace
+}  // namespace qlx
