@@ -37,10 +37,13 @@ inline constexpr int kMaxFormulaNesting = 1000;
 int EvaluateFormula(const std::string& text, double& value);
 
 // Folds the constant parts of a formula: a formula without symbols becomes its number
-// (FormatNumber), otherwise every operation becomes "(" left op right ")" with constant operands
-// computed to six decimals, e.g. "x+1/3" -> "(x+0.333333)". tidyFlag 1 applies TidyFormula.
+// (FormatNumber), otherwise every operation becomes "(" left op right ")" with constant parts
+// written as six-decimal numbers, e.g. "x+1/3" -> "(x+0.333333)". A constant whose six-decimal
+// text would be off by more than a part in 100000 keeps its text ("x*(1/3000000)" does not
+// become "x*0"). tidyFlag 1 applies TidyFormula.
 // On a failure: the text of the failing leaf (ErrorText) when the whole formula is that leaf,
 // otherwise the empty text, or ErrorText for the length and nesting limits; `code` tells which.
+// A call whose argument fails (sin(1/0), sin(x+1/0)) fails as well.
 std::string NormaliseFormula(const std::string& text, int tidyFlag);
 std::string NormaliseFormula(const std::string& text, int tidyFlag, int& code);
 

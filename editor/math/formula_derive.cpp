@@ -85,8 +85,12 @@ std::string DeriveLeaf(std::string_view text, Derivation& run) {
     return Join({"d", text, "/dx"});
   }
   const std::string inner = Derive(leaf.argument, run);
+  if (run.code != kFormulaOk) return std::string();
+  // A call of a constant is constant. Writing out f'(a)*0 would fail where f' is undefined at
+  // that constant, as asec'(1) is in asec(sign(x)).
+  if (inner == "0") return inner;
   std::string rule = FunctionRule(leaf.function, leaf.argument, inner);
-  if (leaf.sign < 0) rule.insert(0, 1, '-');
+  if (leaf.sign < 0 && rule != "0") rule.insert(0, 1, '-');  // "-0" would hide a zero
   return rule;
 }
 
@@ -115,13 +119,14 @@ std::string Derive(std::string_view text, Derivation& run) {
   const std::size_t split = FindSplit(text);
   if (split == kNoSplit) {
     std::string result = DeriveLeaf(text, run);
-    if (result.size() > kMaxIntermediateLength) run.code = kFormulaTooLong;
+    if (run.code == kFormulaOk && result.size() > kMaxIntermediateLength) run.code = kFormulaTooLong;
     return result;
   }
   const std::string_view leftText = text.substr(0, split);
   const std::string_view rightText = text.substr(split + 1);
   const std::string u = OperandText(leftText);
   const std::string du = Derive(leftText, run);
+  if (run.code != kFormulaOk) return std::string();
   const std::string v = OperandText(rightText);
   const std::string dv = Derive(rightText, run);
   if (run.code != kFormulaOk) return std::string();
@@ -139,7 +144,7 @@ std::string Derive(std::string_view text, Derivation& run) {
       else result = Join({"(", du, "+", dv, ")"});
       break;
     case '-':
-      if (du == "0") result = Join({"(-", dv, ")"});
+      if (du == "0") result = dv == "0" ? dv : Join({"(-", dv, ")"});  // "(-0)" would hide a zero
       else if (dv == "0") result = du;
       else result = Join({"(", du, "-", dv, ")"});
       break;

@@ -1,10 +1,10 @@
 // NormaliseFormula: folds the constant parts of a formula that still holds symbols.
 //
 // Every part of the formula is looked at once and yields two results side by side: its exact
-// numeric value (what EvaluateFormula would give, used where a call's argument is a constant)
-// and its folded text (constants computed from their six-decimal texts, used where symbols
-// remain). Computing both in one walk keeps nested calls linear instead of re-reading each
-// argument at every level.
+// numeric value (what EvaluateFormula would give) and its folded text. Computing both in one walk
+// keeps nested calls linear instead of evaluating each argument again at every level.
+#include <cmath>
+
 #include "formula.h"
 #include "formula_syntax.h"
 
@@ -18,6 +18,26 @@ struct Part {
   int foldCode = kFormulaOk;   // as folding this part
   std::string text;
 };
+
+// A constant is folded into its six-decimal text only when that text keeps its value to a part
+// in 100000 (1/3 becomes 0.333333); e^-14 or 1/3000000 would become 0 and take the slope of the
+// formula with them, so such a constant keeps its text as written.
+bool KeepsValue(const std::string& text, double value) {
+  if (!std::isfinite(value)) return true;  // "inf" and "nan" are not numbers: they cannot mislead
+  return std::fabs(TextValue(text) - value) <= 1e-5 * std::fabs(value);
+}
+
+// The text of a constant part: its number, or the part as written when the number would round
+// (an operation in parentheses; a call or group is one leaf already).
+int SetConstantText(std::string_view written, bool operation, Part& part) {
+  part.text = FormatNumber(part.exact);
+  if (KeepsValue(part.text, part.exact)) return kFormulaOk;
+  part.text.clear();
+  if (operation) part.text += '(';
+  part.text += written;
+  if (operation) part.text += ')';
+  return part.text.size() > kMaxIntermediateLength ? kFormulaTooLong : kFormulaOk;
+}
 
 // Returns kFormulaOk or a limit failure (nesting, length) that ends the whole run.
 int Fold(std::string_view text, Part& part, Nesting& nesting);
@@ -42,8 +62,7 @@ int FoldLeaf(std::string_view text, Part& part, Nesting& nesting) {
       return kFormulaOk;
     }
     part.exact = leaf.sign * result;
-    part.text = FormatNumber(part.exact);
-    return kFormulaOk;
+    return SetConstantText(text, false, part);
   }
   part.exactCode = argument.exactCode;
   // An argument that cannot even be folded (sin(x+1/0)) makes the call fail too, rather than
@@ -64,6 +83,8 @@ int FoldLeaf(std::string_view text, Part& part, Nesting& nesting) {
   return part.text.size() > kMaxIntermediateLength ? kFormulaTooLong : kFormulaOk;
 }
 
+// Constant operations are computed from the exact values of their operands, so rounding does not
+// pile up from one folded level to the next.
 int Fold(std::string_view text, Part& part, Nesting& nesting) {
   const NestingGuard guard(nesting);
   if (guard.TooDeep()) return kFormulaNestingTooDeep;
@@ -77,13 +98,11 @@ int Fold(std::string_view text, Part& part, Nesting& nesting) {
 
   part.exactCode = left.exactCode ? left.exactCode : right.exactCode;
   if (part.exactCode == kFormulaOk) part.exactCode = ApplyOperator(op, left.exact, right.exact, part.exact);
-
   part.foldCode = left.foldCode ? left.foldCode : right.foldCode;
   if (part.foldCode != kFormulaOk) return kFormulaOk;
+  if (part.exactCode == kFormulaOk) return SetConstantText(text, true, part);
   if (IsNumericText(left.text) && IsNumericText(right.text)) {
-    double value = 0.0;
-    part.foldCode = ApplyOperator(op, TextValue(left.text), TextValue(right.text), value);
-    if (part.foldCode == kFormulaOk) part.text = FormatNumber(value);
+    part.foldCode = part.exactCode;  // two numbers whose operation fails: 1/0
     return kFormulaOk;
   }
   part.text.reserve(left.text.size() + right.text.size() + 3);

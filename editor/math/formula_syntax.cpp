@@ -63,6 +63,8 @@ Leaf AnalyseLeaf(std::string_view text) {
     leaf.sign = body[0] == '-' ? -1 : 1;
     body.remove_prefix(1);
   }
+  // Every prefix starts with "(" or one of these letters; numbers and most symbols stop here.
+  if (body.empty() || std::string_view("(acilst").find(body[0]) == std::string_view::npos) return leaf;
   for (int k = 0; k < kFunctionCount; ++k) {
     const std::string_view prefix = kFunctionPrefix[k];
     if (body.substr(0, prefix.size()) != prefix) continue;

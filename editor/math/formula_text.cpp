@@ -1,6 +1,6 @@
 // Small text utilities of the formula engine: sign runs, number printing and checks, messages.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "formula.h"
@@ -44,9 +44,11 @@ void NormaliseSigns(std::string& text) {
 std::string FormatNumber(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  char buffer[400];  // "%f" of the largest double takes 317 characters
-  std::snprintf(buffer, sizeof buffer, "%f", value);
-  std::string text(buffer);
+  // "%f" without the locale: a window program runs under the user's locale, where printf would
+  // write a decimal comma that no formula can read back.
+  char buffer[400];  // the largest double takes 317 characters
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  std::string text(buffer, result.ptr);
   if (text.find('.') != std::string::npos) {
     while (!text.empty() && text.back() == '0') text.pop_back();
   }

@@ -1,0 +1,92 @@
+// plotwick's command line: parsing, the formula engine's faces, and the program itself.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "formula_commands.h"
+
+namespace {
+
+TEST(ParseCommandLine, Actions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLine::Action action;
+    const char* formula;
+  };
+  const std::vector<Case> cases = {
+      {{}, CommandLine::Action::Window, ""},
+      {{"--help"}, CommandLine::Action::Help, ""},
+      {{"--eval", "2^3^2"}, CommandLine::Action::Evaluate, "2^3^2"},
+      {{"--eval=-x"}, CommandLine::Action::Evaluate, "-x"},
+      {{"--normalise", "x*(2+3)"}, CommandLine::Action::Normalise, "x*(2+3)"},
+      {{"--derive", "-x^2"}, CommandLine::Action::Derive, "-x^2"},
+      {{"--derive="}, CommandLine::Action::Derive, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine command = ParseCommandLine(c.arguments);
+    EXPECT_EQ(command.error, "");
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.formula, c.formula);
+  }
+}
+
+TEST(ParseCommandLine, UnusableArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"},
+      {"--eval", "1\n2"}, {"--eval", std::string("1\0", 2)},
+  };
+  for (const auto& arguments : cases) EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments[0];
+}
+
+std::pair<int, std::string> RunCommand(CommandLine::Action action, const std::string& formula) {
+  CommandLine command;
+  command.action = action;
+  command.formula = formula;
+  std::ostringstream out;
+  const int status = RunFormulaCommand(command, out);
+  return {status, out.str()};
+}
+
+TEST(RunFormulaCommand, PrintsResultOrErrorTextOnOneLine) {
+  using A = CommandLine::Action;
+  EXPECT_EQ(RunCommand(A::Evaluate, "2^3^2"), std::make_pair(0, std::string("64\n")));
+  EXPECT_EQ(RunCommand(A::Evaluate, "1/0"), std::make_pair(1, std::string("Divide by zero\n")));
+  EXPECT_EQ(RunCommand(A::Evaluate, "x"), std::make_pair(1, std::string("Not numeric\n")));
+  EXPECT_EQ(RunCommand(A::Normalise, "x*(2+3)"), std::make_pair(0, std::string("x*5\n")));
+  EXPECT_EQ(RunCommand(A::Normalise, "x+1/0"), std::make_pair(1, std::string("Divide by zero\n")));
+  EXPECT_EQ(RunCommand(A::Derive, "x^2"), std::make_pair(0, std::string("2*x\n")));
+  EXPECT_EQ(RunCommand(A::Derive, "x%3"), std::make_pair(0, std::string("\n")));
+  EXPECT_EQ(RunCommand(A::Derive, std::string(100000, '1')), std::make_pair(1, std::string("Formula too long\n")));
+}
+
+std::pair<int, std::string> RunProgram(const std::string& arguments) {
+  const std::string command = std::string(PLOTWICK_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, ""};
+  std::string output;
+  std::array<char, 256> buffer;
+  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(PlotwickProgram, EngineFacesAndUsage) {
+  EXPECT_EQ(RunProgram("--eval '2^3^2'"), std::make_pair(0, std::string("64\n")));
+  EXPECT_EQ(RunProgram("--derive 'x^2'"), std::make_pair(0, std::string("2*x\n")));
+  EXPECT_EQ(RunProgram("--normalise 'x*(2+3)'"), std::make_pair(0, std::string("x*5\n")));
+  const auto [status, usage] = RunProgram("");
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(usage.find("Usage: plotwick"), std::string::npos);
+  const auto [badStatus, complaint] = RunProgram("--nonsense");
+  EXPECT_EQ(badStatus, 2);
+  EXPECT_NE(complaint.find("unknown argument: --nonsense"), std::string::npos);
+}
+
+}  // namespace
