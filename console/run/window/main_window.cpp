@@ -97,7 +97,9 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
 
   const std::filesystem::path config = qlx::SysConfigPath();
   if (!qlx::LoadSysConfig(config, settings_)) {
-    qlx::ui::ShowMessageBox(this, QString::fromStdString(qlx::SysConfigReadErrorText(config)));
+    // Shown from the event loop, once the program can react to a close request again.
+    const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
+    QTimer::singleShot(0, this, [this, text] { qlx::ui::ShowMessageBox(this, text); });
   }
   applyChannelSelections();
 
