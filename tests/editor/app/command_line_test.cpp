@@ -37,6 +37,17 @@ TEST(ParseCommandLine, Actions) {
   }
 }
 
+TEST(ParseCommandLine, Screenshot) {
+  const CommandLine separate = ParseCommandLine({"--screenshot", "shot.png"});
+  EXPECT_EQ(separate.error, "");
+  EXPECT_EQ(separate.action, CommandLine::Action::Screenshot);
+  EXPECT_EQ(separate.imagePath, "shot.png");
+  EXPECT_EQ(ParseCommandLine({"--screenshot=b.png"}).imagePath, "b.png");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--screenshot"}, {"--screenshot="}, {"--screenshot", "a.png", "--eval", "1"}, {"--eval", "1", "--screenshot", "a.png"}})
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
+}
+
 TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"},
@@ -81,7 +92,7 @@ TEST(PlotwickProgram, EngineFacesAndUsage) {
   EXPECT_EQ(RunProgram("--eval '2^3^2'"), std::make_pair(0, std::string("64\n")));
   EXPECT_EQ(RunProgram("--derive 'x^2'"), std::make_pair(0, std::string("2*x\n")));
   EXPECT_EQ(RunProgram("--normalise 'x*(2+3)'"), std::make_pair(0, std::string("x*5\n")));
-  const auto [status, usage] = RunProgram("");
+  const auto [status, usage] = RunProgram("--help");  // without arguments the window opens
   EXPECT_EQ(status, 0);
   EXPECT_NE(usage.find("Usage: plotwick"), std::string::npos);
   const auto [badStatus, complaint] = RunProgram("--nonsense");
