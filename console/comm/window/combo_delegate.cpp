@@ -50,13 +50,8 @@ void ComboBoxDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     return;
   }
   const QString text = index.data(Qt::EditRole).toString();
-  const int found = combo->findText(text);
-  if (combo->isEditable()) {
-    combo->setCurrentIndex(found);
-    combo->setEditText(text);
-  } else {
-    combo->setCurrentIndex(found);
-  }
+  combo->setCurrentIndex(combo->findText(text));
+  if (combo->isEditable()) combo->setEditText(text);  // a typed path is not in the list
 }
 
 void ComboBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,

@@ -40,7 +40,6 @@
 
 namespace {
 
-using qlx::ui::ValueCell::Cell;
 namespace Cells = qlx::ui::ValueCell;
 
 const QColor kRed(255, 0, 0);
@@ -77,6 +76,7 @@ template <typename Window>
 void ToggleWindow(Window*& window, QWidget* owner, const QRect& place) {
   if (!window) {
     window = new Window(owner);
+    // Closing hides it; the main window keeps it (and its pointer) until the end.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setGeometry(place);
     ConnectSecondary(window, owner);
@@ -268,6 +268,7 @@ void CQLXDlg::ensureParamWindow() {
 void CQLXDlg::ensureControlPanel() {
   if (controlPanel_) return;
   controlPanel_ = new CScopeSetDlg(this);
+  controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
   controlPanel_->setGeometry(qlx::ui::ControlPanelPlace(clientRectOnScreen()));
   ConnectSecondary(controlPanel_, this);
 }
@@ -377,12 +378,10 @@ void CQLXDlg::toggleStreaming() {
 
 void CQLXDlg::downloadToFlash() {
   if (!flashJob_->start(trajectory_)) return;
-  flashRunning_ = true;
   statusBar_->showProgress(0, static_cast<qint64>(2 * trajectory_.positions.size() + 2));
 }
 
 void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
-  flashRunning_ = false;
   statusBar_->hideProgress();
   if (!messageBox.isEmpty()) qlx::ui::ShowMessageBox(this, messageBox);
   emit flashDownloadFinished(succeeded);

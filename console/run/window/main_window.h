@@ -69,7 +69,6 @@ class CQLXDlg : public QMainWindow {
   const qlx::MainWindowSettings& settings() const { return settings_; }
   int channel1() const { return settings_.channel1; }
   int channel2() const { return settings_.channel2; }
-  bool flashDownloadRunning() const { return flashRunning_; }
 
  public slots:
   void loadTrajectory();
@@ -126,7 +125,6 @@ class CQLXDlg : public QMainWindow {
   QTimer* feedTimer_ = nullptr;       // 3
   QTimer* startupTimer_ = nullptr;    // 4
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
-  bool flashRunning_ = false;
 
   CParamDlg* paramWindow_ = nullptr;
   CScopeSetDlg* controlPanel_ = nullptr;
