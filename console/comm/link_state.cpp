@@ -7,6 +7,7 @@ std::atomic<std::int16_t> CheckMode{0};
 std::atomic<bool> LinkConnected{false};
 std::atomic<bool> MotorEnabled{false};
 std::atomic<int> QueueWriteMode{1};
+std::atomic<bool> LongExchangeRunning{false};
 
 std::recursive_mutex& LinkLock() {
   static std::recursive_mutex lock;

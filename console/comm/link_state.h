@@ -25,6 +25,10 @@ extern std::atomic<bool> MotorEnabled;
 // How the feed step queues a point: 1 one 0x7A request, 2 the 0x7C + 0x7D pair.
 extern std::atomic<int> QueueWriteMode;
 
+// A long exchange (flash download, save to flash) runs on a worker thread and holds LinkLock
+// for seconds: window timers skip their ticks meanwhile instead of blocking on the lock.
+extern std::atomic<bool> LongExchangeRunning;
+
 // Held for the whole of every exchange, so frames of different callers never interleave.
 // Recursive so that a caller may hold it across a sequence of exchanges (the flash download
 // does, so nothing else reaches the drive between its requests).

@@ -1,0 +1,63 @@
+#include "start_options.h"
+
+namespace qlx::app {
+
+namespace {
+
+const QStringList kBaudRates{"9600", "19200", "38400", "57600", "115200"};
+
+}  // namespace
+
+std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error) {
+  StartOptions options;
+  auto fail = [error](const QString& reason) {
+    if (error) *error = reason;
+    return std::nullopt;
+  };
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    QString option = arguments[i];
+    std::optional<QString> inlineValue;
+    if (option.startsWith(QLatin1String("--")) && option.contains('=')) {
+      inlineValue = option.section('=', 1);
+      option = option.section('=', 0, 0);
+    }
+    auto value = [&](QString& target) -> bool {
+      if (inlineValue) {
+        target = *inlineValue;
+      } else if (i + 1 < arguments.size()) {
+        target = arguments[++i];
+      } else {
+        return false;
+      }
+      return true;
+    };
+    if (option == QLatin1String("--port")) {
+      if (!value(options.port) || options.port.isEmpty()) return fail("--port needs a device path");
+    } else if (option == QLatin1String("--baud")) {
+      if (!value(options.baud)) return fail("--baud needs a rate");
+      if (!kBaudRates.contains(options.baud)) {
+        return fail("--baud takes " + kBaudRates.join(", ") + ", not '" + options.baud + "'");
+      }
+    } else if (option == QLatin1String("--connect") && !inlineValue) {
+      options.connect = true;
+    } else if ((option == QLatin1String("--help") || option == QLatin1String("-h")) &&
+               !inlineValue) {
+      options.help = true;
+    } else {
+      return fail("unknown option " + arguments[i] + " (qlx --help lists them)");
+    }
+  }
+  return options;
+}
+
+QString StartOptionsHelp() {
+  return QStringLiteral(
+      "usage: qlx [--port PATH|COMn] [--baud 9600|19200|38400|57600|115200] [--connect]\n"
+      "  --port PATH   preselect the serial port of the parameter table (row 1)\n"
+      "  --baud B      preselect its baud rate (row 2)\n"
+      "  --connect     connect to the drive as soon as the parameter window opens\n"
+      "Settings live in SysConfig.ini (beside qlx when that folder is writable, else in the\n"
+      "user's configuration folder; QLX_CONFIG_DIR names another folder).\n");
+}
+
+}  // namespace qlx::app

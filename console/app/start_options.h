@@ -1,0 +1,25 @@
+// The command line of qlx.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qlx::app {
+
+struct StartOptions {
+  QString port;     // --port PATH: row 1 of the parameter table (a device path or COMn)
+  QString baud;     // --baud B: row 2
+  bool connect = false;  // --connect: connect as soon as the parameter window opens
+  bool help = false;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them (program name first). Nothing, and
+// a reason in `error`, for an unknown option, a missing value, or a baud rate the parameter
+// table does not offer.
+std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error);
+
+QString StartOptionsHelp();
+
+}  // namespace qlx::app

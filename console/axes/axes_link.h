@@ -1,0 +1,21 @@
+// What the axes windows need of the link beside the core's feed step and commands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qlx::axes {
+
+// True while a long exchange (flash download, save to flash) holds the link on a worker thread.
+// Timer ticks and commands of these windows skip then instead of blocking the window on the lock.
+bool LinkBusyWithLongExchange();
+
+// One probe (0x0E, words 0 and 0) of a fixed station; false without touching the line when no
+// port is open.
+bool ProbeStation(std::uint8_t station);
+
+// Actual position of a station (registers 172 and 173 as one 32-bit value), nothing when the
+// read was not answered.
+std::optional<std::int32_t> ReadActualPosition(std::uint8_t station);
+
+}  // namespace qlx::axes

@@ -1,0 +1,312 @@
+#include "axis_network_window.h"
+
+#include <QBrush>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QPen>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+#include "axes_link.h"
+#include "drive_codes.h"
+#include "drive_transact.h"
+#include "label_ctrl.h"
+#include "link_state.h"
+#include "monitor_values.h"
+#include "run_state.h"
+#include "window_hooks.h"
+
+namespace {
+
+constexpr int kFeedIntervalMs = 1;
+constexpr int kMonitorIntervalMs = 100;
+
+const char* const kHeaders[CRegisterdLg::kColumns] = {
+    "ID", "设定位置", "实际位置", "设定速度", "实际速度", "发送位置",
+    "发送速度", "队列头", "队列尾", "队列总数", "队列状态"};
+
+const QColor kHeaderBackground(160, 160, 160);
+const QColor kAxisNumberBackground(200, 200, 240);
+
+// A file that was never loaded streams this many points of position 0 and speed 0.
+constexpr std::size_t kDefaultPoints = 200;
+
+QString Rpm(double value) { return QString::number(value, 'f', 1); }
+
+}  // namespace
+
+CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QString::fromUtf8("组网"));
+  for (AxisSlot& slot : slots_) {
+    slot.data.positions.assign(kDefaultPoints, 0);
+    slot.data.speeds.assign(kDefaultPoints, 0);
+  }
+
+  auto* axisRow = BuildAxisRow();
+  BuildChart();
+  BuildGrid();
+
+  streamButton_ = new QPushButton(QString::fromUtf8(qlx::kStreamStartCaption.data()), this);
+  streamButton_->setObjectName(QStringLiteral("stream"));
+  runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
+  runButton_->setObjectName(QStringLiteral("run"));
+  for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
+  connect(streamButton_, &QPushButton::clicked, this, &CRegisterdLg::OnToggleStreaming);
+  connect(runButton_, &QPushButton::clicked, this, &CRegisterdLg::OnRun);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(streamButton_);
+  buttons->addWidget(runButton_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(axisRow);
+  layout->addWidget(chartView_, 3);
+  layout->addWidget(grid_, 2);
+  layout->addLayout(buttons);
+
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    AxisSlot& slot = Slot(axis);
+    slot.feedTimer = new QTimer(this);
+    slot.feedTimer->setInterval(kFeedIntervalMs);
+    slot.feedTimer->setTimerType(Qt::PreciseTimer);
+    slot.monitorTimer = new QTimer(this);
+    slot.monitorTimer->setInterval(kMonitorIntervalMs);
+    connect(slot.feedTimer, &QTimer::timeout, this, [this, axis] { OnTimer(axis, true); });
+    connect(slot.monitorTimer, &QTimer::timeout, this, [this, axis] { OnTimer(axis, false); });
+  }
+  resize(1100, 640);
+}
+
+CRegisterdLg::~CRegisterdLg() = default;
+
+QWidget* CRegisterdLg::BuildAxisRow() {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    AxisSlot& slot = Slot(axis);
+    slot.check = new QCheckBox(QString::fromUtf8("轴%1").arg(axis), row);
+    slot.check->setObjectName(QStringLiteral("axisCheck%1").arg(axis));
+    slot.swatch = new CLabel(row);
+    slot.swatch->setObjectName(QStringLiteral("axisSwatch%1").arg(axis));
+    slot.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    slot.swatch->setFixedSize(18, 18);
+    slot.swatch->SetBkColor(qlx::axes::AxisColour(axis));
+    slot.fileButton = new QPushButton(QStringLiteral(".."), row);
+    slot.fileButton->setObjectName(QStringLiteral("axisFile%1").arg(axis));
+    slot.fileButton->setAutoDefault(false);
+    slot.fileButton->setFixedWidth(28);
+    connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { OnLoadFile(axis); });
+    layout->addWidget(slot.check);
+    layout->addWidget(slot.swatch);
+    layout->addWidget(slot.fileButton);
+    if (axis < kAxes) layout->addSpacing(8);
+  }
+  layout->addStretch(1);
+  return row;
+}
+
+void CRegisterdLg::BuildGrid() {
+  grid_ = new QTableWidget(kAxes + 1, kColumns, this);
+  grid_->setObjectName(QStringLiteral("values"));
+  grid_->horizontalHeader()->hide();
+  grid_->verticalHeader()->hide();
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::NoSelection);
+  grid_->setFocusPolicy(Qt::NoFocus);
+  for (int row = 0; row <= kAxes; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      auto* item = new QTableWidgetItem;
+      item->setForeground(QBrush(Qt::black));
+      item->setTextAlignment(Qt::AlignCenter);
+      if (row == 0) {
+        item->setText(QString::fromUtf8(kHeaders[column]));
+        item->setBackground(kHeaderBackground);
+      } else if (column == kColId) {
+        item->setText(QString::number(row));
+        item->setBackground(kAxisNumberBackground);
+      }
+      grid_->setItem(row, column, item);
+    }
+  }
+}
+
+void CRegisterdLg::BuildChart() {
+  chart_ = new QChart;
+  chart_->legend()->hide();
+  chart_->setMargins(QMargins(4, 4, 4, 4));
+  bottomAxis_ = new QValueAxis(chart_);
+  bottomAxis_->setRange(0, kChartSamples);
+  bottomAxis_->setLabelFormat(QStringLiteral("%d"));
+  leftAxis_ = new QValueAxis(chart_);
+  leftAxis_->setRange(0, 10);
+  const QColor red(255, 0, 0);
+  leftAxis_->setLinePenColor(red);
+  leftAxis_->setLabelsColor(red);
+  chart_->addAxis(bottomAxis_, Qt::AlignBottom);
+  chart_->addAxis(leftAxis_, Qt::AlignLeft);
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    auto* series = new QLineSeries(chart_);
+    series->setName(QString::fromUtf8("轴%1").arg(axis));
+    series->setPen(QPen(qlx::axes::AxisColour(axis), 1, Qt::SolidLine));
+    chart_->addSeries(series);
+    series->attachAxis(bottomAxis_);
+    series->attachAxis(leftAxis_);
+    Slot(axis).series = series;
+  }
+  chartView_ = new QChartView(chart_, this);
+  chartView_->setObjectName(QStringLiteral("positions"));
+  chartView_->setRenderHint(QPainter::Antialiasing);
+  chartView_->setMinimumHeight(200);
+}
+
+bool CRegisterdLg::FeedTimerActive(int axis) const { return Slot(axis).feedTimer->isActive(); }
+
+bool CRegisterdLg::MonitorTimerActive(int axis) const {
+  return Slot(axis).monitorTimer->isActive();
+}
+
+void CRegisterdLg::OnLoadFile(int axis) {
+  const QString path = qlx::axes::AskSpeedPositionFile(this);
+  if (path.isEmpty()) return;
+  // A file that cannot be read leaves the axis as it was; the next index stays where it is.
+  qlx::ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), Slot(axis).data);
+}
+
+void CRegisterdLg::RefreshSelection() {
+  for (AxisSlot& slot : slots_) slot.selected = slot.check->isChecked();
+}
+
+void CRegisterdLg::OnToggleStreaming() {
+  RefreshSelection();
+  if (streamButton_->text() == QString::fromUtf8(qlx::kStreamStartCaption.data())) {
+    streamButton_->setText(QString::fromUtf8(qlx::kStreamStopCaption.data()));
+    streaming_ = true;
+    for (AxisSlot& slot : slots_) {
+      if (!slot.selected) continue;
+      slot.feedTimer->start();
+      slot.monitorTimer->start();
+    }
+    return;
+  }
+  streamButton_->setText(QString::fromUtf8(qlx::kStreamStartCaption.data()));
+  streaming_ = false;
+  // The monitors keep running, so the grid and chart go on following the drives.
+  for (AxisSlot& slot : slots_) slot.feedTimer->stop();
+}
+
+void CRegisterdLg::OnRun() {
+  qlx::DriveAddress = qlx::kBroadcastAddress;
+  emit runStateMenuRequested();
+}
+
+void CRegisterdLg::OnTimer(int axis, bool feed) {
+  if (qlx::axes::LinkBusyWithLongExchange()) return;
+  if (!qlx::ProbeDrive()) return;
+  if (feed) {
+    FeedAxis(axis);
+  } else {
+    MonitorAxis(axis);
+  }
+}
+
+void CRegisterdLg::FeedAxis(int axis) {
+  RefreshSelection();
+  AxisSlot& slot = Slot(axis);
+  if (!slot.selected) return;
+  slot.feeder.streaming = streaming_;
+  const qlx::FeedStepResult result =
+      qlx::FeedStep(static_cast<std::uint8_t>(axis), slot.data, slot.feeder);
+  if (result.statusText) SetCell(axis, kColQueueState, QString::fromStdString(*result.statusText));
+  if (result.pointsWaiting) SetCell(axis, kColQueueCount, QString::number(*result.pointsWaiting));
+  if (result.sentPosition) SetCell(axis, kColSentPosition, QString::number(*result.sentPosition));
+  if (result.sentSpeed) SetCell(axis, kColSentSpeed, QString::number(*result.sentSpeed));
+}
+
+void CRegisterdLg::MonitorAxis(int axis) {
+  AxisSlot& slot = Slot(axis);
+  if (!slot.selected) {
+    slot.series->hide();
+    return;
+  }
+  slot.samples.MakeRoom();
+  const qlx::MonitorValues values = qlx::ReadMonitorValues(static_cast<std::uint8_t>(axis));
+  if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));
+  if (values.actualPosition) {
+    SetCell(axis, kColActualPosition, QString::number(*values.actualPosition));
+    slot.samples.Append(*values.actualPosition);
+  }
+  if (values.setSpeed) SetCell(axis, kColSetSpeed, Rpm(*values.setSpeed));
+  if (values.actualSpeed) SetCell(axis, kColActualSpeed, Rpm(*values.actualSpeed));
+  if (values.queueHead) SetCell(axis, kColQueueHead, QString::number(*values.queueHead));
+  if (values.queueTail) SetCell(axis, kColQueueTail, QString::number(*values.queueTail));
+  if (!values.Complete()) return;
+
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(slot.samples.Size()));
+  for (std::size_t i = 0; i < slot.samples.Size(); ++i) {
+    points.append(QPointF(static_cast<double>(i), slot.samples[i]));
+  }
+  slot.series->replace(points);
+  slot.series->show();
+  RescalePositionAxis();
+}
+
+void CRegisterdLg::RescalePositionAxis() {
+  // The position axis follows the visible lines, with a little room above and below.
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  for (const AxisSlot& slot : slots_) {
+    if (!slot.series->isVisible()) continue;
+    for (const QPointF& point : slot.series->points()) {
+      low = std::min(low, point.y());
+      high = std::max(high, point.y());
+    }
+  }
+  if (low > high) return;
+  const double span = high - low;
+  const double pad = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
+  leftAxis_->setRange(low - pad, high + pad);
+  leftAxis_->applyNiceNumbers();
+}
+
+void CRegisterdLg::SetCell(int row, int column, const QString& text) {
+  grid_->item(row, column)->setText(text);
+}
+
+void CRegisterdLg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      // Every drive on the bus, without asking first: this is the stop for all axes.
+      if (!qlx::axes::LinkBusyWithLongExchange()) qlx::EmergencyStopAll();
+      event->accept();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void CRegisterdLg::closeEvent(QCloseEvent* event) {
+  emit mainTimersRestartRequested();
+  // Hidden, not destroyed: streaming and the per-axis timers go on.
+  QWidget::closeEvent(event);
+}

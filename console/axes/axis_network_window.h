@@ -1,0 +1,108 @@
+// The axis network window: up to ten drives on one bus, axis k being the drive at station k.
+// Each selected axis streams its own speed-position file into its drive's queue (1 ms feed
+// timer), shows its drive's values in one grid row and its actual position as one coloured line
+// of a shared chart (100 ms monitor timer). "QLX启动" hands the run-state menu to the main window
+// with every drive addressed; Escape stops every drive at once.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "axis_colours.h"
+#include "position_history.h"
+#include "queue_feeder.h"
+#include "speed_position_file.h"
+
+class CLabel;
+class QCheckBox;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QValueAxis;
+
+class CRegisterdLg : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAxes = qlx::axes::kAxisCount;
+  static constexpr int kChartSamples = 200;
+
+  // Grid columns; row k (1..10) is axis k, row 0 the headers.
+  enum Column {
+    kColId, kColSetPosition, kColActualPosition, kColSetSpeed, kColActualSpeed,
+    kColSentPosition, kColSentSpeed, kColQueueHead, kColQueueTail, kColQueueCount,
+    kColQueueState, kColumns
+  };
+
+  explicit CRegisterdLg(QWidget* parent);
+  ~CRegisterdLg() override;
+
+  // Controls and views, by axis 1..10.
+  QCheckBox* AxisCheck(int axis) const { return Slot(axis).check; }
+  CLabel* AxisSwatch(int axis) const { return Slot(axis).swatch; }
+  QPushButton* AxisFileButton(int axis) const { return Slot(axis).fileButton; }
+  QLineSeries* AxisSeries(int axis) const { return Slot(axis).series; }
+  const qlx::SpeedPositionData& AxisData(int axis) const { return Slot(axis).data; }
+  QTableWidget* Grid() const { return grid_; }
+  QChart* Chart() const { return chart_; }
+  QValueAxis* PositionAxis() const { return leftAxis_; }
+  QPushButton* StreamButton() const { return streamButton_; }
+  QPushButton* RunButton() const { return runButton_; }
+  bool Streaming() const { return streaming_; }
+  bool FeedTimerActive(int axis) const;
+  bool MonitorTimerActive(int axis) const;
+
+ signals:
+  // DriveAddress is now 255: the main window pops up its run-state menu.
+  void runStateMenuRequested();
+  // The window was closed: the main window starts its own timers again.
+  void mainTimersRestartRequested();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct AxisSlot {
+    QCheckBox* check = nullptr;
+    CLabel* swatch = nullptr;
+    QPushButton* fileButton = nullptr;
+    QLineSeries* series = nullptr;
+    QTimer* feedTimer = nullptr;
+    QTimer* monitorTimer = nullptr;
+    bool selected = false;  // the check box as last read
+    qlx::SpeedPositionData data;
+    qlx::FeederState feeder;
+    qlx::axes::PositionHistory<double> samples{kChartSamples, kChartSamples};
+  };
+
+  AxisSlot& Slot(int axis) { return slots_.at(static_cast<std::size_t>(axis - 1)); }
+  const AxisSlot& Slot(int axis) const { return slots_.at(static_cast<std::size_t>(axis - 1)); }
+
+  QWidget* BuildAxisRow();
+  void BuildGrid();
+  void BuildChart();
+
+  void OnLoadFile(int axis);
+  void OnToggleStreaming();
+  void OnRun();
+  void OnTimer(int axis, bool feed);
+  void RefreshSelection();
+  void FeedAxis(int axis);
+  void MonitorAxis(int axis);
+  void RescalePositionAxis();
+  void SetCell(int row, int column, const QString& text);
+
+  std::array<AxisSlot, kAxes> slots_;
+  bool streaming_ = false;
+  QTableWidget* grid_ = nullptr;
+  QChart* chart_ = nullptr;
+  QChartView* chartView_ = nullptr;
+  QValueAxis* bottomAxis_ = nullptr;
+  QValueAxis* leftAxis_ = nullptr;
+  QPushButton* streamButton_ = nullptr;
+  QPushButton* runButton_ = nullptr;
+};

@@ -1,0 +1,182 @@
+#include "control_panel.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "axes_link.h"
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "drive_transact.h"
+#include "link_state.h"
+#include "run_state.h"
+#include "window_hooks.h"
+
+namespace {
+
+using qlx::axes::LinkBusyWithLongExchange;
+
+QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+QRadioButton* AddRadio(QWidget* parent, const char* name, const char* text) {
+  auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
+  radio->setObjectName(QString::fromLatin1(name));
+  return radio;
+}
+
+}  // namespace
+
+CScopeSetDlg::CScopeSetDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QString::fromUtf8("控制面板"));
+  BuildLayout();
+}
+
+void CScopeSetDlg::BuildLayout() {
+  // Commands to the drive chosen in the parameter window.
+  auto* single = new QGroupBox(QString::fromUtf8("地址为参数界面设定值"), this);
+  auto* distanceLabel = new QLabel(QString::fromUtf8("距离(脉冲)"), single);
+  distance_ = new QLineEdit(QStringLiteral("100000"), single);
+  distance_->setObjectName(QStringLiteral("distance"));
+  auto* moveRelative = AddButton(single, "moveRelative", "相对运动");
+  auto* moveAbsolute = AddButton(single, "moveAbsolute", "绝对运动");
+  auto* clearEncoder = AddButton(single, "clearEncoder", "编码器清零");
+  auto* clearQueue = AddButton(single, "clearQueue", "清空队列");
+  auto* singleLayout = new QGridLayout(single);
+  singleLayout->addWidget(distanceLabel, 0, 0);
+  singleLayout->addWidget(distance_, 0, 1, 1, 3);
+  singleLayout->addWidget(moveRelative, 1, 0);
+  singleLayout->addWidget(moveAbsolute, 1, 1);
+  singleLayout->addWidget(clearEncoder, 1, 2);
+  singleLayout->addWidget(clearQueue, 1, 3);
+
+  // Commands to every drive on the bus.
+  auto* broadcast = new QGroupBox(QString::fromUtf8("地址为255,广播"), this);
+  auto* motionMode = new QGroupBox(QString::fromUtf8("运动模式"), broadcast);
+  auto* relativeMode = AddRadio(motionMode, "relativeMode", "相对运动模式");
+  auto* absoluteMode = AddRadio(motionMode, "absoluteMode", "绝对运动模式");
+  auto* motionLayout = new QVBoxLayout(motionMode);
+  motionLayout->addWidget(relativeMode);
+  motionLayout->addWidget(absoluteMode);
+
+  auto* writeMode = new QGroupBox(QString::fromUtf8("写QLX队列命令选择"), broadcast);
+  auto* mode7A = AddRadio(writeMode, "queueWrite7A", "7A");
+  auto* mode7C7D = AddRadio(writeMode, "queueWrite7C7D", "7C7D");
+  auto* writeLayout = new QVBoxLayout(writeMode);
+  writeLayout->addWidget(mode7A);
+  writeLayout->addWidget(mode7C7D);
+
+  auto* enable = AddButton(broadcast, "enableAll", "电机使能");
+  auto* clearFault = AddButton(broadcast, "clearFaultAll", "清除故障");
+  auto* clearEncoderAll = AddButton(broadcast, "clearEncoderAll", "清编码器");
+  auto* clearQueueAll = AddButton(broadcast, "clearQueueAll", "清除队列");
+  auto* release = AddButton(broadcast, "releaseAll", "电机释放");
+  auto* stop = AddButton(broadcast, "stopAll", "停止运动");
+  auto* broadcastLayout = new QGridLayout(broadcast);
+  broadcastLayout->addWidget(motionMode, 0, 0, 1, 2);
+  broadcastLayout->addWidget(writeMode, 0, 2, 1, 2);
+  broadcastLayout->addWidget(enable, 1, 0);
+  broadcastLayout->addWidget(clearFault, 1, 1);
+  broadcastLayout->addWidget(clearEncoderAll, 1, 2);
+  broadcastLayout->addWidget(clearQueueAll, 1, 3);
+  broadcastLayout->addWidget(release, 2, 0);
+  broadcastLayout->addWidget(stop, 2, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(single);
+  layout->addWidget(broadcast);
+  layout->addStretch(1);
+
+  using qlx::Code::ClearEncoder;
+  using qlx::Code::MotorEnable;
+  using qlx::Code::MotorRelease;
+  using qlx::Code::StopMotion;
+  connect(moveRelative, &QPushButton::clicked, this, &CScopeSetDlg::OnMoveRelative);
+  connect(moveAbsolute, &QPushButton::clicked, this, &CScopeSetDlg::OnMoveAbsolute);
+  connect(clearEncoder, &QPushButton::clicked, this, &CScopeSetDlg::OnClearEncoder);
+  connect(clearQueue, &QPushButton::clicked, this, &CScopeSetDlg::OnClearQueue);
+  connect(relativeMode, &QRadioButton::clicked, this, [this] { OnMotionMode(0); });
+  connect(absoluteMode, &QRadioButton::clicked, this, [this] { OnMotionMode(1); });
+  // Every feed step reads the mode at each point, so a change applies to the next point.
+  connect(mode7A, &QRadioButton::clicked, this, [] { qlx::QueueWriteMode = 1; });
+  connect(mode7C7D, &QRadioButton::clicked, this, [] { qlx::QueueWriteMode = 2; });
+  connect(enable, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorEnable, 0); });
+  connect(release, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorRelease, 0); });
+  connect(clearEncoderAll, &QPushButton::clicked, this,
+          [this] { OnBroadcastCommand(ClearEncoder, 0); });
+  connect(clearFault, &QPushButton::clicked, this,
+          [this] { OnBroadcastRegister(qlx::Reg::ClearFault, 1); });
+  connect(clearQueueAll, &QPushButton::clicked, this,
+          [this] { OnBroadcastRegister(qlx::Reg::ClearQueue, 1); });
+  connect(stop, &QPushButton::clicked, this, [this] { OnBroadcastCommand(StopMotion, 1); });
+}
+
+std::int32_t CScopeSetDlg::DistanceValue() const {
+  bool ok = false;
+  const int value = distance_->text().trimmed().toInt(&ok, 10);
+  return ok ? value : 0;
+}
+
+void CScopeSetDlg::OnMoveRelative() {
+  if (LinkBusyWithLongExchange()) return;
+  qlx::MoveRelative(DistanceValue());
+}
+
+void CScopeSetDlg::OnMoveAbsolute() {
+  if (LinkBusyWithLongExchange()) return;
+  qlx::MoveAbsolute(DistanceValue());
+}
+
+void CScopeSetDlg::OnClearEncoder() {
+  if (LinkBusyWithLongExchange() || !qlx::ProbeDrive()) return;
+  qlx::SendCommand(qlx::DriveAddressByte(), qlx::Code::ClearEncoder);
+}
+
+void CScopeSetDlg::OnClearQueue() {
+  if (LinkBusyWithLongExchange() || !qlx::ProbeDrive()) return;
+  qlx::WriteRegister(qlx::DriveAddressByte(), qlx::Reg::ClearQueue, 1);
+}
+
+void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
+  if (LinkBusyWithLongExchange()) return;
+  if (!qlx::ProbeDrive()) {
+    qlx::axes::ShowMessage(this, QString::fromUtf8("请联机后选择"));
+    return;
+  }
+  qlx::WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
+}
+
+void CScopeSetDlg::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {
+  if (LinkBusyWithLongExchange()) return;
+  qlx::SendCommand(qlx::kBroadcastAddress, code, word1, 0);
+}
+
+void CScopeSetDlg::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
+  if (LinkBusyWithLongExchange()) return;
+  qlx::WriteRegister(qlx::kBroadcastAddress, reg, value);
+}
+
+void CScopeSetDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (!LinkBusyWithLongExchange()) qlx::EmergencyStop();
+      event->accept();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}

@@ -1,0 +1,57 @@
+// The 3D window: three drives at stations 1 (X), 2 (Y) and 3 (Z), each streaming its own
+// speed-position file, and a 3D view of the latest 100 actual positions of all three.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "axis_feed.h"
+#include "path3d_view.h"
+#include "position_history.h"
+
+class QPushButton;
+class QTimer;
+
+class CC3DDlg : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPathPoints = 100;
+
+  explicit CC3DDlg(QWidget* parent);
+  // With a view of the caller's choice (tests pass a recording one).
+  CC3DDlg(std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent);
+  ~CC3DDlg() override;
+
+  qlx::axes::Path3DView& View() const { return *view_; }
+  QPushButton* StreamButton() const { return streamButton_; }
+  QPushButton* RunButton() const { return runButton_; }
+  bool Streaming() const { return streaming_; }
+  const qlx::axes::AxisFeed& Axis(int index) const { return axes_.at(static_cast<std::size_t>(index)); }
+  bool HistoryTimerActive() const;
+  bool FeedTimersActive() const;
+
+ signals:
+  // DriveAddress is now 255: the main window pops up its run-state menu.
+  void runStateMenuRequested();
+
+ private:
+  void OnToggleStreaming();
+  void OnRun();
+  // Every tick and the streaming button need an open port and station 1 answering a probe.
+  static bool LinkReady();
+  void HistoryTick();
+  void RefreshView();
+
+  std::unique_ptr<qlx::axes::Path3DView> view_;
+  std::array<qlx::axes::AxisFeed, 3> axes_;
+  std::array<qlx::axes::PositionHistory<std::int32_t>, 3> histories_{{
+      {kPathPoints, 0}, {kPathPoints, 0}, {kPathPoints, 0}}};
+  bool streaming_ = false;
+  QPushButton* streamButton_ = nullptr;
+  QPushButton* runButton_ = nullptr;
+  QTimer* historyTimer_ = nullptr;
+  std::array<QTimer*, 3> feedTimers_{};
+};

@@ -1,0 +1,31 @@
+#include "console_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "long_exchange.h"
+
+namespace qlx::ui {
+
+ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window) : QObject(window), window_(window) {
+  qApp->installEventFilter(this);
+}
+
+bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  // A drop-down list is a window of its own, so its keys stay with it.
+  if (static_cast<QWidget*>(watched)->window() != window_) return false;
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return true;
+    case Qt::Key_Escape:
+      RequestEmergencyStop();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace qlx::ui

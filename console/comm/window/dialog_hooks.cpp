@@ -1,0 +1,40 @@
+#include "dialog_hooks.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace qlx::ui {
+
+namespace {
+
+MessageBoxHook& MessageHook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+
+OpenFileHook& FileHook() {
+  static OpenFileHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { MessageHook() = std::move(hook); }
+void SetOpenFileHook(OpenFileHook hook) { FileHook() = std::move(hook); }
+
+void ShowMessageBox(QWidget* parent, const QString& text) {
+  if (MessageHook()) {
+    MessageHook()(text);
+    return;
+  }
+  QMessageBox::warning(parent, QStringLiteral("QLX"), text);
+}
+
+QString AskOpenFileName(QWidget* parent, const QString& filter) {
+  if (FileHook()) return FileHook()(filter);
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+}  // namespace qlx::ui

@@ -1,0 +1,28 @@
+// Message boxes and file dialogs of the console's windows. Tests answer them through hooks
+// instead of a person; with no hook set the real dialogs appear.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qlx::ui {
+
+// Receives the text a message box would show.
+using MessageBoxHook = std::function<void(const QString& text)>;
+// Receives the filter of an open-file dialog; returns the chosen path, empty for cancel.
+using OpenFileHook = std::function<QString(const QString& filter)>;
+
+// An empty function removes the hook.
+void SetMessageBoxHook(MessageBoxHook hook);
+void SetOpenFileHook(OpenFileHook hook);
+
+// A message box with an OK button, titled with the program's name.
+void ShowMessageBox(QWidget* parent, const QString& text);
+
+// The file to open, or an empty text when the user cancelled.
+QString AskOpenFileName(QWidget* parent, const QString& filter);
+
+}  // namespace qlx::ui

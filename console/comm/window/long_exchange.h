@@ -1,0 +1,31 @@
+// Exchanges that hold the line for seconds (flash download, save to flash) run on a worker
+// thread, so the windows keep painting. LongExchangeRunning is set meanwhile; every window
+// timer skips its tick while it is set instead of blocking on LinkLock.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+class QObject;
+
+namespace qlx::ui {
+
+// Runs `work` on a worker thread, then `done` on the thread of `context` (dropped when
+// `context` is gone by then). One at a time: false, and nothing started, while one runs.
+bool StartLongExchange(QObject* context, std::function<void()> work, std::function<void()> done);
+
+// Waits for the running exchange, if any, to end. Used before the link library goes away.
+void WaitForLongExchange();
+
+// Set when someone asked the running exchange to stop; cleared when the next one starts.
+// The flash download checks it between requests.
+const std::atomic<bool>* LongExchangeCancelFlag();
+
+// Asks the running exchange to stop at its next request.
+void CancelLongExchange();
+
+// The Escape key: the emergency stop now (after a probe, as always), or, while a long exchange
+// holds the line, as soon as it has stopped at its next request.
+void RequestEmergencyStop();
+
+}  // namespace qlx::ui

@@ -1,0 +1,81 @@
+#include "param_grid.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include "combo_delegate.h"
+#include "param_rows.h"
+
+namespace qlx::ui {
+
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QTableWidgetItem* FixedCell(std::string_view text, const QColor& background) {
+  auto* item = new QTableWidgetItem(FromView(text));
+  item->setFlags(Qt::ItemIsEnabled);
+  item->setBackground(background);
+  item->setForeground(Qt::black);
+  return item;
+}
+
+QColor NameColour(int row) {
+  switch (row) {
+    case ParamRow::Port:
+    case ParamRow::BaudRate: return kLinkNameColour;
+    case ParamRow::OperationMode:
+    case ParamRow::ControlMode: return kModeNameColour;
+    case ParamRow::DriveAddress: return kAddressNameColour;
+    default: return kNameCellColour;
+  }
+}
+
+}  // namespace
+
+ComboBoxDelegate* SetUpParamGrid(QTableWidget* grid,
+                                 const std::vector<platform::SerialPortEntry>& ports) {
+  grid->clear();
+  grid->setRowCount(kParamTableRows);
+  grid->setColumnCount(2);
+  grid->horizontalHeader()->hide();
+  grid->verticalHeader()->hide();
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  grid->setColumnWidth(0, kParamNameColumnWidth);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid->verticalHeader()->setMinimumSectionSize(1);
+
+  grid->setItem(0, 0, FixedCell(kParamHeaderName, kHeaderCellColour));
+  grid->setItem(0, 1, FixedCell(kParamHeaderValue, kHeaderCellColour));
+
+  auto* delegate = new ComboBoxDelegate(grid);
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+    const ParamRowInfo& info = ParamRowInfoFor(row);
+    grid->setItem(row, 0, FixedCell(info.name, NameColour(row)));
+    auto* value = new QTableWidgetItem;
+    if (info.kind == ParamCellKind::ReadOnly) value->setFlags(Qt::ItemIsEnabled);
+    grid->setItem(row, 1, value);
+
+    if (info.kind == ParamCellKind::Options) {
+      DropDownOptions options;
+      for (std::string_view entry : info.options) options.items << FromView(entry);
+      delegate->setRowOptions(row, options);
+    } else if (info.kind == ParamCellKind::PortList) {
+      DropDownOptions options;
+      options.editable = true;  // a pseudo-terminal or a symbolic link is typed in
+      for (const auto& port : ports) {
+        options.items << QString::fromStdString(port.path);
+        options.toolTips << QString::fromStdString(port.description);
+      }
+      delegate->setRowOptions(row, options);
+    }
+  }
+  grid->setItemDelegateForColumn(1, delegate);
+  return delegate;
+}
+
+}  // namespace qlx::ui

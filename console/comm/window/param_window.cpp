@@ -1,0 +1,157 @@
+#include "param_window.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "console_keys.h"
+#include "link_state.h"
+#include "long_exchange.h"
+#include "param_grid.h"
+#include "param_rows.h"
+#include "program_icon.h"
+
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEntry>& ports) {
+  std::vector<std::string> paths;
+  for (const auto& port : ports) paths.push_back(port.path);
+  return paths;
+}
+
+QColor ToColour(qlx::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+
+// While a long exchange holds the line, a button would block the window on LinkLock (and a
+// disconnect would pull the port from under it): presses are ignored until it ends.
+bool LineBusy() { return qlx::LongExchangeRunning.load(); }
+
+}  // namespace
+
+CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(PortPaths(ports)) {
+  setWindowTitle(FromView(qlx::kParamWindowTitle));
+  setWindowIcon(qlx::ui::QlxProgramIcon());
+
+  grid_ = new QTableWidget(this);
+  grid_->setObjectName(QStringLiteral("paramGrid"));
+  delegate_ = qlx::ui::SetUpParamGrid(grid_, ports);
+
+  auto makeButton = [this](const QString& text, const char* name) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+  };
+  connect_ = makeButton(FromView(model_.ConnectCaption()), "connectButton");
+  enable_ = makeButton(FromView(model_.EnableCaption()), "enableButton");
+  clearFault_ = makeButton(FromView(qlx::kClearFaultCaption), "clearFaultButton");
+  update_ = makeButton(FromView(qlx::kUpdateCaption), "updateButton");
+  save_ = makeButton(FromView(qlx::kSaveToFlashCaption), "saveToFlashButton");
+  readOnce_ = makeButton(FromView(qlx::kReadOnceCaption), "readOnceButton");
+
+  connect(connect_, &QPushButton::clicked, this, &CParamDlg::pressConnect);
+  connect(enable_, &QPushButton::clicked, this, &CParamDlg::pressEnable);
+  connect(clearFault_, &QPushButton::clicked, this, &CParamDlg::clearFault);
+  connect(update_, &QPushButton::clicked, this, &CParamDlg::updateParams);
+  connect(save_, &QPushButton::clicked, this, &CParamDlg::saveToFlash);
+  connect(readOnce_, &QPushButton::clicked, this, &CParamDlg::readOnce);
+
+  auto* buttons = new QGridLayout;
+  buttons->addWidget(connect_, 0, 0);
+  buttons->addWidget(readOnce_, 0, 1);
+  buttons->addWidget(update_, 0, 2);
+  buttons->addWidget(enable_, 1, 0);
+  buttons->addWidget(clearFault_, 1, 1);
+  buttons->addWidget(save_, 1, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_, 1);
+  layout->addLayout(buttons);
+
+  for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) showModelRow(row);
+  new qlx::ui::ConsoleKeyFilter(this);
+  resize(326, 560);
+}
+
+QString CParamDlg::cellText(int row) const {
+  const QTableWidgetItem* item = grid_->item(row, 1);
+  return item ? item->text() : QString();
+}
+
+void CParamDlg::setCellText(int row, const QString& text) {
+  if (QTableWidgetItem* item = grid_->item(row, 1)) item->setText(text);
+}
+
+void CParamDlg::takeCellsIntoModel() {
+  for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) {
+    model_.SetCell(row, cellText(row).toStdString());
+  }
+}
+
+void CParamDlg::showModelRow(int row) {
+  setCellText(row, QString::fromStdString(model_.Cell(row)));
+}
+
+void CParamDlg::showCaptions() {
+  connect_->setText(QString::fromStdString(model_.ConnectCaption()));
+  enable_->setText(QString::fromStdString(model_.EnableCaption()));
+}
+
+void CParamDlg::apply(const qlx::ParamActionResult& result) {
+  for (int row : result.changedRows) showModelRow(row);
+  showCaptions();
+  for (const qlx::StatusText& status : result.status) {
+    emit statusChanged(status.part, QString::fromStdString(status.text), ToColour(status.colour));
+  }
+  if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
+  if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
+}
+
+void CParamDlg::pressConnect() {
+  if (LineBusy()) return;
+  takeCellsIntoModel();
+  apply(model_.PressConnect());
+}
+
+void CParamDlg::readOnce() {
+  if (LineBusy()) return;
+  takeCellsIntoModel();
+  apply(model_.ReadOnce());
+}
+
+void CParamDlg::updateParams() {
+  if (LineBusy()) return;
+  takeCellsIntoModel();
+  apply(model_.Update());
+}
+
+void CParamDlg::pressEnable() {
+  if (LineBusy()) return;
+  takeCellsIntoModel();
+  apply(model_.PressEnable());
+}
+
+void CParamDlg::clearFault() {
+  if (LineBusy()) return;
+  takeCellsIntoModel();
+  apply(model_.ClearFault());
+}
+
+void CParamDlg::saveToFlash() {
+  if (LineBusy()) return;
+  takeCellsIntoModel();
+  // The model is not touched by this window while the worker uses it: every button waits.
+  auto result = std::make_shared<qlx::ParamActionResult>();
+  qlx::ui::StartLongExchange(
+      this, [this, result] { *result = model_.SaveToFlash(); },
+      [this, result] {
+        apply(*result);
+        emit saveToFlashFinished(result->ok);
+      });
+}

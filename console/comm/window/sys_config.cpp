@@ -1,0 +1,98 @@
+#include "sys_config.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
+
+#include "config_location.h"
+#include "decimal_text.h"
+#include "link_state.h"
+#include "param_texts.h"
+#include "profile.h"
+
+namespace qlx {
+
+namespace {
+
+constexpr int kLastTextKey = 15;
+constexpr int kAddressKey = 16;
+constexpr int kFirstStoredKey = 17;
+constexpr int kChannel1Key = 21;
+constexpr int kChannel2Key = 22;
+
+// A profile value never holds a line break, so this default tells a missing key from an empty one.
+constexpr std::string_view kMissing = "\n";
+
+// Leading blanks, then the longest number there ("%lf" reading); no number gives 0. Independent
+// of the process locale, which Qt sets from the environment.
+double ParseLeadingDouble(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start < text.size() && text[start] == '+') ++start;
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data() + start, text.data() + text.size(), value);
+  (void)end;
+  if (error != std::errc()) return 0;
+  return value;
+}
+
+// "%.f": no decimals, rounded.
+std::string FormatWhole(double value) {
+  if (!std::isfinite(value)) return "0";
+  char buffer[400];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+  if (error != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+std::string SysConfigKey(int number) { return "PARAM" + std::to_string(number); }
+
+std::filesystem::path SysConfigPath() {
+  return platform::ConfigDirectory() / std::string(kSysConfigFileName);
+}
+
+std::string SysConfigReadErrorText(const std::filesystem::path& file) {
+  return "读取文件" + file.string() + "错误,请检查文件完整性。";
+}
+
+bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings) {
+  std::array<std::string, kSysConfigKeys + 1> values;
+  for (int n = 1; n <= kSysConfigKeys; ++n) {
+    std::string value =
+        platform::ReadProfileString(file, kSysConfigSection, SysConfigKey(n), kMissing);
+    if (value == kMissing || (n > kLastTextKey && value.empty())) return false;
+    if (n <= kLastTextKey) SetParamText(n, value);
+    values[static_cast<std::size_t>(n)] = std::move(value);
+  }
+  DriveAddress = ParseLeadingInt(values[kAddressKey]);
+  for (std::size_t i = 0; i < settings.stored.size(); ++i) {
+    settings.stored[i] = ParseLeadingDouble(values[kFirstStoredKey + i]);
+  }
+  settings.channel1 = ParseLeadingInt(values[kChannel1Key]);
+  settings.channel2 = ParseLeadingInt(values[kChannel2Key]);
+  return true;
+}
+
+bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings) {
+  std::error_code ignored;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+  bool ok = true;
+  auto write = [&](int n, const std::string& value) {
+    ok = platform::WriteProfileString(file, kSysConfigSection, SysConfigKey(n), value) && ok;
+  };
+  for (int n = 1; n <= kLastTextKey; ++n) write(n, ParamText(n));
+  write(kAddressKey, std::to_string(DriveAddress.load()));
+  for (std::size_t i = 0; i < settings.stored.size(); ++i) {
+    write(kFirstStoredKey + static_cast<int>(i), FormatWhole(settings.stored[i]));
+  }
+  write(kChannel1Key, std::to_string(settings.channel1));
+  write(kChannel2Key, std::to_string(settings.channel2));
+  return ok;
+}
+
+}  // namespace qlx

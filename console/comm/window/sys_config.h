@@ -1,0 +1,42 @@
+// SysConfig.ini: the parameter table's texts and a few main-window settings, kept between runs
+// in section "CUSTOM" under keys PARAM1 .. PARAM22.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qlx {
+
+inline constexpr std::string_view kSysConfigFileName = "SysConfig.ini";
+inline constexpr std::string_view kSysConfigSection = "CUSTOM";
+inline constexpr int kSysConfigKeys = 22;
+
+// What the main window keeps in the file besides the parameter texts.
+struct MainWindowSettings {
+  std::array<double, 4> stored{20000.0, -10000.0, 1.0, 10.0};  // PARAM17 .. PARAM20
+  int channel1 = 0;  // PARAM21: what chart channel 1 shows
+  int channel2 = 1;  // PARAM22
+};
+
+// "PARAM1" .. "PARAM22".
+std::string SysConfigKey(int number);
+
+// The file in the console's settings directory.
+std::filesystem::path SysConfigPath();
+
+// The message shown when the file is missing or incomplete.
+std::string SysConfigReadErrorText(const std::filesystem::path& file);
+
+// Reads keys 1 to 22 in order. Keys 1 to 15 go to the parameter texts as they are read (they
+// may be empty: a cell nobody filled); after key 22, DriveAddress and `settings` are set.
+// Stops at the first missing key (or an empty one among 16 to 22, which the console never
+// writes empty) and returns false; what was read so far stays.
+bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings);
+
+// Writes all 22 keys (creating the file and its directory when missing). False when the file
+// could not be written.
+bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings);
+
+}  // namespace qlx

@@ -1,0 +1,449 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <kolvane.h>
+
+#include "about_dialog.h"
+#include "axes_windows.h"
+#include "console_keys.h"
+#include "dialog_hooks.h"
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "drive_transact.h"
+#include "flash_download_job.h"
+#include "flash_downloader.h"
+#include "link_state.h"
+#include "long_exchange.h"
+#include "monitor_chart.h"
+#include "monitor_values.h"
+#include "param_texts.h"
+#include "param_rows.h"
+#include "param_window.h"
+#include "program_icon.h"
+#include "program_launcher.h"
+#include "qlx_status_bar.h"
+#include "run_state_menu.h"
+#include "status_text.h"
+#include "value_grid.h"
+#include "window_placement.h"
+
+namespace {
+
+namespace Cells = qlx::ui::ValueCell;
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kNeutral(220, 220, 220);
+const QColor kOrangeRed(255, 69, 0);
+
+const char* const kChannelItems[] = {"位置设定值", "位置实际值", "速度设定值", "速度实际值"};
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Every timer tick of this window skips while a long exchange holds the line.
+bool LineBusy() { return qlx::LongExchangeRunning.load(); }
+
+// The multi-axis windows may or may not offer a given signal; connect those they have.
+void ConnectIfOffered(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
+  const QByteArray normalised = QMetaObject::normalizedSignature(signal + 1);
+  if (sender->metaObject()->indexOfSignal(normalised.constData()) < 0) return;
+  QObject::connect(sender, signal, receiver, slot);
+}
+
+template <typename Window>
+void ConnectSecondary(Window* window, QObject* mainWindow) {
+  ConnectIfOffered(window, SIGNAL(runStateMenuRequested()), mainWindow,
+                   SLOT(popUpRunStateMenu()));
+  ConnectIfOffered(window, SIGNAL(mainTimersRestartRequested()), mainWindow,
+                   SLOT(startMainTimers()));
+}
+
+// First request creates and shows the window at its place; later ones toggle it.
+template <typename Window>
+void ToggleWindow(Window*& window, QWidget* owner, const QRect& place) {
+  if (!window) {
+    window = new Window(owner);
+    // Closing hides it; the main window keeps it (and its pointer) until the end.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setGeometry(place);
+    ConnectSecondary(window, owner);
+    window->show();
+    return;
+  }
+  window->setVisible(!window->isVisible());
+}
+
+}  // namespace
+
+CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
+  InitLib();
+  setWindowTitle(QStringLiteral("QLX"));
+  setWindowIcon(qlx::ui::QlxProgramIcon());
+  buildWidgets();
+  buildMenus();
+
+  const std::filesystem::path config = qlx::SysConfigPath();
+  if (!qlx::LoadSysConfig(config, settings_)) {
+    // Shown from the event loop, once the program can react to a close request again.
+    const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
+    QTimer::singleShot(0, this, [this, text] { qlx::ui::ShowMessageBox(this, text); });
+  }
+  applyChannelSelections();
+
+  statusBar_->setPart(0, QStringLiteral("急停:ESC"), kOrangeRed);
+  statusBar_->setPart(1, QStringLiteral("连接"), kNeutral);
+  statusBar_->setPart(2, QStringLiteral("通信"), kNeutral);
+  statusBar_->setPart(3, QStringLiteral("使能"), kNeutral);
+  statusBar_->setPart(4, QStringLiteral("QLX模式"), kNeutral);
+  statusBar_->setPart(5, QStringLiteral("报警"), kNeutral);
+
+  comPortList_ = qlx::platform::AvailableSerialPorts();
+
+  monitorTimer_ = new QTimer(this);
+  linkTimer_ = new QTimer(this);
+  feedTimer_ = new QTimer(this);
+  feedTimer_->setTimerType(Qt::PreciseTimer);
+  startupTimer_ = new QTimer(this);
+  startupTimer_->setSingleShot(true);
+  connect(monitorTimer_, &QTimer::timeout, this, &CQLXDlg::monitorTick);
+  connect(linkTimer_, &QTimer::timeout, this, &CQLXDlg::linkStateTick);
+  connect(feedTimer_, &QTimer::timeout, this, &CQLXDlg::feedTick);
+  connect(startupTimer_, &QTimer::timeout, this, &CQLXDlg::showStartupWindows);
+  startupTimer_->start(100);
+
+  stream_->setEnabled(false);
+  flash_->setEnabled(false);
+
+  flashJob_ = new qlx::ui::FlashDownloadJob(this);
+  connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &CQLXDlg::setStatusPart);
+  connect(flashJob_, &qlx::ui::FlashDownloadJob::progressChanged, statusBar_,
+          &qlx::ui::QlxStatusBar::showProgress);
+  connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &CQLXDlg::onFlashFinished);
+
+  new qlx::ui::ConsoleKeyFilter(this);
+}
+
+CQLXDlg::~CQLXDlg() {
+  stopMainTimers();
+  startupTimer_->stop();
+  qlx::ui::CancelLongExchange();
+  qlx::ui::WaitForLongExchange();
+  ExitLib();
+}
+
+void CQLXDlg::buildWidgets() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(4, 4, 4, 2);
+
+  auto* channels = new QHBoxLayout;
+  channel1_ = new QComboBox(central);
+  channel2_ = new QComboBox(central);
+  channel1_->setObjectName(QStringLiteral("channel1Combo"));
+  channel2_->setObjectName(QStringLiteral("channel2Combo"));
+  for (QComboBox* combo : {channel1_, channel2_}) {
+    for (const char* item : kChannelItems) combo->addItem(QString::fromUtf8(item));
+  }
+  channels->addWidget(new QLabel(QStringLiteral("通道1(红色)"), central));
+  channels->addWidget(channel1_, 1);
+  channels->addSpacing(12);
+  channels->addWidget(new QLabel(QStringLiteral("通道2(绿色)"), central));
+  channels->addWidget(channel2_, 1);
+  layout->addLayout(channels);
+
+  chart_ = new qlx::ui::MonitorChart(central);
+  chart_->setMinimumHeight(200);
+  layout->addWidget(chart_, 1);
+
+  grid_ = new qlx::ui::ValueGrid(central);
+  grid_->setFixedHeight(5 * (fontMetrics().height() + 8) + 2);
+  layout->addWidget(grid_);
+
+  auto* buttons = new QHBoxLayout;
+  load_ = new QPushButton(QStringLiteral("Load"), central);
+  runState_ = new QPushButton(QStringLiteral("QLX "), central);
+  stream_ = new QPushButton(FromView(qlx::kStreamStartCaption), central);
+  flash_ = new QPushButton(FromView(qlx::kFlashButtonCaption), central);
+  load_->setObjectName(QStringLiteral("loadButton"));
+  runState_->setObjectName(QStringLiteral("runStateButton"));
+  stream_->setObjectName(QStringLiteral("streamButton"));
+  flash_->setObjectName(QStringLiteral("flashButton"));
+  for (QPushButton* button : {load_, runState_, stream_, flash_}) {
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons);
+  setCentralWidget(central);
+
+  statusBar_ = new qlx::ui::QlxStatusBar(this);
+  setStatusBar(statusBar_);
+
+  connect(load_, &QPushButton::clicked, this, &CQLXDlg::loadTrajectory);
+  connect(runState_, &QPushButton::clicked, this, &CQLXDlg::popUpRunStateMenu);
+  connect(stream_, &QPushButton::clicked, this, &CQLXDlg::toggleStreaming);
+  connect(flash_, &QPushButton::clicked, this, &CQLXDlg::downloadToFlash);
+  connect(channel1_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) settings_.channel1 = index;
+  });
+  connect(channel2_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) settings_.channel2 = index;
+  });
+  resize(560, 540);
+}
+
+void CQLXDlg::buildMenus() {
+  QMenu* params = menuBar()->addMenu(QStringLiteral("参数设置"));
+  params->addAction(QStringLiteral("参数设置"), this, &CQLXDlg::toggleParamWindow);
+  params->addAction(QStringLiteral("其他"), this, &CQLXDlg::toggleControlPanel);
+  QMenu* network = menuBar()->addMenu(QStringLiteral("组网"));
+  network->addAction(QStringLiteral("组网(多轴)"), this, &CQLXDlg::toggleAxisNetworkWindow);
+  network->addAction(QStringLiteral("2D轨迹"), this, &CQLXDlg::togglePath2dWindow);
+  network->addAction(QStringLiteral("3D轨迹"), this, &CQLXDlg::togglePath3dWindow);
+  QMenu* curves = menuBar()->addMenu(QStringLiteral("曲线"));
+  curves->addAction(QStringLiteral("Plotwick"), this, &CQLXDlg::startPlotwick);
+  // The about entry lives where a desktop user looks for it.
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+  help->addAction(QStringLiteral("关于 QLX(&A)..."), this, &CQLXDlg::showAbout);
+}
+
+void CQLXDlg::applyChannelSelections() {
+  // A selection outside the list (a damaged file) shows no entry and gets no samples.
+  auto select = [](QComboBox* combo, int channel) {
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(channel >= 0 && channel < combo->count() ? channel : -1);
+  };
+  select(channel1_, settings_.channel1);
+  select(channel2_, settings_.channel2);
+}
+
+QTimer* CQLXDlg::timer(int id) const {
+  switch (id) {
+    case 1: return monitorTimer_;
+    case 2: return linkTimer_;
+    case 3: return feedTimer_;
+    case 4: return startupTimer_;
+    default: return nullptr;
+  }
+}
+
+void CQLXDlg::presetPort(const QString& port, const QString& baud) {
+  const std::pair<int, QString> rows[] = {{qlx::ParamRow::Port, port},
+                                           {qlx::ParamRow::BaudRate, baud}};
+  for (const auto& [row, text] : rows) {
+    if (text.isEmpty()) continue;
+    qlx::SetParamText(row, text.toStdString());
+    if (paramWindow_) paramWindow_->setCellText(row, text);
+  }
+}
+
+QRect CQLXDlg::clientRectOnScreen() const {
+  // Below the menu bar, as a dialog's client area with its menu outside it.
+  QRect client = geometry();
+  client.setTop(client.top() + menuBar()->height());
+  return client;
+}
+
+void CQLXDlg::ensureParamWindow() {
+  if (paramWindow_) return;
+  paramWindow_ = new CParamDlg(comPortList_, this);
+  paramWindow_->setGeometry(qlx::ui::ParamWindowPlace(clientRectOnScreen()));
+  connect(paramWindow_, &CParamDlg::statusChanged, this, &CQLXDlg::setStatusPart);
+  connect(paramWindow_, &CParamDlg::mainTimersStartRequested, this, &CQLXDlg::startMainTimers);
+  connect(paramWindow_, &CParamDlg::mainTimersStopRequested, this, &CQLXDlg::stopMainTimers);
+}
+
+void CQLXDlg::ensureControlPanel() {
+  if (controlPanel_) return;
+  controlPanel_ = new CScopeSetDlg(this);
+  controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
+  controlPanel_->setGeometry(qlx::ui::ControlPanelPlace(clientRectOnScreen()));
+  ConnectSecondary(controlPanel_, this);
+}
+
+void CQLXDlg::showStartupWindows() {
+  ensureParamWindow();
+  paramWindow_->show();
+  ensureControlPanel();
+  controlPanel_->show();
+  if (connectAtStart_) {
+    connectAtStart_ = false;
+    paramWindow_->pressConnect();
+  }
+}
+
+void CQLXDlg::toggleParamWindow() {
+  if (!paramWindow_) {
+    ensureParamWindow();
+    paramWindow_->show();
+    return;
+  }
+  paramWindow_->setVisible(!paramWindow_->isVisible());
+}
+
+void CQLXDlg::toggleControlPanel() {
+  if (!controlPanel_) {
+    ensureControlPanel();
+    controlPanel_->show();
+    return;
+  }
+  controlPanel_->setVisible(!controlPanel_->isVisible());
+}
+
+// The multi-axis windows drive the line themselves: the main window stops monitoring and
+// feeding while they are in use.
+void CQLXDlg::toggleAxisNetworkWindow() {
+  ToggleWindow(axisNetwork_, this, qlx::ui::AxisNetworkPlace(clientRectOnScreen()));
+  stopMainTimers();
+}
+
+void CQLXDlg::togglePath2dWindow() {
+  ToggleWindow(path2d_, this, qlx::ui::PathWindowPlace(clientRectOnScreen()));
+  stopMainTimers();
+}
+
+void CQLXDlg::togglePath3dWindow() {
+  ToggleWindow(path3d_, this, qlx::ui::PathWindowPlace(clientRectOnScreen()));
+  stopMainTimers();
+}
+
+void CQLXDlg::startPlotwick() {
+  // A missing editor is not reported.
+  qlx::platform::StartCompanionProgram(QStringLiteral("plotwick"));
+}
+
+void CQLXDlg::showAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CQLXDlg::setStatusPart(int part, const QString& text, const QColor& colour) {
+  statusBar_->setPart(part, text, colour);
+}
+
+void CQLXDlg::startMainTimers() {
+  monitorTimer_->start(100);
+  linkTimer_->start(200);
+  feedTimer_->start(5);
+}
+
+void CQLXDlg::stopMainTimers() {
+  monitorTimer_->stop();
+  linkTimer_->stop();
+  feedTimer_->stop();
+}
+
+void CQLXDlg::loadTrajectory() {
+  stream_->setEnabled(false);
+  flash_->setEnabled(false);
+  const QString file = qlx::ui::AskOpenFileName(this, QStringLiteral("文本文件(*.txt)"));
+  if (file.isEmpty()) return;
+  if (!qlx::ReadSpeedPositionFile(std::filesystem::path(QFile::encodeName(file).toStdString()),
+                                  trajectory_)) {
+    return;  // an unreadable file is ignored
+  }
+  if (qlx::PassesCountCheck(trajectory_)) {
+    setStatusPart(qlx::StatusPart::Message, QStringLiteral("成功加载QLX文件"), kGreen);
+    stream_->setEnabled(true);
+    flash_->setEnabled(true);
+  } else {
+    setStatusPart(qlx::StatusPart::Message, QStringLiteral("加载文件长度不符，请检查文件"), kRed);
+  }
+}
+
+void CQLXDlg::popUpRunStateMenu() {
+  if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) writeRunState(*state);
+}
+
+void CQLXDlg::writeRunState(qlx::RunState state) {
+  if (LineBusy()) return;  // the line is taken for seconds; the user tries again after it
+  qlx::WriteRunState(state);
+}
+
+void CQLXDlg::toggleStreaming() {
+  stream_->setText(FromView(qlx::ToggleStreaming(stream_->text().toStdString(), feeder_)));
+}
+
+void CQLXDlg::downloadToFlash() {
+  if (!flashJob_->start(trajectory_)) return;
+  statusBar_->showProgress(0, static_cast<qint64>(2 * trajectory_.positions.size() + 2));
+}
+
+void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
+  statusBar_->hideProgress();
+  if (!messageBox.isEmpty()) qlx::ui::ShowMessageBox(this, messageBox);
+  emit flashDownloadFinished(succeeded);
+}
+
+void CQLXDlg::monitorTick() {
+  if (LineBusy() || !qlx::ProbeDrive()) return;
+  history_.DropOldest();
+  const qlx::MonitorValues values = qlx::ReadMonitorValues(qlx::DriveAddressByte());
+  history_.Record(values, settings_.channel1, settings_.channel2);
+  if (values.setPosition) grid_->setValue(Cells::SetPosition, QString::number(*values.setPosition));
+  if (values.actualPosition) {
+    grid_->setValue(Cells::ActualPosition, QString::number(*values.actualPosition));
+  }
+  if (values.setSpeed) grid_->setValue(Cells::SetSpeed, QString::number(*values.setSpeed, 'f', 1));
+  if (values.actualSpeed) {
+    grid_->setValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
+  }
+  if (!values.Complete()) return;
+  grid_->setValue(Cells::QueueHead, QString::number(*values.queueHead));
+  grid_->setValue(Cells::QueueTail, QString::number(*values.queueTail));
+  chart_->refresh(history_.Samples(0), history_.Samples(1));
+}
+
+void CQLXDlg::linkStateTick() {
+  if (LineBusy()) return;
+  if (!qlx::ProbeDrive()) {
+    setStatusPart(qlx::StatusPart::Link, QStringLiteral("断开"), kRed);
+    return;
+  }
+  setStatusPart(qlx::StatusPart::Link, QStringLiteral("连接"), kGreen);
+  const auto enable = qlx::ReadPair(qlx::DriveAddressByte(), qlx::Reg::EnableState,
+                                    qlx::Reg::EnablePartner);
+  if (!enable) return;
+  driveEnabled_ = enable->first != 0;
+  qlx::MotorEnabled = driveEnabled_;
+  if (driveEnabled_) {
+    setStatusPart(qlx::StatusPart::Enable, QStringLiteral("使能"), kGreen);
+  } else {
+    setStatusPart(qlx::StatusPart::Enable, QStringLiteral("释放"), kRed);
+  }
+}
+
+void CQLXDlg::feedTick() {
+  if (LineBusy()) return;
+  const qlx::FeedStepResult step = qlx::FeedStep(qlx::DriveAddressByte(), trajectory_, feeder_);
+  if (step.statusText) grid_->setValue(Cells::QueueStatus, QString::fromStdString(*step.statusText));
+  if (step.pointsWaiting) grid_->setValue(Cells::PointsWaiting, QString::number(*step.pointsWaiting));
+  if (step.sentPosition) grid_->setValue(Cells::SentPosition, QString::number(*step.sentPosition));
+  if (step.sentSpeed) grid_->setValue(Cells::SentSpeed, QString::number(*step.sentSpeed));
+}
+
+void CQLXDlg::closeEvent(QCloseEvent* event) {
+  if (!settingsSaved_) {
+    settingsSaved_ = true;
+    const std::filesystem::path config = qlx::SysConfigPath();
+    if (!qlx::SaveSysConfig(config, settings_)) {
+      qWarning("qlx: could not write %s", config.string().c_str());
+    }
+  }
+  stopMainTimers();
+  qlx::ui::CancelLongExchange();
+  event->accept();
+  emit closed();
+}

@@ -1,0 +1,143 @@
+// The console's main window: channel selection and live chart, value grid, loading a
+// trajectory, the run-state menu, streaming and flash download, the status bar, and the menus
+// that open the other windows and the trajectory editor.
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+
+#include <vector>
+
+#include "monitor_history.h"
+#include "queue_feeder.h"
+#include "run_state.h"
+#include "serial_ports.h"
+#include "speed_position_file.h"
+#include "sys_config.h"
+
+class QComboBox;
+class QPushButton;
+class QTimer;
+class CParamDlg;
+class CScopeSetDlg;
+class CRegisterdLg;
+class CCircleDlg;
+class CC3DDlg;
+
+namespace qlx::ui {
+class FlashDownloadJob;
+class MonitorChart;
+class QlxStatusBar;
+class ValueGrid;
+}  // namespace qlx::ui
+
+class CQLXDlg : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Sets up the link library, reads SysConfig.ini (a message names the file when it is missing
+  // or incomplete) and the serial ports, and 100 ms after it is constructed shows the
+  // parameter window and the control panel.
+  explicit CQLXDlg(QWidget* parent = nullptr);
+  ~CQLXDlg() override;
+
+  // Start-up choices of the command line, applied when the parameter window first opens:
+  // the port and baud rate of rows 1 and 2 (an empty text leaves its row), and whether to
+  // connect right away.
+  void presetPort(const QString& port, const QString& baud = QString());
+  void setConnectAtStart(bool connect) { connectAtStart_ = connect; }
+
+  // What the window shows and holds, for the program's tests.
+  qlx::ui::QlxStatusBar* partsBar() const { return statusBar_; }
+  qlx::ui::ValueGrid* valueGrid() const { return grid_; }
+  qlx::ui::MonitorChart* chart() const { return chart_; }
+  QComboBox* channel1Combo() const { return channel1_; }
+  QComboBox* channel2Combo() const { return channel2_; }
+  QPushButton* loadButton() const { return load_; }
+  QPushButton* runStateButton() const { return runState_; }
+  QPushButton* streamButton() const { return stream_; }
+  QPushButton* flashButton() const { return flash_; }
+  QTimer* timer(int id) const;
+  CParamDlg* paramWindow() const { return paramWindow_; }
+  CScopeSetDlg* controlPanel() const { return controlPanel_; }
+  CRegisterdLg* axisNetworkWindow() const { return axisNetwork_; }
+  CCircleDlg* path2dWindow() const { return path2d_; }
+  CC3DDlg* path3dWindow() const { return path3d_; }
+  const qlx::MonitorHistory& history() const { return history_; }
+  const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
+  const qlx::FeederState& feeder() const { return feeder_; }
+  const qlx::MainWindowSettings& settings() const { return settings_; }
+  int channel1() const { return settings_.channel1; }
+  int channel2() const { return settings_.channel2; }
+
+ public slots:
+  void loadTrajectory();
+  void popUpRunStateMenu();
+  void writeRunState(qlx::RunState state);
+  void toggleStreaming();
+  void downloadToFlash();
+  void toggleParamWindow();
+  void toggleControlPanel();
+  void toggleAxisNetworkWindow();
+  void togglePath2dWindow();
+  void togglePath3dWindow();
+  void startPlotwick();
+  void showAbout();
+  void setStatusPart(int part, const QString& text, const QColor& colour);
+  // Timers 1 (monitor, 100 ms), 2 (link and enable state, 200 ms) and 3 (feed, 5 ms).
+  void startMainTimers();
+  void stopMainTimers();
+
+ signals:
+  // The window has saved its settings and closed; the program ends.
+  void closed();
+  void flashDownloadFinished(bool succeeded);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildWidgets();
+  void buildMenus();
+  void applyChannelSelections();
+  void showStartupWindows();
+  void ensureParamWindow();
+  void ensureControlPanel();
+  QRect clientRectOnScreen() const;
+
+  void monitorTick();
+  void linkStateTick();
+  void feedTick();
+
+  void onFlashFinished(bool succeeded, const QString& messageBox);
+
+  qlx::ui::QlxStatusBar* statusBar_ = nullptr;
+  qlx::ui::ValueGrid* grid_ = nullptr;
+  qlx::ui::MonitorChart* chart_ = nullptr;
+  QComboBox* channel1_ = nullptr;
+  QComboBox* channel2_ = nullptr;
+  QPushButton* load_ = nullptr;
+  QPushButton* runState_ = nullptr;
+  QPushButton* stream_ = nullptr;
+  QPushButton* flash_ = nullptr;
+  QTimer* monitorTimer_ = nullptr;    // 1
+  QTimer* linkTimer_ = nullptr;       // 2
+  QTimer* feedTimer_ = nullptr;       // 3
+  QTimer* startupTimer_ = nullptr;    // 4
+  qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
+
+  CParamDlg* paramWindow_ = nullptr;
+  CScopeSetDlg* controlPanel_ = nullptr;
+  CRegisterdLg* axisNetwork_ = nullptr;
+  CCircleDlg* path2d_ = nullptr;
+  CC3DDlg* path3d_ = nullptr;
+
+  std::vector<qlx::platform::SerialPortEntry> comPortList_;
+  qlx::MainWindowSettings settings_;
+  qlx::MonitorHistory history_;
+  qlx::SpeedPositionData trajectory_;
+  qlx::FeederState feeder_;
+  bool driveEnabled_ = false;
+  bool connectAtStart_ = false;
+  bool settingsSaved_ = false;
+};

@@ -1,0 +1,43 @@
+// The main window's live chart: sample index 0..100 along the bottom, channel 1 in red on the
+// left axis, channel 2 in green on the right axis, both axes scaled to their data.
+#pragma once
+
+#include <QChartView>
+#include <QColor>
+
+#include <deque>
+
+class QLineSeries;
+class QValueAxis;
+
+namespace qlx::ui {
+
+inline const QColor kChannel1Colour{255, 0, 0};
+inline const QColor kChannel2Colour{0, 200, 0};
+
+class MonitorChart : public QChartView {
+  Q_OBJECT
+ public:
+  explicit MonitorChart(QWidget* parent = nullptr);
+
+  // Series 1 gets samples1 and series 2 samples2, the newest at x = 99; a list shorter than
+  // 100 values fills only the right end. Each side axis then spans its series' values.
+  void refresh(const std::deque<double>& samples1, const std::deque<double>& samples2);
+
+  QLineSeries* series1() const { return series1_; }
+  QLineSeries* series2() const { return series2_; }
+  QValueAxis* bottomAxis() const { return bottom_; }
+  QValueAxis* leftAxis() const { return left_; }
+  QValueAxis* rightAxis() const { return right_; }
+  QValueAxis* topAxis() const { return top_; }
+
+ private:
+  QLineSeries* series1_;
+  QLineSeries* series2_;
+  QValueAxis* bottom_;
+  QValueAxis* left_;
+  QValueAxis* right_;
+  QValueAxis* top_;
+};
+
+}  // namespace qlx::ui

@@ -1,0 +1,92 @@
+#include "qlx_status_bar.h"
+
+#include <QPainter>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace qlx::ui {
+
+namespace {
+
+constexpr std::array<int, kStatusParts - 1> kRightEdges{60, 90, 120, 150, 230};
+const QColor kNeutral(220, 220, 220);
+
+}  // namespace
+
+StatusParts::StatusParts(QWidget* parent) : QWidget(parent) {
+  colours_.fill(kNeutral);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StatusParts::setPart(int part, const QString& text, const QColor& colour) {
+  if (part < 0 || part >= kStatusParts) return;
+  texts_[static_cast<std::size_t>(part)] = text;
+  colours_[static_cast<std::size_t>(part)] = colour;
+  update(partRect(part));
+}
+
+QString StatusParts::text(int part) const {
+  return part >= 0 && part < kStatusParts ? texts_[static_cast<std::size_t>(part)] : QString();
+}
+
+QColor StatusParts::colour(int part) const {
+  return part >= 0 && part < kStatusParts ? colours_[static_cast<std::size_t>(part)] : QColor();
+}
+
+double StatusParts::scale() const {
+  // The first part must hold "急停:ESC"; the others grow in proportion.
+  const int needed = fontMetrics().horizontalAdvance(QStringLiteral("急停:ESC")) + 10;
+  return std::max(1.0, needed / double(kRightEdges[0]));
+}
+
+QRect StatusParts::partRect(int part) const {
+  const double f = scale();
+  const int left = part == 0 ? 0 : int(kRightEdges[static_cast<std::size_t>(part - 1)] * f);
+  const int right = part < kStatusParts - 1 ? int(kRightEdges[static_cast<std::size_t>(part)] * f)
+                                            : std::max(width(), left + 1);
+  return QRect(left, 0, right - left, height());
+}
+
+QSize StatusParts::sizeHint() const {
+  return QSize(int(kRightEdges.back() * scale()) + 200, fontMetrics().height() + 6);
+}
+
+QSize StatusParts::minimumSizeHint() const {
+  return QSize(int(kRightEdges.back() * scale()) + 40, fontMetrics().height() + 6);
+}
+
+void StatusParts::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (int part = 0; part < kStatusParts; ++part) {
+    const QRect rect = partRect(part);
+    painter.fillRect(rect, colours_[static_cast<std::size_t>(part)]);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     texts_[static_cast<std::size_t>(part)]);
+  }
+}
+
+QlxStatusBar::QlxStatusBar(QWidget* parent) : QStatusBar(parent) {
+  setSizeGripEnabled(false);
+  parts_ = new StatusParts(this);
+  progress_ = new QProgressBar(this);
+  progress_->setMaximumWidth(160);
+  progress_->setTextVisible(true);
+  progress_->hide();
+  addWidget(parts_, 1);
+  addPermanentWidget(progress_);
+}
+
+void QlxStatusBar::showProgress(qint64 done, qint64 total) {
+  // QProgressBar counts in int; a download has at most 10000 words.
+  progress_->setRange(0, int(std::max<qint64>(total, 1)));
+  progress_->setValue(int(std::clamp<qint64>(done, 0, std::max<qint64>(total, 1))));
+  progress_->show();
+}
+
+void QlxStatusBar::hideProgress() { progress_->hide(); }
+
+}  // namespace qlx::ui

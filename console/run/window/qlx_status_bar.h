@@ -1,0 +1,67 @@
+// The main window's six-part status bar: each part a coloured field with a text, plus a
+// progress bar that appears only while a flash download runs.
+#pragma once
+
+#include <QColor>
+#include <QStatusBar>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QProgressBar;
+
+namespace qlx::ui {
+
+inline constexpr int kStatusParts = 6;
+
+// The colour-filled parts. Right edges at 60, 90, 120, 150 and 230 pixels (widened together
+// when the font needs more room); the last part reaches to the end.
+class StatusParts : public QWidget {
+  Q_OBJECT
+ public:
+  explicit StatusParts(QWidget* parent = nullptr);
+
+  // Stores the text and colour of `part` and repaints it.
+  void setPart(int part, const QString& text, const QColor& colour);
+  QString text(int part) const;
+  QColor colour(int part) const;
+  QRect partRect(int part) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double scale() const;
+
+  std::array<QString, kStatusParts> texts_;
+  std::array<QColor, kStatusParts> colours_;
+};
+
+class QlxStatusBar : public QStatusBar {
+  Q_OBJECT
+ public:
+  explicit QlxStatusBar(QWidget* parent = nullptr);
+
+  StatusParts* parts() const { return parts_; }
+  QProgressBar* progress() const { return progress_; }
+
+  void setPart(int part, const QString& text, const QColor& colour) {
+    parts_->setPart(part, text, colour);
+  }
+  QString text(int part) const { return parts_->text(part); }
+  QColor colour(int part) const { return parts_->colour(part); }
+
+  // Shows the progress bar at done / total; hideProgress removes it again.
+  void showProgress(qint64 done, qint64 total);
+  void hideProgress();
+
+ private:
+  StatusParts* parts_;
+  QProgressBar* progress_;
+};
+
+}  // namespace qlx::ui

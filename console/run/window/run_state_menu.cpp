@@ -1,0 +1,34 @@
+#include "run_state_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace qlx::ui {
+
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+std::optional<RunState> PopUpRunStateMenu(QWidget* parent, const QPoint& at) {
+  QMenu menu(FromView(kRunMenuTitle), parent);
+  menu.setObjectName(QStringLiteral("runStateMenu"));
+  const struct {
+    std::string_view text;
+    RunState state;
+  } entries[] = {{kRunMenuRun, RunState::Run},
+                 {kRunMenuStop, RunState::Stop},
+                 {kRunMenuPause, RunState::Pause}};
+  for (const auto& entry : entries) {
+    QAction* action = menu.addAction(FromView(entry.text));
+    action->setData(static_cast<int>(entry.state));
+  }
+  const QAction* chosen = menu.exec(at);
+  if (!chosen) return std::nullopt;
+  return static_cast<RunState>(chosen->data().toInt());
+}
+
+}  // namespace qlx::ui

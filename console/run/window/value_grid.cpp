@@ -1,0 +1,56 @@
+#include "value_grid.h"
+
+#include <QHeaderView>
+
+namespace qlx::ui {
+
+namespace {
+
+constexpr int kRows = 5;
+constexpr int kColumns = 4;
+
+const char* const kLabels[kRows][2] = {
+    {"设定位置(脉冲)", "QLX队列头"},
+    {"实际位置(脉冲)", "QLX队列尾"},
+    {"设定速度(RPM)", "QLX队列数据总数"},
+    {"实际速度(RPM)", "QLX队列状态"},
+    {"发送位置(脉冲)", "发送速度(脉冲/毫秒)"},
+};
+
+}  // namespace
+
+ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  verticalHeader()->setMinimumSectionSize(1);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setFocusPolicy(Qt::NoFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      auto* item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled);
+      if (column % 2 == 0) {
+        item->setText(QString::fromUtf8(kLabels[row][column / 2]));
+        item->setBackground(kValueLabelColour);
+        item->setForeground(Qt::black);
+      }
+      setItem(row, column, item);
+    }
+  }
+}
+
+void ValueGrid::setValue(ValueCell::Cell cell, const QString& text) {
+  if (QTableWidgetItem* it = item(cell.row, cell.column)) it->setText(text);
+}
+
+QString ValueGrid::value(ValueCell::Cell cell) const {
+  const QTableWidgetItem* it = item(cell.row, cell.column);
+  return it ? it->text() : QString();
+}
+
+}  // namespace qlx::ui

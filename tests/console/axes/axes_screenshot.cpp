@@ -1,0 +1,138 @@
+// Shows one of the axes windows with virtual drives streaming and saves a picture of it:
+//   axes_screenshot OUTPUT.png [SECONDS] [network|path2d|path3d|panel]
+// Run it under an X server (scripts/screenshots/axes.sh uses xvfb-run).
+#include <QApplication>
+#include <QCheckBox>
+#include <Q3DScatter>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+
+#include "axis_network_window.h"
+#include "control_panel.h"
+#include "path2d_window.h"
+#include "path3d_window.h"
+#include "scatter_path3d_view.h"
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "run_state.h"
+#include "sim_link.h"
+#include "window_hooks.h"
+
+namespace {
+
+// A relative-mode trajectory whose position swings like a cosine of the given amplitude.
+void SwingTrajectory(int points, double amplitude, double phase, std::vector<std::int32_t>& steps,
+                     std::vector<std::int32_t>& speeds) {
+  double sent = 0;
+  for (int i = 1; i <= points; ++i) {
+    const double target = amplitude * std::cos(2 * std::numbers::pi * i / points + phase);
+    const double start = amplitude * std::cos(phase);
+    const auto step = static_cast<std::int32_t>(std::lround(target - start - sent));
+    sent += step;
+    steps.push_back(step);
+    speeds.push_back(step / 10);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: axes_screenshot OUTPUT.png [SECONDS] [network|path2d|path3d|panel]\n");
+    return 2;
+  }
+  const QString output = QString::fromLocal8Bit(argv[1]);
+  const int seconds = argc > 2 ? std::atoi(argv[2]) : 22;
+
+  qlx::test::SimLink link({1, 2, 3});
+  if (!link.Opened()) {
+    std::fprintf(stderr, "axes_screenshot: cannot open the virtual bus\n");
+    return 1;
+  }
+  const double amplitudes[3] = {40000, 25000, 12000};
+  const int lengths[3] = {120, 90, 60};
+  std::string paths[3];
+  for (int k = 0; k < 3; ++k) {
+    std::vector<std::int32_t> steps, speeds;
+    SwingTrajectory(lengths[k], amplitudes[k], k * 0.8, steps, speeds);
+    paths[k] = link.WriteTrajectory("axis" + std::to_string(k + 1) + ".txt", steps, speeds);
+    // A slower drive period than the default keeps the queues fed at the feed rate of three axes.
+    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, 60);
+  }
+  qlx::SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable);
+
+  const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");
+  auto useFile = [&](int axis) {
+    qlx::axes::SetOpenFileAsker(
+        [&, axis](QWidget*, const QString&) { return QString::fromStdString(paths[axis - 1]); });
+  };
+  auto runFromMenu = [] { qlx::WriteRunState(qlx::RunState::Run); };
+
+  std::unique_ptr<QWidget> window;
+  qlx::axes::ScatterPath3DView* scatter = nullptr;
+  if (which == QLatin1String("network")) {
+    auto* network = new CRegisterdLg(nullptr);
+    window.reset(network);
+    QObject::connect(network, &CRegisterdLg::runStateMenuRequested, network, runFromMenu);
+    network->show();
+    for (int axis = 1; axis <= 3; ++axis) {
+      useFile(axis);
+      network->AxisFileButton(axis)->click();
+      network->AxisCheck(axis)->setChecked(true);
+    }
+    network->RunButton()->click();
+    network->StreamButton()->click();
+  } else if (which == QLatin1String("path2d") || which == QLatin1String("path3d")) {
+    const bool is3d = which == QLatin1String("path3d");
+    QWidget* path = nullptr;
+    if (is3d) {
+      auto view = qlx::axes::MakePath3DView();
+      scatter = dynamic_cast<qlx::axes::ScatterPath3DView*>(view.get());
+      auto* window3d = new CC3DDlg(std::move(view), nullptr);
+      QObject::connect(window3d, &CC3DDlg::runStateMenuRequested, window3d, runFromMenu);
+      path = window3d;
+    } else {
+      auto* window2d = new CCircleDlg(nullptr);
+      QObject::connect(window2d, &CCircleDlg::runStateMenuRequested, window2d, runFromMenu);
+      path = window2d;
+    }
+    window.reset(path);
+    path->show();
+    const char* const loads[3] = {"loadX", "loadY", "loadZ"};
+    for (int axis = 1; axis <= (is3d ? 3 : 2); ++axis) {
+      useFile(axis);
+      path->findChild<QPushButton*>(QString::fromLatin1(loads[axis - 1]))->click();
+    }
+    path->findChild<QPushButton*>(QStringLiteral("run"))->click();
+    path->findChild<QPushButton*>(QStringLiteral("stream"))->click();
+  } else if (which == QLatin1String("panel")) {
+    window = std::make_unique<CScopeSetDlg>(nullptr);
+    window->show();
+  } else {
+    std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);
+    return 2;
+  }
+  qlx::axes::SetOpenFileAsker({});
+  QTest::qWait(seconds * 1000);
+
+  QPixmap picture = window->grab();
+  if (scatter != nullptr) {
+    // A GL window inside a widget does not show in a widget grab: paint its own rendering in.
+    QWidget* container = scatter->Widget();
+    QPainter painter(&picture);
+    painter.drawImage(container->geometry().topLeft(),
+                      scatter->Graph()->renderToImage(0, container->size()));
+  }
+  if (!picture.save(output)) {
+    std::fprintf(stderr, "axes_screenshot: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}

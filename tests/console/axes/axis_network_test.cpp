@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QCheckBox>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+#include <map>
+
+#include "axis_network_window.h"
+#include "control_panel.h"
+#include "drive_codes.h"
+#include "label_ctrl.h"
+#include "link_state.h"
+#include "run_state.h"
+#include "sim_link.h"
+#include "window_hooks.h"
+#include "words.h"
+
+namespace qlx {
+namespace {
+
+using test::HeardFrame;
+using test::RunUntil;
+using test::SimLink;
+
+struct Trajectory {
+  std::vector<std::int32_t> positions, speeds;
+};
+
+// Three different files, different lengths, so a mix-up between axes shows.
+const std::map<int, Trajectory> kFiles = {
+    {1, {{11, 12, 13, 14, 15, 16, 17}, {1, 2, 3, 4, 5, 6, 7}}},
+    {2, {{-21, -22, -23, -24, -25}, {-1, -2, -3, -4, -5}}},
+    {3, {{301, 302, 303, 304, 305, 306}, {31, 32, 33, 34, 35, 36}}},
+};
+
+// What the main window does when the user picks Run from the menu the window asked for.
+void RunFromMenu(CRegisterdLg& window) {
+  QObject::connect(&window, &CRegisterdLg::runStateMenuRequested, &window,
+                   [] { WriteRunState(RunState::Run); });
+}
+
+class AxisNetworkStreaming : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(link.Opened());
+    for (const auto& [axis, file] : kFiles) {
+      paths[axis] = link.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions,
+                                         file.speeds);
+    }
+    axes::SetOpenFileAsker([this](QWidget*, const QString&) {
+      return QString::fromStdString(paths.at(nextFileFor));
+    });
+    RunFromMenu(window);
+  }
+  void TearDown() override { axes::SetOpenFileAsker({}); }
+
+  void LoadAndSelect(int axis) {
+    nextFileFor = axis;
+    QTest::mouseClick(window.AxisFileButton(axis), Qt::LeftButton);
+    window.AxisCheck(axis)->setChecked(true);
+  }
+
+  std::uint64_t Consumed(int station) { return link.Sim().Consumed(station).count; }
+  std::uint64_t Queued(int station) { return link.Sim().Counters(station).pointsQueued; }
+
+  SimLink link;
+  CRegisterdLg window{nullptr};
+  std::map<int, std::string> paths;
+  int nextFileFor = 1;
+};
+
+TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
+  for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
+  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  EXPECT_EQ(DriveAddress.load(), 255);
+  for (int station = 1; station <= 3; ++station) {
+    EXPECT_EQ(link.Sim().ReadRegister(station, Reg::StartStop), 1) << "Run reached every drive";
+  }
+
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据停止"));
+  // Twice round each file and one more, so the wrap to the first point is seen too.
+  ASSERT_TRUE(RunUntil([&] {
+    for (const auto& [axis, file] : kFiles) {
+      if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
+    }
+    return true;
+  }, 30000));
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据发送"));
+
+  for (const auto& [axis, file] : kFiles) {
+    const auto consumed = link.Sim().Consumed(axis);
+    ASSERT_TRUE(consumed.complete);
+    for (std::size_t i = 0; i < consumed.points.size(); ++i) {
+      const std::size_t j = i % file.positions.size();
+      ASSERT_EQ(consumed.points[i].position, file.positions[j]) << "axis " << axis << " point " << i;
+      ASSERT_EQ(consumed.points[i].speed, file.speeds[j]) << "axis " << axis << " point " << i;
+    }
+  }
+  // Nothing of axes 4 to 10 went out: they were not selected.
+  for (const HeardFrame& frame : link.Requests()) {
+    if (frame.code == Code::QueuePoint) {
+      ASSERT_LE(frame.address, 3) << "point to a drive not selected";
+    }
+  }
+  // The monitors keep the grid and the chart going after the stop.
+  for (int axis = 1; axis <= 3; ++axis) {
+    EXPECT_FALSE(window.FeedTimerActive(axis));
+    EXPECT_TRUE(window.MonitorTimerActive(axis));
+  }
+  for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window.MonitorTimerActive(axis));
+  ASSERT_TRUE(RunUntil([&] { return window.AxisSeries(3)->count() == CRegisterdLg::kChartSamples; }));
+  EXPECT_TRUE(window.AxisSeries(3)->isVisible());
+  EXPECT_EQ(window.AxisSeries(3)->pen().color(), axes::AxisColour(3));
+  // Station 3 has gone through its whole file at least twice: its set position is in the grid.
+  ASSERT_TRUE(RunUntil([&] {
+    return window.Grid()->item(3, CRegisterdLg::kColSetPosition)->text().toInt() > 3000;
+  }));
+  EXPECT_FALSE(window.Grid()->item(3, CRegisterdLg::kColQueueState)->text().isEmpty());
+}
+
+TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
+  for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3 && Queued(2) >= 3 && Queued(3) >= 3; }));
+
+  window.AxisCheck(2)->setChecked(false);
+  const std::uint64_t frozen = Queued(2);
+  const std::uint64_t start1 = Queued(1), start3 = Queued(3);
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= start1 + 10 && Queued(3) >= start3 + 10; }));
+  EXPECT_EQ(Queued(2), frozen);
+  ASSERT_TRUE(RunUntil([&] { return !window.AxisSeries(2)->isVisible(); }));
+  EXPECT_TRUE(window.MonitorTimerActive(2)) << "its monitor goes on";
+  EXPECT_TRUE(window.AxisSeries(1)->isVisible());
+
+  // Checked again, it picks up where it stopped.
+  const std::int32_t lastSent =
+      window.Grid()->item(2, CRegisterdLg::kColSentPosition)->text().toInt();
+  window.AxisCheck(2)->setChecked(true);
+  ASSERT_TRUE(RunUntil([&] { return Queued(2) > frozen; }));
+  const auto& positions = kFiles.at(2).positions;
+  const auto it = std::find(positions.begin(), positions.end(), lastSent);
+  ASSERT_NE(it, positions.end());
+  const std::size_t next = (static_cast<std::size_t>(it - positions.begin()) + 1) % positions.size();
+  const auto points = test::WithCodes(link.Requests(), {Code::QueuePoint});
+  std::vector<HeardFrame> toTwo;
+  for (const HeardFrame& frame : points) {
+    if (frame.address == 2) toTwo.push_back(frame);
+  }
+  ASSERT_GT(toTwo.size(), frozen);
+  EXPECT_EQ(static_cast<std::int16_t>(toTwo[frozen].word1), positions[next]);
+}
+
+TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
+  // Positions beyond 16 bits: 0x7A carries only their low word, the pair carries all of them.
+  const std::vector<std::int32_t> positions{70000, 70001, 70002, 70003};
+  const std::vector<std::int32_t> speeds{5, 6, 7, 8};
+  paths[1] = link.WriteTrajectory("wide.txt", positions, speeds);
+  LoadAndSelect(1);
+  CScopeSetDlg panel(nullptr);
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
+
+  QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")), Qt::LeftButton);
+  const std::size_t mark = link.Mark();
+  const std::uint64_t before = Queued(1);
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= before + 3; }));
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+
+  const auto earlier = test::WithCodes(link.Requests(), {Code::QueuePoint});
+  ASSERT_FALSE(earlier.empty());
+  const auto lastLow = earlier.back().word1;  // low word of the last point sent with 0x7A
+  std::size_t last = 0;
+  while (last < positions.size() && LowWord(positions[last]) != lastLow) ++last;
+  ASSERT_LT(last, positions.size());
+
+  const auto after = test::WithCodes(link.RequestsSince(mark),
+                                     {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_TRUE(test::WithCodes(after, {Code::QueuePoint}).empty());
+  const std::int32_t next = positions[(last + 1) % positions.size()];
+  const std::int32_t nextSpeed = speeds[(last + 1) % positions.size()];
+  EXPECT_EQ(after[0], (HeardFrame{1, Code::QueuePointPosition, SplitWords(next).high, SplitWords(next).low}));
+  EXPECT_EQ(after[1], (HeardFrame{1, Code::QueuePointSpeed, static_cast<std::uint16_t>(nextSpeed), 0}));
+  const auto queued = link.Sim().QueueContents(1);
+  ASSERT_FALSE(queued.empty());
+  EXPECT_EQ(queued.back().position / 10000, 7) << "the whole position arrived";
+}
+
+TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
+  CRegisterdLg window(nullptr);
+  window.show();
+  for (int axis = 1; axis <= 10; ++axis) {
+    EXPECT_EQ(window.AxisCheck(axis)->text(), QString::fromUtf8("轴%1").arg(axis));
+    EXPECT_TRUE(window.AxisCheck(axis)->isVisible() && window.AxisCheck(axis)->isEnabled());
+    EXPECT_FALSE(window.AxisCheck(axis)->isChecked());
+    EXPECT_TRUE(window.AxisFileButton(axis)->isVisible());
+    EXPECT_EQ(window.AxisFileButton(axis)->text(), QStringLiteral(".."));
+    EXPECT_EQ(window.AxisSwatch(axis)->BkColor(), axes::AxisColour(axis));
+    EXPECT_EQ(window.AxisSeries(axis)->pen().color(), axes::AxisColour(axis));
+    EXPECT_EQ(window.AxisData(axis).positions, std::vector<std::int32_t>(200, 0));
+  }
+  EXPECT_EQ(axes::AxisColour(1), QColor(24, 72, 0));
+  EXPECT_EQ(axes::AxisColour(10), QColor(78, 77, 73));
+
+  QTableWidget* grid = window.Grid();
+  ASSERT_EQ(grid->rowCount(), 11);
+  ASSERT_EQ(grid->columnCount(), 11);
+  const char* headers[] = {"ID", "设定位置", "实际位置", "设定速度", "实际速度", "发送位置",
+                           "发送速度", "队列头", "队列尾", "队列总数", "队列状态"};
+  for (int column = 0; column < 11; ++column) {
+    EXPECT_EQ(grid->item(0, column)->text(), QString::fromUtf8(headers[column]));
+    EXPECT_EQ(grid->item(0, column)->background().color(), QColor(160, 160, 160));
+  }
+  for (int row = 1; row <= 10; ++row) {
+    EXPECT_EQ(grid->item(row, 0)->text(), QString::number(row));
+    EXPECT_EQ(grid->item(row, 0)->background().color(), QColor(200, 200, 240));
+  }
+  EXPECT_EQ(window.Chart()->series().size(), 10);
+}
+
+TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  DriveAddress = 7;  // even a silent drive at DriveAddress does not hold the stop back
+  CRegisterdLg window(nullptr);
+  window.show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(&window, Qt::Key_Enter);
+  EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
+
+  DriveAddress = 1;
+  window.AxisCheck(1)->setChecked(true);
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QSignalSpy restart(&window, &CRegisterdLg::mainTimersRestartRequested);
+  window.close();
+  EXPECT_EQ(restart.count(), 1);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.FeedTimerActive(1)) << "streaming goes on while hidden";
+  const std::uint64_t queued = link.Sim().Counters(1).pointsQueued;
+  ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).pointsQueued > queued + 2; }));
+}
+
+}  // namespace
+}  // namespace qlx

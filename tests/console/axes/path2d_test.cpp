@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "curve_ctrl.h"
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "link_state.h"
+#include "path2d_window.h"
+#include "run_state.h"
+#include "sim_link.h"
+#include "window_hooks.h"
+
+namespace qlx {
+namespace {
+
+using test::RunUntil;
+using test::SimLink;
+
+TEST(Path2D, PathFillsFromBothDrives) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  // X climbs, Y falls: the path lies in the fourth quadrant once both drives move.
+  const std::string xFile = link.WriteTrajectory("x.txt", {40, 40, 40}, {4, 4, 4});
+  const std::string yFile = link.WriteTrajectory("y.txt", {-30, -30}, {-3, -3});
+  std::string next;
+  axes::SetOpenFileAsker([&](QWidget*, const QString&) { return QString::fromStdString(next); });
+  ASSERT_TRUE(SendCommand(kBroadcastAddress, Code::MotorEnable));
+
+  CCircleDlg window(nullptr);
+  QObject::connect(&window, &CCircleDlg::runStateMenuRequested, &window,
+                   [] { WriteRunState(RunState::Run); });
+  next = xFile;
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
+  next = yFile;
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadY")), Qt::LeftButton);
+  axes::SetOpenFileAsker({});
+  EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{40, 40, 40}));
+  EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
+
+  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  EXPECT_EQ(DriveAddress.load(), 255);
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
+
+  CCurveCtrl* plot = window.Plot();
+  EXPECT_EQ(plot->traceStyle, CCurveCtrl::TraceStyle::Dots);
+  EXPECT_EQ(plot->leftMargin, 50);
+  EXPECT_EQ(plot->bottomMargin, 20);
+  // Wait for a dot where both drives have moved: X from station 1, Y from station 2.
+  auto movedDots = [&] {
+    std::size_t moved = 0;
+    const qlx::CCurve& path = *plot->curves.front();
+    for (std::size_t i = 0; i < path.xValues.size(); ++i) {
+      if (path.xValues[i] > 0 && path.yValues[i] < 0) ++moved;
+    }
+    return moved;
+  };
+  ASSERT_TRUE(RunUntil([&] { return plot->curves.size() == 1 && movedDots() >= 3; }));
+  const qlx::CCurve& path = *plot->curves.front();
+  EXPECT_EQ(path.xValues.size(), static_cast<std::size_t>(CCircleDlg::kPathPoints));
+  EXPECT_EQ(path.GetName(), "pos");
+  EXPECT_TRUE(path.visible);
+  EXPECT_EQ(plot->xMin, 0.0f) << "the ranges include the origin";
+  EXPECT_GE(plot->yMax, 0.0f);
+  // The plot shows what the drives did: the newest X is near station 1's actual position.
+  const double actualX = link.Sim().Motion(1).actualPosition;
+  EXPECT_LE(path.xValues.back(), actualX + 1);
+
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  EXPECT_FALSE(window.FeedTimersActive());
+  EXPECT_TRUE(window.HistoryTimerActive()) << "the plot keeps following the drives";
+}
+
+TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
+  {
+    SimLink link({1, 2});
+    ASSERT_TRUE(link.Opened());
+    CCircleDlg window(nullptr);
+    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] {
+      return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
+    }));
+    for (const auto& point : link.Sim().QueueContents(2)) {
+      EXPECT_EQ(point.position, 0);
+      EXPECT_EQ(point.speed, 0);
+    }
+  }
+  {
+    SimLink link({2});
+    ASSERT_TRUE(link.Opened());
+    CCircleDlg window(nullptr);
+    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
+    ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
+    EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
+    for (const auto& frame : link.Requests()) EXPECT_EQ(frame.address, 1);
+  }
+}
+
+TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  CCircleDlg window(nullptr);
+  window.show();
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QSignalSpy restart(&window, &CCircleDlg::mainTimersRestartRequested);
+  window.close();
+  EXPECT_EQ(restart.count(), 1);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.FeedTimersActive());
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <Q3DScatter>
+#include <Q3DTheme>
+#include <QPushButton>
+#include <QScatter3DSeries>
+#include <QScatterDataProxy>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "drive_codes.h"
+#include "drive_commands.h"
+#include "link_state.h"
+#include "path3d_window.h"
+#include "recording_view.h"
+#include "scatter_path3d_view.h"
+#include "sim_link.h"
+#include "window_hooks.h"
+#include "words.h"
+
+namespace qlx {
+namespace {
+
+using test::RunUntil;
+using test::SimLink;
+using test::ViewCall;
+
+constexpr std::int32_t kTargets[3] = {1000, -2000, 70000};
+
+// Puts each station at its own place: enabled, moved there, settled.
+void PlaceDrives(SimLink& link) {
+  ASSERT_TRUE(SendCommand(kBroadcastAddress, Code::MotorEnable));
+  for (std::uint8_t station = 1; station <= 3; ++station) {
+    const WordPair words = SplitWords(kTargets[station - 1]);
+    ASSERT_TRUE(SendCommand(station, Code::MoveAbsolute, words.high, words.low));
+    ASSERT_TRUE(SendCommand(station, Code::MoveStart));
+  }
+  ASSERT_TRUE(link.Sim().WaitFor([&] {
+    for (std::uint8_t station = 1; station <= 3; ++station) {
+      if (link.Sim().Motion(station).actualPosition != kTargets[station - 1]) return false;
+    }
+    return true;
+  }, std::chrono::seconds(20)));
+}
+
+// The refreshes recorded so far: the points between each Clear and its Refresh.
+std::vector<std::vector<ViewCall>> Pictures(const std::vector<ViewCall>& calls) {
+  std::vector<std::vector<ViewCall>> pictures;
+  std::vector<ViewCall> current;
+  bool open = false;
+  for (const ViewCall& call : calls) {
+    switch (call.kind) {
+      case ViewCall::Clear:
+        EXPECT_FALSE(open) << "Clear inside a refresh";
+        open = true;
+        current.clear();
+        break;
+      case ViewCall::Point:
+        EXPECT_TRUE(open) << "a point outside a refresh";
+        current.push_back(call);
+        break;
+      case ViewCall::Refresh:
+        EXPECT_TRUE(open) << "Refresh without Clear";
+        open = false;
+        pictures.push_back(current);
+        break;
+    }
+  }
+  return pictures;
+}
+
+TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  PlaceDrives(link);
+  auto calls = std::make_shared<std::vector<ViewCall>>();
+  CC3DDlg window(std::make_unique<test::RecordingView>(calls), nullptr);
+  const std::size_t mark = link.Mark();
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据停止"));
+  ASSERT_TRUE(RunUntil([&] { return Pictures(*calls).size() >= 4; }));
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  EXPECT_TRUE(window.HistoryTimerActive());
+
+  const auto pictures = Pictures(*calls);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_EQ(pictures[i].size(), i + 1) << "one more point each tick";
+    for (const ViewCall& point : pictures[i]) {
+      EXPECT_EQ(point.x, kTargets[0]);
+      EXPECT_EQ(point.y, kTargets[1]);
+      EXPECT_EQ(point.z, kTargets[2]);
+    }
+  }
+  // No file loaded: the axes have no points, so none is sent.
+  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {Code::QueuePoint}).empty());
+}
+
+TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
+  auto calls = std::make_shared<std::vector<ViewCall>>();
+  {
+    SimLink link({2, 3});
+    ASSERT_TRUE(link.Opened());
+    CC3DDlg window(std::make_unique<test::RecordingView>(calls), nullptr);
+    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据发送"));
+    EXPECT_FALSE(window.HistoryTimerActive() || window.FeedTimersActive());
+    link.ClosePort();
+    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.Streaming());
+  }
+  EXPECT_TRUE(calls->empty());
+}
+
+TEST(Path3D, StreamsEachAxisFileToItsStation) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
+  CC3DDlg window(std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
+                 nullptr);
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::string path = link.WriteTrajectory(
+        "axis" + std::to_string(axis) + ".txt", {axis * 100 + 1, axis * 100 + 2}, {axis + 1, axis + 1});
+    axes::SetOpenFileAsker([&](QWidget*, const QString&) { return QString::fromStdString(path); });
+    QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(buttons[axis])),
+                      Qt::LeftButton);
+  }
+  axes::SetOpenFileAsker({});
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] {
+    for (std::uint8_t station = 1; station <= 3; ++station) {
+      if (link.Sim().QueueContents(station).size() < 4) return false;
+    }
+    return true;
+  }));
+  for (int axis = 0; axis < 3; ++axis) {
+    const auto queued = link.Sim().QueueContents(static_cast<std::uint8_t>(axis + 1));
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+      EXPECT_EQ(queued[i].position, axis * 100 + 1 + static_cast<int>(i % 2));
+      EXPECT_EQ(queued[i].speed, axis + 1);
+    }
+  }
+  QSignalSpy menu(&window, &CC3DDlg::runStateMenuRequested);
+  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  EXPECT_EQ(menu.count(), 1);
+  EXPECT_EQ(DriveAddress.load(), 255);
+}
+
+// The real view needs OpenGL: the test script runs the tests under xvfb-run for it.
+TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
+  if (!axes::OpenGLAvailable()) {
+    GTEST_SKIP() << "no OpenGL context can be created here; run the tests under xvfb-run "
+                    "(scripts/test does) to check the real 3D view";
+  }
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  PlaceDrives(link);
+  auto owned = std::make_unique<axes::ScatterPath3DView>();
+  axes::ScatterPath3DView* view = owned.get();
+  CC3DDlg window(std::move(owned), nullptr);
+  window.show();
+  EXPECT_EQ(view->Graph()->activeTheme()->backgroundColor(), QColor(Qt::black));
+  EXPECT_EQ(view->Graph()->activeTheme()->windowColor(), QColor(Qt::black));
+  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return view->Series()->dataProxy()->itemCount() >= 3; }));
+  const QScatterDataItem* item = view->Series()->dataProxy()->itemAt(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->x(), kTargets[0]);
+  EXPECT_EQ(item->z(), kTargets[1]);
+  EXPECT_EQ(item->y(), kTargets[2]);
+
+  const QImage image = view->Graph()->renderToImage(0, QSize(200, 160));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::black));
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,96 @@
+// The qlx program's command line and its handling of SIGINT and SIGTERM.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <kolvane.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "main_window.h"
+#include "param_rows.h"
+#include "param_window.h"
+#include "signal_closer.h"
+#include "start_options.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+using app::ParseStartOptions;
+
+TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
+  struct Case {
+    QStringList arguments;
+    bool ok;
+    QString port;
+    QString baud;
+    bool connect;
+  };
+  const Case cases[] = {
+      {{"qlx"}, true, "", "", false},
+      {{"qlx", "--port", "/tmp/qlx-drive"}, true, "/tmp/qlx-drive", "", false},
+      {{"qlx", "--port=COM3", "--connect"}, true, "COM3", "", true},
+      {{"qlx", "--connect", "--baud", "115200", "--port", "/dev/pts/4"}, true, "/dev/pts/4", "115200", true},
+      {{"qlx", "--port"}, false, "", "", false},
+      {{"qlx", "--port="}, false, "", "", false},
+      {{"qlx", "--baud", "12345"}, false, "", "", false},
+      {{"qlx", "--connect=yes"}, false, "", "", false},
+      {{"qlx", "--verbose"}, false, "", "", false},
+      {{"qlx", "stray"}, false, "", "", false},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    const auto options = ParseStartOptions(c.arguments, &error);
+    ASSERT_EQ(options.has_value(), c.ok) << c.arguments.join(' ').toStdString();
+    if (!c.ok) {
+      EXPECT_FALSE(error.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(options->port, c.port);
+    EXPECT_EQ(options->baud, c.baud);
+    EXPECT_EQ(options->connect, c.connect);
+  }
+  EXPECT_TRUE(ParseStartOptions({"qlx", "--help"}, nullptr)->help);
+}
+
+TEST(StartOptionsTest, PresetPortConnectsAtStart) {
+  ConsoleEnvironment environment;
+  sim::DriveSim bus(FastBus());
+  bus.Start();
+  {
+    CQLXDlg window;
+    window.presetPort(QString::fromStdString(bus.SlavePath()), "115200");
+    window.setConnectAtStart(true);
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.paramWindow() != nullptr; }));
+    EXPECT_EQ(window.paramWindow()->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
+    EXPECT_EQ(window.paramWindow()->cellText(ParamRow::BaudRate), "115200");
+    EXPECT_EQ(window.paramWindow()->connectButton()->text(), "断开");
+    EXPECT_TRUE(window.timer(1)->isActive());
+  }
+  CloseCom();
+  bus.Stop();
+  ResetConsoleState();
+}
+
+TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    ConsoleEnvironment environment;
+    CQLXDlg window;
+    window.show();
+    app::SignalCloser closer(&window);
+    QSignalSpy closed(&window, &CQLXDlg::closed);
+    ASSERT_FALSE(std::filesystem::exists(environment.configFile()));
+    std::raise(signalNumber);
+    ASSERT_TRUE(WaitFor([&] { return closed.count() == 1; })) << signalNumber;
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(std::filesystem::exists(environment.configFile()));
+  }
+}
+
+}  // namespace
+}  // namespace qlx::test

@@ -1,0 +1,78 @@
+// The flash download from the main window: on a worker thread, with a progress bar, ending
+// with the status texts of the download; Escape stops it and then stops the drive.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTest>
+
+#include "flash_image.h"
+#include "link_state.h"
+#include "main_window.h"
+#include "qlx_status_bar.h"
+#include "speed_position_file.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+class FlashWindowTest : public ::testing::Test {
+ protected:
+  ConsoleEnvironment environment;
+};
+
+TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  const auto file = environment.writeFile(
+      "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
+  session.load(file);
+  ASSERT_TRUE(session.connect());
+
+  const qsizetype messagesBefore = environment.messages.size();
+  QSignalSpy finished(&window, &CQLXDlg::flashDownloadFinished);
+  window.flashButton()->click();
+  EXPECT_TRUE(window.partsBar()->progress()->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
+  EXPECT_TRUE(LongExchangeRunning.load());
+  window.flashButton()->click();  // a second press while one runs does nothing
+
+  ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
+  EXPECT_TRUE(finished.at(0).at(0).toBool());
+  EXPECT_EQ(session.part(5), "完成");
+  EXPECT_EQ(session.partColour(5), QColor(0, 255, 0));
+  EXPECT_FALSE(window.partsBar()->progress()->isVisible());
+  EXPECT_EQ(environment.messages.size(), messagesBefore);
+
+  SpeedPositionData data;
+  ASSERT_TRUE(ReadSpeedPositionFile(file, data));
+  std::vector<std::uint16_t> expected;
+  for (std::uint32_t word : BuildFlashImage(data)) expected.push_back(FlashWireWord(word));
+  const std::vector<std::uint16_t> image = session.bus().FlashImage(1);
+  ASSERT_GE(image.size(), expected.size());
+  EXPECT_EQ(std::vector<std::uint16_t>(image.begin(), image.begin() + expected.size()), expected);
+  // The timers run again once the line is free.
+  EXPECT_TRUE(window.timer(1)->isActive());
+}
+
+TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  session.load(environment.writeFile("long.txt", RampText(3000)));
+  ASSERT_TRUE(session.connect());
+  window.stopMainTimers();
+
+  QSignalSpy finished(&window, &CQLXDlg::flashDownloadFinished);
+  window.flashButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return window.partsBar()->progress()->value() > 10; }, 20000));
+  QTest::keyClick(window.loadButton(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_EQ(session.part(5), "下载已取消");
+  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
+}
+
+}  // namespace
+}  // namespace qlx::test

@@ -1,0 +1,300 @@
+// The main window: its make-up, start-up windows, loading, the monitor and link timers, the
+// run-state menu, keys and menus.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+
+#include "about_dialog.h"
+#include "axes_windows.h"
+#include "link_state.h"
+#include "main_window.h"
+#include "monitor_chart.h"
+#include "param_window.h"
+#include "qlx_status_bar.h"
+#include "value_grid.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kGrey(220, 220, 220);
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  ConsoleEnvironment environment;
+};
+
+QAction* MenuAction(CQLXDlg& window, const QString& menu, const QString& entry) {
+  for (QAction* top : window.menuBar()->actions()) {
+    if (top->text() != menu || !top->menu()) continue;
+    for (QAction* action : top->menu()->actions()) {
+      if (action->text() == entry) return action;
+    }
+  }
+  return nullptr;
+}
+
+// Picks `entry` of the popup menu that opens next, as a user does with the keyboard; an
+// entry it does not have dismisses the menu.
+void ChooseFromNextPopup(const QString& entry) {
+  QTimer::singleShot(50, [entry] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == entry) {
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+      }
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+}
+
+TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  EXPECT_EQ(window.windowTitle(), "QLX");
+
+  const std::pair<QString, QColor> parts[] = {{"急停:ESC", QColor(255, 69, 0)},
+                                              {"连接", kGrey}, {"通信", kGrey},
+                                              {"使能", kGrey}, {"QLX模式", kGrey},
+                                              {"报警", kGrey}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(session.part(i), parts[i].first) << "part " << i;
+    EXPECT_EQ(session.partColour(i), parts[i].second) << "part " << i;
+  }
+  // Part edges keep their order and the last part reaches the end.
+  const ui::StatusParts* bar = window.partsBar()->parts();
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(bar->partRect(i).left(), bar->partRect(i - 1).right() + 1);
+  EXPECT_EQ(bar->partRect(5).right(), bar->width() - 1);
+
+  ui::ValueGrid* grid = window.valueGrid();
+  ASSERT_EQ(grid->rowCount(), 5);
+  ASSERT_EQ(grid->columnCount(), 4);
+  EXPECT_EQ(grid->item(0, 0)->text(), "设定位置(脉冲)");
+  EXPECT_EQ(grid->item(4, 2)->text(), "发送速度(脉冲/毫秒)");
+  EXPECT_EQ(grid->item(3, 2)->background().color(), QColor(200, 200, 240));
+  EXPECT_TRUE(grid->item(0, 1)->text().isEmpty());
+
+  ui::MonitorChart* chart = window.chart();
+  EXPECT_EQ(chart->bottomAxis()->min(), 0);
+  EXPECT_EQ(chart->bottomAxis()->max(), 100);
+  EXPECT_EQ(chart->leftAxis()->max(), 10);
+  EXPECT_EQ(chart->rightAxis()->max(), 100);
+  EXPECT_FALSE(chart->topAxis()->isVisible());
+  EXPECT_EQ(chart->series1()->color(), QColor(255, 0, 0));
+  EXPECT_EQ(chart->series2()->color(), QColor(0, 200, 0));
+  EXPECT_EQ(chart->series1()->name(), "pos");
+  EXPECT_EQ(window.history().Samples(0).size(), 100u);
+
+  EXPECT_EQ(window.channel1Combo()->count(), 4);
+  EXPECT_EQ(window.channel1Combo()->itemText(3), "速度实际值");
+  EXPECT_EQ(window.channel1Combo()->currentIndex(), 0);
+  EXPECT_EQ(window.channel2Combo()->currentIndex(), 1);
+  EXPECT_EQ(window.runStateButton()->text(), "QLX ");
+  EXPECT_FALSE(window.streamButton()->isEnabled());
+  EXPECT_FALSE(window.flashButton()->isEnabled());
+  for (int id : {1, 2, 3}) EXPECT_FALSE(window.timer(id)->isActive());
+
+  for (auto [menu, entry] : {std::pair{"参数设置", "参数设置"}, {"参数设置", "其他"},
+                             {"组网", "组网(多轴)"}, {"组网", "2D轨迹"}, {"组网", "3D轨迹"},
+                             {"曲线", "Plotwick"}, {"帮助", "关于 QLX(&A)..."}}) {
+    EXPECT_NE(MenuAction(window, menu, entry), nullptr) << menu << " / " << entry;
+  }
+}
+
+TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  ASSERT_NE(window.paramWindow(), nullptr);
+  ASSERT_NE(window.controlPanel(), nullptr);
+  EXPECT_TRUE(window.paramWindow()->isVisible());
+  EXPECT_TRUE(window.controlPanel()->isVisible());
+  EXPECT_FALSE(window.timer(4)->isActive());
+
+  const QRect main = window.geometry();
+  const QRect params = window.paramWindow()->geometry();
+  EXPECT_EQ(params.left(), main.right() + 1 + 10);
+  EXPECT_EQ(params.width(), 326);
+  EXPECT_EQ(params.bottom(), main.bottom());
+
+  MenuAction(window, "参数设置", "参数设置")->trigger();
+  EXPECT_FALSE(window.paramWindow()->isVisible());
+  MenuAction(window, "参数设置", "参数设置")->trigger();
+  EXPECT_TRUE(window.paramWindow()->isVisible());
+  MenuAction(window, "参数设置", "其他")->trigger();
+  EXPECT_FALSE(window.controlPanel()->isVisible());
+}
+
+TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  const auto good = environment.writeFile("good.txt", RampText(3));
+  const auto bad = environment.writeFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
+
+  session.load(good);
+  EXPECT_EQ(environment.filters.last(), "文本文件(*.txt)");
+  EXPECT_EQ(session.part(5), "成功加载QLX文件");
+  EXPECT_EQ(session.partColour(5), kGreen);
+  EXPECT_TRUE(window.streamButton()->isEnabled());
+  EXPECT_TRUE(window.flashButton()->isEnabled());
+
+  session.load(bad);
+  EXPECT_EQ(session.part(5), "加载文件长度不符，请检查文件");
+  EXPECT_EQ(session.partColour(5), kRed);
+  EXPECT_FALSE(window.streamButton()->isEnabled());
+  EXPECT_FALSE(window.flashButton()->isEnabled());
+  EXPECT_EQ(window.trajectory().positions.size(), 2u);  // the points read stay loaded
+
+  session.load(good);
+  ASSERT_TRUE(window.flashButton()->isEnabled());
+  session.load({});  // cancelled
+  EXPECT_FALSE(window.streamButton()->isEnabled());
+  EXPECT_FALSE(window.flashButton()->isEnabled());
+  session.load(environment.folder() / "missing.txt");  // unreadable: nothing shown
+  EXPECT_EQ(session.part(5), "成功加载QLX文件");
+  EXPECT_FALSE(window.flashButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  window.channel1Combo()->setCurrentIndex(1);  // actual position
+  window.channel2Combo()->setCurrentIndex(2);  // set speed
+  // The drive's built-in sine keeps positions and speeds moving.
+  for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1}, {315, 2}, {317, 0},
+                            {318, 5000}, {319, 400}, {320, 0}, {316, 1}}) {
+    session.bus().WriteRegister(1, reg, value);
+  }
+  ASSERT_TRUE(session.connect());
+  ui::MonitorChart* chart = window.chart();
+  ASSERT_TRUE(WaitFor([&] {
+    return chart->series1()->count() == 100 && chart->series1()->at(99).y() != 0 &&
+           chart->series2()->at(99).y() != 0;
+  }));
+  // Wait until a few ticks have passed, then freeze the display and compare.
+  WaitFor([&] { return chart->series1()->at(95).y() != 0; });
+  window.stopMainTimers();
+
+  ui::ValueGrid* grid = window.valueGrid();
+  EXPECT_EQ(chart->series1()->at(99).y(), grid->value(ui::ValueCell::ActualPosition).toDouble());
+  EXPECT_DOUBLE_EQ(chart->series2()->at(99).y(), grid->value(ui::ValueCell::SetSpeed).toDouble());
+  EXPECT_EQ(chart->series2()->count(), 100);
+  EXPECT_EQ(chart->series1()->at(0).x(), 0);
+  EXPECT_EQ(chart->series1()->at(99).x(), 99);
+  for (auto cell : {ui::ValueCell::SetPosition, ui::ValueCell::ActualSpeed, ui::ValueCell::QueueHead,
+                    ui::ValueCell::QueueTail, ui::ValueCell::QueueStatus,
+                    ui::ValueCell::PointsWaiting}) {
+    EXPECT_FALSE(grid->value(cell).isEmpty()) << cell.row << "," << cell.column;
+  }
+  EXPECT_TRUE(grid->value(ui::ValueCell::SetSpeed).contains('.'));
+  // Both side axes follow their series.
+  double low = 1e18, high = -1e18;
+  for (int k = 0; k < 100; ++k) {
+    low = std::min(low, chart->series1()->at(k).y());
+    high = std::max(high, chart->series1()->at(k).y());
+  }
+  EXPECT_LE(chart->leftAxis()->min(), low);
+  EXPECT_GE(chart->leftAxis()->max(), high);
+  // Rounded to tidy tick values, but not far off the data.
+  EXPECT_LT(chart->leftAxis()->max() - chart->leftAxis()->min(), 3 * (high - low) + 2);
+}
+
+TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  session.bus().WriteRegister(1, 40, 1);
+  ASSERT_TRUE(WaitFor([&] { return session.partColour(3) == kGreen; }));
+  EXPECT_EQ(session.part(3), "使能");
+  EXPECT_TRUE(MotorEnabled.load());
+  session.bus().WriteRegister(1, 40, 0);
+  ASSERT_TRUE(WaitFor([&] { return session.part(3) == "释放"; }));
+  EXPECT_EQ(session.partColour(3), kRed);
+
+  session.bus().Stop();
+  ASSERT_TRUE(WaitFor([&] { return session.part(1) == "断开"; }));
+  EXPECT_EQ(session.partColour(1), kRed);
+}
+
+TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  session.window().stopMainTimers();
+  for (auto [entry, value] : {std::pair{"Run", 1}, {"Pause", 2}, {"Stop", 0}}) {
+    ChooseFromNextPopup(entry);
+    session.window().runStateButton()->click();
+    EXPECT_EQ(session.bus().ReadRegister(1, 316), value) << entry;
+  }
+  ChooseFromNextPopup("");  // dismissed: nothing written
+  session.window().runStateButton()->click();
+  EXPECT_EQ(session.bus().ReadRegister(1, 316), 0);
+}
+
+TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  session.window().stopMainTimers();
+  QTest::keyClick(session.window().runStateButton(), Qt::Key_Return);
+  QTest::keyClick(session.window().channel1Combo(), Qt::Key_Escape);
+  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
+  QTest::keyClick(session.params().grid(), Qt::Key_Escape);
+  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
+
+  session.params().connectButton()->click();  // port closed: the probe fails, nothing is sent
+  QTest::keyClick(session.window().loadButton(), Qt::Key_Escape);
+  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
+}
+
+TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  ASSERT_TRUE(session.connect());
+  const std::pair<const char*, std::function<QWidget*()>> entries[] = {
+      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.axisNetworkWindow()); }},
+      {"2D轨迹", [&] { return static_cast<QWidget*>(window.path2dWindow()); }},
+      {"3D轨迹", [&] { return static_cast<QWidget*>(window.path3dWindow()); }}};
+  for (const auto& [entry, secondary] : entries) {
+    window.startMainTimers();
+    MenuAction(window, "组网", entry)->trigger();
+    ASSERT_NE(secondary(), nullptr) << entry;
+    EXPECT_TRUE(secondary()->isVisible()) << entry;
+    for (int id : {1, 2, 3}) EXPECT_FALSE(window.timer(id)->isActive()) << entry << " timer " << id;
+    MenuAction(window, "组网", entry)->trigger();
+    EXPECT_FALSE(secondary()->isVisible()) << entry;
+  }
+  // The axis network window's close button starts them again.
+  window.startMainTimers();
+  MenuAction(window, "组网", "组网(多轴)")->trigger();
+  ASSERT_FALSE(window.timer(1)->isActive());
+  QMetaObject::invokeMethod(window.axisNetworkWindow(), "mainTimersRestartRequested");
+  EXPECT_TRUE(window.timer(1)->isActive());
+  EXPECT_TRUE(window.timer(3)->isActive());
+}
+
+TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
+  ConsoleSession session(environment);
+  QString title;
+  QTimer::singleShot(50, [&] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    if (!about) return;
+    title = about->windowTitle();
+    about->okButton()->click();
+  });
+  MenuAction(session.window(), "帮助", "关于 QLX(&A)...")->trigger();
+  EXPECT_EQ(title, "关于 QLX");
+}
+
+}  // namespace
+}  // namespace qlx::test

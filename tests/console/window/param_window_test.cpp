@@ -1,0 +1,236 @@
+// The parameter window against the virtual drive: connect, read, update, enable, clear fault,
+// save, and the grid's make-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "combo_delegate.h"
+#include "link_state.h"
+#include "main_window.h"
+#include "param_grid.h"
+#include "param_rows.h"
+#include "param_window.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kGrey(220, 220, 220);
+
+class ParamWindowTest : public ::testing::Test {
+ protected:
+  ConsoleEnvironment environment;
+};
+
+TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) {
+  ConsoleSession session(environment);
+  session.bus().WriteRegister(1, 315, 2);  // built-in sine
+  session.bus().WriteRegister(1, 313, 7);
+  ASSERT_TRUE(session.connect());
+
+  EXPECT_EQ(session.part(1), "连接");
+  EXPECT_EQ(session.partColour(1), kGreen);
+  EXPECT_EQ(session.part(5), "连接到驱动器");
+  EXPECT_EQ(session.partColour(5), kGrey);
+  EXPECT_EQ(session.part(4), "内置正弦曲线");
+  EXPECT_EQ(session.params().cellText(ParamRow::RunMode), "内置正弦曲线");
+  EXPECT_EQ(session.params().cellText(ParamRow::QlxPeriod), "7");
+  EXPECT_TRUE(LinkConnected.load());
+  for (int id : {1, 2, 3}) EXPECT_TRUE(session.window().timer(id)->isActive()) << "timer " << id;
+  EXPECT_EQ(session.window().timer(3)->interval(), 5);
+
+  session.params().connectButton()->click();
+  EXPECT_EQ(session.params().connectButton()->text(), "连接");
+  EXPECT_EQ(session.part(1), "断开");
+  EXPECT_EQ(session.partColour(1), kRed);
+  EXPECT_FALSE(LinkConnected.load());
+  for (int id : {1, 2, 3}) EXPECT_FALSE(session.window().timer(id)->isActive()) << "timer " << id;
+}
+
+TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
+  sim::BusOptions otherStation = FastBus();
+  otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
+  ConsoleSession session(environment, otherStation);
+
+  ASSERT_FALSE(session.connect());
+  EXPECT_EQ(session.part(5), "与驱动器通讯失败");
+  EXPECT_EQ(session.part(1), "断开");
+  EXPECT_EQ(session.partColour(1), kRed);
+  EXPECT_FALSE(session.window().timer(1)->isActive());
+
+  session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
+  session.params().connectButton()->click();
+  EXPECT_EQ(session.params().connectButton()->text(), "连接");
+  EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
+  EXPECT_EQ(session.partColour(5), kGrey);
+}
+
+TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
+  ConsoleSession session(environment);
+  const std::filesystem::path ports = environment.folder() / "ports";
+  std::filesystem::create_directory(ports);
+  std::filesystem::create_symlink(session.bus().SlavePath(), ports / "COM12");
+  const QByteArray previous = qgetenv("KOLVANE_PORT_DIR");
+  qputenv("KOLVANE_PORT_DIR", QFile::encodeName(QString::fromStdString(ports.string())));
+
+  session.params().setCellText(ParamRow::Port, "COM12");
+  session.params().setCellText(ParamRow::BaudRate, "115200");
+  session.params().connectButton()->click();
+  EXPECT_EQ(session.params().connectButton()->text(), "断开");
+  EXPECT_EQ(session.part(5), "连接到驱动器");
+
+  if (previous.isEmpty()) qunsetenv("KOLVANE_PORT_DIR"); else qputenv("KOLVANE_PORT_DIR", previous);
+}
+
+TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  const std::pair<std::uint16_t, std::uint16_t> registers[] = {
+      {12, 2}, {36, 1}, {37, 2}, {87, 3}, {313, 9}, {314, 11}, {315, 1}, {316, 2},
+      {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6}, {321, 8}};
+  for (auto [reg, value] : registers) session.bus().WriteRegister(1, reg, value);
+  session.params().readOnceButton()->click();
+
+  const std::pair<int, const char*> rows[] = {
+      {ParamRow::BaudRate, "38400"},    {ParamRow::OperationMode, "脉冲方向模式"},
+      {ParamRow::ControlMode, "位置"},  {ParamRow::PlanningMode, "PT模式"},
+      {ParamRow::QlxPeriod, "9"},       {ParamRow::AlarmLimit, "11"},
+      {ParamRow::RunMode, "内部FLASH"}, {ParamRow::StartStop, "暂停"},
+      {ParamRow::SineAmplitude, "-2"},  {ParamRow::SinePeriod, "500"},
+      {ParamRow::RunCount, "4"},        {ParamRow::FlashRunInterval, "6"},
+      {ParamRow::Filter, "8"}};
+  for (auto [row, text] : rows) EXPECT_EQ(session.params().cellText(row), text) << "row " << row;
+  EXPECT_EQ(session.part(4), "内部FLASH");
+}
+
+TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  CParamDlg& params = session.params();
+  const std::pair<int, const char*> rows[] = {
+      {ParamRow::BaudRate, "57600"},         {ParamRow::OperationMode, "模拟量模式"},
+      {ParamRow::ControlMode, "速度"},       {ParamRow::PlanningMode, "S曲线"},
+      {ParamRow::QlxPeriod, "5"},            {ParamRow::AlarmLimit, "16"},
+      {ParamRow::RunMode, "实时数据"},       {ParamRow::StartStop, "停止"},
+      {ParamRow::SineAmplitude, "-1"},       {ParamRow::SinePeriod, "1000"},
+      {ParamRow::RunCount, "2"},             {ParamRow::FlashRunInterval, "3"},
+      {ParamRow::DriveAddress, "2"},         {ParamRow::Filter, "1"}};
+  for (auto [row, text] : rows) params.setCellText(row, text);
+  params.updateButton()->click();
+
+  EXPECT_EQ(DriveAddress.load(), 2);
+  const std::pair<std::uint16_t, std::uint16_t> registers[] = {
+      {12, 3},  {36, 2},      {37, 1},      {87, 1},     {313, 5}, {314, 16}, {315, 0},
+      {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
+  for (auto [reg, value] : registers) {
+    EXPECT_EQ(session.bus().ReadRegister(2, reg), value) << "register " << reg;
+  }
+  EXPECT_EQ(session.part(4), "实时数据");
+}
+
+TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  CParamDlg& params = session.params();
+  ASSERT_EQ(params.enableButton()->text(), "电机使能");
+
+  params.enableButton()->click();
+  EXPECT_EQ(params.enableButton()->text(), "电机释放");
+  EXPECT_EQ(session.part(3), "使能");
+  EXPECT_EQ(session.partColour(3), kGreen);
+  EXPECT_NE(session.bus().ReadRegister(1, 40), 0);
+  EXPECT_TRUE(MotorEnabled.load());
+
+  params.enableButton()->click();
+  EXPECT_EQ(params.enableButton()->text(), "电机使能");
+  EXPECT_EQ(session.part(3), "释放");
+  EXPECT_EQ(session.partColour(3), kRed);
+  EXPECT_EQ(session.bus().ReadRegister(1, 40), 0);
+
+  params.clearFaultButton()->click();
+  EXPECT_EQ(session.part(5), "清除故障");
+  EXPECT_EQ(session.bus().Counters(1).faultClears, 1u);
+
+  QSignalSpy saved(&params, &CParamDlg::saveToFlashFinished);
+  params.saveToFlashButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
+  EXPECT_TRUE(saved.at(0).at(0).toBool());
+  EXPECT_EQ(session.bus().Counters(1).saves, 1u);
+  EXPECT_FALSE(LongExchangeRunning.load());
+}
+
+TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
+  ConsoleSession session(environment);
+  CParamDlg& params = session.params();
+  QTableWidget* grid = params.grid();
+  EXPECT_EQ(params.windowTitle(), "参数表");
+  ASSERT_EQ(grid->rowCount(), 18);
+  ASSERT_EQ(grid->columnCount(), 2);
+  EXPECT_EQ(grid->item(0, 0)->text(), "参数名");
+  EXPECT_EQ(grid->item(0, 1)->text(), "当前值");
+  EXPECT_EQ(grid->item(1, 0)->text(), "COM口");
+  EXPECT_EQ(grid->item(13, 0)->text(), "Flash模式运行间隔(qlx周期倍数)");
+  EXPECT_EQ(grid->item(17, 0)->text(), "QLX滤波器");
+  EXPECT_EQ(grid->columnWidth(0), 200);
+
+  const std::pair<int, QColor> colours[] = {{0, QColor(160, 160, 160)}, {1, QColor(80, 130, 200)},
+                                            {2, QColor(80, 130, 200)},  {3, QColor(100, 230, 220)},
+                                            {4, QColor(100, 230, 220)}, {5, QColor(200, 200, 240)},
+                                            {16, QColor(0, 200, 0)},    {17, QColor(200, 200, 240)}};
+  for (auto [row, colour] : colours) {
+    EXPECT_EQ(grid->item(row, 0)->background().color(), colour) << "row " << row;
+  }
+  EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(160, 160, 160));
+
+  auto editable = [&](int row, int column) {
+    return (grid->item(row, column)->flags() & Qt::ItemIsEditable) != 0;
+  };
+  for (int row = 0; row < 18; ++row) EXPECT_FALSE(editable(row, 0)) << "name of row " << row;
+  EXPECT_FALSE(editable(0, 1));
+  EXPECT_FALSE(editable(14, 1));
+  EXPECT_FALSE(editable(15, 1));
+  EXPECT_TRUE(editable(6, 1));
+  EXPECT_TRUE(editable(16, 1));
+
+  const ui::ComboBoxDelegate* dropDowns = params.dropDowns();
+  for (int row : {1, 2, 3, 4, 5, 8, 9}) EXPECT_NE(dropDowns->rowOptions(row), nullptr) << row;
+  for (int row : {6, 7, 10, 11, 12, 13, 16, 17}) EXPECT_EQ(dropDowns->rowOptions(row), nullptr) << row;
+  EXPECT_TRUE(dropDowns->rowOptions(1)->editable);
+  EXPECT_EQ(dropDowns->rowOptions(2)->items,
+            QStringList({"9600", "19200", "38400", "57600", "115200"}));
+  EXPECT_EQ(dropDowns->rowOptions(9)->items, QStringList({"停止", "运行", "暂停"}));
+
+  // The port cell edits in an editable combo box: a typed path is taken as it is.
+  const QModelIndex portCell = grid->model()->index(1, 1);
+  std::unique_ptr<QWidget> editor(
+      dropDowns->createEditor(grid->viewport(), QStyleOptionViewItem(), portCell));
+  auto* combo = qobject_cast<QComboBox*>(editor.get());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->isEditable());
+  combo->setEditText("/dev/pts/77");
+  dropDowns->setModelData(combo, grid->model(), portCell);
+  EXPECT_EQ(params.cellText(1), "/dev/pts/77");
+
+  // A fixed list takes only its entries.
+  const QModelIndex modeCell = grid->model()->index(4, 1);
+  std::unique_ptr<QWidget> modeEditor(
+      dropDowns->createEditor(grid->viewport(), QStyleOptionViewItem(), modeCell));
+  auto* modeCombo = qobject_cast<QComboBox*>(modeEditor.get());
+  ASSERT_NE(modeCombo, nullptr);
+  EXPECT_FALSE(modeCombo->isEditable());
+  modeCombo->setCurrentIndex(2);
+  dropDowns->setModelData(modeCombo, grid->model(), modeCell);
+  EXPECT_EQ(params.cellText(4), "位置");
+}
+
+}  // namespace
+}  // namespace qlx::test

@@ -1,0 +1,120 @@
+// SysConfig.ini: first run, a complete file, an incomplete one, and what closing writes.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+
+#include <fstream>
+#include <sstream>
+
+#include "link_state.h"
+#include "main_window.h"
+#include "param_texts.h"
+#include "param_window.h"
+#include "profile.h"
+#include "sys_config.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+class SysConfigTest : public ::testing::Test {
+ protected:
+  std::string Key(int n) {
+    return platform::ReadProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n), "<missing>");
+  }
+  void WriteKeys(const std::vector<std::pair<int, std::string>>& keys) {
+    for (const auto& [n, value] : keys) {
+      ASSERT_TRUE(platform::WriteProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n), value));
+    }
+  }
+  std::string FileText() {
+    std::ifstream in(environment.configFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  ConsoleEnvironment environment;
+};
+
+TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKeys) {
+  {
+    ConsoleSession session(environment);
+    ASSERT_EQ(environment.messages.size(), 1);
+    EXPECT_EQ(environment.messages[0].toStdString(),
+              "读取文件" + environment.configFile().string() + "错误,请检查文件完整性。");
+    for (int row = 1; row <= 17; ++row) {
+      EXPECT_EQ(session.params().cellText(row), row == 16 ? "1" : "") << "row " << row;
+    }
+    EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 0);
+    EXPECT_EQ(session.window().channel2Combo()->currentIndex(), 1);
+  }
+  const std::pair<int, const char*> defaults[] = {
+      {1, ""},       {15, ""}, {16, "1"}, {17, "20000"}, {18, "-10000"},
+      {19, "1"},     {20, "10"}, {21, "0"}, {22, "1"}};
+  for (auto [n, value] : defaults) EXPECT_EQ(Key(n), value) << "PARAM" << n;
+  for (int n = 1; n <= 22; ++n) EXPECT_NE(FileText().find("PARAM" + std::to_string(n) + "="), std::string::npos) << n;
+  EXPECT_EQ(Key(23), "<missing>");
+
+  // The file written is complete: the next start shows no message, empty cells and all.
+  ConsoleSession again(environment);
+  EXPECT_EQ(environment.messages.size(), 1);
+}
+
+TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClose) {
+  WriteKeys({{1, "/dev/ttyUSB3"}, {2, "57600"}, {3, "脉冲方向模式"}, {4, "速度"}, {5, "S曲线"},
+             {6, "4"}, {7, "20"}, {8, "内部FLASH"}, {9, "停止"}, {10, "-5"}, {11, "900"},
+             {12, "3"}, {13, "2"}, {14, "17"}, {15, "队列空"}, {16, "3"}, {17, "123.6"},
+             {18, "-7"}, {19, "0.4"}, {20, "1e3"}, {21, "3"}, {22, "2"}});
+  {
+    ConsoleSession session(environment);
+    EXPECT_TRUE(environment.messages.isEmpty());
+    EXPECT_EQ(session.params().cellText(1), "/dev/ttyUSB3");
+    EXPECT_EQ(session.params().cellText(8), "内部FLASH");
+    EXPECT_EQ(session.params().cellText(15), "队列空");
+    EXPECT_EQ(session.params().cellText(16), "3");
+    EXPECT_EQ(session.params().cellText(17), "");  // the filter is not kept
+    EXPECT_EQ(DriveAddress.load(), 3);
+    EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 3);
+    EXPECT_EQ(session.window().channel2Combo()->currentIndex(), 2);
+    session.window().channel1Combo()->setCurrentIndex(1);
+    SetParamText(2, "115200");
+  }
+  const std::pair<int, const char*> written[] = {
+      {1, "/dev/ttyUSB3"}, {2, "115200"}, {3, "脉冲方向模式"}, {14, "17"}, {16, "3"},
+      {17, "124"},         {18, "-7"},    {19, "0"},           {20, "1000"}, {21, "1"}, {22, "2"}};
+  for (auto [n, value] : written) EXPECT_EQ(Key(n), value) << "PARAM" << n;
+}
+
+TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
+  WriteKeys({{1, "COM3"}, {2, "9600"}, {3, "网络模式"}, {4, "电流"}, {6, "4"}, {16, "5"},
+             {21, "2"}, {22, "3"}});
+  ConsoleSession session(environment);
+  ASSERT_EQ(environment.messages.size(), 1);
+  EXPECT_EQ(session.params().cellText(1), "COM3");
+  EXPECT_EQ(session.params().cellText(4), "电流");
+  EXPECT_EQ(session.params().cellText(6), "");  // after the gap at PARAM5
+  EXPECT_EQ(session.params().cellText(16), "1");
+  EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 0);
+}
+
+TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
+  std::vector<std::pair<int, std::string>> keys;
+  for (int n = 1; n <= 22; ++n) keys.emplace_back(n, n == 21 ? "7" : (n > 15 ? "1" : ""));
+  WriteKeys(keys);
+  {
+    ConsoleSession session(environment);
+    EXPECT_TRUE(environment.messages.isEmpty());
+    EXPECT_EQ(session.window().channel1Combo()->currentIndex(), -1);
+    EXPECT_EQ(session.window().channel1(), 7);
+  }
+  EXPECT_EQ(Key(21), "7");
+}
+
+TEST_F(SysConfigTest, TheFileLivesInTheConfigFolder) {
+  EXPECT_EQ(SysConfigPath(), environment.configFile());
+}
+
+}  // namespace
+}  // namespace qlx::test

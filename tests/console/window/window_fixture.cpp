@@ -1,0 +1,126 @@
+#include "window_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include <kolvane.h>
+
+#include "dialog_hooks.h"
+#include "link_state.h"
+#include "main_window.h"
+#include "param_rows.h"
+#include "param_texts.h"
+#include "param_window.h"
+#include "qlx_status_bar.h"
+
+namespace qlx::test {
+
+void ResetConsoleState() {
+  CheckMode = 0;
+  DriveAddress = 1;
+  QueueWriteMode = 1;
+  LinkConnected = false;
+  MotorEnabled = false;
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) SetParamText(row, "");
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  return QTest::qWaitFor(condition, timeoutMs);
+}
+
+ConsoleEnvironment::ConsoleEnvironment() {
+  previousConfigDir_ = qgetenv("QLX_CONFIG_DIR");
+  qputenv("QLX_CONFIG_DIR", QFile::encodeName(dir_.path()));
+  ResetConsoleState();
+  ui::SetMessageBoxHook([this](const QString& text) { messages << text; });
+  ui::SetOpenFileHook([this](const QString& filter) {
+    filters << filter;
+    return std::exchange(nextOpenFile, QString());
+  });
+}
+
+ConsoleEnvironment::~ConsoleEnvironment() {
+  ui::SetMessageBoxHook({});
+  ui::SetOpenFileHook({});
+  if (previousConfigDir_.isEmpty()) {
+    qunsetenv("QLX_CONFIG_DIR");
+  } else {
+    qputenv("QLX_CONFIG_DIR", previousConfigDir_);
+  }
+}
+
+std::filesystem::path ConsoleEnvironment::folder() const {
+  return std::filesystem::path(QFile::encodeName(dir_.path()).toStdString());
+}
+
+std::filesystem::path ConsoleEnvironment::configFile() const { return folder() / "SysConfig.ini"; }
+
+std::filesystem::path ConsoleEnvironment::writeFile(const std::string& name,
+                                                    const std::string& content) const {
+  const std::filesystem::path path = folder() / name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+sim::BusOptions FastBus() {
+  sim::BusOptions options;
+  options.stations = {{1, sim::kCheckCrc}, {2, sim::kCheckCrc}, {3, sim::kCheckCrc}};
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  options.eraseDelay = sim::Millis(20);
+  options.saveDelay = sim::Millis(20);
+  return options;
+}
+
+std::string TrajectoryText(int headerCount, int period,
+                           const std::vector<std::pair<int, int>>& points) {
+  std::ostringstream text;
+  text << headerCount << ';' << period << "\r\n";
+  for (const auto& [position, speed] : points) text << position << ';' << speed << "\r\n";
+  return text.str();
+}
+
+std::string RampText(int count, int period) {
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i < count; ++i) points.emplace_back(10 + i, 1);
+  return TrajectoryText(count, period, points);
+}
+
+ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOptions& options)
+    : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
+  bus_->Start();
+  window_ = std::make_unique<CQLXDlg>();
+  window_->show();
+  WaitFor([this] { return window_->paramWindow() != nullptr; });
+}
+
+ConsoleSession::~ConsoleSession() {
+  if (window_) window_->close();
+  window_.reset();
+  CloseCom();
+  bus_->Stop();
+  ResetConsoleState();
+}
+
+CParamDlg& ConsoleSession::params() { return *window_->paramWindow(); }
+
+bool ConsoleSession::connect() {
+  params().setCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
+  params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+  params().connectButton()->click();
+  return params().connectButton()->text() == QStringLiteral("断开");
+}
+
+void ConsoleSession::load(const std::filesystem::path& file) {
+  environment_.nextOpenFile = QString::fromStdString(file.string());
+  window_->loadButton()->click();
+}
+
+QString ConsoleSession::part(int index) const { return window_->partsBar()->text(index); }
+
+QColor ConsoleSession::partColour(int index) const { return window_->partsBar()->colour(index); }
+
+}  // namespace qlx::test

@@ -1,0 +1,87 @@
+// Shared set-up of the window tests: a settings folder of their own, dialogs answered by the
+// test, and a main window talking to the virtual drive bus in this process.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <drivesim.h>
+
+class CQLXDlg;
+class CParamDlg;
+
+namespace qlx::test {
+
+// Process-wide link state and parameter texts back to their start values.
+void ResetConsoleState();
+
+// Runs the event loop until `condition` holds; false after `timeoutMs`.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// QLX_CONFIG_DIR names a fresh folder; message boxes and open-file dialogs are answered here.
+class ConsoleEnvironment {
+ public:
+  ConsoleEnvironment();
+  ~ConsoleEnvironment();
+  ConsoleEnvironment(const ConsoleEnvironment&) = delete;
+  ConsoleEnvironment& operator=(const ConsoleEnvironment&) = delete;
+
+  std::filesystem::path folder() const;
+  std::filesystem::path configFile() const;
+  std::filesystem::path writeFile(const std::string& name, const std::string& content) const;
+
+  QStringList messages;   // texts of the message boxes shown, in order
+  QStringList filters;    // filters of the open-file dialogs shown
+  QString nextOpenFile;   // answer of the next open-file dialog; empty cancels
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray previousConfigDir_;
+};
+
+// Stations 1, 2 and 3 on a line without wire time, flash erase and save quick.
+sim::BusOptions FastBus();
+
+// A speed-position file text: header count;period, then the points.
+std::string TrajectoryText(int headerCount, int period,
+                           const std::vector<std::pair<int, int>>& points);
+// `count` points of a slow ramp, header matching.
+std::string RampText(int count, int period = 10);
+
+// A main window against a running virtual bus, its parameter window already open.
+class ConsoleSession {
+ public:
+  explicit ConsoleSession(ConsoleEnvironment& environment, const sim::BusOptions& options = FastBus());
+  ~ConsoleSession();
+  ConsoleSession(const ConsoleSession&) = delete;
+  ConsoleSession& operator=(const ConsoleSession&) = delete;
+
+  sim::DriveSim& bus() { return *bus_; }
+  CQLXDlg& window() { return *window_; }
+  CParamDlg& params();
+
+  // Rows 1 and 2 set to the bus and 115200 baud, then the connect button; true when the
+  // button then offers to disconnect.
+  bool connect();
+  // The Load button with the open-file dialog answered by `file`.
+  void load(const std::filesystem::path& file);
+
+  QString part(int index) const;
+  QColor partColour(int index) const;
+
+ private:
+  ConsoleEnvironment& environment_;
+  std::unique_ptr<sim::DriveSim> bus_;
+  std::unique_ptr<CQLXDlg> window_;
+};
+
+}  // namespace qlx::test

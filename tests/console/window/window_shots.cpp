@@ -1,0 +1,88 @@
+// Renders the console's main window and parameter window, connected to a virtual drive that
+// runs a streamed trajectory, into PNG files.
+//
+//   qlx_window_shots OUTPUT_DIR [TRAJECTORY_FILE]
+//
+// Without a trajectory file it streams a sine of 100 points, 40 ms apart (relative positions).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+#include "main_window.h"
+#include "param_window.h"
+#include "run_state.h"
+#include "window_fixture.h"
+
+namespace {
+
+std::string SineText() {
+  std::vector<std::pair<int, int>> points;
+  constexpr int kPoints = 100;
+  int previous = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    const int position = static_cast<int>(std::lround(20000 * std::sin(2 * M_PI * (k + 1) / kPoints)));
+    points.emplace_back(position - previous, (position - previous) / 10);
+    previous = position;
+  }
+  return qlx::test::TrajectoryText(kPoints, 40, points);
+}
+
+bool Save(QWidget* widget, const QDir& dir, const char* name) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  if (!widget->grab().save(path)) {
+    std::fprintf(stderr, "qlx_window_shots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("qlx"));
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: qlx_window_shots OUTPUT_DIR [TRAJECTORY_FILE]\n");
+    return 2;
+  }
+  const QDir out(args[1]);
+  QDir().mkpath(out.path());
+
+  qlx::test::ConsoleEnvironment environment;
+  const std::filesystem::path trajectory =
+      args.size() > 2 ? std::filesystem::path(args[2].toStdString())
+                      : environment.writeFile("sine.txt", SineText());
+
+  qlx::sim::BusOptions options = qlx::test::FastBus();
+  options.timing.baud = 115200;  // a real line's pace
+  qlx::test::ConsoleSession session(environment, options);
+  CQLXDlg& window = session.window();
+  window.move(340, 60);
+  window.channel1Combo()->setCurrentIndex(1);  // actual position
+  window.channel2Combo()->setCurrentIndex(3);  // actual speed
+  session.load(trajectory);
+  // At 115200 baud the feed step sends about 45 points a second beside the monitor's
+  // requests: a 40 ms period keeps the drive's queue filled.
+  session.bus().WriteRegister(1, 313, 40);
+  if (!session.connect()) {
+    std::fprintf(stderr, "qlx_window_shots: the virtual drive did not answer\n");
+    return 1;
+  }
+  session.params().enableButton()->click();
+  window.streamButton()->click();
+  window.writeRunState(qlx::RunState::Run);
+  // Ten seconds fill the chart's hundred monitor samples.
+  qlx::test::WaitFor([] { return false; }, 11000);
+  session.params().readOnceButton()->click();
+  const bool ok = Save(&window, out, "qlx-main.png") &&
+                  Save(window.paramWindow(), out, "qlx-params.png");
+  return ok ? 0 : 1;
+}
