@@ -3,7 +3,6 @@
 #include <exception>
 #include <new>
 
-#include "file_replace.h"
 #include "trajectory_job.h"
 
 int RunTrajectoryCommand(const CommandLine& command, std::ostream& err) {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "file_replace.h"
+#include "atomic_file.h"
 #include "formula_sampling.h"
 #include "sample_inputs.h"
 #include "trajectory_csv.h"
@@ -97,8 +97,8 @@ GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
     const std::string file =
         job.outputPath.empty() ? std::string() : TrajectoryFileText(g.samples, job.mode, job.countText, job.periodText);
     const std::string csv = job.csvPath.empty() ? std::string() : TrajectoryCsvText(g);
-    if (!job.outputPath.empty()) ReplaceFileContents(job.outputPath, file);
-    if (!job.csvPath.empty()) ReplaceFileContents(job.csvPath, csv);
+    if (!job.outputPath.empty()) platform::ReplaceFileAtomically(job.outputPath, file);
+    if (!job.csvPath.empty()) platform::ReplaceFileAtomically(job.csvPath, csv);
     return g;
 }
 

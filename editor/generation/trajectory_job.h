@@ -33,7 +33,7 @@ InterpolationKind ParseMethodName(std::string_view text);
 MotionMode ParseMotionModeName(std::string_view text);
 
 // Generates the trajectory and writes the files the job names. Throws TrajectoryError or
-// FileWriteError with a one-line message; nothing is written when generation fails.
+// platform::FileWriteError with a one-line message; nothing is written when generation fails.
 GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job);
 
 }  // namespace qlx
