@@ -5,7 +5,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,13 +19,14 @@
 #include <limits>
 
 #include "axes_link.h"
+#include "axis_feed.h"
 #include "drive_codes.h"
 #include "drive_transact.h"
 #include "label_ctrl.h"
 #include "link_state.h"
+#include "long_exchange.h"
 #include "monitor_values.h"
 #include "run_state.h"
-#include "window_hooks.h"
 
 namespace {
 
@@ -182,10 +182,7 @@ bool CRegisterdLg::MonitorTimerActive(int axis) const {
 }
 
 void CRegisterdLg::OnLoadFile(int axis) {
-  const QString path = qlx::axes::AskSpeedPositionFile(this);
-  if (path.isEmpty()) return;
-  // A file that cannot be read leaves the axis as it was; the next index stays where it is.
-  qlx::ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), Slot(axis).data);
+  qlx::axes::LoadSpeedPositionFromDialog(this, Slot(axis).data);
 }
 
 void CRegisterdLg::RefreshSelection() {
@@ -216,7 +213,7 @@ void CRegisterdLg::OnRun() {
 }
 
 void CRegisterdLg::OnTimer(int axis, bool feed) {
-  if (qlx::axes::LinkBusyWithLongExchange()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   if (!qlx::ProbeDrive()) return;
   if (feed) {
     FeedAxis(axis);
@@ -293,7 +290,7 @@ void CRegisterdLg::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
       // Every drive on the bus, without asking first: this is the stop for all axes.
-      if (!qlx::axes::LinkBusyWithLongExchange()) qlx::EmergencyStopAll();
+      if (!qlx::ui::LineBusyWithLongExchange()) qlx::EmergencyStopAll();
       event->accept();
       return;
     case Qt::Key_Return:

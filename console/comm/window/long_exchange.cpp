@@ -40,6 +40,8 @@ Worker& TheWorker() {
 
 }  // namespace
 
+bool LineBusyWithLongExchange() { return LongExchangeRunning.load(); }
+
 bool StartLongExchange(QObject* context, std::function<void()> work, std::function<void()> done) {
   if (LongExchangeRunning.exchange(true)) return false;
   Worker& worker = TheWorker();

@@ -10,6 +10,10 @@ class QObject;
 
 namespace qlx::ui {
 
+// True while a long exchange holds the line. Window timers and buttons skip their request then:
+// it would block the window on LinkLock (and a disconnect would pull the port from under it).
+bool LineBusyWithLongExchange();
+
 // Runs `work` on a worker thread, then `done` on the thread of `context` (dropped when
 // `context` is gone by then). One at a time: false, and nothing started, while one runs.
 bool StartLongExchange(QObject* context, std::function<void()> work, std::function<void()> done);

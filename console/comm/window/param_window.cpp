@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "console_keys.h"
-#include "link_state.h"
 #include "long_exchange.h"
 #include "param_grid.h"
 #include "param_rows.h"
@@ -27,10 +26,6 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 }
 
 QColor ToColour(qlx::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
-
-// While a long exchange holds the line, a button would block the window on LinkLock (and a
-// disconnect would pull the port from under it): presses are ignored until it ends.
-bool LineBusy() { return qlx::LongExchangeRunning.load(); }
 
 }  // namespace
 
@@ -114,37 +109,37 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
 }
 
 void CParamDlg::pressConnect() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   apply(model_.PressConnect());
 }
 
 void CParamDlg::readOnce() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   apply(model_.ReadOnce());
 }
 
 void CParamDlg::updateParams() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   apply(model_.Update());
 }
 
 void CParamDlg::pressEnable() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   apply(model_.PressEnable());
 }
 
 void CParamDlg::clearFault() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   apply(model_.ClearFault());
 }
 
 void CParamDlg::saveToFlash() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   // The model is not touched by this window while the worker uses it: every button waits.
   auto result = std::make_shared<qlx::ParamActionResult>();
