@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineSeries>
 #include <QPen>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 
 #include "axes_link.h"
 #include "axis_feed.h"
+#include "console_keys.h"
 #include "drive_codes.h"
 #include "drive_transact.h"
 #include "label_ctrl.h"
@@ -49,6 +49,8 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QString::fromUtf8("组网"));
+  // Escape stops every drive on the bus without asking first: this is the stop for all axes.
+  new qlx::ui::ConsoleKeyFilter(this, qlx::EmergencyStopAll);
   for (AxisSlot& slot : slots_) {
     slot.data.positions.assign(kDefaultPoints, 0);
     slot.data.speeds.assign(kDefaultPoints, 0);
@@ -284,22 +286,6 @@ void CRegisterdLg::RescalePositionAxis() {
 
 void CRegisterdLg::SetCell(int row, int column, const QString& text) {
   grid_->item(row, column)->setText(text);
-}
-
-void CRegisterdLg::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      // Every drive on the bus, without asking first: this is the stop for all axes.
-      if (!qlx::ui::LineBusyWithLongExchange()) qlx::EmergencyStopAll();
-      event->accept();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
 }
 
 void CRegisterdLg::closeEvent(QCloseEvent* event) {

@@ -3,13 +3,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "console_keys.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "drive_commands.h"
@@ -40,6 +40,7 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const char* text) {
 CScopeSetDlg::CScopeSetDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QString::fromUtf8("控制面板"));
   BuildLayout();
+  new qlx::ui::ConsoleKeyFilter(this);
 }
 
 void CScopeSetDlg::BuildLayout() {
@@ -166,17 +167,3 @@ void CScopeSetDlg::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
   qlx::WriteRegister(qlx::kBroadcastAddress, reg, value);
 }
 
-void CScopeSetDlg::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (!LineBusyWithLongExchange()) qlx::EmergencyStop();
-      event->accept();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
-}
