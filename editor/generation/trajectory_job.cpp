@@ -37,6 +37,12 @@ bool ParseNumber(std::string_view text, float& out)
     return true;
 }
 
+void RequireOneSource(const TrajectoryJob& job)
+{
+    if (job.formula.has_value() == job.keyPoints.has_value())
+        throw TrajectoryError("give either a formula or key points");
+}
+
 }  // namespace
 
 std::vector<KeyPoint> ParseKeyPointList(std::string_view text)
@@ -76,13 +82,9 @@ MotionMode ParseMotionModeName(std::string_view text)
     throw TrajectoryError("unknown mode \"" + std::string(text) + "\" (use relative or absolute)");
 }
 
-GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
+GeneratedTrajectory GenerateJobTrajectory(const TrajectoryJob& job)
 {
-    if (job.formula.has_value() == job.keyPoints.has_value())
-        throw TrajectoryError("give either a formula or key points");
-    if (job.outputPath.empty() && job.csvPath.empty())
-        throw TrajectoryError("nothing to write: give an output file or a CSV file");
-
+    RequireOneSource(job);
     const double T = PeriodFromText(job.periodText);
     const int N = SampleCountFromText(job.countText);
     GeneratedTrajectory g;
@@ -92,6 +94,15 @@ GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
     } else {
         GenerateFromFormula(*job.formula, T, N, g);
     }
+    return g;
+}
+
+GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
+{
+    RequireOneSource(job);
+    if (job.outputPath.empty() && job.csvPath.empty())
+        throw TrajectoryError("nothing to write: give an output file or a CSV file");
+    GeneratedTrajectory g = GenerateJobTrajectory(job);
 
     // Both texts are made before either file is written, so a refused save writes nothing.
     const std::string file =
