@@ -108,35 +108,17 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
 }
 
-void CParamDlg::pressConnect() {
+void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)()) {
   if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
-  apply(model_.PressConnect());
+  apply((model_.*action)());
 }
 
-void CParamDlg::readOnce() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  takeCellsIntoModel();
-  apply(model_.ReadOnce());
-}
-
-void CParamDlg::updateParams() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  takeCellsIntoModel();
-  apply(model_.Update());
-}
-
-void CParamDlg::pressEnable() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  takeCellsIntoModel();
-  apply(model_.PressEnable());
-}
-
-void CParamDlg::clearFault() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  takeCellsIntoModel();
-  apply(model_.ClearFault());
-}
+void CParamDlg::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
+void CParamDlg::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
+void CParamDlg::updateParams() { press(&qlx::ParamTableModel::Update); }
+void CParamDlg::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
+void CParamDlg::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 
 void CParamDlg::saveToFlash() {
   if (qlx::ui::LineBusyWithLongExchange()) return;
