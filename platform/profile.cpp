@@ -1,11 +1,7 @@
 #include "profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -124,73 +120,6 @@ bool IsStorableName(std::string_view name, std::string_view forbidden) {
   return name.find_first_of(forbidden) == std::string_view::npos;
 }
 
-mode_t CurrentUmask() {
-  // Reading the mask through umask() would change it for a moment for every thread.
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("Umask:")) {
-      try {
-        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-      } catch (...) {
-        break;
-      }
-    }
-  }
-  return 022;
-}
-
-bool WriteAll(int fd, const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Replaces `target` by `content` through a temporary file in the same directory and a rename.
-bool ReplaceFileAtomically(const std::filesystem::path& target, const std::string& content) {
-  std::string tempName = target.string() + ".XXXXXX";
-  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) {
-    (void)::fchown(fd, existing.st_uid, existing.st_gid);  // keeps the owner when root rewrites
-    (void)::fchmod(fd, existing.st_mode & 07777);
-  } else {
-    (void)::fchmod(fd, 0666 & ~CurrentUmask());
-  }
-
-  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(tempName.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tempName.c_str());
-    return false;
-  }
-  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)::fsync(dirFd);  // makes the rename itself durable
-    ::close(dirFd);
-  }
-  return true;
-}
-
-// A settings file kept as a symbolic link stays a link: the file it points to is rewritten.
-std::filesystem::path ResolveLink(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(file, error)) return file;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
-  return error ? file : resolved;
-}
-
 }  // namespace
 
 std::string ReadProfileString(const std::filesystem::path& file, std::string_view section,
@@ -216,11 +145,10 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     return false;
   }
 
-  const std::filesystem::path target = ResolveLink(file);
   std::string content;
   std::error_code error;
-  if (std::filesystem::exists(target, error)) {
-    std::optional<std::string> existing = ReadWholeFile(target);
+  if (std::filesystem::exists(file, error)) {
+    std::optional<std::string> existing = ReadWholeFile(file);
     if (!existing) return false;
     content = std::move(*existing);
   } else if (error) {
@@ -255,7 +183,12 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 
   std::string updated;
   for (const Line& line : lines) updated += line.text + line.ending;
-  return ReplaceFileAtomically(target, updated);
+  try {
+    ReplaceFileAtomically(file, updated);
+  } catch (const FileWriteError&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qlx::platform

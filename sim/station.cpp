@@ -263,6 +263,7 @@ Reply Station::MotionRequest(const Request& request, TimePoint now) {
       moving_ = false;
       setPosition_ = 0;
       actualPosition_ = 0;
+      followSteps_.clear();
       reply.note = "encoder cleared";
       break;
     default: break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class Station {
   static constexpr double kPulsesPerRevolution = 10000.0;
   // Time constant of the actual position following the set position.
   static constexpr double kFollowLagMs = 20.0;
+  // Longest window the actual speed is measured over.
+  static constexpr Millis kLongestSpeedWindow{1000};
   // Speed of a commanded move, pulses per ms (3000 rpm).
   static constexpr double kMoveSpeed = 500.0;
 
@@ -78,7 +81,11 @@ class Station {
   double ActualPosition() const { return actualPosition_; }
   // Pulses per ms.
   double SetSpeed() const { return setSpeed_; }
+  // Pulses per ms: how far the actual position moved over the last SpeedWindow(), as a drive
+  // measures speed from its encoder. The window is the time between two trajectory points, so
+  // the steps of the set position do not show as ripple.
   double ActualSpeed() const;
+  Millis SpeedWindow() const;
 
  private:
   enum class PendingMove { None, Absolute, Relative };
@@ -96,6 +103,10 @@ class Station {
   void TickFlash();
   void StepContinuous(TimePoint at, double dtMs);
   void Follow(double dtMs);
+  // Remembers the motion step about to be followed from lastUpdate_, forgets what lies before
+  // the speed window.
+  void RecordFollowStep();
+  double ActualPositionAt(TimePoint at) const;
   Millis Period() const;
   bool Enabled() const { return registers_[40] != 0; }
   bool SineRunning() const { return sineActive_ && registers_[316] == 1; }
@@ -120,6 +131,17 @@ class Station {
   double setPosition_ = 0;
   double actualPosition_ = 0;
   double setSpeed_ = 0;
+
+  // One motion step of the actual position: from `start` it approached `target` from
+  // `startActual` (target = startActual while released: the motor stands).
+  struct FollowStep {
+    TimePoint start;
+    double startActual = 0;
+    double target = 0;
+  };
+  // The steps since the start of the speed window, oldest first. Emptied when the encoder is
+  // cleared: the position jump is no motion.
+  std::deque<FollowStep> followSteps_;
 
   TimePoint lastUpdate_;
   // The run mode the current run started in; a change of the register applies to the next run.

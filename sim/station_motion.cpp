@@ -21,9 +21,36 @@ Millis Station::Period() const {
   return Millis(std::max<int>(1, registers_[reg::kPeriod]));
 }
 
+Millis Station::SpeedWindow() const {
+  Millis window = Period();
+  // Flash playback applies a point every `interval` periods.
+  if (ticking_ && activeMode_ == 1) window *= std::max<int>(1, registers_[reg::kFlashInterval]);
+  return std::min(window, kLongestSpeedWindow);
+}
+
 double Station::ActualSpeed() const {
-  if (!Enabled()) return 0;
-  return (setPosition_ - actualPosition_) / kFollowLagMs;
+  if (!Enabled() || followSteps_.empty()) return 0;
+  const TimePoint from = std::max(lastUpdate_ - SpeedWindow(), followSteps_.front().start);
+  const double spanMs = MsBetween(from, lastUpdate_);
+  if (spanMs <= 0) return 0;
+  return (actualPosition_ - ActualPositionAt(from)) / spanMs;
+}
+
+double Station::ActualPositionAt(TimePoint at) const {
+  // The last step that started at or before `at`.
+  auto step = std::upper_bound(followSteps_.begin(), followSteps_.end(), at,
+                               [](TimePoint t, const FollowStep& s) { return t < s.start; });
+  if (step == followSteps_.begin()) return followSteps_.front().startActual;
+  --step;
+  const double keep = std::exp(-MsBetween(step->start, at) / kFollowLagMs);
+  return step->target + (step->startActual - step->target) * keep;
+}
+
+void Station::RecordFollowStep() {
+  followSteps_.push_back({lastUpdate_, actualPosition_, Enabled() ? setPosition_ : actualPosition_});
+  // Keep the step that holds the start of the window.
+  const TimePoint windowStart = lastUpdate_ - SpeedWindow();
+  while (followSteps_.size() > 1 && followSteps_[1].start <= windowStart) followSteps_.pop_front();
 }
 
 void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string& note) {
@@ -115,6 +142,7 @@ void Station::AdvanceTo(TimePoint now) {
     if (SineRunning() || moving_) stepEnd = std::min(stepEnd, lastUpdate_ + Millis(1));
     const double dtMs = MsBetween(lastUpdate_, stepEnd);
     StepContinuous(stepEnd, dtMs);
+    RecordFollowStep();
     Follow(dtMs);
     lastUpdate_ = stepEnd;
     if (ticking_ && stepEnd == nextTick_) {

@@ -4,12 +4,9 @@
 
 #include "drive_codes.h"
 #include "drive_commands.h"
-#include "link_state.h"
 #include "words.h"
 
 namespace qlx::axes {
-
-bool LinkBusyWithLongExchange() { return LongExchangeRunning.load(); }
 
 bool ProbeStation(std::uint8_t station) {
   if (IsOpenCom() == 0) return false;

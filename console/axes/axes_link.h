@@ -6,10 +6,6 @@
 
 namespace qlx::axes {
 
-// True while a long exchange (flash download, save to flash) holds the link on a worker thread.
-// Timer ticks and commands of these windows skip then instead of blocking the window on the lock.
-bool LinkBusyWithLongExchange();
-
 // One probe (0x0E, words 0 and 0) of a fixed station; false without touching the line when no
 // port is open.
 bool ProbeStation(std::uint8_t station);

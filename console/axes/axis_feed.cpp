@@ -2,15 +2,17 @@
 
 #include <QFile>
 
-#include "window_hooks.h"
+#include "dialog_hooks.h"
 
 namespace qlx::axes {
 
-void AxisFeed::LoadFromDialog(QWidget* parent) {
-  const QString path = AskSpeedPositionFile(parent);
+void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data) {
+  const QString path = ui::AskOpenFileName(parent, QString::fromUtf8(kSpeedPositionFilter));
   if (path.isEmpty()) return;
   ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data);
 }
+
+void AxisFeed::LoadFromDialog(QWidget* parent) { LoadSpeedPositionFromDialog(parent, data); }
 
 void AxisFeed::Step(bool streaming) {
   feeder.streaming = streaming;

@@ -11,13 +11,19 @@ class QWidget;
 
 namespace qlx::axes {
 
+// Filter of every speed-position file dialog of these windows.
+inline constexpr const char* kSpeedPositionFilter = "速度位置文件(*.txt)";
+
+// Asks for a speed-position file and reads it into `data`. A cancelled dialog or an unreadable
+// file leaves `data` as it was; the next index of the axis is never reset.
+void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data);
+
 struct AxisFeed {
   std::uint8_t station = 1;
   SpeedPositionData data;
   FeederState feeder;
 
-  // Asks for a file and reads it into data; a cancelled dialog or an unreadable file leaves the
-  // axis as it was, and the next index is never reset.
+  // LoadSpeedPositionFromDialog into data.
   void LoadFromDialog(QWidget* parent);
 
   // One feed step for the axis's drive with the window's streaming flag.

@@ -5,10 +5,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineSeries>
 #include <QPen>
 #include <QPushButton>
@@ -20,13 +18,15 @@
 #include <limits>
 
 #include "axes_link.h"
+#include "axis_feed.h"
+#include "console_keys.h"
 #include "drive_codes.h"
 #include "drive_transact.h"
 #include "label_ctrl.h"
 #include "link_state.h"
+#include "long_exchange.h"
 #include "monitor_values.h"
 #include "run_state.h"
-#include "window_hooks.h"
 
 namespace {
 
@@ -49,6 +49,8 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QString::fromUtf8("组网"));
+  // Escape stops every drive on the bus without asking first: this is the stop for all axes.
+  new qlx::ui::ConsoleKeyFilter(this, qlx::EmergencyStopAll);
   for (AxisSlot& slot : slots_) {
     slot.data.positions.assign(kDefaultPoints, 0);
     slot.data.speeds.assign(kDefaultPoints, 0);
@@ -182,10 +184,7 @@ bool CRegisterdLg::MonitorTimerActive(int axis) const {
 }
 
 void CRegisterdLg::OnLoadFile(int axis) {
-  const QString path = qlx::axes::AskSpeedPositionFile(this);
-  if (path.isEmpty()) return;
-  // A file that cannot be read leaves the axis as it was; the next index stays where it is.
-  qlx::ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), Slot(axis).data);
+  qlx::axes::LoadSpeedPositionFromDialog(this, Slot(axis).data);
 }
 
 void CRegisterdLg::RefreshSelection() {
@@ -216,7 +215,7 @@ void CRegisterdLg::OnRun() {
 }
 
 void CRegisterdLg::OnTimer(int axis, bool feed) {
-  if (qlx::axes::LinkBusyWithLongExchange()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   if (!qlx::ProbeDrive()) return;
   if (feed) {
     FeedAxis(axis);
@@ -287,22 +286,6 @@ void CRegisterdLg::RescalePositionAxis() {
 
 void CRegisterdLg::SetCell(int row, int column, const QString& text) {
   grid_->item(row, column)->setText(text);
-}
-
-void CRegisterdLg::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      // Every drive on the bus, without asking first: this is the stop for all axes.
-      if (!qlx::axes::LinkBusyWithLongExchange()) qlx::EmergencyStopAll();
-      event->accept();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
 }
 
 void CRegisterdLg::closeEvent(QCloseEvent* event) {

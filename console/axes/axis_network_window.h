@@ -62,7 +62,6 @@ class CRegisterdLg : public QWidget {
   void mainTimersRestartRequested();
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

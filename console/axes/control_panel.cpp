@@ -3,24 +3,24 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "axes_link.h"
+#include "console_keys.h"
+#include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "drive_commands.h"
 #include "drive_transact.h"
 #include "link_state.h"
+#include "long_exchange.h"
 #include "run_state.h"
-#include "window_hooks.h"
 
 namespace {
 
-using qlx::axes::LinkBusyWithLongExchange;
+using qlx::ui::LineBusyWithLongExchange;
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -40,6 +40,7 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const char* text) {
 CScopeSetDlg::CScopeSetDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QString::fromUtf8("控制面板"));
   BuildLayout();
+  new qlx::ui::ConsoleKeyFilter(this);
 }
 
 void CScopeSetDlg::BuildLayout() {
@@ -128,55 +129,41 @@ std::int32_t CScopeSetDlg::DistanceValue() const {
 }
 
 void CScopeSetDlg::OnMoveRelative() {
-  if (LinkBusyWithLongExchange()) return;
+  if (LineBusyWithLongExchange()) return;
   qlx::MoveRelative(DistanceValue());
 }
 
 void CScopeSetDlg::OnMoveAbsolute() {
-  if (LinkBusyWithLongExchange()) return;
+  if (LineBusyWithLongExchange()) return;
   qlx::MoveAbsolute(DistanceValue());
 }
 
 void CScopeSetDlg::OnClearEncoder() {
-  if (LinkBusyWithLongExchange() || !qlx::ProbeDrive()) return;
+  if (LineBusyWithLongExchange() || !qlx::ProbeDrive()) return;
   qlx::SendCommand(qlx::DriveAddressByte(), qlx::Code::ClearEncoder);
 }
 
 void CScopeSetDlg::OnClearQueue() {
-  if (LinkBusyWithLongExchange() || !qlx::ProbeDrive()) return;
+  if (LineBusyWithLongExchange() || !qlx::ProbeDrive()) return;
   qlx::WriteRegister(qlx::DriveAddressByte(), qlx::Reg::ClearQueue, 1);
 }
 
 void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
-  if (LinkBusyWithLongExchange()) return;
+  if (LineBusyWithLongExchange()) return;
   if (!qlx::ProbeDrive()) {
-    qlx::axes::ShowMessage(this, QString::fromUtf8("请联机后选择"));
+    qlx::ui::ShowMessageBox(this, QString::fromUtf8("请联机后选择"));
     return;
   }
   qlx::WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
 }
 
 void CScopeSetDlg::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {
-  if (LinkBusyWithLongExchange()) return;
+  if (LineBusyWithLongExchange()) return;
   qlx::SendCommand(qlx::kBroadcastAddress, code, word1, 0);
 }
 
 void CScopeSetDlg::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
-  if (LinkBusyWithLongExchange()) return;
+  if (LineBusyWithLongExchange()) return;
   qlx::WriteRegister(qlx::kBroadcastAddress, reg, value);
 }
 
-void CScopeSetDlg::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-      if (!LinkBusyWithLongExchange()) qlx::EmergencyStop();
-      event->accept();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
-}

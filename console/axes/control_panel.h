@@ -18,9 +18,6 @@ class CScopeSetDlg : public QWidget {
   // The edit's text as a signed 32-bit decimal number; anything else gives 0.
   std::int32_t DistanceValue() const;
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void BuildLayout();
 

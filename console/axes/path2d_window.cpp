@@ -10,6 +10,7 @@
 #include "curve_ctrl.h"
 #include "drive_codes.h"
 #include "link_state.h"
+#include "long_exchange.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void CCircleDlg::OnRun() {
 }
 
 bool CCircleDlg::TickMayRun() const {
-  if (qlx::axes::LinkBusyWithLongExchange()) return false;
+  if (qlx::ui::LineBusyWithLongExchange()) return false;
   return qlx::axes::ProbeStation(1);
 }
 

@@ -9,6 +9,7 @@
 #include "axes_link.h"
 #include "drive_codes.h"
 #include "link_state.h"
+#include "long_exchange.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ bool CC3DDlg::FeedTimersActive() const {
 }
 
 bool CC3DDlg::LinkReady() {
-  if (qlx::axes::LinkBusyWithLongExchange()) return false;
+  if (qlx::ui::LineBusyWithLongExchange()) return false;
   return qlx::axes::ProbeStation(1);
 }
 

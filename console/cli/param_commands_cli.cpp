@@ -23,6 +23,18 @@ void Require(const ParamActionResult& result) {
   if (!result.ok) throw CliError(result.failure);
 }
 
+// A button of the parameter window that takes no input: opens the line, presses it and says
+// what it did.
+int RunButton(const Invocation& inv, ParamActionResult (ParamTableModel::*press)(),
+              const char* done) {
+  ExpectNoArguments(inv);
+  Session session(inv);
+  ParamTableModel model = ModelFor(inv);
+  Require((model.*press)());
+  std::printf("%s\n", done);
+  return 0;
+}
+
 std::string KeyList() {
   std::string keys;
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
@@ -108,39 +120,19 @@ int CmdUpdate(const Invocation& inv) {
 }
 
 int CmdEnable(const Invocation& inv) {
-  ExpectNoArguments(inv);
-  Session session(inv);
-  ParamTableModel model = ModelFor(inv);
-  Require(model.Enable());
-  std::printf("enabled\n");
-  return 0;
+  return RunButton(inv, &ParamTableModel::Enable, "enabled");
 }
 
 int CmdRelease(const Invocation& inv) {
-  ExpectNoArguments(inv);
-  Session session(inv);
-  ParamTableModel model = ModelFor(inv);
-  Require(model.Release());
-  std::printf("released\n");
-  return 0;
+  return RunButton(inv, &ParamTableModel::Release, "released");
 }
 
 int CmdClearFault(const Invocation& inv) {
-  ExpectNoArguments(inv);
-  Session session(inv);
-  ParamTableModel model = ModelFor(inv);
-  Require(model.ClearFault());
-  std::printf("fault cleared\n");
-  return 0;
+  return RunButton(inv, &ParamTableModel::ClearFault, "fault cleared");
 }
 
 int CmdSave(const Invocation& inv) {
-  ExpectNoArguments(inv);
-  Session session(inv);
-  ParamTableModel model = ModelFor(inv);
-  Require(model.SaveToFlash());
-  std::printf("saved to flash\n");
-  return 0;
+  return RunButton(inv, &ParamTableModel::SaveToFlash, "saved to flash");
 }
 
 }  // namespace qlx::cli

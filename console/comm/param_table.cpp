@@ -232,29 +232,22 @@ ParamActionResult ParamTableModel::PressEnable() {
   return enableCaption_ == kEnableCaption ? Enable() : Release();
 }
 
-ParamActionResult ParamTableModel::Enable() {
+ParamActionResult ParamTableModel::Enable() { return SwitchMotor(true); }
+
+ParamActionResult ParamTableModel::Release() { return SwitchMotor(false); }
+
+ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
   ParamActionResult result;
   if (!Detect(result)) return result;
   // The outcome does not change what is shown: the main window's link timer corrects it from
   // register 40.
-  if (!SendCommand(DriveAddressByte(), Code::MotorEnable)) {
+  if (!SendCommand(DriveAddressByte(), enable ? Code::MotorEnable : Code::MotorRelease)) {
     result.ok = false;
-    result.failure = "the drive did not answer the enable command";
+    result.failure = std::string("the drive did not answer the ") + (enable ? "enable" : "release") +
+                     " command";
   }
-  result.status.push_back({StatusPart::Enable, "使能", kGreen});
-  SetEnabled(true);
-  return result;
-}
-
-ParamActionResult ParamTableModel::Release() {
-  ParamActionResult result;
-  if (!Detect(result)) return result;
-  if (!SendCommand(DriveAddressByte(), Code::MotorRelease)) {
-    result.ok = false;
-    result.failure = "the drive did not answer the release command";
-  }
-  result.status.push_back({StatusPart::Enable, "释放", kRed});
-  SetEnabled(false);
+  result.status.push_back({StatusPart::Enable, enable ? "使能" : "释放", enable ? kGreen : kRed});
+  SetEnabled(enable);
   return result;
 }
 

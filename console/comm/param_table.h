@@ -68,6 +68,8 @@ class ParamTableModel {
 
  private:
   bool Detect(ParamActionResult& result);
+  // Enable (true) or Release (false).
+  ParamActionResult SwitchMotor(bool enable);
   void SetRow(ParamActionResult& result, int row, std::string text);
   void SetEnabled(bool enabled);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -22,6 +23,16 @@ bool HasControlCharacter(const std::string& text) {
     if (c < 0x20 || c == 0x7f) return true;
   }
   return false;
+}
+
+// The value of the option `name` that argument i starts: after "=" in the same argument, or the
+// next argument (i then moves past it). Nothing when the option is the last argument.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                       const std::string& name) {
+  const std::string& argument = arguments[i];
+  if (name.size() < argument.size()) return argument.substr(name.size() + 1);
+  if (i + 1 < arguments.size()) return arguments[++i];
+  return std::nullopt;
 }
 
 CommandLine Fail(std::string why) {
@@ -90,32 +101,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string name = argument.substr(0, argument.find('='));
     if (name == "--screenshot") {
       if (actionGiven || !trajectoryValues.empty()) return Fail("--screenshot cannot be combined with other options");
-      if (name.size() < argument.size()) {
-        result.imagePath = argument.substr(name.size() + 1);
-      } else if (i + 1 < arguments.size()) {
-        result.imagePath = arguments[++i];
-      } else {
-        return Fail("--screenshot needs a file name");
-      }
-      if (result.imagePath.empty()) return Fail("--screenshot needs a file name");
+      std::optional<std::string> file = OptionValue(arguments, i, name);
+      if (!file || file->empty()) return Fail("--screenshot needs a file name");
+      result.imagePath = std::move(*file);
       result.action = CommandLine::Action::Screenshot;
       actionGiven = true;
       continue;
     }
     if (IsTrajectoryOption(name)) {
       if (actionGiven) return Fail(name + " cannot be combined with --eval, --normalise, --derive or --help");
-      std::string value;
-      if (name.size() < argument.size()) {
-        value = argument.substr(name.size() + 1);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return Fail(name + " needs a value");
-      }
+      std::optional<std::string> value = OptionValue(arguments, i, name);
+      if (!value) return Fail(name + " needs a value");
       // Values end up in a file's lines and in one-line messages: no line breaks or other
       // control characters.
-      if (HasControlCharacter(value)) return Fail(name + ": the value contains a control character");
-      if (!trajectoryValues.emplace(name, std::move(value)).second) return Fail(name + " is given twice");
+      if (HasControlCharacter(*value)) return Fail(name + ": the value contains a control character");
+      if (!trajectoryValues.emplace(name, std::move(*value)).second) return Fail(name + " is given twice");
       continue;
     }
     const FormulaOption* option = nullptr;
@@ -125,19 +125,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (option == nullptr) return Fail("unknown argument: " + argument);
     if (actionGiven) return Fail("give only one of --eval, --normalise, --derive and --help");
     if (!trajectoryValues.empty()) return Fail(name + " cannot be combined with trajectory options");
-    std::string formula;
-    if (name.size() < argument.size()) {
-      formula = argument.substr(name.size() + 1);
-    } else if (i + 1 < arguments.size()) {
-      formula = arguments[++i];
-    } else {
-      return Fail(name + " needs a formula");
-    }
+    std::optional<std::string> formula = OptionValue(arguments, i, name);
+    if (!formula) return Fail(name + " needs a formula");
     // The result is printed on one line; a formula with line breaks or other control
     // characters is refused rather than echoed into the output.
-    if (HasControlCharacter(formula)) return Fail(name + ": the formula contains a control character");
+    if (HasControlCharacter(*formula)) return Fail(name + ": the formula contains a control character");
     result.action = option->action;
-    result.formula = std::move(formula);
+    result.formula = std::move(*formula);
     actionGiven = true;
   }
   if (!trajectoryValues.empty()) {

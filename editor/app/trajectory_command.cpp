@@ -3,12 +3,11 @@
 #include <exception>
 #include <new>
 
-#include "file_replace.h"
 #include "trajectory_job.h"
 
-int RunTrajectoryCommand(const CommandLine& command, std::ostream& err) {
+int RunReportingFailure(const std::function<void()>& work, std::ostream& err) {
   try {
-    qlx::RunTrajectoryJob(command.trajectory);
+    work();
     return 0;
   } catch (const std::bad_alloc&) {
     err << "plotwick: out of memory (try a smaller --count)\n";
@@ -16,4 +15,8 @@ int RunTrajectoryCommand(const CommandLine& command, std::ostream& err) {
     err << "plotwick: " << e.what() << '\n';
   }
   return 1;
+}
+
+int RunTrajectoryCommand(const CommandLine& command, std::ostream& err) {
+  return RunReportingFailure([&] { qlx::RunTrajectoryJob(command.trajectory); }, err);
 }

@@ -1,6 +1,7 @@
 // trajectory_command.h - plotwick's headless trajectory: make it and write the files.
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "command_line.h"
@@ -9,3 +10,7 @@
 // line to `err`. Returns the exit status: 0 on success, 1 when the trajectory cannot be made or
 // a file cannot be written (nothing is written then, an existing file stays as it was).
 int RunTrajectoryCommand(const CommandLine& command, std::ostream& err);
+
+// Runs `work`; when it throws, writes "plotwick: <reason>" as one line to `err`. Returns the exit
+// status: 0 when `work` ran through, 1 otherwise.
+int RunReportingFailure(const std::function<void()>& work, std::ostream& err);

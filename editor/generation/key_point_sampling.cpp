@@ -30,6 +30,17 @@ double SampleTime(long long c, double T)
     return static_cast<double>(c) * T;
 }
 
+// One sample at time t, in the file's lists and in the three plots.
+void AppendSample(GeneratedTrajectory& out, float t, float pos, float vel, float acc)
+{
+    out.samples.positions.push_back(pos);
+    out.samples.velocities.push_back(vel);
+    out.accelerations.push_back(acc);
+    out.pos.push_back({t, pos});
+    out.vel.push_back({t, vel});
+    out.acc.push_back({t, acc});
+}
+
 void CheckFinite(const std::vector<KeyPoint>& points)
 {
     for (std::size_t k = 0; k < points.size(); ++k)
@@ -111,16 +122,8 @@ void SampleSpline(const std::vector<KeyPoint>& p, double T, int N, GeneratedTraj
     for (int c = 0; c < N; ++c) {
         const double t = SampleTime(c, T);
         const SplineValue v = EvaluatePeriodicSpline(x, y, m, t);
-        const auto tf = static_cast<float>(t);
-        const auto pos = static_cast<float>(v.position);
-        const auto vel = static_cast<float>(v.velocity);
-        const auto acc = static_cast<float>(v.acceleration);
-        out.samples.positions.push_back(pos);
-        out.samples.velocities.push_back(vel);
-        out.accelerations.push_back(acc);
-        out.pos.push_back({tf, pos});
-        out.vel.push_back({tf, vel});
-        out.acc.push_back({tf, acc});
+        AppendSample(out, static_cast<float>(t), static_cast<float>(v.position),
+                     static_cast<float>(v.velocity), static_cast<float>(v.acceleration));
     }
 }
 
@@ -156,16 +159,8 @@ void SampleLagrange(const std::vector<KeyPoint>& p, double T, int N, GeneratedTr
 
     for (int c = 0; c < N; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        const auto tau = static_cast<float>(SampleTime(c, T));
-        const float pos = value[i];
-        const auto vel = static_cast<float>(velocity[i]);
-        const auto acc = static_cast<float>((velocity[i + 1] - velocity[i]) / T);
-        out.samples.positions.push_back(pos);
-        out.samples.velocities.push_back(vel);
-        out.accelerations.push_back(acc);
-        out.pos.push_back({tau, pos});
-        out.vel.push_back({tau, vel});
-        out.acc.push_back({tau, acc});
+        AppendSample(out, static_cast<float>(SampleTime(c, T)), value[i], static_cast<float>(velocity[i]),
+                     static_cast<float>((velocity[i + 1] - velocity[i]) / T));
     }
 }
 

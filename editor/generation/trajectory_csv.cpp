@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "file_replace.h"
+#include "atomic_file.h"
 
 namespace qlx {
 
@@ -48,7 +48,7 @@ std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory)
 
 void SaveTrajectoryCsv(const std::string& path, const GeneratedTrajectory& trajectory)
 {
-    ReplaceFileContents(path, TrajectoryCsvText(trajectory));
+    platform::ReplaceFileAtomically(path, TrajectoryCsvText(trajectory));
 }
 
 }  // namespace qlx

@@ -13,7 +13,7 @@ namespace qlx {
 std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory);
 
 // Writes TrajectoryCsvText to path (replacing an existing file only once complete). Throws
-// TrajectoryError or FileWriteError.
+// TrajectoryError or platform::FileWriteError.
 void SaveTrajectoryCsv(const std::string& path, const GeneratedTrajectory& trajectory);
 
 }  // namespace qlx

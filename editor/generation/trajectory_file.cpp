@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "file_replace.h"
+#include "atomic_file.h"
 
 namespace qlx {
 
@@ -65,7 +65,7 @@ std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode
 void SaveTrajectory(const std::string& path, const TrajectorySamples& samples, MotionMode mode,
                     std::string_view countText, std::string_view periodText)
 {
-    ReplaceFileContents(path, TrajectoryFileText(samples, mode, countText, periodText));
+    platform::ReplaceFileAtomically(path, TrajectoryFileText(samples, mode, countText, periodText));
 }
 
 }  // namespace qlx

@@ -18,7 +18,7 @@ std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode
                                std::string_view periodText);
 
 // Writes TrajectoryFileText to path, replacing an existing file only once the new one is
-// complete. Throws TrajectoryError (nothing written) or FileWriteError.
+// complete. Throws TrajectoryError (nothing written) or platform::FileWriteError.
 void SaveTrajectory(const std::string& path, const TrajectorySamples& samples, MotionMode mode,
                     std::string_view countText, std::string_view periodText);
 

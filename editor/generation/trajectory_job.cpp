@@ -5,7 +5,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "file_replace.h"
+#include "atomic_file.h"
 #include "formula_sampling.h"
 #include "sample_inputs.h"
 #include "trajectory_csv.h"
@@ -35,6 +35,12 @@ bool ParseNumber(std::string_view text, float& out)
     if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
     out = static_cast<float>(value);
     return true;
+}
+
+void RequireOneSource(const TrajectoryJob& job)
+{
+    if (job.formula.has_value() == job.keyPoints.has_value())
+        throw TrajectoryError("give either a formula or key points");
 }
 
 }  // namespace
@@ -76,13 +82,9 @@ MotionMode ParseMotionModeName(std::string_view text)
     throw TrajectoryError("unknown mode \"" + std::string(text) + "\" (use relative or absolute)");
 }
 
-GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
+GeneratedTrajectory GenerateJobTrajectory(const TrajectoryJob& job)
 {
-    if (job.formula.has_value() == job.keyPoints.has_value())
-        throw TrajectoryError("give either a formula or key points");
-    if (job.outputPath.empty() && job.csvPath.empty())
-        throw TrajectoryError("nothing to write: give an output file or a CSV file");
-
+    RequireOneSource(job);
     const double T = PeriodFromText(job.periodText);
     const int N = SampleCountFromText(job.countText);
     GeneratedTrajectory g;
@@ -92,13 +94,22 @@ GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
     } else {
         GenerateFromFormula(*job.formula, T, N, g);
     }
+    return g;
+}
+
+GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
+{
+    RequireOneSource(job);
+    if (job.outputPath.empty() && job.csvPath.empty())
+        throw TrajectoryError("nothing to write: give an output file or a CSV file");
+    GeneratedTrajectory g = GenerateJobTrajectory(job);
 
     // Both texts are made before either file is written, so a refused save writes nothing.
     const std::string file =
         job.outputPath.empty() ? std::string() : TrajectoryFileText(g.samples, job.mode, job.countText, job.periodText);
     const std::string csv = job.csvPath.empty() ? std::string() : TrajectoryCsvText(g);
-    if (!job.outputPath.empty()) ReplaceFileContents(job.outputPath, file);
-    if (!job.csvPath.empty()) ReplaceFileContents(job.csvPath, csv);
+    if (!job.outputPath.empty()) platform::ReplaceFileAtomically(job.outputPath, file);
+    if (!job.csvPath.empty()) platform::ReplaceFileAtomically(job.csvPath, csv);
     return g;
 }
 

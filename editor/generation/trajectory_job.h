@@ -32,8 +32,11 @@ InterpolationKind ParseMethodName(std::string_view text);
 // "relative" or "absolute"; throws TrajectoryError otherwise.
 MotionMode ParseMotionModeName(std::string_view text);
 
+// Generates the job's trajectory without writing anything. Throws TrajectoryError.
+GeneratedTrajectory GenerateJobTrajectory(const TrajectoryJob& job);
+
 // Generates the trajectory and writes the files the job names. Throws TrajectoryError or
-// FileWriteError with a one-line message; nothing is written when generation fails.
+// platform::FileWriteError with a one-line message; nothing is written when generation fails.
 GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job);
 
 }  // namespace qlx

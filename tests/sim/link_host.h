@@ -27,6 +27,7 @@ class LinkHost {
   std::optional<Answer> Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
                                  std::uint16_t word2, std::int16_t checkMode = 0,
                                  std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  // A request expected to stay unanswered: waits a short while for a (wrong) answer.
   std::optional<kolvane::FrameBytes> SendExpectingSilence(std::uint8_t address, std::uint8_t code,
                                                           std::uint16_t word1, std::uint16_t word2,
                                                           std::int16_t checkMode);

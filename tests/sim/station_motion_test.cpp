@@ -131,6 +131,22 @@ TEST_F(StationTest, ActualFollowsSetWhileEnabledAndSpeedsReadInTenthsOfRpm) {
   EXPECT_EQ(JoinWords(Do(code::kReadActualSpeed, 0, 0, 1000ms).word1, Do(code::kReadActualSpeed, 0, 0, 1000ms).word2), 0);
 }
 
+TEST_F(StationTest, ActualSpeedStaysSteadyWhileTheSetPositionSteps) {
+  // 100 pulses every 40 ms: the set position is a staircase, the motor turns at 2.5 pulses/ms.
+  Do(code::kMotorEnable);
+  Write(reg::kPeriod, 40);
+  for (int i = 0; i < 100; ++i) Queue(100, 0);
+  Write(reg::kRunState, 1);
+  // Read at times that fall anywhere within the period, once the lag has settled.
+  for (int ms = 400; ms < 2000; ms += 7) {
+    station_.AdvanceTo(t0_ + Millis(ms));
+    EXPECT_NEAR(station_.ActualSpeed(), 2.5, 0.01) << ms << " ms";
+  }
+  // The encoder cleared: the jump of the position is no motion.
+  Do(code::kClearEncoder, 0, 0, 2000ms);
+  EXPECT_EQ(station_.ActualSpeed(), 0);
+}
+
 TEST_F(StationTest, MovesRunToTheTargetAndStopsHaltThem) {
   Do(code::kMotorEnable);
   Do(code::kMoveRelative, 0, 1000);

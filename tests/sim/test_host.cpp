@@ -72,11 +72,4 @@ std::optional<Answer> TestHost::Exchange(std::uint8_t address, std::uint8_t code
   return Answer{fields.word1, fields.word2};
 }
 
-std::optional<kolvane::FrameBytes> TestHost::SendExpectingSilence(std::uint8_t address, std::uint8_t code,
-                                                                  std::uint16_t word1, std::uint16_t word2,
-                                                                  std::int16_t checkMode) {
-  Send(address, code, word1, word2, checkMode);
-  return ReadFrame(std::chrono::milliseconds(150));
-}
-
 }  // namespace qlx::sim::test

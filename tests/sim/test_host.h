@@ -1,4 +1,6 @@
-// The host side of the protocol tests: a client of the virtual bus's device.
+// A bare client of the virtual bus's device, for what the link library cannot play: a line
+// that loses bytes, a client that exits without ending its exclusive use. Everything else talks
+// through LinkHost.
 #pragma once
 
 #include <chrono>
@@ -34,13 +36,6 @@ class TestHost {
   std::optional<Answer> Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
                                  std::uint16_t word2, std::int16_t checkMode = 0,
                                  std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
-  // A request expected to stay unanswered: waits a short while for a (wrong) answer.
-  std::optional<kolvane::FrameBytes> SendExpectingSilence(std::uint8_t address, std::uint8_t code,
-                                                          std::uint16_t word1, std::uint16_t word2,
-                                                          std::int16_t checkMode);
-
-  int Fd() const { return fd_; }
-
  private:
   int fd_ = -1;
 };

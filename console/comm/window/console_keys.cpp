@@ -4,11 +4,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "long_exchange.h"
-
 namespace qlx::ui {
 
-ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window) : QObject(window), window_(window) {
+ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, EmergencyStopAction stop)
+    : QObject(window), window_(window), stop_(stop) {
   qApp->installEventFilter(this);
 }
 
@@ -21,7 +20,7 @@ bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       return true;
     case Qt::Key_Escape:
-      RequestEmergencyStop();
+      RequestEmergencyStop(stop_);
       return true;
     default:
       return false;

@@ -34,7 +34,13 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
 
 QString AskOpenFileName(QWidget* parent, const QString& filter) {
   if (FileHook()) return FileHook()(filter);
-  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+  // Modal, so the windows' timers keep streaming while the user picks a file.
+  QFileDialog dialog(parent, QString(), QString(), filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace qlx::ui

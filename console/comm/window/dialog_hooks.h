@@ -1,5 +1,5 @@
-// Message boxes and file dialogs of the console's windows. Tests answer them through hooks
-// instead of a person; with no hook set the real dialogs appear.
+// Message boxes and file dialogs of the console's windows. Tests (and the screenshot tool)
+// answer them through hooks instead of a person; with no hook set the real dialogs appear.
 #pragma once
 
 #include <QString>
@@ -22,7 +22,8 @@ void SetOpenFileHook(OpenFileHook hook);
 // A message box with an OK button, titled with the program's name.
 void ShowMessageBox(QWidget* parent, const QString& text);
 
-// The file to open, or an empty text when the user cancelled.
+// An existing file to open (a typed name without suffix gets ".txt"), or an empty text when
+// the user cancelled.
 QString AskOpenFileName(QWidget* parent, const QString& filter);
 
 }  // namespace qlx::ui

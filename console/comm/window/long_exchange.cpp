@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "link_state.h"
-#include "run_state.h"
 
 namespace qlx::ui {
 
@@ -19,7 +18,7 @@ struct Worker {
   std::mutex mutex;  // guards thread
   std::thread thread;
   std::atomic<bool> cancel{false};
-  std::atomic<bool> stopAfter{false};
+  std::atomic<EmergencyStopAction> stopAfter{nullptr};
 
   ~Worker() { Join(); }
 
@@ -40,12 +39,14 @@ Worker& TheWorker() {
 
 }  // namespace
 
+bool LineBusyWithLongExchange() { return LongExchangeRunning.load(); }
+
 bool StartLongExchange(QObject* context, std::function<void()> work, std::function<void()> done) {
   if (LongExchangeRunning.exchange(true)) return false;
   Worker& worker = TheWorker();
   worker.Join();  // the previous one has ended; reap its thread
   worker.cancel = false;
-  worker.stopAfter = false;
+  worker.stopAfter = nullptr;
   QPointer<QObject> receiver(context);
   std::lock_guard lock(worker.mutex);
   worker.thread = std::thread([&worker, receiver, work = std::move(work),
@@ -54,7 +55,7 @@ bool StartLongExchange(QObject* context, std::function<void()> work, std::functi
     LongExchangeRunning = false;
     // An emergency stop asked for meanwhile goes out now (RequestEmergencyStop sends it itself
     // when it sees the flag cleared first; the exchange decides who).
-    if (worker.stopAfter.exchange(false)) EmergencyStop();
+    if (const EmergencyStopAction stop = worker.stopAfter.exchange(nullptr)) stop();
     if (done && QCoreApplication::instance()) {
       // The receiver is looked at on its own thread only.
       QMetaObject::invokeMethod(
@@ -76,14 +77,16 @@ void CancelLongExchange() {
   if (LongExchangeRunning) TheWorker().cancel = true;
 }
 
-void RequestEmergencyStop() {
+void RequestEmergencyStop(EmergencyStopAction stop) {
   if (LongExchangeRunning) {
     TheWorker().cancel = true;
-    TheWorker().stopAfter = true;
-    // It may have ended in between; then whichever side takes the flag first sends the stop.
-    if (LongExchangeRunning || !TheWorker().stopAfter.exchange(false)) return;
+    TheWorker().stopAfter = stop;
+    // It may have ended in between; then whichever side takes the stop first sends it.
+    if (LongExchangeRunning) return;
+    stop = TheWorker().stopAfter.exchange(nullptr);
+    if (!stop) return;
   }
-  EmergencyStop();
+  stop();
 }
 
 }  // namespace qlx::ui

@@ -6,9 +6,15 @@
 #include <atomic>
 #include <functional>
 
+#include "run_state.h"
+
 class QObject;
 
 namespace qlx::ui {
+
+// True while a long exchange holds the line. Window timers and buttons skip their request then:
+// it would block the window on LinkLock (and a disconnect would pull the port from under it).
+bool LineBusyWithLongExchange();
 
 // Runs `work` on a worker thread, then `done` on the thread of `context` (dropped when
 // `context` is gone by then). One at a time: false, and nothing started, while one runs.
@@ -24,8 +30,12 @@ const std::atomic<bool>* LongExchangeCancelFlag();
 // Asks the running exchange to stop at its next request.
 void CancelLongExchange();
 
-// The Escape key: the emergency stop now (after a probe, as always), or, while a long exchange
-// holds the line, as soon as it has stopped at its next request.
-void RequestEmergencyStop();
+// A window's emergency stop: sends it and says whether the drive answered.
+using EmergencyStopAction = bool (*)();
+
+// The Escape key: `stop` now, or, while a long exchange holds the line, as soon as the exchange
+// has stopped at its next request. The single-drive windows probe DriveAddress first
+// (EmergencyStop); the axis network window stops every drive without asking (EmergencyStopAll).
+void RequestEmergencyStop(EmergencyStopAction stop = EmergencyStop);
 
 }  // namespace qlx::ui

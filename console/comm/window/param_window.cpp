@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "console_keys.h"
-#include "link_state.h"
 #include "long_exchange.h"
 #include "param_grid.h"
 #include "param_rows.h"
@@ -27,10 +26,6 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 }
 
 QColor ToColour(qlx::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
-
-// While a long exchange holds the line, a button would block the window on LinkLock (and a
-// disconnect would pull the port from under it): presses are ignored until it ends.
-bool LineBusy() { return qlx::LongExchangeRunning.load(); }
 
 }  // namespace
 
@@ -113,38 +108,20 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
 }
 
-void CParamDlg::pressConnect() {
-  if (LineBusy()) return;
+void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)()) {
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
-  apply(model_.PressConnect());
+  apply((model_.*action)());
 }
 
-void CParamDlg::readOnce() {
-  if (LineBusy()) return;
-  takeCellsIntoModel();
-  apply(model_.ReadOnce());
-}
-
-void CParamDlg::updateParams() {
-  if (LineBusy()) return;
-  takeCellsIntoModel();
-  apply(model_.Update());
-}
-
-void CParamDlg::pressEnable() {
-  if (LineBusy()) return;
-  takeCellsIntoModel();
-  apply(model_.PressEnable());
-}
-
-void CParamDlg::clearFault() {
-  if (LineBusy()) return;
-  takeCellsIntoModel();
-  apply(model_.ClearFault());
-}
+void CParamDlg::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
+void CParamDlg::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
+void CParamDlg::updateParams() { press(&qlx::ParamTableModel::Update); }
+void CParamDlg::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
+void CParamDlg::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 
 void CParamDlg::saveToFlash() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   takeCellsIntoModel();
   // The model is not touched by this window while the worker uses it: every button waits.
   auto result = std::make_shared<qlx::ParamActionResult>();

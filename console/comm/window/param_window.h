@@ -55,6 +55,9 @@ class CParamDlg : public QWidget {
   void saveToFlashFinished(bool confirmed);
 
  private:
+  // A button handled on this thread: skipped while a long exchange holds the line, otherwise the
+  // model takes the cells, runs `action` and the window shows the result.
+  void press(qlx::ParamActionResult (qlx::ParamTableModel::*action)());
   void takeCellsIntoModel();
   void apply(const qlx::ParamActionResult& result);
   void showModelRow(int row);

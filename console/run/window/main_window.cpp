@@ -53,9 +53,6 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Every timer tick of this window skips while a long exchange holds the line.
-bool LineBusy() { return qlx::LongExchangeRunning.load(); }
-
 // The multi-axis windows may or may not offer a given signal; connect those they have.
 void ConnectIfOffered(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
   const QByteArray normalised = QMetaObject::normalizedSignature(signal + 1);
@@ -368,7 +365,7 @@ void CQLXDlg::popUpRunStateMenu() {
 }
 
 void CQLXDlg::writeRunState(qlx::RunState state) {
-  if (LineBusy()) return;  // the line is taken for seconds; the user tries again after it
+  if (qlx::ui::LineBusyWithLongExchange()) return;  // the line is taken for seconds; the user tries again after it
   qlx::WriteRunState(state);
 }
 
@@ -388,7 +385,7 @@ void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
 }
 
 void CQLXDlg::monitorTick() {
-  if (LineBusy() || !qlx::ProbeDrive()) return;
+  if (qlx::ui::LineBusyWithLongExchange() || !qlx::ProbeDrive()) return;
   history_.DropOldest();
   const qlx::MonitorValues values = qlx::ReadMonitorValues(qlx::DriveAddressByte());
   history_.Record(values, settings_.channel1, settings_.channel2);
@@ -407,7 +404,7 @@ void CQLXDlg::monitorTick() {
 }
 
 void CQLXDlg::linkStateTick() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   if (!qlx::ProbeDrive()) {
     setStatusPart(qlx::StatusPart::Link, QStringLiteral("断开"), kRed);
     return;
@@ -426,7 +423,7 @@ void CQLXDlg::linkStateTick() {
 }
 
 void CQLXDlg::feedTick() {
-  if (LineBusy()) return;
+  if (qlx::ui::LineBusyWithLongExchange()) return;
   const qlx::FeedStepResult step = qlx::FeedStep(qlx::DriveAddressByte(), trajectory_, feeder_);
   if (step.statusText) grid_->setValue(Cells::QueueStatus, QString::fromStdString(*step.statusText));
   if (step.pointsWaiting) grid_->setValue(Cells::PointsWaiting, QString::number(*step.pointsWaiting));

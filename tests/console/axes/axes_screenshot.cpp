@@ -22,7 +22,7 @@
 #include "drive_commands.h"
 #include "run_state.h"
 #include "sim_link.h"
-#include "window_hooks.h"
+#include "dialog_hooks.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
 
   const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");
   auto useFile = [&](int axis) {
-    qlx::axes::SetOpenFileAsker(
-        [&, axis](QWidget*, const QString&) { return QString::fromStdString(paths[axis - 1]); });
+    qlx::ui::SetOpenFileHook(
+        [&, axis](const QString&) { return QString::fromStdString(paths[axis - 1]); });
   };
   auto runFromMenu = [] { qlx::WriteRunState(qlx::RunState::Run); };
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);
     return 2;
   }
-  qlx::axes::SetOpenFileAsker({});
+  qlx::ui::SetOpenFileHook({});
   QTest::qWait(seconds * 1000);
 
   QPixmap picture = window->grab();

@@ -13,12 +13,12 @@
 
 #include "axis_network_window.h"
 #include "control_panel.h"
+#include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "label_ctrl.h"
 #include "link_state.h"
 #include "run_state.h"
 #include "sim_link.h"
-#include "window_hooks.h"
 #include "words.h"
 
 namespace qlx {
@@ -53,12 +53,12 @@ class AxisNetworkStreaming : public testing::Test {
       paths[axis] = link.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions,
                                          file.speeds);
     }
-    axes::SetOpenFileAsker([this](QWidget*, const QString&) {
+    ui::SetOpenFileHook([this](const QString&) {
       return QString::fromStdString(paths.at(nextFileFor));
     });
     RunFromMenu(window);
   }
-  void TearDown() override { axes::SetOpenFileAsker({}); }
+  void TearDown() override { ui::SetOpenFileHook({}); }
 
   void LoadAndSelect(int axis) {
     nextFileFor = axis;

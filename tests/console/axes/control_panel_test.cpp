@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "control_panel.h"
+#include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "link_state.h"
 #include "sim_link.h"
-#include "window_hooks.h"
 
 namespace qlx {
 namespace {
@@ -32,9 +32,9 @@ class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
   void SetUp() override {
     ASSERT_TRUE(link.Opened());
     DriveAddress = kPanelAddress;
-    axes::SetMessageShower([this](QWidget*, const QString& text) { messages << text; });
+    ui::SetMessageBoxHook([this](const QString& text) { messages << text; });
   }
-  void TearDown() override { axes::SetMessageShower({}); }
+  void TearDown() override { ui::SetMessageBoxHook({}); }
 
   SimLink link;
   CScopeSetDlg panel{nullptr};
@@ -115,14 +115,14 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
   ASSERT_TRUE(link.Opened());
   DriveAddress = 7;  // no such station on the bus
   QStringList messages;
-  axes::SetMessageShower([&](QWidget*, const QString& text) { messages << text; });
+  ui::SetMessageBoxHook([&](const QString& text) { messages << text; });
   CScopeSetDlg panel(nullptr);
   for (const char* control : {"moveRelative", "moveAbsolute", "clearEncoder", "clearQueue",
                               "relativeMode", "absoluteMode"}) {
     QTest::mouseClick(panel.findChild<QAbstractButton*>(QString::fromLatin1(control)),
                       Qt::LeftButton);
   }
-  axes::SetMessageShower({});
+  ui::SetMessageBoxHook({});
   EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
   EXPECT_EQ(messages, QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
 }

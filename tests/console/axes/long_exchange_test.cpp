@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "axis_network_window.h"
 #include "control_panel.h"
 #include "drive_codes.h"
 #include "link_state.h"
+#include "long_exchange.h"
 #include "path2d_window.h"
 #include "path3d_window.h"
 #include "recording_view.h"
@@ -51,6 +54,33 @@ TEST(AxesWindows, LeaveTheLinkAloneWhileALongExchangeRuns) {
   ASSERT_TRUE(RunUntil([&] {
     return link.Sim().Counters(1).pointsQueued >= 4 && link.Sim().Counters(2).pointsQueued >= 2;
   }));
+}
+
+// Escape is an emergency stop in every window: during a long exchange it cancels the exchange
+// and goes out as soon as the line is free, each window with its own stop.
+TEST(AxesWindows, EscapeDuringALongExchangeStopsOnceTheLineIsFree) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  CRegisterdLg network(nullptr);
+  CScopeSetDlg panel(nullptr);
+  struct Case {
+    QWidget* window;
+    std::vector<test::HeardFrame> stop;
+  };
+  const Case cases[] = {
+      {&network, {{255, Code::EmergencyStop, 0, 0}}},
+      {&panel, {{1, Code::Probe, 0, 0}, {1, Code::EmergencyStop, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t mark = link.Mark();
+    const std::atomic<bool>* cancel = ui::LongExchangeCancelFlag();
+    ASSERT_TRUE(ui::StartLongExchange(nullptr, [cancel] {
+      while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, {}));
+    QTest::keyClick(c.window, Qt::Key_Escape);
+    ui::WaitForLongExchange();
+    EXPECT_EQ(link.RequestsSince(mark), c.stop) << c.window->windowTitle().toStdString();
+  }
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <QTest>
 
 #include "curve_ctrl.h"
+#include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "drive_commands.h"
 #include "link_state.h"
 #include "path2d_window.h"
 #include "run_state.h"
 #include "sim_link.h"
-#include "window_hooks.h"
 
 namespace qlx {
 namespace {
@@ -26,7 +26,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   const std::string xFile = link.WriteTrajectory("x.txt", {40, 40, 40}, {4, 4, 4});
   const std::string yFile = link.WriteTrajectory("y.txt", {-30, -30}, {-3, -3});
   std::string next;
-  axes::SetOpenFileAsker([&](QWidget*, const QString&) { return QString::fromStdString(next); });
+  ui::SetOpenFileHook([&](const QString&) { return QString::fromStdString(next); });
   ASSERT_TRUE(SendCommand(kBroadcastAddress, Code::MotorEnable));
 
   CCircleDlg window(nullptr);
@@ -36,7 +36,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
   next = yFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadY")), Qt::LeftButton);
-  axes::SetOpenFileAsker({});
+  ui::SetOpenFileHook({});
   EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{40, 40, 40}));
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 

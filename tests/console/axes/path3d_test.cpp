@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "drive_commands.h"
 #include "link_state.h"
@@ -15,7 +16,6 @@
 #include "recording_view.h"
 #include "scatter_path3d_view.h"
 #include "sim_link.h"
-#include "window_hooks.h"
 #include "words.h"
 
 namespace qlx {
@@ -120,11 +120,11 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   for (int axis = 0; axis < 3; ++axis) {
     const std::string path = link.WriteTrajectory(
         "axis" + std::to_string(axis) + ".txt", {axis * 100 + 1, axis * 100 + 2}, {axis + 1, axis + 1});
-    axes::SetOpenFileAsker([&](QWidget*, const QString&) { return QString::fromStdString(path); });
+    ui::SetOpenFileHook([&](const QString&) { return QString::fromStdString(path); });
     QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(buttons[axis])),
                       Qt::LeftButton);
   }
-  axes::SetOpenFileAsker({});
+  ui::SetOpenFileHook({});
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] {
     for (std::uint8_t station = 1; station <= 3; ++station) {

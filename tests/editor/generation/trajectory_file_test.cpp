@@ -1,4 +1,4 @@
-#include "file_replace.h"
+#include "atomic_file.h"
 #include "trajectory_csv.h"
 #include "trajectory_file.h"
 
@@ -16,6 +16,7 @@ namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FileWriteError;
 
 const TrajectorySamples kTenX = {{0, 1000, 2000}, {10, 10, 10}};
 

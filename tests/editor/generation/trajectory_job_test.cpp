@@ -1,4 +1,3 @@
-#include "file_replace.h"
 #include "trajectory_job.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,25 @@
+// Replacing a whole file so that a failed or interrupted write never destroys the one that was
+// there: the new content goes to a temporary file beside the target, is flushed to disk, and
+// then takes the target's place in one rename. A crash leaves either the old or the new file.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace qlx::platform {
+
+// "cannot write PATH: reason", where the reason is the system's (no such directory, permission
+// denied, disk full, ...).
+class FileWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes `content` to `target`, creating it when missing (not its directory). An existing file
+// keeps its permission bits and, where the caller may set them, its owner and group; a symbolic
+// link stays a link and the file it names is replaced. Throws FileWriteError and leaves the
+// existing file untouched (and no temporary file behind) on failure.
+void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+}  // namespace qlx::platform
