@@ -26,6 +26,10 @@
 
 namespace {
 
+// The drives' QLX period for the picture: slower than the default, so the feed keeps three
+// queues filled. Each point's speed is its step spread over this period.
+constexpr int kPeriodMs = 60;
+
 // A relative-mode trajectory whose position swings like a cosine of the given amplitude.
 void SwingTrajectory(int points, double amplitude, double phase, std::vector<std::int32_t>& steps,
                      std::vector<std::int32_t>& speeds) {
@@ -36,7 +40,7 @@ void SwingTrajectory(int points, double amplitude, double phase, std::vector<std
     const auto step = static_cast<std::int32_t>(std::lround(target - start - sent));
     sent += step;
     steps.push_back(step);
-    speeds.push_back(step / 10);
+    speeds.push_back(step / kPeriodMs);
   }
 }
 
@@ -63,8 +67,7 @@ int main(int argc, char** argv) {
     std::vector<std::int32_t> steps, speeds;
     SwingTrajectory(lengths[k], amplitudes[k], k * 0.8, steps, speeds);
     paths[k] = link.WriteTrajectory("axis" + std::to_string(k + 1) + ".txt", steps, speeds);
-    // A slower drive period than the default keeps the queues fed at the feed rate of three axes.
-    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, 60);
+    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, kPeriodMs);
   }
   qlx::SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable);
 

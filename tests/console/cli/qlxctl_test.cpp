@@ -11,9 +11,7 @@
 
 #include "fake_drive.h"
 
-#ifdef QLX_HAVE_DRIVESIM
 #include <drivesim.h>
-#endif
 
 extern char** environ;
 
@@ -240,7 +238,6 @@ TEST(Qlxctl, FlashDownloadsTheFile) {
   EXPECT_NE(o.out.find("0xE195D49A"), std::string::npos) << o.out;
 }
 
-#ifdef QLX_HAVE_DRIVESIM
 TEST(Qlxctl, StreamWithRunPrimesRunsDrainsAndStops) {
   sim::BusOptions options;
   options.timing.baud = 0;
@@ -266,7 +263,6 @@ TEST(Qlxctl, StreamWithRunPrimesRunsDrainsAndStops) {
     ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, s})) << "point " << i;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace qlx
