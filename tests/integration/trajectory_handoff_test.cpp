@@ -1,6 +1,7 @@
 // The speed-position file is the only thing the editor and the console share: every file the
 // editor saves must load in the console with a passing count check and the same points.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -44,7 +45,8 @@ TEST_P(TrajectoryHandoff, SavedFileLoadsWithPassingCountCheckAndSamePoints) {
   ASSERT_EQ(trajectory.samples.positions.size(), static_cast<std::size_t>(c.count));
 
   const auto path = std::filesystem::temp_directory_path() /
-                    (std::string("qlx-handoff-") + c.name + ".txt");
+                    (std::string("qlx-handoff-") + c.name + "-" +
+                     std::to_string(::getpid()) + ".txt");
   qlx::SaveTrajectory(path.string(), trajectory.samples, c.mode, std::to_string(c.count),
                       std::to_string(static_cast<int>(c.period)));
 
