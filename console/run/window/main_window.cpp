@@ -53,24 +53,23 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The multi-axis windows may or may not offer a given signal; connect those they have.
-void ConnectIfOffered(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
-  const QByteArray normalised = QMetaObject::normalizedSignature(signal + 1);
-  if (sender->metaObject()->indexOfSignal(normalised.constData()) < 0) return;
-  QObject::connect(sender, signal, receiver, slot);
-}
-
+// Connects the requests a secondary window may send to the main window: the run-state menu for
+// every drive, and handing the link back to the main window's timers when it closes.
 template <typename Window>
-void ConnectSecondary(Window* window, QObject* mainWindow) {
-  ConnectIfOffered(window, SIGNAL(runStateMenuRequested()), mainWindow,
-                   SLOT(popUpRunStateMenu()));
-  ConnectIfOffered(window, SIGNAL(mainTimersRestartRequested()), mainWindow,
-                   SLOT(startMainTimers()));
+void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
+  if constexpr (requires { &Window::runStateMenuRequested; }) {
+    QObject::connect(window, &Window::runStateMenuRequested, mainWindow,
+                     &CQLXDlg::popUpRunStateMenu);
+  }
+  if constexpr (requires { &Window::mainTimersRestartRequested; }) {
+    QObject::connect(window, &Window::mainTimersRestartRequested, mainWindow,
+                     &CQLXDlg::startMainTimers);
+  }
 }
 
 // First request creates and shows the window at its place; later ones toggle it.
 template <typename Window>
-void ToggleWindow(Window*& window, QWidget* owner, const QRect& place) {
+void ToggleWindow(Window*& window, CQLXDlg* owner, const QRect& place) {
   if (!window) {
     window = new Window(owner);
     // Closing hides it; the main window keeps it (and its pointer) until the end.
