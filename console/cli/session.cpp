@@ -2,6 +2,9 @@
 
 #include <kolvane.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "drive_transact.h"
@@ -17,6 +20,11 @@ Session::Session(const Invocation& inv) : inv_(inv) {
   if (!ComPortNumber(inv.port)) {
     std::error_code error;
     if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
+    // The usual first hurdle with a USB adapter: the device belongs to a group the user is not in.
+    if (::access(inv.port.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+      throw CliError("permission denied on " + inv.port +
+                     ": add your user to the group that owns it (usually dialout) and log in again");
+    }
   }
   InitLib();
   if (!OpenDrivePort(inv.port, inv.baud)) {
