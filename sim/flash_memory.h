@@ -38,9 +38,8 @@ class FlashMemory {
   std::size_t ImageWords() const;
   std::size_t WordsWritten() const { return wordsWritten_; }
   std::vector<std::uint16_t> Image() const;
-  // Stored trajectory: period in ms and the points, positions and speeds sign-extended.
+  // The stored points, positions and speeds sign-extended.
   std::vector<QueuedPoint> Points() const;
-  std::uint16_t Period() const { return words_[1]; }
 
   std::uint64_t Erases() const { return erases_; }
   std::uint64_t VerifyMatches() const { return matches_; }

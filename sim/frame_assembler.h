@@ -27,7 +27,6 @@ class FrameAssembler {
   std::size_t Expire(TimePoint now);
   // When the partial frame expires, TimePoint::max() when there is none.
   TimePoint Deadline() const;
-  std::size_t Pending() const { return filled_; }
 
  private:
   Millis gap_;

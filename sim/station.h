@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "consumed_log.h"
+#include "drive_protocol.h"
 #include "flash_memory.h"
 #include "point_queue.h"
 #include "sim_clock.h"
@@ -108,8 +109,8 @@ class Station {
   void RecordFollowStep();
   double ActualPositionAt(TimePoint at) const;
   Millis Period() const;
-  bool Enabled() const { return registers_[40] != 0; }
-  bool SineRunning() const { return sineActive_ && registers_[316] == 1; }
+  bool Enabled() const { return registers_[reg::kEnable] != 0; }
+  bool SineRunning() const { return sineActive_ && registers_[reg::kRunState] == 1; }
   void ApplyPoint(const QueuedPoint& point);
 
   StationSettings settings_;
