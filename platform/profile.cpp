@@ -120,46 +120,12 @@ bool IsStorableName(std::string_view name, std::string_view forbidden) {
   return name.find_first_of(forbidden) == std::string_view::npos;
 }
 
-}  // namespace
-
-std::string ReadProfileString(const std::filesystem::path& file, std::string_view section,
-                              std::string_view key, std::string_view defaultValue) {
-  section = Trim(section);
-  key = Trim(key);
-  if (section.empty() || key.empty()) return std::string(defaultValue);
-  const std::optional<std::string> content = ReadWholeFile(file);
-  if (!content) return std::string(defaultValue);
-  const std::vector<Line> lines = SplitLines(*content);
-  const KeyLocation location = FindKey(lines, section, key);
-  if (!location.keyLine) return std::string(defaultValue);
-  const ParsedLine parsed = ParseLine(lines[*location.keyLine].text, *location.keyLine == 0);
-  return std::string(Unquote(parsed.value));
-}
-
-bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
-                        std::string_view key, std::string_view value) {
-  section = Trim(section);
-  key = Trim(key);
-  if (!IsStorableName(section, "]") || !IsStorableName(key, "=") || key.front() == '[' ||
-      key.front() == ';' || value.find_first_of("\r\n") != std::string_view::npos) {
-    return false;
-  }
-
-  std::string content;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    std::optional<std::string> existing = ReadWholeFile(file);
-    if (!existing) return false;
-    content = std::move(*existing);
-  } else if (error) {
-    return false;
-  }
-
-  std::vector<Line> lines = SplitLines(content);
-  const std::string newline = (!lines.empty() && !lines.front().ending.empty()) ? lines.front().ending : "\n";
+// Replaces the first matching key's line, or adds the key after the last non-blank line of the
+// first section of that name, or adds the section at the end.
+void SetKeyLine(std::vector<Line>& lines, std::string_view section, std::string_view key,
+                std::string_view value, const std::string& newline) {
   const std::string keyLine = std::string(key) + "=" + std::string(value);
   const KeyLocation location = FindKey(lines, section, key);
-
   if (location.keyLine) {
     lines[*location.keyLine].text = keyLine;
   } else if (location.sectionHeader) {
@@ -180,6 +146,51 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     lines.push_back({"[" + std::string(section) + "]", newline});
     lines.push_back({keyLine, newline});
   }
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::filesystem::path& file, std::string_view section,
+                              std::string_view key, std::string_view defaultValue) {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return std::string(defaultValue);
+  const std::optional<std::string> content = ReadWholeFile(file);
+  if (!content) return std::string(defaultValue);
+  const std::vector<Line> lines = SplitLines(*content);
+  const KeyLocation location = FindKey(lines, section, key);
+  if (!location.keyLine) return std::string(defaultValue);
+  const ParsedLine parsed = ParseLine(lines[*location.keyLine].text, *location.keyLine == 0);
+  return std::string(Unquote(parsed.value));
+}
+
+bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
+                         std::span<const ProfileEntry> entries) {
+  section = Trim(section);
+  if (!IsStorableName(section, "]")) return false;
+  for (const ProfileEntry& entry : entries) {
+    const std::string_view key = Trim(entry.key);
+    if (!IsStorableName(key, "=") || key.front() == '[' || key.front() == ';' ||
+        entry.value.find_first_of("\r\n") != std::string_view::npos) {
+      return false;
+    }
+  }
+
+  std::string content;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    std::optional<std::string> existing = ReadWholeFile(file);
+    if (!existing) return false;
+    content = std::move(*existing);
+  } else if (error) {
+    return false;
+  }
+
+  std::vector<Line> lines = SplitLines(content);
+  const std::string newline = (!lines.empty() && !lines.front().ending.empty()) ? lines.front().ending : "\n";
+  for (const ProfileEntry& entry : entries) {
+    SetKeyLine(lines, section, Trim(entry.key), entry.value, newline);
+  }
 
   std::string updated;
   for (const Line& line : lines) updated += line.text + line.ending;
@@ -189,6 +200,12 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     return false;
   }
   return true;
+}
+
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key, std::string_view value) {
+  const ProfileEntry entry{key, value};
+  return WriteProfileStrings(file, section, std::span<const ProfileEntry>(&entry, 1));
 }
 
 }  // namespace qlx::platform

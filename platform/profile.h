@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,15 @@ std::string ReadProfileString(const std::filesystem::path& file, std::string_vie
 // written.
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
+
+struct ProfileEntry {
+  std::string_view key;
+  std::string_view value;
+};
+
+// Stores several keys of one section with a single rewrite of the file, each as
+// WriteProfileString would. Nothing is written when any name or value is not storable.
+bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
+                         std::span<const ProfileEntry> entries);
 
 }  // namespace qlx::platform

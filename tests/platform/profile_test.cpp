@@ -13,6 +13,7 @@
 namespace fs = std::filesystem;
 using qlx::platform::ReadProfileString;
 using qlx::platform::WriteProfileString;
+using qlx::platform::WriteProfileStrings;
 
 namespace {
 
@@ -162,6 +163,20 @@ TEST_F(ProfileTest, WriteKeepsModeAndLink) {
 TEST_F(ProfileTest, WriteFailsWhenDirectoryIsMissing) {
   EXPECT_FALSE(WriteProfileString(dir_ / "absent" / "x.ini", "S", "k", "v"));
   EXPECT_FALSE(fs::exists(dir_ / "absent"));
+}
+
+TEST_F(ProfileTest, SeveralKeysGoInOneRewriteOrNotAtAll) {
+  Store("; kept\r\n[custom]\r\nparam2=old\r\n[other]\r\nx=1\r\n");
+  const qlx::platform::ProfileEntry entries[] = {{"PARAM1", "a"}, {"param2", "b"}, {"PARAM3", ""}};
+  ASSERT_TRUE(WriteProfileStrings(file_, "CUSTOM", entries));
+  EXPECT_EQ(Load(),
+            "; kept\r\n[custom]\r\nparam2=b\r\nPARAM1=a\r\nPARAM3=\r\n[other]\r\nx=1\r\n");
+
+  // One unstorable entry leaves the whole file as it was.
+  const std::string before = Load();
+  const qlx::platform::ProfileEntry bad[] = {{"PARAM1", "changed"}, {"a=b", "x"}};
+  EXPECT_FALSE(WriteProfileStrings(file_, "CUSTOM", bad));
+  EXPECT_EQ(Load(), before);
 }
 
 }  // namespace
