@@ -410,9 +410,9 @@ void CQLXDlg::linkStateTick() {
   const auto enable = qlx::ReadPair(qlx::DriveAddressByte(), qlx::Reg::EnableState,
                                     qlx::Reg::EnablePartner);
   if (!enable) return;
-  driveEnabled_ = enable->first != 0;
-  qlx::MotorEnabled = driveEnabled_;
-  if (driveEnabled_) {
+  const bool enabled = enable->first != 0;
+  qlx::MotorEnabled = enabled;
+  if (enabled) {
     setStatusPart(qlx::StatusPart::Enable, QStringLiteral("使能"), kGreen);
   } else {
     setStatusPart(qlx::StatusPart::Enable, QStringLiteral("释放"), kRed);
