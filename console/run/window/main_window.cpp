@@ -372,7 +372,8 @@ void CQLXDlg::toggleStreaming() {
 
 void CQLXDlg::downloadToFlash() {
   if (!flashJob_->start(trajectory_)) return;
-  statusBar_->showProgress(0, static_cast<qint64>(2 * trajectory_.positions.size() + 2));
+  // Shown at once; the download reports its own word total before the erase.
+  statusBar_->showProgress(0, 1);
 }
 
 void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
