@@ -25,6 +25,7 @@
 #include "label_ctrl.h"
 #include "link_state.h"
 #include "long_exchange.h"
+#include "qt_text.h"
 #include "monitor_values.h"
 #include "run_state.h"
 
@@ -60,7 +61,7 @@ CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
   BuildChart();
   BuildGrid();
 
-  streamButton_ = new QPushButton(QString::fromUtf8(qlx::kStreamStartCaption.data()), this);
+  streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
   streamButton_->setObjectName(QStringLiteral("stream"));
   runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
@@ -193,8 +194,8 @@ void CRegisterdLg::RefreshSelection() {
 
 void CRegisterdLg::OnToggleStreaming() {
   RefreshSelection();
-  if (streamButton_->text() == QString::fromUtf8(qlx::kStreamStartCaption.data())) {
-    streamButton_->setText(QString::fromUtf8(qlx::kStreamStopCaption.data()));
+  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
+    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
     streaming_ = true;
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
@@ -203,7 +204,7 @@ void CRegisterdLg::OnToggleStreaming() {
     }
     return;
   }
-  streamButton_->setText(QString::fromUtf8(qlx::kStreamStartCaption.data()));
+  streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
   streaming_ = false;
   // The monitors keep running, so the grid and chart go on following the drives.
   for (AxisSlot& slot : slots_) slot.feedTimer->stop();

@@ -11,6 +11,7 @@
 #include "drive_codes.h"
 #include "link_state.h"
 #include "long_exchange.h"
+#include "qt_text.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ CCircleDlg::CCircleDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
   loadX->setObjectName(QStringLiteral("loadX"));
   auto* loadY = new QPushButton(QString::fromUtf8("Y轴数据"), this);
   loadY->setObjectName(QStringLiteral("loadY"));
-  streamButton_ = new QPushButton(QString::fromUtf8(qlx::kStreamStartCaption.data()), this);
+  streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
   streamButton_->setObjectName(QStringLiteral("stream"));
   runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
@@ -92,14 +93,14 @@ bool CCircleDlg::FeedTimersActive() const {
 }
 
 void CCircleDlg::OnToggleStreaming() {
-  if (streamButton_->text() == QString::fromUtf8(qlx::kStreamStartCaption.data())) {
-    streamButton_->setText(QString::fromUtf8(qlx::kStreamStopCaption.data()));
+  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
+    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
     streaming_ = true;
     historyTimer_->start();
     for (QTimer* timer : feedTimers_) timer->start();
     return;
   }
-  streamButton_->setText(QString::fromUtf8(qlx::kStreamStartCaption.data()));
+  streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
   streaming_ = false;
   // The history timer keeps running, so the plot goes on following the drives.
   for (QTimer* timer : feedTimers_) timer->stop();

@@ -10,6 +10,7 @@
 #include "drive_codes.h"
 #include "link_state.h"
 #include "long_exchange.h"
+#include "qt_text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ CC3DDlg::CC3DDlg(std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent)
     connect(load, &QPushButton::clicked, this, [this, i] { axes_[i].LoadFromDialog(this); });
     buttons->addWidget(load);
   }
-  streamButton_ = new QPushButton(QString::fromUtf8(qlx::kStreamStartCaption.data()), this);
+  streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
   streamButton_->setObjectName(QStringLiteral("stream"));
   runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
@@ -84,14 +85,14 @@ bool CC3DDlg::LinkReady() {
 void CC3DDlg::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
   if (!LinkReady()) return;
-  if (streamButton_->text() == QString::fromUtf8(qlx::kStreamStartCaption.data())) {
-    streamButton_->setText(QString::fromUtf8(qlx::kStreamStopCaption.data()));
+  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
+    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
     streaming_ = true;
     for (QTimer* timer : feedTimers_) timer->start();
     historyTimer_->start();
     return;
   }
-  streamButton_->setText(QString::fromUtf8(qlx::kStreamStartCaption.data()));
+  streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
   streaming_ = false;
   // The history timer keeps running, so the view goes on following the drives.
   for (QTimer* timer : feedTimers_) timer->stop();

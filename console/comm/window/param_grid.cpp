@@ -5,14 +5,11 @@
 
 #include "combo_delegate.h"
 #include "param_rows.h"
+#include "qt_text.h"
 
 namespace qlx::ui {
 
 namespace {
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QTableWidgetItem* FixedCell(std::string_view text, const QColor& background) {
   auto* item = new QTableWidgetItem(FromView(text));

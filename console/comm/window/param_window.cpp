@@ -12,12 +12,11 @@
 #include "param_grid.h"
 #include "param_rows.h"
 #include "program_icon.h"
+#include "qt_text.h"
 
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using qlx::ui::FromView;
 
 std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEntry>& ports) {
   std::vector<std::string> paths;

@@ -33,6 +33,7 @@
 #include "program_icon.h"
 #include "program_launcher.h"
 #include "qlx_status_bar.h"
+#include "qt_text.h"
 #include "run_state_menu.h"
 #include "status_text.h"
 #include "value_grid.h"
@@ -41,6 +42,7 @@
 namespace {
 
 namespace Cells = qlx::ui::ValueCell;
+using qlx::ui::FromView;
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
@@ -48,10 +50,6 @@ const QColor kNeutral(220, 220, 220);
 const QColor kOrangeRed(255, 69, 0);
 
 const char* const kChannelItems[] = {"位置设定值", "位置实际值", "速度设定值", "速度实际值"};
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Connects the requests a secondary window may send to the main window: the run-state menu for
 // every drive, and handing the link back to the main window's timers when it closes.
@@ -374,7 +372,8 @@ void CQLXDlg::toggleStreaming() {
 
 void CQLXDlg::downloadToFlash() {
   if (!flashJob_->start(trajectory_)) return;
-  statusBar_->showProgress(0, static_cast<qint64>(2 * trajectory_.positions.size() + 2));
+  // Shown at once; the download reports its own word total before the erase.
+  statusBar_->showProgress(0, 1);
 }
 
 void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
@@ -412,9 +411,9 @@ void CQLXDlg::linkStateTick() {
   const auto enable = qlx::ReadPair(qlx::DriveAddressByte(), qlx::Reg::EnableState,
                                     qlx::Reg::EnablePartner);
   if (!enable) return;
-  driveEnabled_ = enable->first != 0;
-  qlx::MotorEnabled = driveEnabled_;
-  if (driveEnabled_) {
+  const bool enabled = enable->first != 0;
+  qlx::MotorEnabled = enabled;
+  if (enabled) {
     setStatusPart(qlx::StatusPart::Enable, QStringLiteral("使能"), kGreen);
   } else {
     setStatusPart(qlx::StatusPart::Enable, QStringLiteral("释放"), kRed);

@@ -66,9 +66,7 @@ class CQLXDlg : public QMainWindow {
   const qlx::MonitorHistory& history() const { return history_; }
   const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
   const qlx::FeederState& feeder() const { return feeder_; }
-  const qlx::MainWindowSettings& settings() const { return settings_; }
   int channel1() const { return settings_.channel1; }
-  int channel2() const { return settings_.channel2; }
 
  public slots:
   void loadTrajectory();
@@ -137,7 +135,6 @@ class CQLXDlg : public QMainWindow {
   qlx::MonitorHistory history_;
   qlx::SpeedPositionData trajectory_;
   qlx::FeederState feeder_;
-  bool driveEnabled_ = false;
   bool connectAtStart_ = false;
   bool settingsSaved_ = false;
 };

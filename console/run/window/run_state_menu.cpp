@@ -3,15 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include "qt_text.h"
+
 namespace qlx::ui {
-
-namespace {
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 std::optional<RunState> PopUpRunStateMenu(QWidget* parent, const QPoint& at) {
   QMenu menu(FromView(kRunMenuTitle), parent);
