@@ -81,18 +81,27 @@ bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settin
 bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings) {
   std::error_code ignored;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-  bool ok = true;
-  auto write = [&](int n, const std::string& value) {
-    ok = platform::WriteProfileString(file, kSysConfigSection, SysConfigKey(n), value) && ok;
-  };
-  for (int n = 1; n <= kLastTextKey; ++n) write(n, ParamText(n));
-  write(kAddressKey, std::to_string(DriveAddress.load()));
+  // Keys and values stay alive here while the entries point at them.
+  std::array<std::string, kSysConfigKeys + 1> keys;
+  std::array<std::string, kSysConfigKeys + 1> values;
+  for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = ParamText(n);
+  values[kAddressKey] = std::to_string(DriveAddress.load());
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
-    write(kFirstStoredKey + static_cast<int>(i), FormatWhole(settings.stored[i]));
+    values[kFirstStoredKey + i] = FormatWhole(settings.stored[i]);
   }
-  write(kChannel1Key, std::to_string(settings.channel1));
-  write(kChannel2Key, std::to_string(settings.channel2));
-  return ok;
+  values[kChannel1Key] = std::to_string(settings.channel1);
+  values[kChannel2Key] = std::to_string(settings.channel2);
+
+  std::array<platform::ProfileEntry, kSysConfigKeys> entries;
+  for (int n = 1; n <= kSysConfigKeys; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    keys[i] = SysConfigKey(n);
+    // A profile value is one line; a cell text with a line break keeps its first line.
+    values[i] = values[i].substr(0, values[i].find_first_of("\r\n"));
+    entries[i - 1] = {keys[i], values[i]};
+  }
+  // One rewrite for all keys: a close is quick and never leaves half old, half new settings.
+  return platform::WriteProfileStrings(file, kSysConfigSection, entries);
 }
 
 }  // namespace qlx
