@@ -95,7 +95,8 @@ std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t 
   std::int64_t value = 0;
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (!text.empty() && *begin == '+') ++begin;
+  // from_chars takes '-' but not '+'; skipping a '+' must not let "+-5" through.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++begin;
   const auto [ptr, error] = std::from_chars(begin, end, value);
   if (text.empty() || error != std::errc() || ptr != end || value < min || value > max) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(min) +

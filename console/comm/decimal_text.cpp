@@ -11,18 +11,16 @@ void LeadingIntScanner::Feed(char c) {
       if (IsBlank(c)) return;
       if (c == '+' || c == '-') {
         negative_ = c == '-';
-        phase_ = Phase::AfterSign;
+        phase_ = Phase::Number;
         return;
       }
       [[fallthrough]];
-    case Phase::AfterSign:
-    case Phase::Digits:
+    case Phase::Number:
       if (!digit) {
         phase_ = Phase::Stopped;
         return;
       }
-      phase_ = Phase::Digits;
-      hasDigits_ = true;
+      phase_ = Phase::Number;
       if (magnitude_ <= kLimit) {
         magnitude_ = magnitude_ * 10 + (c - '0');
         if (magnitude_ > kLimit) magnitude_ = kLimit + 1;
@@ -49,7 +47,7 @@ std::int32_t LeadingIntScanner::Value() const {
 ParsedInt ParseLeadingIntDetailed(std::string_view text) {
   LeadingIntScanner scanner;
   for (char c : text) scanner.Feed(c);
-  return {scanner.Value(), scanner.Saturated(), scanner.HasDigits()};
+  return {scanner.Value(), scanner.Saturated()};
 }
 
 }  // namespace qlx

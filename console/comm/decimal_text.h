@@ -19,23 +19,20 @@ class LeadingIntScanner {
   void Feed(char c);
   std::int32_t Value() const;
   bool Saturated() const;
-  bool HasDigits() const { return hasDigits_; }
   void Reset() { *this = LeadingIntScanner(); }
 
  private:
-  enum class Phase { Blanks, AfterSign, Digits, Stopped };
+  enum class Phase { Blanks, Number, Stopped };
   // Magnitudes stop growing just past 2^31: enough to tell saturation in either direction.
   static constexpr std::int64_t kLimit = 2147483648LL;
   Phase phase_ = Phase::Blanks;
   bool negative_ = false;
-  bool hasDigits_ = false;
   std::int64_t magnitude_ = 0;
 };
 
 struct ParsedInt {
   std::int32_t value = 0;
   bool saturated = false;
-  bool hasDigits = false;
 };
 
 ParsedInt ParseLeadingIntDetailed(std::string_view text);

@@ -1,5 +1,6 @@
 #include "flash_downloader.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "drive_codes.h"

@@ -101,6 +101,7 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
       {{"--port", drive.Path(), "--check", "parity", "probe"}, "crc or xor"},
       {{"--port", drive.Path(), "read"}, "usage: qlxctl read"},
       {{"--port", drive.Path(), "write", "313", "70000"}, "the value"},
+      {{"--port", drive.Path(), "write", "313", "+-5"}, "the value"},
       {{"--port", drive.Path(), "update", "colour=red"}, "unknown parameter 'colour'"},
       {{"--port", drive.Path(), "update", "baud=12345"}, "baud takes one of 9600"},
       {{"--port", drive.Path(), "stream", "f.txt", "--mode", "7b"}, "--mode takes 7a or 7c7d"},
