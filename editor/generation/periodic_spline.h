@@ -14,7 +14,7 @@ struct SplineValue {
 };
 
 // Node slopes m_0 .. m_{n-1} (m_{n-1} == m_0). Needs n >= 2 and strictly increasing x;
-// callers check that first (see CheckSplineKeyPoints).
+// callers check that first (as SampleSpline does).
 std::vector<double> PeriodicSplineSlopes(std::span<const double> x, std::span<const double> y);
 
 // Value at time t; t is first wrapped into [x_0, x_{n-1}) with period x_{n-1} - x_0.

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "atomic_file.h"
-
 namespace qlx {
 
 namespace {
@@ -44,11 +42,6 @@ std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory)
         out += '\n';
     }
     return out;
-}
-
-void SaveTrajectoryCsv(const std::string& path, const GeneratedTrajectory& trajectory)
-{
-    platform::ReplaceFileAtomically(path, TrajectoryCsvText(trajectory));
 }
 
 }  // namespace qlx

@@ -12,8 +12,4 @@ namespace qlx {
 // is not a finite number or lists of different lengths.
 std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory);
 
-// Writes TrajectoryCsvText to path (replacing an existing file only once complete). Throws
-// TrajectoryError or platform::FileWriteError.
-void SaveTrajectoryCsv(const std::string& path, const GeneratedTrajectory& trajectory);
-
 }  // namespace qlx

@@ -28,11 +28,11 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // Characters the C library's decimal conversion consumes from the start of s, independent of the
 // process locale (a Qt program runs under the user's locale, whose decimal mark may be a comma).
-int NumberLength(const std::string& s) {
+int NumberLength(const char* s) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   char* end = nullptr;
-  strtod_l(s.c_str(), &end, cLocale);
-  return static_cast<int>(end - s.c_str());
+  strtod_l(s, &end, cLocale);
+  return static_cast<int>(end - s);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ ScanResult FormulaSyntax::Scan(std::string_view text) const {
       result.runs.push_back({i, end, RunKind::Quoted});
       i = end;
     } else if (IsAsciiDigit(c)) {
-      const int end = i + std::max(1, NumberLength(buffer.substr(i)));
+      const int end = i + std::max(1, NumberLength(buffer.c_str() + i));
       result.runs.push_back({i, end, RunKind::Number});
       i = end;
     } else if (IsWordStart(c)) {

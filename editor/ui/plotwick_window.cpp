@@ -35,7 +35,7 @@ namespace {
 constexpr int kPagesStretch = 113;
 constexpr int kPlotStretch = 72;
 
-const char* const kCurveNames[3] = {"pos", "vel", "acc"};
+const char* const kCurveNames[3] = {qlx::kPositionCurve, qlx::kVelocityCurve, qlx::kAccelerationCurve};
 
 }  // namespace
 

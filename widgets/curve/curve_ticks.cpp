@@ -58,7 +58,8 @@ std::string CursorReadoutText(float x, float y) {
 }
 
 std::string SampleTipText(const std::string& name, int index, float x, float y) {
-  char text[64];
+  // Room for the largest index and two of the largest floats (42 characters each in "%.1f").
+  char text[128];
   std::snprintf(text, sizeof text, "[%d]: %.1f,%.1f", index, static_cast<double>(x), static_cast<double>(y));
   return name + text;
 }

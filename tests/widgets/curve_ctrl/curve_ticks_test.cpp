@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(CurveTicks, XLabelsAreCutToOneDecimal) {
@@ -40,6 +42,11 @@ TEST(CurveTicks, OnlyEvenLabelsWhenElevenDoNotFit) {
 
 TEST(CurveTicks, ReadoutAndTooltipTexts) {
   EXPECT_EQ(qlx::SampleTipText("pos", 3, 12.5f, 40.0f), "pos[3]: 12.5,40.0");
+  // The largest floats print in full, with nothing cut off.
+  const std::string huge = qlx::SampleTipText("acc", -2147483647 - 1, -3.4e38f, 3.4e38f);
+  EXPECT_EQ(huge.substr(0, 17), "acc[-2147483648]:");
+  EXPECT_EQ(huge.substr(huge.size() - 2), ".0");
+  EXPECT_EQ(huge.size(), std::string("acc[-2147483648]: ").size() + 42 + 1 + 41);
   EXPECT_EQ(qlx::CursorReadoutText(1.99f, -2.56f), "1.9, -2.5");
 }
 
