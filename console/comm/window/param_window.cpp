@@ -24,7 +24,6 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
   return paths;
 }
 
-QColor ToColour(qlx::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
 }  // namespace
 
@@ -101,7 +100,8 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) showModelRow(row);
   showCaptions();
   for (const qlx::StatusText& status : result.status) {
-    emit statusChanged(status.part, QString::fromStdString(status.text), ToColour(status.colour));
+    emit statusChanged(status.part, QString::fromStdString(status.text),
+                       qlx::ui::ToColour(status.colour));
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();

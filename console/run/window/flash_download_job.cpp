@@ -1,5 +1,7 @@
 #include "flash_download_job.h"
 
+#include "qt_text.h"
+
 #include <memory>
 
 #include "flash_downloader.h"
@@ -20,7 +22,7 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
         downloader.SetCancelFlag(LongExchangeCancelFlag());
         downloader.SetStatusCallback([this](const StatusText& status) {
           emit statusChanged(status.part, QString::fromStdString(status.text),
-                             QColor(status.colour.r, status.colour.g, status.colour.b));
+                             ui::ToColour(status.colour));
         });
         downloader.SetProgressCallback([this](const FlashProgress& progress) {
           emit progressChanged(static_cast<qint64>(progress.wordsWritten),

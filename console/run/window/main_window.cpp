@@ -25,6 +25,8 @@
 #include "flash_downloader.h"
 #include "link_state.h"
 #include "long_exchange.h"
+#include "trajectory_load.h"
+#include "link_status.h"
 #include "monitor_chart.h"
 #include "monitor_values.h"
 #include "param_texts.h"
@@ -327,6 +329,10 @@ void CQLXDlg::setStatusPart(int part, const QString& text, const QColor& colour)
   statusBar_->setPart(part, text, colour);
 }
 
+void CQLXDlg::showStatus(const qlx::StatusText& status) {
+  setStatusPart(status.part, QString::fromStdString(status.text), qlx::ui::ToColour(status.colour));
+}
+
 void CQLXDlg::startMainTimers() {
   monitorTimer_->start(100);
   linkTimer_->start(200);
@@ -344,17 +350,11 @@ void CQLXDlg::loadTrajectory() {
   flash_->setEnabled(false);
   const QString file = qlx::ui::AskOpenFileName(this, QStringLiteral("文本文件(*.txt)"));
   if (file.isEmpty()) return;
-  if (!qlx::ReadSpeedPositionFile(std::filesystem::path(QFile::encodeName(file).toStdString()),
-                                  trajectory_)) {
-    return;  // an unreadable file is ignored
-  }
-  if (qlx::PassesCountCheck(trajectory_)) {
-    setStatusPart(qlx::StatusPart::Message, QStringLiteral("成功加载QLX文件"), kGreen);
-    stream_->setEnabled(true);
-    flash_->setEnabled(true);
-  } else {
-    setStatusPart(qlx::StatusPart::Message, QStringLiteral("加载文件长度不符，请检查文件"), kRed);
-  }
+  const qlx::TrajectoryLoad load = qlx::LoadTrajectoryFile(
+      std::filesystem::path(QFile::encodeName(file).toStdString()), trajectory_);
+  if (load.status) showStatus(*load.status);  // nothing for an unreadable file
+  stream_->setEnabled(load.enableButtons);
+  flash_->setEnabled(load.enableButtons);
 }
 
 void CQLXDlg::popUpRunStateMenu() {
@@ -403,21 +403,7 @@ void CQLXDlg::monitorTick() {
 
 void CQLXDlg::linkStateTick() {
   if (qlx::ui::LineBusyWithLongExchange()) return;
-  if (!qlx::ProbeDrive()) {
-    setStatusPart(qlx::StatusPart::Link, QStringLiteral("断开"), kRed);
-    return;
-  }
-  setStatusPart(qlx::StatusPart::Link, QStringLiteral("连接"), kGreen);
-  const auto enable = qlx::ReadPair(qlx::DriveAddressByte(), qlx::Reg::EnableState,
-                                    qlx::Reg::EnablePartner);
-  if (!enable) return;
-  const bool enabled = enable->first != 0;
-  qlx::MotorEnabled = enabled;
-  if (enabled) {
-    setStatusPart(qlx::StatusPart::Enable, QStringLiteral("使能"), kGreen);
-  } else {
-    setStatusPart(qlx::StatusPart::Enable, QStringLiteral("释放"), kRed);
-  }
+  for (const qlx::StatusText& status : qlx::RefreshLinkAndEnableState()) showStatus(status);
 }
 
 void CQLXDlg::feedTick() {

@@ -14,6 +14,7 @@
 #include "run_state.h"
 #include "serial_ports.h"
 #include "speed_position_file.h"
+#include "status_text.h"
 #include "sys_config.h"
 
 class QComboBox;
@@ -82,6 +83,7 @@ class CQLXDlg : public QMainWindow {
   void startPlotwick();
   void showAbout();
   void setStatusPart(int part, const QString& text, const QColor& colour);
+  void showStatus(const qlx::StatusText& status);
   // Timers 1 (monitor, 100 ms), 2 (link and enable state, 200 ms) and 3 (feed, 5 ms).
   void startMainTimers();
   void stopMainTimers();
