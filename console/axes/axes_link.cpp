@@ -1,17 +1,10 @@
 #include "axes_link.h"
 
-#include <kolvane.h>
-
 #include "drive_codes.h"
 #include "drive_commands.h"
 #include "words.h"
 
 namespace qlx::axes {
-
-bool ProbeStation(std::uint8_t station) {
-  if (IsOpenCom() == 0) return false;
-  return SendCommand(station, Code::Probe);
-}
 
 std::optional<std::int32_t> ReadActualPosition(std::uint8_t station) {
   const auto pair = ReadPair(station, Reg::ActualPositionHigh, Reg::ActualPositionLow);

@@ -1,14 +1,10 @@
-// What the axes windows need of the link beside the core's feed step and commands.
+// What the axes windows need of the link beside the core's feed step, probe and commands.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 namespace qlx::axes {
-
-// One probe (0x0E, words 0 and 0) of a fixed station; false without touching the line when no
-// port is open.
-bool ProbeStation(std::uint8_t station);
 
 // Actual position of a station (registers 172 and 173 as one 32-bit value), nothing when the
 // read was not answered.

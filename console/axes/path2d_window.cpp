@@ -9,6 +9,7 @@
 #include "axes_link.h"
 #include "curve_ctrl.h"
 #include "drive_codes.h"
+#include "drive_transact.h"
 #include "link_state.h"
 #include "long_exchange.h"
 #include "qt_text.h"
@@ -113,7 +114,7 @@ void CCircleDlg::OnRun() {
 
 bool CCircleDlg::TickMayRun() const {
   if (qlx::ui::LineBusyWithLongExchange()) return false;
-  return qlx::axes::ProbeStation(1);
+  return qlx::ProbeStation(1);
 }
 
 void CCircleDlg::HistoryTick() {

@@ -8,6 +8,7 @@
 
 #include "axes_link.h"
 #include "drive_codes.h"
+#include "drive_transact.h"
 #include "link_state.h"
 #include "long_exchange.h"
 #include "qt_text.h"
@@ -79,7 +80,7 @@ bool CC3DDlg::FeedTimersActive() const {
 
 bool CC3DDlg::LinkReady() {
   if (qlx::ui::LineBusyWithLongExchange()) return false;
-  return qlx::axes::ProbeStation(1);
+  return qlx::ProbeStation(1);
 }
 
 void CC3DDlg::OnToggleStreaming() {

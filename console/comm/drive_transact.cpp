@@ -48,14 +48,16 @@ bool DriveTransact(std::uint8_t code, std::uint16_t& word1, std::uint8_t address
   return false;
 }
 
-bool ProbeDrive() {
+bool ProbeStation(std::uint8_t station) {
   if (IsOpenCom() == 0) {
     return false;
   }
   std::uint16_t word1 = 0;
   std::uint16_t word2 = 0;
-  return DriveTransact(Code::Probe, word1, DriveAddressByte(), word2);
+  return DriveTransact(Code::Probe, word1, station, word2);
 }
+
+bool ProbeDrive() { return ProbeStation(DriveAddressByte()); }
 
 bool DetectCheckMode() {
   // Held across the whole search so another thread's frames never go out in a half-found mode.

@@ -21,8 +21,11 @@ inline constexpr int kTransactAttempts = 3;
 bool DriveTransact(std::uint8_t code, std::uint16_t& word1, std::uint8_t address,
                    std::uint16_t& word2);
 
-// One probe (0x0E) of the drive at DriveAddress; false without touching the line when no port is
-// open.
+// One probe (0x0E, words 0 and 0) of the drive at `station`; false without touching the line
+// when no port is open.
+bool ProbeStation(std::uint8_t station);
+
+// ProbeStation of the drive at DriveAddress.
 bool ProbeDrive();
 
 // Finds the check mode the drive at DriveAddress answers a probe in and leaves CheckMode set to
