@@ -3,10 +3,8 @@
 # Optional argument: how many seconds to stream before the picture (default 22, a full chart).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-"$root/scripts/setup"
 build=${QLX_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target axes_screenshot
+"$root/scripts/build" axes_screenshot
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" \
   "$build/bin/axes_screenshot" "$root/docs/axes.png" "${1:-22}"

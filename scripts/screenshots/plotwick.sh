@@ -4,9 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${QLX_BUILD_DIR:-$root/build}
-"$root/scripts/setup"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target plotwick
+"$root/scripts/build" plotwick
 mkdir -p "$root/docs"
 # Qt must not pick the offscreen platform from the caller's environment: the picture is taken
 # on the X server that xvfb-run starts, with its fonts.
