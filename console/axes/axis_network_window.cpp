@@ -21,13 +21,11 @@
 #include "axis_feed.h"
 #include "console_keys.h"
 #include "drive_codes.h"
-#include "drive_transact.h"
 #include "label_ctrl.h"
-#include "link_state.h"
-#include "long_exchange.h"
 #include "qt_text.h"
-#include "monitor_values.h"
 #include "run_state.h"
+
+#include <memory>
 
 namespace {
 
@@ -48,14 +46,23 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 }  // namespace
 
-CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
+CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(QString::fromUtf8("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
-  new qlx::ui::ConsoleKeyFilter(this, qlx::EmergencyStopAll);
-  for (AxisSlot& slot : slots_) {
-    slot.data.positions.assign(kDefaultPoints, 0);
-    slot.data.speeds.assign(kDefaultPoints, 0);
-  }
+  new qlx::ui::ConsoleKeyFilter(this, link_, qlx::EmergencyStopAll);
+  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("axes"), kAxes, this);
+  qlx::SpeedPositionData zeros;
+  zeros.positions.assign(kDefaultPoints, 0);
+  zeros.speeds.assign(kDefaultPoints, 0);
+  for (int axis = 1; axis <= kAxes; ++axis) feed_->setData(axis - 1, zeros);
+  connect(feed_, &qlx::ui::StreamFeed::fed, this,
+          [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int index, const QString& reason) {
+    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+    for (AxisSlot& slot : slots_) slot.feedTimer->stop();
+    SetCell(index + 1, kColQueueState, reason);
+  });
 
   auto* axisRow = BuildAxisRow();
   BuildChart();
@@ -185,7 +192,9 @@ bool CRegisterdLg::MonitorTimerActive(int axis) const {
 }
 
 void CRegisterdLg::OnLoadFile(int axis) {
-  qlx::axes::LoadSpeedPositionFromDialog(this, Slot(axis).data);
+  qlx::SpeedPositionData data = feed_->data(axis - 1);
+  qlx::axes::LoadSpeedPositionFromDialog(this, data);
+  feed_->setData(axis - 1, data);
 }
 
 void CRegisterdLg::RefreshSelection() {
@@ -194,9 +203,8 @@ void CRegisterdLg::RefreshSelection() {
 
 void CRegisterdLg::OnToggleStreaming() {
   RefreshSelection();
-  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
+  if (feed_->toggle()) {
     streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
-    streaming_ = true;
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
       slot.feedTimer->start();
@@ -205,19 +213,16 @@ void CRegisterdLg::OnToggleStreaming() {
     return;
   }
   streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
-  streaming_ = false;
   // The monitors keep running, so the grid and chart go on following the drives.
   for (AxisSlot& slot : slots_) slot.feedTimer->stop();
 }
 
 void CRegisterdLg::OnRun() {
-  qlx::DriveAddress = qlx::kBroadcastAddress;
+  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
 void CRegisterdLg::OnTimer(int axis, bool feed) {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  if (!qlx::ProbeDrive()) return;
   if (feed) {
     FeedAxis(axis);
   } else {
@@ -225,17 +230,20 @@ void CRegisterdLg::OnTimer(int axis, bool feed) {
   }
 }
 
+// Every tick starts with a probe of the drive at the link's drive address, as the window's
+// ticks always did; the link thread takes the axes' ticks in turn.
 void CRegisterdLg::FeedAxis(int axis) {
   RefreshSelection();
-  AxisSlot& slot = Slot(axis);
-  if (!slot.selected) return;
-  slot.feeder.streaming = streaming_;
-  const qlx::FeedStepResult result =
-      qlx::FeedStep(static_cast<std::uint8_t>(axis), slot.data, slot.feeder);
-  if (result.statusText) SetCell(axis, kColQueueState, QString::fromStdString(*result.statusText));
-  if (result.pointsWaiting) SetCell(axis, kColQueueCount, QString::number(*result.pointsWaiting));
-  if (result.sentPosition) SetCell(axis, kColSentPosition, QString::number(*result.sentPosition));
-  if (result.sentSpeed) SetCell(axis, kColSentSpeed, QString::number(*result.sentSpeed));
+  if (!Slot(axis).selected) return;
+  feed_->tick(axis - 1, static_cast<std::uint8_t>(axis), link_.Link().DriveAddressByte());
+}
+
+void CRegisterdLg::ShowFeed(int axis, const qlx::FeedStepResult& result) {
+  const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(result);
+  if (cells.status) SetCell(axis, kColQueueState, *cells.status);
+  if (cells.waiting) SetCell(axis, kColQueueCount, *cells.waiting);
+  if (cells.sentPosition) SetCell(axis, kColSentPosition, *cells.sentPosition);
+  if (cells.sentSpeed) SetCell(axis, kColSentSpeed, *cells.sentSpeed);
 }
 
 void CRegisterdLg::MonitorAxis(int axis) {
@@ -244,8 +252,21 @@ void CRegisterdLg::MonitorAxis(int axis) {
     slot.series->hide();
     return;
   }
+  auto values = std::make_shared<std::optional<qlx::MonitorValues>>();
+  link_.post(
+      this, QStringLiteral("axes.monitor.%1").arg(axis),
+      [axis, values](qlx::DriveLink& link) {
+        if (!link.ProbeDrive()) return;
+        *values = qlx::ReadMonitorValues(link, static_cast<std::uint8_t>(axis));
+      },
+      [this, axis, values] {
+        if (*values) ShowMonitor(axis, **values);
+      });
+}
+
+void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values) {
+  AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
-  const qlx::MonitorValues values = qlx::ReadMonitorValues(static_cast<std::uint8_t>(axis));
   if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));
   if (values.actualPosition) {
     SetCell(axis, kColActualPosition, QString::number(*values.actualPosition));

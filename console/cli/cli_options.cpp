@@ -35,15 +35,18 @@ commands:
   run | stop | pause         QLX motion: register 316 := 1 / 0 / 2
   estop                      emergency stop (0x3B) once the drive answers a probe
   move-rel D | move-abs P    move by D pulses / to position P
-  stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run]
+  stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] [--append]
                              feed a speed-position file into the drive's point queue,
                              from the start, wrapping at the end; default one pass.
-                             --run starts motion once the queue is primed and stops it
-                             when the queue has drained at the end
+                             The queue is cleared first (register 309) unless --append.
+                             --run starts motion once the queue is full and stops it
+                             when the queue has drained at the end. A full queue that
+                             the drive does not consume from ends the stream after 5 s
   flash FILE                 download a speed-position file into the drive's flash
   monitor [--interval MS] [--count N]
                              print set/actual position and speed and the queue as CSV
-                             every MS ms (100), N rows or until Ctrl-C
+                             every MS ms (100), N rows or until Ctrl-C; ends with an
+                             error when the drive answers nothing for 2 s
 
 options:
   --port PATH|COMn   serial device (a path such as /dev/ttyUSB0 or /dev/pts/3, or COMn
@@ -51,8 +54,16 @@ options:
   --baud B           9600 .. 115200 (115200)
   --address A        station 1..255, 255 reaches every drive (1)
   --check crc|xor    frame check to use without probing
+  --feed exact|fast  stream: fast feed (default) sends as many points as the queue has
+                     room for after one look at it; exact sends one point per 5 ms step
+  --gap-us US        least quiet time on the line after an answer before the next
+                     request (0: none)
+  --late-answer-ms MS
+                     how long after its deadline a missing answer may still come; the
+                     line waits that long before the next request (300)
 
-exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line
+exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line,
+             130 interrupted by Ctrl-C
 )";
 }
 
@@ -76,6 +87,21 @@ Invocation ParseInvocation(int argc, char** argv) {
         inv.checkMode = 1;
       } else {
         throw UsageError("--check takes crc or xor, not '" + mode + "'");
+      }
+    } else if (arg == "--gap-us") {
+      inv.gapUs = static_cast<std::uint32_t>(
+          ParseInteger(NeedValue(i, argc, argv), 0, 1'000'000, "--gap-us"));
+    } else if (arg == "--late-answer-ms") {
+      inv.lateAnswerMs = static_cast<std::uint32_t>(
+          ParseInteger(NeedValue(i, argc, argv), 0, 60'000, "--late-answer-ms"));
+    } else if (arg == "--feed") {
+      const std::string feed = NeedValue(i, argc, argv);
+      if (feed == "exact") {
+        inv.exactFeed = true;
+      } else if (feed == "fast") {
+        inv.exactFeed = false;
+      } else {
+        throw UsageError("--feed takes exact or fast, not '" + feed + "'");
       }
     } else if (arg == "--help" || arg == "-h") {
       inv.help = true;

@@ -4,7 +4,6 @@
 
 #include "commands.h"
 #include "decimal_text.h"
-#include "link_state.h"
 #include "param_table.h"
 #include "session.h"
 
@@ -12,8 +11,9 @@ namespace qlx::cli {
 
 namespace {
 
-ParamTableModel ModelFor(const Invocation& inv) {
-  ParamTableModel model;
+ParamTableModel ModelFor(Session& session) {
+  const Invocation& inv = session.Inv();
+  ParamTableModel model(session.Link());
   model.SetCell(ParamRow::Port, inv.port);
   model.SetCell(ParamRow::DriveAddress, std::to_string(inv.address));
   return model;
@@ -29,7 +29,7 @@ int RunButton(const Invocation& inv, ParamActionResult (ParamTableModel::*press)
               const char* done) {
   ExpectNoArguments(inv);
   Session session(inv);
-  ParamTableModel model = ModelFor(inv);
+  ParamTableModel model = ModelFor(session);
   Require((model.*press)());
   std::printf("%s\n", done);
   return 0;
@@ -78,12 +78,12 @@ std::string CellText(int row, const std::string& value) {
 int CmdParams(const Invocation& inv) {
   ExpectNoArguments(inv);
   Session session(inv);
-  ParamTableModel model = ModelFor(inv);
+  ParamTableModel model = ModelFor(session);
   Require(model.ReadOnce());
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     std::printf("%s=%s\n", std::string(ParamRowInfoFor(row).key).c_str(), model.Cell(row).c_str());
   }
-  std::printf("enabled=%s\n", MotorEnabled ? "yes" : "no");
+  std::printf("enabled=%s\n", session.Link().MotorEnabled() ? "yes" : "no");
   return 0;
 }
 
@@ -108,7 +108,7 @@ int CmdUpdate(const Invocation& inv) {
   }
 
   Session session(inv);
-  ParamTableModel model = ModelFor(inv);
+  ParamTableModel model = ModelFor(session);
   // The console writes every parameter at once: start from what the drive holds now.
   Require(model.ReadOnce());
   for (const auto& [row, text] : changes) model.SetCell(row, text);

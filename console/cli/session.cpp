@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "drive_transact.h"
-#include "link_state.h"
 #include "port_name.h"
 
 namespace qlx::cli {
@@ -32,8 +30,19 @@ Session::Session(const Invocation& inv) : inv_(inv) {
     throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
                    " baud (not a serial device, in use, or an unsupported baud rate)");
   }
-  DriveAddress = inv.address;
-  if (inv.checkMode) CheckMode = *inv.checkMode;
+  link_.SetDriveAddress(inv.address);
+  if (inv.checkMode) link_.SetCheckMode(*inv.checkMode);
+  LinkTiming timing = link_.Timing();
+  timing.quietGap = std::chrono::microseconds(inv.gapUs);
+  timing.lateAnswerBound = std::chrono::milliseconds(inv.lateAnswerMs);
+  link_.SetTiming(timing);
+}
+
+void Session::ThrowIfPortLost() const {
+  if (link_.PortLost()) {
+    throw CliError("the port " + inv_.port +
+                   " failed (device unplugged, or the drive simulator was stopped)");
+  }
 }
 
 Session::~Session() {
@@ -47,8 +56,9 @@ std::string Session::DriveName() const {
 }
 
 void Session::RequireDrive() const {
-  const bool answers = inv_.checkMode ? ProbeDrive() : DetectCheckMode();
+  const bool answers = inv_.checkMode ? link_.ProbeDrive() : link_.DetectCheckMode();
   if (answers) return;
+  ThrowIfPortLost();
   if (inv_.checkMode) {
     throw CliError(DriveName() + " does not answer on " + inv_.port + " (check " +
                    CheckName(*inv_.checkMode) + ", " + std::to_string(inv_.baud) + " baud)");

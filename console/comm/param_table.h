@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drive_link.h"
 #include "param_rows.h"
 #include "status_text.h"
 
@@ -41,9 +42,12 @@ struct ParamActionResult {
 
 class ParamTableModel {
  public:
-  // Fills the value cells from the kept texts and DriveAddress, and the captions from
-  // LinkConnected and MotorEnabled, as the window does when it first opens.
-  explicit ParamTableModel(std::vector<std::string> portList = {});
+  // Fills the value cells from the kept texts and the link's drive address, and the captions
+  // from its connection and enable state, as the window does when it first opens. Every
+  // operation works on `link`.
+  explicit ParamTableModel(DriveLink& link, std::vector<std::string> portList = {});
+
+  DriveLink& Link() const { return link_; }
 
   const std::vector<std::string>& PortList() const { return portList_; }
   const std::string& Cell(int row) const;
@@ -73,6 +77,7 @@ class ParamTableModel {
   void SetRow(ParamActionResult& result, int row, std::string text);
   void SetEnabled(bool enabled);
 
+  DriveLink& link_;
   std::vector<std::string> portList_;
   std::array<std::string, kParamTableRows> cells_;
   std::string connectCaption_;

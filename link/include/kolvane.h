@@ -12,8 +12,9 @@
  * RecivedData(). It also offers field readers and a keyed lookup in .dai profile files.
  *
  * Conventions:
- * - Every int result is 1 for success (or true) and 0 for failure (or false). The library
- *   logs and prints nothing and keeps no reason for a failure.
+ * - Every int result is 1 for success (or true) and 0 for failure (or false), except
+ *   ReadComWithin(), which returns a byte count or -1. The library logs and prints nothing and
+ *   keeps no reason for a failure.
  * - There is one port per process. The library keeps no lock: callers serialise all calls.
  *   Port calls block the calling thread until the port answers or a time-out expires.
  * - Bad arguments (null pointers, unknown selectors, settings the line cannot do) give a 0
@@ -158,7 +159,9 @@ KOLVANE_API int IsOpenCom(void);
  * - Interval 0xFFFFFFFF with multiplier and constant 0: a read returns at once with the bytes
  *   already received. Interval and multiplier 0xFFFFFFFF with a constant between 1 and
  *   0xFFFFFFFE: a read returns as soon as any byte is there, waiting at most the constant.
- * - Write total: multiplier x 8 + constant for an 8-byte write; both 0: no limit.
+ * - Write total: multiplier x 8 + constant for an 8-byte write, including the wait until the
+ *   bytes have left the port; both 0: no limit for the write itself, and at most one second
+ *   for the bytes to leave.
  *
  * @param readInterval         Longest gap between two received bytes.
  * @param readTotalMultiplier  Read time per requested byte.
@@ -188,14 +191,36 @@ KOLVANE_API int SetTimeCont(uint32_t readInterval, uint32_t readTotalMultiplier,
 KOLVANE_API int ReadCom(uint8_t *buffer, uint32_t *count);
 
 /**
+ * Reads what arrives on the open port, up to @p size bytes, waiting at most @p timeoutMs.
+ *
+ * Made for callers that wait for an answer against a deadline of their own: unlike ReadCom()
+ * it ignores the stored read time-outs, returns as soon as @p size bytes are in, and discards
+ * nothing, so bytes beyond @p size stay for the next call. A @p timeoutMs of 0 takes only the
+ * bytes already received, without waiting.
+ *
+ * @param buffer     Receives the bytes; must hold @p size bytes.
+ * @param size       Most bytes to read.
+ * @param timeoutMs  Longest wait in milliseconds, counted from the call.
+ *
+ * @return The number of bytes read (0 when the time ran out with nothing received); -1 when no
+ *         port is open, before InitLib(), when @p buffer is NULL, or when the device failed (for
+ *         example, it was unplugged).
+ */
+KOLVANE_API int ReadComWithin(uint8_t *buffer, uint32_t size, uint32_t timeoutMs);
+
+/**
  * Writes one 8-byte block to the open port and waits until it has left the port.
+ *
+ * The wait for the bytes to leave is bounded too: by the write time-out, or by one second when
+ * writes have no time-out. So a line that cannot send (hardware flow control holding it, a
+ * stuck adapter) fails the write instead of blocking the caller for ever.
  *
  * @param buffer  The 8 bytes to write.
  *
  * @return 1 when all 8 bytes were written within the write time-out and sent; 0 when no port is
- *         open, before InitLib(), when @p buffer is NULL, or when the write failed or timed out.
- *         The part of a failed write still queued is discarded, so no half block reaches the
- *         line later.
+ *         open, before InitLib(), when @p buffer is NULL, or when the write failed, timed out or
+ *         could not leave the port in time. The part of a failed write still queued is
+ *         discarded, so no half block reaches the line later.
  */
 KOLVANE_API int WriteCom(const uint8_t *buffer);
 

@@ -66,6 +66,10 @@ int ReadCom(uint8_t* buffer, uint32_t* count) {
   return kolvane::ReadBlock(buffer, *count);
 }
 
+int ReadComWithin(uint8_t* buffer, uint32_t size, uint32_t timeoutMs) {
+  return kolvane::Guarded(-1, [&] { return kolvane::ReadWithin(buffer, size, timeoutMs); });
+}
+
 int WriteCom(const uint8_t* buffer) {
   if (buffer == nullptr) return 0;
   return kolvane::WriteBlock(buffer);

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <climits>
 #include <optional>
+#include <algorithm>
+#include <ctime>
 
 #include "read_timer.h"
 
@@ -119,8 +121,57 @@ bool SerialLine::Write(const std::uint8_t* buffer, std::size_t size, const CommT
   return false;
 }
 
-bool SerialLine::Drain() {
+bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_point deadline,
+                          std::size_t& received) {
+  received = 0;
   if (fd_ < 0) return false;
+  bool hungUp = false;
+  while (received < size) {
+    const ssize_t n = ::read(fd_, buffer + received, size - received);
+    if (n > 0) {
+      received += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (hungUp) return false;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return true;
+    pollfd watch{fd_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, PollTimeout(deadline - now));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && (watch.revents & POLLNVAL)) return false;
+    hungUp = ready > 0 && (watch.revents & (POLLHUP | POLLERR));
+  }
+  return true;
+}
+
+bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
+  if (fd_ < 0) return false;
+  // tcdrain() has no time-out; the output queue's fill level is watched instead. Where the
+  // driver cannot tell it, tcdrain() is the only way left.
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    int pending = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &pending) != 0) break;
+    if (pending == 0) return true;
+    const Clock::time_point now = Clock::now();
+    if (deadline && now >= *deadline) {
+      outputMayBePending_ = true;
+      DiscardPendingOutput();
+      return false;
+    }
+    pollfd watch{fd_, 0, 0};
+    if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      outputMayBePending_ = true;
+      DiscardPendingOutput();
+      return false;
+    }
+    Clock::duration sleep = pause;
+    if (deadline) sleep = std::min<Clock::duration>(sleep, *deadline - now);
+    timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(sleep).count())};
+    ::nanosleep(&ts, nullptr);
+    pause = std::min(pause * 2, std::chrono::microseconds(1000));
+  }
   while (::tcdrain(fd_) != 0) {
     if (errno != EINTR) {
       outputMayBePending_ = true;

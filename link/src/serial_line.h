@@ -1,7 +1,9 @@
 // One serial device opened through termios for exclusive, raw, time-limited 8-byte traffic.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -35,8 +37,15 @@ class SerialLine {
   // discarded, so a half frame never reaches the line later.
   bool Write(const std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts);
 
-  // Waits until written bytes have left the port.
-  bool Drain();
+  // Reads what arrives, up to `size` bytes, until `deadline`; `received` tells how many came.
+  // Bytes beyond are left for the next read. False only when the device failed.
+  bool ReadUntil(std::uint8_t* buffer, std::size_t size,
+                 std::chrono::steady_clock::time_point deadline, std::size_t& received);
+
+  // Waits until written bytes have left the port, at most until `deadline` (none: no limit).
+  // A line that cannot send (flow control holding it, a stuck adapter) then fails instead of
+  // hanging, and what is still queued is discarded.
+  bool Drain(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   void DiscardInput();
 

@@ -24,7 +24,7 @@ TEST(Exports, ExactlyTheDocumentedFunctions) {
   }
   const std::set<std::string> expected = {
       "InitLib",  "ExitLib",     "OpenCom",     "OpenComPath",  "CloseCom",     "IsOpenCom",
-      "SetTimeCont", "ReadCom",  "WriteCom",    "SendData",     "RecivedData",  "ParityCheck",
+      "SetTimeCont", "ReadCom",  "ReadComWithin", "WriteCom",    "SendData",     "RecivedData",  "ParityCheck",
       "ReadSpaceTxt", "ReadCommaTxt", "Translate", "SetPath",
   };
   EXPECT_EQ(functions, expected);

@@ -6,8 +6,8 @@
 
 namespace qlx::ui {
 
-ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, EmergencyStopAction stop)
-    : QObject(window), window_(window), stop_(stop) {
+ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, LinkThread& link, EmergencyStopAction stop)
+    : QObject(window), window_(window), link_(link), stop_(stop) {
   qApp->installEventFilter(this);
 }
 
@@ -20,11 +20,15 @@ bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       return true;
     case Qt::Key_Escape:
-      RequestEmergencyStop(stop_);
+      RequestEmergencyStop(link_, stop_);
       return true;
     default:
       return false;
   }
+}
+
+void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop) {
+  link.postUrgent(nullptr, [stop](DriveLink& drive) { stop(drive); });
 }
 
 }  // namespace qlx::ui

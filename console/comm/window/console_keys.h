@@ -1,29 +1,36 @@
 // Enter and Escape in the console's windows: Enter does nothing (it would confirm or close
-// something by accident), Escape sends the window's emergency stop (see RequestEmergencyStop).
-// Both are taken before any control of the window sees them.
+// something by accident), Escape sends the window's emergency stop ahead of every queued
+// exchange of the link thread. Both are taken before any control of the window sees them.
 #pragma once
 
 #include <QObject>
 
-#include "long_exchange.h"
+#include "link_thread.h"
+#include "run_state.h"
 
 class QWidget;
 
 namespace qlx::ui {
 
+// What Escape sends: by default the probe and 0x3B to the link's drive address.
+using EmergencyStopAction = bool (*)(DriveLink&);
+
 class ConsoleKeyFilter : public QObject {
   Q_OBJECT
  public:
-  // Watches key presses aimed at `window` or any control inside it; owned by `window`. `stop`
-  // is what Escape sends: by default the probe and 0x3B to DriveAddress.
-  explicit ConsoleKeyFilter(QWidget* window, EmergencyStopAction stop = EmergencyStop);
+  // Watches key presses aimed at `window` or any control inside it; owned by `window`.
+  ConsoleKeyFilter(QWidget* window, LinkThread& link, EmergencyStopAction stop = EmergencyStop);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* window_;
+  LinkThread& link_;
   EmergencyStopAction stop_;
 };
+
+// The emergency stop through the link thread, ahead of everything queued.
+void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop = EmergencyStop);
 
 }  // namespace qlx::ui

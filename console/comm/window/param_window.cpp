@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "console_keys.h"
-#include "long_exchange.h"
 #include "param_grid.h"
 #include "param_rows.h"
 #include "program_icon.h"
@@ -27,8 +26,9 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 
 }  // namespace
 
-CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(PortPaths(ports)) {
+CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
+                     qlx::ui::LinkThread& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
   setWindowTitle(FromView(qlx::kParamWindowTitle));
   setWindowIcon(qlx::ui::QlxProgramIcon());
 
@@ -68,7 +68,7 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, Q
   layout->addLayout(buttons);
 
   for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) showModelRow(row);
-  new qlx::ui::ConsoleKeyFilter(this);
+  new qlx::ui::ConsoleKeyFilter(this, link_);
   resize(326, 560);
 }
 
@@ -107,10 +107,23 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
 }
 
-void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)()) {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
+namespace {
+const QString kParamJobKey = QStringLiteral("param");
+}  // namespace
+
+bool CParamDlg::busy() const { return link_.pending(kParamJobKey); }
+
+void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+                      std::function<void(const qlx::ParamActionResult&)> after) {
+  if (busy()) return;
   takeCellsIntoModel();
-  apply((model_.*action)());
+  auto result = std::make_shared<qlx::ParamActionResult>();
+  link_.post(
+      this, kParamJobKey, [this, action, result](qlx::DriveLink&) { *result = (model_.*action)(); },
+      [this, result, after = std::move(after)] {
+        apply(*result);
+        if (after) after(*result);
+      });
 }
 
 void CParamDlg::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
@@ -120,14 +133,7 @@ void CParamDlg::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
 void CParamDlg::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 
 void CParamDlg::saveToFlash() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  takeCellsIntoModel();
-  // The model is not touched by this window while the worker uses it: every button waits.
-  auto result = std::make_shared<qlx::ParamActionResult>();
-  qlx::ui::StartLongExchange(
-      this, [this, result] { *result = model_.SaveToFlash(); },
-      [this, result] {
-        apply(*result);
-        emit saveToFlashFinished(result->ok);
-      });
+  press(&qlx::ParamTableModel::SaveToFlash, [this](const qlx::ParamActionResult& result) {
+    emit saveToFlashFinished(result.ok);
+  });
 }

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
+#include "link_thread.h"
 #include "param_table.h"
 #include "serial_ports.h"
 
@@ -23,8 +25,12 @@ class CParamDlg : public QWidget {
   Q_OBJECT
  public:
   // `ports` fills the drop-down of row 1. A window of its own (modeless), owned by `parent`.
-  explicit CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
-                     QWidget* parent = nullptr);
+  // Every drive operation runs on `link`'s thread; the window shows its result when it is done.
+  CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, qlx::ui::LinkThread& link,
+            QWidget* parent = nullptr);
+
+  // True while a button's operation waits or runs on the link thread.
+  bool busy() const;
 
   QTableWidget* grid() const { return grid_; }
   qlx::ui::ComboBoxDelegate* dropDowns() const { return delegate_; }
@@ -44,7 +50,7 @@ class CParamDlg : public QWidget {
   void updateParams();
   void pressEnable();
   void clearFault();
-  // Runs on a worker thread (the drive takes seconds); saveToFlashFinished() follows.
+  // The drive takes seconds; saveToFlashFinished() follows.
   void saveToFlash();
 
  signals:
@@ -55,14 +61,17 @@ class CParamDlg : public QWidget {
   void saveToFlashFinished(bool confirmed);
 
  private:
-  // A button handled on this thread: skipped while a long exchange holds the line, otherwise the
-  // model takes the cells, runs `action` and the window shows the result.
-  void press(qlx::ParamActionResult (qlx::ParamTableModel::*action)());
+  // A button: the model takes the cells, runs `action` on the link thread and the window shows
+  // the result. Ignored while an earlier button's operation is still under way (the model is
+  // the link thread's until then).
+  void press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+             std::function<void(const qlx::ParamActionResult&)> after = {});
   void takeCellsIntoModel();
   void apply(const qlx::ParamActionResult& result);
   void showModelRow(int row);
   void showCaptions();
 
+  qlx::ui::LinkThread& link_;
   qlx::ParamTableModel model_;
   QTableWidget* grid_;
   qlx::ui::ComboBoxDelegate* delegate_;

@@ -7,7 +7,6 @@
 
 #include "config_location.h"
 #include "decimal_text.h"
-#include "link_state.h"
 #include "param_texts.h"
 #include "profile.h"
 
@@ -69,7 +68,7 @@ bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settin
     if (n <= kLastTextKey) SetParamText(n, value);
     values[static_cast<std::size_t>(n)] = std::move(value);
   }
-  DriveAddress = ParseLeadingInt(values[kAddressKey]);
+  settings.driveAddress = ParseLeadingInt(values[kAddressKey]);
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     settings.stored[i] = ParseLeadingDouble(values[kFirstStoredKey + i]);
   }
@@ -85,7 +84,7 @@ bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& 
   std::array<std::string, kSysConfigKeys + 1> keys;
   std::array<std::string, kSysConfigKeys + 1> values;
   for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = ParamText(n);
-  values[kAddressKey] = std::to_string(DriveAddress.load());
+  values[kAddressKey] = std::to_string(settings.driveAddress);
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     values[kFirstStoredKey + i] = FormatWhole(settings.stored[i]);
   }

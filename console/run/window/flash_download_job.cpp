@@ -1,25 +1,34 @@
 #include "flash_download_job.h"
 
-#include "qt_text.h"
+#include <QMetaObject>
 
 #include <memory>
 
 #include "flash_downloader.h"
-#include "long_exchange.h"
+#include "qt_text.h"
 
 namespace qlx::ui {
 
-FlashDownloadJob::FlashDownloadJob(QObject* parent) : QObject(parent) {}
+namespace {
+
+const QString kJobKey = QStringLiteral("flash");
+
+}  // namespace
+
+FlashDownloadJob::FlashDownloadJob(LinkThread& link, QObject* parent)
+    : QObject(parent), link_(link) {}
+
+bool FlashDownloadJob::running() const { return link_.pending(kJobKey); }
 
 bool FlashDownloadJob::start(const SpeedPositionData& data) {
   auto result = std::make_shared<FlashDownloadResult>();
   auto copy = std::make_shared<SpeedPositionData>(data);
-  // Signals emitted on the worker reach the window's slots queued, on the window's thread.
-  return StartLongExchange(
-      this,
-      [this, result, copy] {
+  // The callbacks run on the link thread; the signals reach the window's slots queued.
+  return link_.post(
+      this, kJobKey,
+      [this, result, copy](DriveLink& link) {
+        link.ClearCancel();
         FlashDownloader downloader;
-        downloader.SetCancelFlag(LongExchangeCancelFlag());
         downloader.SetStatusCallback([this](const StatusText& status) {
           emit statusChanged(status.part, QString::fromStdString(status.text),
                              ui::ToColour(status.colour));
@@ -28,7 +37,7 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
           emit progressChanged(static_cast<qint64>(progress.wordsWritten),
                                static_cast<qint64>(progress.wordsTotal));
         });
-        *result = downloader.Download(*copy);
+        *result = downloader.Download(link, *copy);
       },
       [this, result] {
         emit finished(result->Succeeded(),

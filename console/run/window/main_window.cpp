@@ -19,12 +19,10 @@
 #include "console_keys.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
 #include "flash_download_job.h"
 #include "flash_downloader.h"
-#include "link_state.h"
-#include "long_exchange.h"
+#include "link_thread.h"
+#include "stream_feed.h"
 #include "trajectory_load.h"
 #include "link_status.h"
 #include "monitor_chart.h"
@@ -71,7 +69,7 @@ void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
 template <typename Window>
 void ToggleWindow(Window*& window, CQLXDlg* owner, const QRect& place) {
   if (!window) {
-    window = new Window(owner);
+    window = new Window(owner->linkThread(), owner);
     // Closing hides it; the main window keeps it (and its pointer) until the end.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setGeometry(place);
@@ -86,6 +84,16 @@ void ToggleWindow(Window*& window, CQLXDlg* owner, const QRect& place) {
 
 CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   InitLib();
+  consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath());
+  qlx::ApplyConsoleSettings(consoleSettings_, link_);
+  linkThread_ = std::make_unique<qlx::ui::LinkThread>(link_);
+  feed_ = new qlx::ui::StreamFeed(*linkThread_, QStringLiteral("main"), 1, this);
+  connect(feed_, &qlx::ui::StreamFeed::fed, this,
+          [this](int, const qlx::FeedStepResult& step) { showFeedResult(step); });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
+    stream_->setText(FromView(qlx::kStreamStartCaption));
+    setStatusPart(qlx::StatusPart::Message, reason, kRed);
+  });
   setWindowTitle(QStringLiteral("QLX"));
   setWindowIcon(qlx::ui::QlxProgramIcon());
   buildWidgets();
@@ -97,6 +105,7 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
     const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
     QTimer::singleShot(0, this, [this, text] { qlx::ui::ShowMessageBox(this, text); });
   }
+  link_.SetDriveAddress(settings_.driveAddress);
   applyChannelSelections();
 
   statusBar_->setPart(0, QStringLiteral("急停:ESC"), kOrangeRed);
@@ -123,22 +132,24 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
 
-  flashJob_ = new qlx::ui::FlashDownloadJob(this);
+  flashJob_ = new qlx::ui::FlashDownloadJob(*linkThread_, this);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &CQLXDlg::setStatusPart);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::progressChanged, statusBar_,
           &qlx::ui::QlxStatusBar::showProgress);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &CQLXDlg::onFlashFinished);
 
-  new qlx::ui::ConsoleKeyFilter(this);
+  new qlx::ui::ConsoleKeyFilter(this, *linkThread_);
 }
 
 CQLXDlg::~CQLXDlg() {
   stopMainTimers();
   startupTimer_->stop();
-  qlx::ui::CancelLongExchange();
-  qlx::ui::WaitForLongExchange();
+  // The link thread ends first: its job in progress may still report to the windows.
+  linkThread_.reset();
   ExitLib();
 }
+
+const qlx::FeederState& CQLXDlg::feeder() const { return feed_->state(0); }
 
 void CQLXDlg::buildWidgets() {
   auto* central = new QWidget(this);
@@ -254,7 +265,7 @@ QRect CQLXDlg::clientRectOnScreen() const {
 
 void CQLXDlg::ensureParamWindow() {
   if (paramWindow_) return;
-  paramWindow_ = new CParamDlg(comPortList_, this);
+  paramWindow_ = new CParamDlg(comPortList_, *linkThread_, this);
   paramWindow_->setGeometry(qlx::ui::ParamWindowPlace(clientRectOnScreen()));
   connect(paramWindow_, &CParamDlg::statusChanged, this, &CQLXDlg::setStatusPart);
   connect(paramWindow_, &CParamDlg::mainTimersStartRequested, this, &CQLXDlg::startMainTimers);
@@ -263,10 +274,11 @@ void CQLXDlg::ensureParamWindow() {
 
 void CQLXDlg::ensureControlPanel() {
   if (controlPanel_) return;
-  controlPanel_ = new CScopeSetDlg(this);
+  controlPanel_ = new CScopeSetDlg(*linkThread_, this);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
   controlPanel_->setGeometry(qlx::ui::ControlPanelPlace(clientRectOnScreen()));
   ConnectSecondary(controlPanel_, this);
+  connect(controlPanel_, &CScopeSetDlg::feedModeChosen, this, &CQLXDlg::setFeedMode);
 }
 
 void CQLXDlg::showStartupWindows() {
@@ -345,6 +357,11 @@ void CQLXDlg::stopMainTimers() {
   feedTimer_->stop();
 }
 
+void CQLXDlg::setFeedMode(qlx::FeedMode mode) {
+  link_.SetFeed(mode);
+  consoleSettings_.feed = mode;
+}
+
 void CQLXDlg::loadTrajectory() {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
@@ -355,6 +372,7 @@ void CQLXDlg::loadTrajectory() {
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
+  feed_->setData(0, trajectory_);
 }
 
 void CQLXDlg::popUpRunStateMenu() {
@@ -362,12 +380,12 @@ void CQLXDlg::popUpRunStateMenu() {
 }
 
 void CQLXDlg::writeRunState(qlx::RunState state) {
-  if (qlx::ui::LineBusyWithLongExchange()) return;  // the line is taken for seconds; the user tries again after it
-  qlx::WriteRunState(state);
+  linkThread_->post(this, QString(), [state](qlx::DriveLink& link) { qlx::WriteRunState(link, state); });
 }
 
 void CQLXDlg::toggleStreaming() {
-  stream_->setText(FromView(qlx::ToggleStreaming(stream_->text().toStdString(), feeder_)));
+  const bool on = feed_->toggle();
+  stream_->setText(FromView(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
 }
 
 void CQLXDlg::downloadToFlash() {
@@ -383,9 +401,33 @@ void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
 }
 
 void CQLXDlg::monitorTick() {
-  if (qlx::ui::LineBusyWithLongExchange() || !qlx::ProbeDrive()) return;
+  struct Reading {
+    bool answered = false;
+    qlx::MonitorValues values;
+    std::optional<std::uint16_t> queueState;
+  };
+  auto reading = std::make_shared<Reading>();
+  linkThread_->post(
+      this, QStringLiteral("main.monitor"),
+      [reading](qlx::DriveLink& link) {
+        if (!link.ProbeDrive()) return;
+        reading->answered = true;
+        const std::uint8_t address = link.DriveAddressByte();
+        reading->values = qlx::ReadMonitorValues(link, address);
+        // Fast feed leaves the queue state to the monitor.
+        if (reading->values.Complete() && link.Feed() == qlx::FeedMode::Fast) {
+          if (const auto state = link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+            reading->queueState = state->first;
+          }
+        }
+      },
+      [this, reading] { showMonitorReading(reading->answered, reading->values, reading->queueState); });
+}
+
+void CQLXDlg::showMonitorReading(bool answered, const qlx::MonitorValues& values,
+                                 std::optional<std::uint16_t> queueState) {
+  if (!answered) return;
   history_.DropOldest();
-  const qlx::MonitorValues values = qlx::ReadMonitorValues(qlx::DriveAddressByte());
   history_.Record(values, settings_.channel1, settings_.channel2);
   if (values.setPosition) grid_->setValue(Cells::SetPosition, QString::number(*values.setPosition));
   if (values.actualPosition) {
@@ -398,33 +440,49 @@ void CQLXDlg::monitorTick() {
   if (!values.Complete()) return;
   grid_->setValue(Cells::QueueHead, QString::number(*values.queueHead));
   grid_->setValue(Cells::QueueTail, QString::number(*values.queueTail));
+  if (queueState) {
+    if (const auto text = qlx::QueueStateText(*queueState)) {
+      grid_->setValue(Cells::QueueStatus, FromView(*text));
+    }
+    grid_->setValue(Cells::PointsWaiting,
+                    QString::number(qlx::QueuedPoints(*values.queueHead, *values.queueTail)));
+  }
   chart_->refresh(history_.Samples(0), history_.Samples(1));
 }
 
 void CQLXDlg::linkStateTick() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  for (const qlx::StatusText& status : qlx::RefreshLinkAndEnableState()) showStatus(status);
+  auto status = std::make_shared<std::vector<qlx::StatusText>>();
+  linkThread_->post(
+      this, QStringLiteral("main.link"),
+      [status](qlx::DriveLink& link) { *status = qlx::RefreshLinkAndEnableState(link); },
+      [this, status] {
+        for (const qlx::StatusText& text : *status) showStatus(text);
+      });
 }
 
-void CQLXDlg::feedTick() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  const qlx::FeedStepResult step = qlx::FeedStep(qlx::DriveAddressByte(), trajectory_, feeder_);
-  if (step.statusText) grid_->setValue(Cells::QueueStatus, QString::fromStdString(*step.statusText));
-  if (step.pointsWaiting) grid_->setValue(Cells::PointsWaiting, QString::number(*step.pointsWaiting));
-  if (step.sentPosition) grid_->setValue(Cells::SentPosition, QString::number(*step.sentPosition));
-  if (step.sentSpeed) grid_->setValue(Cells::SentSpeed, QString::number(*step.sentSpeed));
+void CQLXDlg::feedTick() { feed_->tick(0, link_.DriveAddressByte()); }
+
+void CQLXDlg::showFeedResult(const qlx::FeedStepResult& step) {
+  const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(step);
+  if (cells.status) grid_->setValue(Cells::QueueStatus, *cells.status);
+  if (cells.waiting) grid_->setValue(Cells::PointsWaiting, *cells.waiting);
+  if (cells.sentPosition) grid_->setValue(Cells::SentPosition, *cells.sentPosition);
+  if (cells.sentSpeed) grid_->setValue(Cells::SentSpeed, *cells.sentSpeed);
 }
 
 void CQLXDlg::closeEvent(QCloseEvent* event) {
   if (!settingsSaved_) {
     settingsSaved_ = true;
     const std::filesystem::path config = qlx::SysConfigPath();
+    settings_.driveAddress = link_.DriveAddress();
     if (!qlx::SaveSysConfig(config, settings_)) {
       qWarning("qlx: could not write %s", config.string().c_str());
     }
   }
   stopMainTimers();
-  qlx::ui::CancelLongExchange();
+  qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
+  // A download in progress stops at its next request.
+  link_.RequestCancel();
   event->accept();
   emit closed();
 }

@@ -7,9 +7,14 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "console_settings.h"
+#include "drive_link.h"
 #include "monitor_history.h"
+#include "monitor_values.h"
 #include "queue_feeder.h"
 #include "run_state.h"
 #include "serial_ports.h"
@@ -28,6 +33,8 @@ class CC3DDlg;
 
 namespace qlx::ui {
 class FlashDownloadJob;
+class LinkThread;
+class StreamFeed;
 class MonitorChart;
 class QlxStatusBar;
 class ValueGrid;
@@ -66,7 +73,11 @@ class CQLXDlg : public QMainWindow {
   CC3DDlg* path3dWindow() const { return path3d_; }
   const qlx::MonitorHistory& history() const { return history_; }
   const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
-  const qlx::FeederState& feeder() const { return feeder_; }
+  const qlx::FeederState& feeder() const;
+  // The console's one link, and the thread that owns the port.
+  qlx::DriveLink& link() { return link_; }
+  qlx::ui::LinkThread& linkThread() const { return *linkThread_; }
+  qlx::ui::StreamFeed& streamFeed() const { return *feed_; }
   int channel1() const { return settings_.channel1; }
 
  public slots:
@@ -87,6 +98,8 @@ class CQLXDlg : public QMainWindow {
   // Timers 1 (monitor, 100 ms), 2 (link and enable state, 200 ms) and 3 (feed, 5 ms).
   void startMainTimers();
   void stopMainTimers();
+  // The control panel's feed choice, kept in the console's own settings.
+  void setFeedMode(qlx::FeedMode mode);
 
  signals:
   // The window has saved its settings and closed; the program ends.
@@ -110,6 +123,9 @@ class CQLXDlg : public QMainWindow {
   void feedTick();
 
   void onFlashFinished(bool succeeded, const QString& messageBox);
+  void showFeedResult(const qlx::FeedStepResult& step);
+  void showMonitorReading(bool answered, const qlx::MonitorValues& values,
+                          std::optional<std::uint16_t> queueState);
 
   qlx::ui::QlxStatusBar* statusBar_ = nullptr;
   qlx::ui::ValueGrid* grid_ = nullptr;
@@ -125,6 +141,7 @@ class CQLXDlg : public QMainWindow {
   QTimer* feedTimer_ = nullptr;       // 3
   QTimer* startupTimer_ = nullptr;    // 4
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
+  qlx::ui::StreamFeed* feed_ = nullptr;
 
   CParamDlg* paramWindow_ = nullptr;
   CScopeSetDlg* controlPanel_ = nullptr;
@@ -132,11 +149,13 @@ class CQLXDlg : public QMainWindow {
   CCircleDlg* path2d_ = nullptr;
   CC3DDlg* path3d_ = nullptr;
 
+  qlx::DriveLink link_;
+  std::unique_ptr<qlx::ui::LinkThread> linkThread_;
+  qlx::ConsoleSettings consoleSettings_;
   std::vector<qlx::platform::SerialPortEntry> comPortList_;
   qlx::MainWindowSettings settings_;
   qlx::MonitorHistory history_;
   qlx::SpeedPositionData trajectory_;
-  qlx::FeederState feeder_;
   bool connectAtStart_ = false;
   bool settingsSaved_ = false;
 };
