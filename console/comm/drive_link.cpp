@@ -84,8 +84,14 @@ bool DriveLink::Attempt(std::uint8_t code, std::uint16_t request1, std::uint16_t
   }
   if (SendData(address, code, request1, request2, CheckMode()) != 1) {
     // A write that fails on an open port means the device went away or cannot send (flow
-    // control holding it); nothing of the frame reached the line.
-    Fail(IsOpenCom() != 0 ? LinkFailure::SendFailed : LinkFailure::NoPort);
+    // control holding it); nothing of the frame reached the line. A device that went away
+    // fails its reads too.
+    if (IsOpenCom() == 0) {
+      Fail(LinkFailure::NoPort);
+      return false;
+    }
+    DropStale();
+    if (!PortLost()) Fail(LinkFailure::SendFailed);
     return false;
   }
   const Clock::time_point deadline = Clock::now() + TransactWait(code) + timing.readTimeout;

@@ -135,7 +135,14 @@ bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_p
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (hungUp) return false;
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return true;
+    if (now >= deadline) {
+      // A device that hung up with nothing to read says so only to poll.
+      pollfd watch{fd_, POLLIN, 0};
+      if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        return false;
+      }
+      return true;
+    }
     pollfd watch{fd_, POLLIN, 0};
     const int ready = ::poll(&watch, 1, PollTimeout(deadline - now));
     if (ready < 0 && errno != EINTR) return false;

@@ -45,7 +45,7 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
       {40, 1}, {321, 9}};
   for (auto [reg, value] : registers) drive.Set(reg, value);
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
 
   const ParamActionResult result = model.ReadOnce();
   EXPECT_TRUE(result.ok) << result.failure;
@@ -56,7 +56,7 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
   for (auto [row, text] : expected) EXPECT_EQ(model.Cell(row), text) << "row " << row;
   EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "实时数据", kLightGrey}}));
   EXPECT_TRUE(result.redrawGrid);
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(link.Link().MotorEnabled());
   EXPECT_EQ(model.EnableCaption(), "电机释放");
   EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{
                                       {12, 36}, {37, 87}, {313, 314}, {315, 316}, {317, 318},
@@ -71,7 +71,7 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
                                                                    : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   FillCells(model, "old");
 
   const ParamActionResult result = model.ReadOnce();
@@ -90,7 +90,7 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
 TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   const std::pair<int, const char*> cells[] = {
       {2, ""},          {3, "模拟量模式"}, {4, "速度"}, {5, "S曲线"}, {6, " 7ms"},
       {7, "70000"},     {8, "内部FLASH"},  {9, "运行"}, {10, "-1"},   {11, "2000"},
@@ -99,7 +99,7 @@ TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
 
   const ParamActionResult result = model.Update();
   EXPECT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(DriveAddress.load(), 7);
+  EXPECT_EQ(link.Link().DriveAddress(), 7);
   EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "内部FLASH", kLightGrey}}));
   const std::vector<std::pair<int, int>> expected{
       {12, 5},   {36, 2},      {37, 1},      {87, 1},    {313, 7},   {314, 4464}, {315, 1},
@@ -123,7 +123,7 @@ TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
                                                                         : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   FillCells(model, "5");
 
   const ParamActionResult result = model.Update();
@@ -139,14 +139,14 @@ TEST(ParamTable, ConnectFindsTheCheckModeReadsAndStartsTimersThenDisconnects) {
   drive.Set(315, 2);
   drive.Set(12, 4);
   HostLink unused("/nonexistent");  // library ready, state reset, no port open
-  ParamTableModel model;
+  ParamTableModel model(unused.Link());
   model.SetCell(1, drive.Path());
   model.SetCell(2, "115200");
 
   ParamActionResult result = model.PressConnect();
   EXPECT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(CheckMode.load(), 1);
-  EXPECT_TRUE(LinkConnected.load());
+  EXPECT_EQ(unused.Link().CheckMode(), 1);
+  EXPECT_TRUE(unused.Link().Connected());
   EXPECT_EQ(model.ConnectCaption(), "断开");
   EXPECT_EQ(result.mainTimers, TimerAction::Start);
   ASSERT_GE(result.status.size(), 3u);
@@ -160,7 +160,7 @@ TEST(ParamTable, ConnectFindsTheCheckModeReadsAndStartsTimersThenDisconnects) {
   EXPECT_EQ(model.ConnectCaption(), "连接");
   EXPECT_EQ(result.status, (std::vector<StatusText>{{1, "断开", kRed}}));
   EXPECT_EQ(result.mainTimers, TimerAction::Stop);
-  EXPECT_FALSE(LinkConnected.load());
+  EXPECT_FALSE(unused.Link().Connected());
   EXPECT_EQ(IsOpenCom(), 0);
 }
 
@@ -176,7 +176,7 @@ TEST(ParamTable, ConnectFailuresSayWhy) {
                         {silent.Path(), "与驱动器通讯失败"}};
   for (const Case& c : cases) {
     HostLink unused("/nonexistent");
-    ParamTableModel model;
+    ParamTableModel model(unused.Link());
     model.SetCell(1, c.port);
     model.SetCell(2, "115200");
     const ParamActionResult result = model.PressConnect();
@@ -195,14 +195,14 @@ TEST(ParamTable, EnableShowsTheNewStateWhateverTheCommandAnswers) {
     return request.code == Code::MotorEnable ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   ASSERT_EQ(model.EnableCaption(), "电机使能");
 
   ParamActionResult result = model.PressEnable();
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(model.EnableCaption(), "电机释放");
   EXPECT_EQ(result.status, (std::vector<StatusText>{{3, "使能", kGreen}}));
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(link.Link().MotorEnabled());
 
   result = model.PressEnable();
   EXPECT_TRUE(result.ok);
@@ -215,7 +215,7 @@ TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   const ParamActionResult result = model.PressEnable();
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.status.empty());
@@ -226,7 +226,7 @@ TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
 TEST(ParamTable, ClearFaultAndSaveToFlash) {
   FakeDrive drive;
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   ParamActionResult result = model.ClearFault();
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(drive.Get(52), 1);

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "decimal_text.h"
-#include "drive_commands.h"
 #include "port_name.h"
+#include "drive_link.h"
 #include "words.h"
 
 namespace qlx {

@@ -1,0 +1,101 @@
+// Whole streams into the virtual drive while the line loses, garbles, delays and misanswers a
+// fifth of the answers: the drive consumes exactly the file's points, in order, or the stream
+// fails with a reason. Never a point twice, never one skipped.
+#include <gtest/gtest.h>
+
+#include <drivesim.h>
+
+#include <atomic>
+#include <ostream>
+
+#include "drive_codes.h"
+#include "host_link.h"
+#include "stream_run.h"
+
+namespace qlx {
+namespace {
+
+using test::HostLink;
+
+constexpr int kPoints = 2000;
+
+struct FaultCase {
+  const char* name;
+  double drop = 0, corrupt = 0, delay = 0, wrongEcho = 0;
+  int writeMode = 1;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+SpeedPositionData Trajectory(bool wide) {
+  SpeedPositionData data;
+  data.headerCount = kPoints;
+  data.headerPeriod = 1;
+  for (int k = 0; k < kPoints; ++k) {
+    // Every point differs from its neighbours, so a repeat or a gap shows.
+    data.positions.push_back(wide ? 100000 * (k % 7) + k : k % 3000 - 1500);
+    data.speeds.push_back(k % 97 - 48);
+  }
+  return data;
+}
+
+class StreamFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
+  const FaultCase& c = GetParam();
+  sim::BusOptions options;
+  options.timing.baud = 0;  // contents, not pace
+  options.timing.turnaround = sim::Micros(0);
+  options.faults.drop = c.drop;
+  options.faults.corrupt = c.corrupt;
+  options.faults.delay = c.delay;
+  options.faults.delayBy = sim::Millis(5);
+  options.faults.wrongEcho = c.wrongEcho;
+  options.faults.seed = 7;
+  options.keepConsumed = kPoints;
+  sim::DriveSim bus(options);
+  bus.Start();
+  bus.WriteRegister(1, Reg::QlxPeriod, 1);
+
+  HostLink link(bus.SlavePath());
+  ASSERT_TRUE(link.Opened());
+  LinkTiming timing;
+  // Short waits keep the test quick; the line's late answers are 5 ms late, well inside them.
+  timing.readTimeout = std::chrono::milliseconds(5);
+  timing.lateAnswerBound = std::chrono::milliseconds(15);
+  link.Link().SetTiming(timing);
+  link.Link().SetQueueWriteMode(c.writeMode);
+
+  const SpeedPositionData data = Trajectory(c.writeMode == 2);
+  StreamOptions stream;
+  stream.points = kPoints;
+  stream.startMotion = true;
+  const std::atomic<bool> stop{false};
+  const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(10000)));
+
+  const sim::ConsumedSummary consumed = bus.Consumed(1);
+  ASSERT_TRUE(consumed.complete);
+  if (report.Succeeded()) {
+    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(kPoints));
+    ASSERT_EQ(consumed.count, static_cast<std::uint64_t>(kPoints));
+  } else {
+    // A failed stream says why, and what the drive has is still a clean start of the file.
+    EXPECT_FALSE(report.reason.empty());
+    ASSERT_LE(consumed.count, report.sent + 1);
+    ADD_FAILURE() << "stream failed: " << report.reason;  // at 0.2 the link should get through
+  }
+  for (std::size_t i = 0; i < consumed.points.size(); ++i) {
+    ASSERT_EQ(consumed.points[i].position, data.positions[i]) << "point " << i;
+    ASSERT_EQ(consumed.points[i].speed, static_cast<std::int16_t>(data.speeds[i])) << "point " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StreamFaultTest,
+    testing::Values(FaultCase{"Drop7A", 0.2, 0, 0, 0, 1}, FaultCase{"Corrupt7A", 0, 0.2, 0, 0, 1},
+                    FaultCase{"Delay7A", 0, 0, 0.2, 0, 1}, FaultCase{"WrongEcho7A", 0, 0, 0, 0.2, 1},
+                    FaultCase{"Drop7C7D", 0.2, 0, 0, 0, 2}, FaultCase{"Delay7C7D", 0, 0, 0.2, 0, 2}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qlx
