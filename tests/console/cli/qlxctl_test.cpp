@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "fake_drive.h"
 
@@ -55,30 +59,50 @@ class TempDir {
   fs::path path_;
 };
 
-Outcome RunQlxctl(const std::vector<std::string>& args) {
-  TempDir dir;
-  const std::string out = (dir.Path() / "out").string(), err = (dir.Path() / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{QLXCTL_PATH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome outcome;
-  if (posix_spawn(&pid, QLXCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) return outcome;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = Slurp(out);
-  outcome.err = Slurp(err);
-  return outcome;
-}
+// A qlxctl run in the background, its output going to files.
+class Running {
+ public:
+  explicit Running(const std::vector<std::string>& args)
+      : out_((dir_.Path() / "out").string()), err_((dir_.Path() / "err").string()) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{QLXCTL_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, QLXCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Running() { Wait(); }
+
+  std::string Out() const { return Slurp(out_); }
+  void Signal(int number) const {
+    if (pid_ > 0) ::kill(pid_, number);
+  }
+  Outcome Wait() {
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      outcome_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      outcome_.out = Slurp(out_);
+      outcome_.err = Slurp(err_);
+      pid_ = 0;
+    }
+    return outcome_;
+  }
+
+ private:
+  TempDir dir_;
+  std::string out_, err_;
+  pid_t pid_ = 0;
+  Outcome outcome_;
+};
+
+Outcome RunQlxctl(const std::vector<std::string>& args) { return Running(args).Wait(); }
 
 std::vector<std::string> With(const FakeDrive& drive, std::vector<std::string> args) {
   args.insert(args.begin(), {"--port", drive.Path()});
@@ -263,6 +287,98 @@ TEST(Qlxctl, StreamWithRunPrimesRunsDrainsAndStops) {
     const auto [p, s] = points[i % points.size()];
     ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, s})) << "point " << i;
   }
+}
+
+sim::BusOptions QuickBus() {
+  sim::BusOptions options;
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  return options;
+}
+
+std::string RampFile(const TempDir& dir, int points) {
+  std::string content = std::to_string(points) + ";2\r\n";
+  for (int k = 0; k < points; ++k) content += std::to_string(k) + ";1\r\n";
+  return dir.File("ramp.txt", content).string();
+}
+
+// Points an interrupted stream left behind are cleared before the next one, unless appending.
+TEST(Qlxctl, StreamStartsOnAnEmptyQueueUnlessAppending) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  TempDir dir;
+  const std::string file = RampFile(dir, 10);
+  const std::vector<std::string> stream{"--port", bus.SlavePath(), "stream", file};
+  ASSERT_EQ(RunQlxctl(stream).code, 0);
+  ASSERT_EQ(RunQlxctl(stream).code, 0);
+  EXPECT_EQ(bus.QueueContents(1).size(), 10u);
+  std::vector<std::string> append = stream;
+  append.push_back("--append");
+  ASSERT_EQ(RunQlxctl(append).code, 0);
+  EXPECT_EQ(bus.QueueContents(1).size(), 20u);
+}
+
+// Motion not started: the queue fills and nothing drains it. The stream says so and gives up.
+TEST(Qlxctl, StreamGivesUpOnAFullQueueNobodyConsumes) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  TempDir dir;
+  const Outcome o = RunQlxctl({"--port", bus.SlavePath(), "stream", RampFile(dir, 300)});
+  ExpectOneLineFailure(o, 1, "queue is full");
+  EXPECT_NE(o.out.find("sent 127 points"), std::string::npos) << o.out;
+  EXPECT_EQ(bus.QueueContents(1).size(), 127u);
+}
+
+// Ctrl-C: what was sent is reported, the exit status says it did not finish.
+TEST(Qlxctl, InterruptedStreamReportsWhatItSentAndFails) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  bus.WriteRegister(1, 313, 5);
+  TempDir dir;
+  Running run({"--port", bus.SlavePath(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 0; }, sim::Millis(10000)));
+  run.Signal(SIGINT);
+  const Outcome o = run.Wait();
+  EXPECT_EQ(o.code, 130) << o.err;
+  EXPECT_NE(o.out.find("sent "), std::string::npos) << o.out;
+  EXPECT_NE(o.err.find("interrupted after"), std::string::npos) << o.err;
+  EXPECT_EQ(bus.ReadRegister(1, 316), 0) << "motion stopped";
+}
+
+// The drive simulator goes away under a running command: a clear message and exit 1.
+TEST(Qlxctl, VanishedPortEndsStreamAndMonitor) {
+  for (const bool monitor : {false, true}) {
+    auto bus = std::make_unique<sim::DriveSim>(QuickBus());
+    bus->Start();
+    bus->WriteRegister(1, 313, 5);
+    TempDir dir;
+    std::vector<std::string> args{"--port", bus->SlavePath()};
+    if (monitor) {
+      args.insert(args.end(), {"monitor", "--interval", "10"});
+    } else {
+      args.insert(args.end(), {"stream", RampFile(dir, 100), "--seconds", "60", "--run"});
+    }
+    Running run(args);
+    ASSERT_TRUE(bus->WaitFor([&] { return bus->Counters().framesHeard > 20; }, sim::Millis(10000)));
+    bus.reset();
+    const Outcome o = run.Wait();
+    ExpectOneLineFailure(o, 1, "failed (device unplugged");
+  }
+}
+
+// A drive that stops answering ends the monitor: it does not print nothing for ever.
+TEST(Qlxctl, MonitorGivesUpOnASilentDrive) {
+  FakeDrive drive;
+  std::atomic<bool> silent{false};
+  drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
+    return silent ? Reply::Silent() : Reply::Default();
+  });
+  Running run(With(drive, {"monitor", "--interval", "20"}));
+  while (run.Out().find('\n', run.Out().find('\n') + 1) == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  silent = true;
+  ExpectOneLineFailure(run.Wait(), 1, "stopped answering");
 }
 
 }  // namespace

@@ -99,3 +99,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Fast feed counts free slots on the ring: it fills a queue that does not drain to exactly 127
+// points, also when head and tail wrap past 127, and loses none to a full queue.
+TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
+  for (const int writeMode : {1, 2}) {
+    SCOPED_TRACE(writeMode == 1 ? "7A" : "7C7D");
+    sim::BusOptions options;
+    options.timing.baud = 0;
+    options.timing.turnaround = sim::Micros(0);
+    sim::DriveSim bus(options);
+    bus.Start();
+    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    HostLink link(bus.SlavePath());
+    ASSERT_TRUE(link.Opened());
+    link.Link().SetQueueWriteMode(writeMode);
+
+    // 100 points through a running drive move head and tail to slot 100.
+    const SpeedPositionData data = Trajectory(writeMode == 2);
+    FeederState state;
+    state.streaming = true;
+    state.budget = 100;
+    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 1));
+    while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
+    ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
+    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 0));
+    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueHead), 100);
+
+    // Stopped, the queue only fills: the feed must stop at 127 with the tail wrapped to 99.
+    state.budget = -1;
+    FeedStepResult step;
+    for (int tick = 0; tick < 20 && !step.noRoom; ++tick) {
+      step = FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
+    }
+    EXPECT_TRUE(step.noRoom);
+    const auto queued = bus.QueueContents(1);
+    ASSERT_EQ(queued.size(), 127u);
+    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueTail), 99);
+    EXPECT_EQ(bus.Counters(1).pointsRejected, 0u);
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+      ASSERT_EQ(queued[i].position, data.positions[100 + i]) << "slot " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qlx
