@@ -253,14 +253,29 @@ void CRegisterdLg::MonitorAxis(int axis) {
     return;
   }
   auto values = std::make_shared<std::optional<qlx::MonitorValues>>();
+  auto queueState = std::make_shared<std::optional<std::uint16_t>>();
   link_.post(
       this, QStringLiteral("axes.monitor.%1").arg(axis),
-      [axis, values](qlx::DriveLink& link) {
+      [axis, values, queueState](qlx::DriveLink& link) {
         if (!link.ProbeDrive()) return;
-        *values = qlx::ReadMonitorValues(link, static_cast<std::uint8_t>(axis));
+        const auto station = static_cast<std::uint8_t>(axis);
+        *values = qlx::ReadMonitorValues(link, station);
+        // Fast feed leaves the queue state to the monitor.
+        if ((*values)->Complete() && link.Feed() == qlx::FeedMode::Fast) {
+          if (const auto state = link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+            *queueState = state->first;
+          }
+        }
       },
-      [this, axis, values] {
-        if (*values) ShowMonitor(axis, **values);
+      [this, axis, values, queueState] {
+        if (!*values) return;
+        ShowMonitor(axis, **values);
+        if (!*queueState) return;
+        if (const auto text = qlx::QueueStateText(**queueState)) {
+          SetCell(axis, kColQueueState, qlx::ui::FromView(*text));
+        }
+        SetCell(axis, kColQueueCount,
+                QString::number(qlx::QueuedPoints(*(*values)->queueHead, *(*values)->queueTail)));
       });
 }
 

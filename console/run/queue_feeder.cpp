@@ -192,6 +192,8 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
   if (count > 0) {
     int tail = state.tail;
     for (int sent = 0; sent < free; ++sent) {
+      // An emergency stop waits for no more than the point on the line.
+      if (link.CancelRequested()) break;
       if (state.nextIndex >= count || state.nextIndex < 0) state.nextIndex = 0;
       const auto i = static_cast<std::size_t>(state.nextIndex);
       const PointWrite write = WritePoint(link, address, positions[i], speeds[i], tail);

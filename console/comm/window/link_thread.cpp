@@ -26,7 +26,7 @@ bool LinkThread::post(QObject* context, const QString& key, Work work, Done done
   if (stopping_) return false;
   if (!key.isEmpty() && keys_.count(key) > 0) return false;
   if (!key.isEmpty()) keys_.insert(key);
-  queue_.push_back(Job{key, std::move(work), context, std::move(done)});
+  queue_.push_back(Job{false, key, std::move(work), context, std::move(done)});
   wake_.notify_one();
   return true;
 }
@@ -35,9 +35,9 @@ void LinkThread::postUrgent(QObject* context, Work work, Done done) {
   {
     std::lock_guard hold(mutex_);
     if (stopping_) return;
-    queue_.push_front(Job{QString(), std::move(work), context, std::move(done)});
+    queue_.push_front(Job{true, QString(), std::move(work), context, std::move(done)});
   }
-  // A flash download or save in progress gives up the line at its next request.
+  // A burst, flash download or save in progress gives up the line at its next request.
   link_.RequestCancel();
   wake_.notify_one();
 }
@@ -63,6 +63,8 @@ void LinkThread::run() {
       queue_.pop_front();
       running_ = true;
     }
+    // The job that asked for the line to be given up has it now; what follows runs normally.
+    if (job.urgent) link_.ClearCancel();
     job.work(link_);
     if (job.done && job.context) {
       QMetaObject::invokeMethod(

@@ -52,6 +52,7 @@ class LinkThread : public QThread {
 
  private:
   struct Job {
+    bool urgent = false;
     QString key;
     Work work;
     QPointer<QObject> context;

@@ -27,7 +27,6 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
   return link_.post(
       this, kJobKey,
       [this, result, copy](DriveLink& link) {
-        link.ClearCancel();
         FlashDownloader downloader;
         downloader.SetStatusCallback([this](const StatusText& status) {
           emit statusChanged(status.part, QString::fromStdString(status.text),
