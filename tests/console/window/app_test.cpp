@@ -69,7 +69,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
     ASSERT_TRUE(WaitFor([&] { return window.paramWindow() != nullptr; }));
     EXPECT_EQ(window.paramWindow()->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
     EXPECT_EQ(window.paramWindow()->cellText(ParamRow::BaudRate), "115200");
-    EXPECT_EQ(window.paramWindow()->connectButton()->text(), "断开");
+    EXPECT_TRUE(WaitFor([&] { return window.paramWindow()->connectButton()->text() == "断开"; }));
     EXPECT_TRUE(window.timer(1)->isActive());
   }
   CloseCom();

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "flash_image.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "qlx_status_bar.h"
 #include "speed_position_file.h"
@@ -36,7 +36,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   window.flashButton()->click();
   EXPECT_TRUE(window.partsBar()->progress()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
-  EXPECT_TRUE(LongExchangeRunning.load());
+  EXPECT_TRUE(window.linkThread().pending(QStringLiteral("flash")));
   window.flashButton()->click();  // a second press while one runs does nothing
 
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));

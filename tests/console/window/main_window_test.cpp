@@ -15,7 +15,7 @@
 
 #include "about_dialog.h"
 #include "axes_windows.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "monitor_chart.h"
 #include "param_window.h"
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
   session.bus().WriteRegister(1, 40, 1);
   ASSERT_TRUE(WaitFor([&] { return session.partColour(3) == kGreen; }));
   EXPECT_EQ(session.part(3), "使能");
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(session.window().link().MotorEnabled());
   session.bus().WriteRegister(1, 40, 0);
   ASSERT_TRUE(WaitFor([&] { return session.part(3) == "释放"; }));
   EXPECT_EQ(session.partColour(3), kRed);
@@ -235,10 +235,12 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
   for (auto [entry, value] : {std::pair{"Run", 1}, {"Pause", 2}, {"Stop", 0}}) {
     ChooseFromNextPopup(entry);
     session.window().runStateButton()->click();
+    session.settle();
     EXPECT_EQ(session.bus().ReadRegister(1, 316), value) << entry;
   }
   ChooseFromNextPopup("");  // dismissed: nothing written
   session.window().runStateButton()->click();
+  session.settle();
   EXPECT_EQ(session.bus().ReadRegister(1, 316), 0);
 }
 
@@ -248,12 +250,16 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   session.window().stopMainTimers();
   QTest::keyClick(session.window().runStateButton(), Qt::Key_Return);
   QTest::keyClick(session.window().channel1Combo(), Qt::Key_Escape);
+  session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
   QTest::keyClick(session.params().grid(), Qt::Key_Escape);
+  session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
 
   session.params().connectButton()->click();  // port closed: the probe fails, nothing is sent
+  session.settle();
   QTest::keyClick(session.window().loadButton(), Qt::Key_Escape);
+  session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
 }
 

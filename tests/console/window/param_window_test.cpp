@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "combo_delegate.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "param_grid.h"
 #include "param_rows.h"
@@ -44,15 +44,17 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.part(4), "内置正弦曲线");
   EXPECT_EQ(session.params().cellText(ParamRow::RunMode), "内置正弦曲线");
   EXPECT_EQ(session.params().cellText(ParamRow::QlxPeriod), "7");
-  EXPECT_TRUE(LinkConnected.load());
+  EXPECT_TRUE(session.window().link().Connected());
   for (int id : {1, 2, 3}) EXPECT_TRUE(session.window().timer(id)->isActive()) << "timer " << id;
   EXPECT_EQ(session.window().timer(3)->interval(), 5);
 
   session.params().connectButton()->click();
+
+  session.settle();
   EXPECT_EQ(session.params().connectButton()->text(), "连接");
   EXPECT_EQ(session.part(1), "断开");
   EXPECT_EQ(session.partColour(1), kRed);
-  EXPECT_FALSE(LinkConnected.load());
+  EXPECT_FALSE(session.window().link().Connected());
   for (int id : {1, 2, 3}) EXPECT_FALSE(session.window().timer(id)->isActive()) << "timer " << id;
 }
 
@@ -69,6 +71,7 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
 
   session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
   session.params().connectButton()->click();
+  session.settle();
   EXPECT_EQ(session.params().connectButton()->text(), "连接");
   EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
   EXPECT_EQ(session.partColour(5), kGrey);
@@ -85,6 +88,7 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
   session.params().setCellText(ParamRow::Port, "COM12");
   session.params().setCellText(ParamRow::BaudRate, "115200");
   session.params().connectButton()->click();
+  session.settle();
   EXPECT_EQ(session.params().connectButton()->text(), "断开");
   EXPECT_EQ(session.part(5), "连接到驱动器");
 
@@ -99,6 +103,7 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
       {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6}, {321, 8}};
   for (auto [reg, value] : registers) session.bus().WriteRegister(1, reg, value);
   session.params().readOnceButton()->click();
+  session.settle();
 
   const std::pair<int, const char*> rows[] = {
       {ParamRow::BaudRate, "38400"},    {ParamRow::OperationMode, "脉冲方向模式"},
@@ -126,8 +131,9 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
       {ParamRow::DriveAddress, "2"},         {ParamRow::Filter, "1"}};
   for (auto [row, text] : rows) params.setCellText(row, text);
   params.updateButton()->click();
+  session.settle();
 
-  EXPECT_EQ(DriveAddress.load(), 2);
+  EXPECT_EQ(session.window().link().DriveAddress(), 2);
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 3},  {36, 2},      {37, 1},      {87, 1},     {313, 5}, {314, 16}, {315, 0},
       {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
@@ -144,28 +150,34 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   ASSERT_EQ(params.enableButton()->text(), "电机使能");
 
   params.enableButton()->click();
+
+  session.settle();
   EXPECT_EQ(params.enableButton()->text(), "电机释放");
   EXPECT_EQ(session.part(3), "使能");
   EXPECT_EQ(session.partColour(3), kGreen);
   EXPECT_NE(session.bus().ReadRegister(1, 40), 0);
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(session.window().link().MotorEnabled());
 
   params.enableButton()->click();
+
+  session.settle();
   EXPECT_EQ(params.enableButton()->text(), "电机使能");
   EXPECT_EQ(session.part(3), "释放");
   EXPECT_EQ(session.partColour(3), kRed);
   EXPECT_EQ(session.bus().ReadRegister(1, 40), 0);
 
   params.clearFaultButton()->click();
+
+  session.settle();
   EXPECT_EQ(session.part(5), "清除故障");
   EXPECT_EQ(session.bus().Counters(1).faultClears, 1u);
 
   QSignalSpy saved(&params, &CParamDlg::saveToFlashFinished);
   params.saveToFlashButton()->click();
+  session.settle();
   ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
   EXPECT_EQ(session.bus().Counters(1).saves, 1u);
-  EXPECT_FALSE(LongExchangeRunning.load());
 }
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {

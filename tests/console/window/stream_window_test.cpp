@@ -23,12 +23,14 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   window.streamButton()->click();
   EXPECT_EQ(window.streamButton()->text(), "实时数据停止");
   window.writeRunState(RunState::Run);
+  session.settle();
   ASSERT_EQ(session.bus().ReadRegister(1, 316), 1);
 
   // More than one pass: the trajectory repeats while streaming stays on.
   ASSERT_TRUE(WaitFor([&] { return session.bus().Consumed(1).count >= kPoints + 10; }, 20000));
   window.streamButton()->click();
   EXPECT_EQ(window.streamButton()->text(), "实时数据发送");
+  session.settle();  // a tick under way when streaming stopped still ends
   const std::int32_t resumeAt = window.feeder().nextIndex;
 
   const sim::ConsumedSummary consumed = session.bus().Consumed(1);

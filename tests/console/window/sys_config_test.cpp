@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "param_texts.h"
 #include "param_window.h"
@@ -75,7 +75,7 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
     EXPECT_EQ(session.params().cellText(15), "队列空");
     EXPECT_EQ(session.params().cellText(16), "3");
     EXPECT_EQ(session.params().cellText(17), "");  // the filter is not kept
-    EXPECT_EQ(DriveAddress.load(), 3);
+    EXPECT_EQ(session.window().link().DriveAddress(), 3);
     EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 3);
     EXPECT_EQ(session.window().channel2Combo()->currentIndex(), 2);
     session.window().channel1Combo()->setCurrentIndex(1);

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <QCoreApplication>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -9,7 +11,7 @@
 #include <kolvane.h>
 
 #include "dialog_hooks.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "param_rows.h"
 #include "param_texts.h"
@@ -19,11 +21,6 @@
 namespace qlx::test {
 
 void ResetConsoleState() {
-  CheckMode = 0;
-  DriveAddress = 1;
-  QueueWriteMode = 1;
-  LinkConnected = false;
-  MotorEnabled = false;
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) SetParamText(row, "");
 }
 
@@ -111,7 +108,15 @@ bool ConsoleSession::connect() {
   params().setCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
   params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params().connectButton()->click();
+  settle();
   return params().connectButton()->text() == QStringLiteral("断开");
+}
+
+void ConsoleSession::settle() {
+  for (int round = 0; round < 2; ++round) {
+    window_->linkThread().waitIdle();
+    QCoreApplication::processEvents();
+  }
 }
 
 void ConsoleSession::load(const std::filesystem::path& file) {

@@ -21,7 +21,7 @@ class CParamDlg;
 
 namespace qlx::test {
 
-// Process-wide link state and parameter texts back to their start values.
+// The parameter texts (kept process-wide, as the console keeps them) back to their start values.
 void ResetConsoleState();
 
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
@@ -74,6 +74,9 @@ class ConsoleSession {
   bool connect();
   // The Load button with the open-file dialog answered by `file`.
   void load(const std::filesystem::path& file);
+
+  // Lets the link thread finish what the windows asked of it and the windows take the results.
+  void settle();
 
   QString part(int index) const;
   QColor partColour(int index) const;

@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   session.params().enableButton()->click();
+  session.settle();
   window.streamButton()->click();
   window.writeRunState(qlx::RunState::Run);
   // Ten seconds fill the chart's hundred monitor samples.
   qlx::test::WaitFor([] { return false; }, 11000);
   session.params().readOnceButton()->click();
+  session.settle();
   const bool ok = Save(&window, out, "qlx-main.png") &&
                   Save(window.paramWindow(), out, "qlx-params.png");
   return ok ? 0 : 1;
