@@ -13,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteAttempts = 3;
 // Readings of the tail taken before the link gives up telling whether a point arrived.
-constexpr int kTailReadings = 6;
+constexpr int kTailReadings = 4;
 // Fast feed reads the queue again once this many slots can have drained.
 constexpr int kRefillBatch = 16;
 // The QLX period is read again after this long, in case someone changed it.
@@ -26,6 +26,8 @@ constexpr int kUnknownPeriodMs = 1;
 std::optional<int> ReadTailConfirmed(DriveLink& link, std::uint8_t address) {
   std::optional<int> last;
   for (int i = 0; i < kTailReadings; ++i) {
+    // An emergency stop does not wait for the question to be settled.
+    if (link.CancelRequested()) return std::nullopt;
     const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
     if (!ends) {
       if (link.PortLost()) return std::nullopt;
@@ -97,6 +99,7 @@ PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t positi
   const int before = tail;
   const int after = (tail + 1) % kQueueSlots;
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+    if (attempt > 0 && link.CancelRequested()) return PointWrite::NotTaken;
     bool positionRefused = false;
     if (SendPointOnce(link, address, position, speed, positionRefused)) {
       tail = after;

@@ -1,8 +1,11 @@
 // Streaming from the main window moves the virtual drive along the loaded trajectory.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QPushButton>
 
+#include "link_thread.h"
 #include "main_window.h"
 #include "run_state.h"
 #include "value_grid.h"
@@ -46,6 +49,35 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   // Streaming off: the index stays where it was and nothing more is queued.
   WaitFor([&] { return false; }, 100);
   EXPECT_EQ(window.feeder().nextIndex, resumeAt);
+}
+
+// A drive that goes silent, then a port that disappears, while streaming: the window shows
+// "断开", the stream stops itself with a reason, and the event loop never stalls.
+TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
+  ConsoleEnvironment environment;
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  session.load(environment.writeFile("ramp.txt", RampText(40)));
+  ASSERT_TRUE(session.connect());
+  window.streamButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return session.bus().Counters(1).pointsQueued > 10; }));
+
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
+  probe.start(1);
+  session.bus().Stop();  // silent: the line stays, nobody answers
+  ASSERT_TRUE(WaitFor([&] { return session.part(1) == "断开"; }, 15000));
+  ticks = 0;
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
+
+  session.removeBus();  // the device is gone
+  ASSERT_TRUE(WaitFor([&] { return window.streamButton()->text() == "实时数据发送"; }, 10000));
+  EXPECT_EQ(session.part(5), "串口失效，已停止发送");
+  EXPECT_EQ(session.partColour(5), QColor(255, 0, 0));
+  EXPECT_EQ(session.part(1), "断开");
+  ticks = 0;
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ ConsoleSession::~ConsoleSession() {
   if (window_) window_->close();
   window_.reset();
   CloseCom();
-  bus_->Stop();
+  if (bus_) bus_->Stop();
   ResetConsoleState();
 }
 

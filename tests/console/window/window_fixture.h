@@ -66,6 +66,8 @@ class ConsoleSession {
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   sim::DriveSim& bus() { return *bus_; }
+  // Ends the bus and its pseudo-terminal: the port disappears under the console.
+  void removeBus() { bus_.reset(); }
   CQLXDlg& window() { return *window_; }
   CParamDlg& params();
 
