@@ -1,28 +1,37 @@
 // The console's streaming and flash download against the virtual drive bus on a realistic
-// line: 115200 baud and a 300 us drive turnaround.
+// line: 115200 baud and a 300 us drive turnaround, where one exchange of two 8-byte frames takes
+// 1.69 ms of line time (592 exchanges a second).
 //
-// Streaming: the queue is primed, motion started, then the feed step runs on the main
-// window's 5 ms tick for a few seconds. Reported: points sent per second, and the drive's
-// queue under-runs in that window (periods that found the queue empty while running).
-// Flash: a 4999-point download, erase (the console's fixed 3 s wait) included.
+// Each figure is measured three ways in the same run:
+//  - fast: the link as qlxctl and the windows use it by default (answer-driven exchanges, fast
+//    feed);
+//  - exact: the same link with the written one-point step ("逐点送点", --feed exact);
+//  - seed: the written step on the old fixed-wait exchange (send, sleep the written wait, read),
+//    kept below only as the reference.
 #include <benchmark/benchmark.h>
 #include <kolvane.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <drivesim.h>
 
+#include "drive_codes.h"
+#include "drive_link.h"
 #include "flash_downloader.h"
 #include "flash_image.h"
-#include "link_state.h"
 #include "queue_feeder.h"
 #include "run_state.h"
+#include "stream_run.h"
+#include "words.h"
 
 namespace qlx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+enum Way { kFast = 0, kExact = 1, kSeed = 2 };
 
 sim::BusOptions RealisticBus() {
   sim::BusOptions options;
@@ -34,8 +43,6 @@ sim::BusOptions RealisticBus() {
 bool OpenHost(const std::string& path) {
   static const bool initialised = (InitLib(), true);
   (void)initialised;
-  CheckMode = 0;
-  DriveAddress = 1;
   return OpenComPath(path.c_str(), 115200, 8, 0, 0) == 1;
 }
 
@@ -50,68 +57,135 @@ SpeedPositionData Trajectory(std::size_t points) {
   return data;
 }
 
-void StreamIntoSim(benchmark::State& state) {
-  const auto period = static_cast<std::uint16_t>(state.range(0));
-  QueueWriteMode = static_cast<int>(state.range(1));
-  constexpr auto kWindow = std::chrono::seconds(4);
-  constexpr auto kTick = std::chrono::milliseconds(5);
+// The reference: the exchange as it was, a fixed wait after the send and one read under the
+// port's time-outs, up to three attempts, queue writes included.
+bool SeedTransact(std::uint8_t code, std::uint16_t& word1, std::uint8_t address,
+                  std::uint16_t& word2) {
+  const std::uint16_t request1 = word1, request2 = word2;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const bool sent = SendData(address, code, request1, request2, 0) == 1;
+    std::this_thread::sleep_for(TransactWait(code));
+    const bool accepted = RecivedData(address, code, &word1, &word2, 0) == 1;
+    if (sent && accepted && (!IsEchoCode(code) || (word1 == request1 && word2 == request2))) {
+      return true;
+    }
+  }
+  return false;
+}
 
+// The reference: the written one-point step on the old exchange.
+bool SeedFeedStep(const SpeedPositionData& data, FeederState& state) {
+  std::uint16_t s1 = Reg::QueueState, s2 = Reg::QueueState;
+  SeedTransact(Code::ReadPair, s1, 1, s2);
+  if (s1 == QueueStateValue::Full) return false;
+  std::uint16_t head = Reg::QueueHead, tail = Reg::QueueTail;
+  SeedTransact(Code::ReadPair, head, 1, tail);
+  if (tail + 1 == head) return false;
+  if (state.nextIndex >= static_cast<std::int32_t>(data.positions.size())) state.nextIndex = 0;
+  const auto i = static_cast<std::size_t>(state.nextIndex);
+  std::uint16_t p = LowWord(data.positions[i]), s = LowWord(data.speeds[i]);
+  if (!SeedTransact(Code::QueuePoint, p, 1, s)) return false;
+  ++state.nextIndex;
+  return true;
+}
+
+const char* WayName(int way) {
+  switch (way) {
+    case kFast: return "fast";
+    case kExact: return "exact";
+    default: return "seed";
+  }
+}
+
+// One stream of `seconds` into a drive with QLX period `period` ms, as qlxctl streams: primed,
+// motion started once the queue is full. Reports the feed rate and the drive's under-runs
+// (periods that found the queue empty while running) while the host was feeding.
+void Stream(benchmark::State& state) {
+  const auto period = static_cast<std::uint16_t>(state.range(0));
+  const int way = static_cast<int>(state.range(1));
+  const auto seconds = std::chrono::seconds(state.range(2));
+  state.SetLabel(WayName(way));
   for (auto _ : state) {
-    state.PauseTiming();
     sim::DriveSim bus(RealisticBus());
     bus.Start();
-    bus.WriteRegister(1, 313, period);
+    bus.WriteRegister(1, Reg::QlxPeriod, period);
     if (!OpenHost(bus.SlavePath())) {
       state.SkipWithError("cannot open the simulated drive");
       return;
     }
     const SpeedPositionData data = Trajectory(1000);
-    FeederState feeder;
-    feeder.streaming = true;
-    // Prime: fill the queue before the drive starts taking points.
-    for (int i = 0; i < 400; ++i) {
-      const FeedStepResult step = FeedStep(1, data, feeder);
-      if (step.queueState == 0 || feeder.tail + 1 == feeder.head) break;
+    std::uint64_t sent = 0;
+    std::uint64_t underruns = 0;
+    double feeding = 0;
+    if (way == kSeed) {
+      FeederState feeder;
+      for (int i = 0; i < 400 && SeedFeedStep(data, feeder); ++i) {
+      }
+      std::uint16_t reg = Reg::StartStop, one = 1;
+      SeedTransact(Code::WriteRegister, reg, 1, one);
+      const std::uint64_t before = bus.Counters(1).underruns;
+      const auto start = Clock::now();
+      auto next = start;
+      while (Clock::now() - start < seconds) {
+        std::this_thread::sleep_until(next);
+        next = std::max(next + std::chrono::milliseconds(5), Clock::now());
+        if (SeedFeedStep(data, feeder)) ++sent;
+      }
+      feeding = std::chrono::duration<double>(Clock::now() - start).count();
+      underruns = bus.Counters(1).underruns - before;
+    } else {
+      DriveLink link;
+      link.SetFeed(way == kFast ? FeedMode::Fast : FeedMode::Exact);
+      StreamOptions options;
+      options.feed = link.Feed();
+      options.duration = seconds;
+      options.startMotion = true;
+      std::optional<std::uint64_t> atStart, atEnd;
+      const std::atomic<bool> stop{false};
+      const StreamReport report =
+          RunStream(link, data, options, stop, [&](const StreamProgress& p) {
+            if (!atStart && bus.ReadRegister(1, Reg::StartStop) == 1) {
+              atStart = bus.Counters(1).underruns;
+            }
+            if (p.draining && !atEnd) atEnd = bus.Counters(1).underruns;
+          });
+      if (!report.Succeeded()) state.SkipWithError(report.reason.c_str());
+      sent = report.sent;
+      feeding = report.seconds;
+      underruns = atEnd.value_or(bus.Counters(1).underruns) - atStart.value_or(0);
     }
-    WriteRunState(RunState::Run);
-    const std::uint64_t underrunsBefore = bus.Counters(1).underruns;
-    const std::uint64_t consumedBefore = bus.Consumed(1).count;
-    state.ResumeTiming();
-
-    std::uint64_t sent = 0, steps = 0;
-    const auto start = Clock::now();
-    auto next = start;
-    while (Clock::now() - start < kWindow) {
-      std::this_thread::sleep_until(next);
-      next = std::max(next + kTick, Clock::now());
-      if (FeedStep(1, data, feeder).pointSent) ++sent;
-      ++steps;
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-
-    state.PauseTiming();
-    const std::uint64_t underruns = bus.Counters(1).underruns - underrunsBefore;
-    const std::uint64_t consumed = bus.Consumed(1).count - consumedBefore;
-    WriteRunState(RunState::Stop);
     CloseCom();
     bus.Stop();
-    state.counters["points_per_s"] = sent / seconds;
+    state.counters["points_per_s"] = static_cast<double>(sent) / feeding;
+    state.counters["line_share"] = static_cast<double>(sent) / feeding / 592.0;
     state.counters["drive_needs_per_s"] = 1000.0 / period;
-    state.counters["consumed_per_s"] = consumed / seconds;
-    state.counters["ms_per_step"] = 1000.0 * seconds / static_cast<double>(steps);
     state.counters["underruns"] = static_cast<double>(underruns);
-    state.counters["underran"] = underruns > 0 ? 1 : 0;
-    state.ResumeTiming();
   }
 }
-BENCHMARK(StreamIntoSim)
-    ->ArgNames({"period_ms", "write_mode"})
-    ->ArgsProduct({{10, 5, 2}, {1, 2}})
+// Line throughput: a 1 ms drive consumes more than the line carries.
+BENCHMARK(Stream)
+    ->ArgNames({"period_ms", "way", "s"})
+    ->Args({1, kFast, 10})
+    ->Args({1, kExact, 10})
+    ->Args({1, kSeed, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+// Under-runs over 30 s at a 2 ms QLX period, fed as qlxctl feeds.
+BENCHMARK(Stream)
+    ->ArgNames({"period_ms", "way", "s"})
+    ->Args({2, kFast, 30})
+    ->Args({2, kExact, 30})
+    ->Args({2, kSeed, 30})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// A 4999-point download: 10000 word writes (two per point) plus the erase, which the drive
+// takes 1 s for. Its line time: 10002 exchanges of 1.69 ms, the checksum and verify, the erase.
 void FlashDownload4999Points(benchmark::State& state) {
+  const bool seed = state.range(0) == 1;
+  state.SetLabel(seed ? "seed" : "answer-driven");
   for (auto _ : state) {
     state.PauseTiming();
     sim::DriveSim bus(RealisticBus());
@@ -121,17 +195,44 @@ void FlashDownload4999Points(benchmark::State& state) {
       return;
     }
     const SpeedPositionData data = Trajectory(kFlashMaxPoints);
+    const std::vector<std::uint32_t> image = BuildFlashImage(data);
+    const auto start = Clock::now();
     state.ResumeTiming();
-    const FlashDownloadResult result = FlashDownloader().Download(data);
+    bool ok = false;
+    if (seed) {
+      std::uint16_t a = 0, b = 0;
+      ok = SeedTransact(Code::FlashErase, a, 1, b);
+      for (std::size_t i = 0; ok && i < image.size(); ++i) {
+        std::uint16_t index = static_cast<std::uint16_t>(i), value = FlashWireWord(image[i]);
+        ok = SeedTransact(Code::FlashWriteWord, index, 1, value);
+      }
+      const WordPair crc = SplitWords(static_cast<std::int32_t>(Crc32Mpeg2Words(image)));
+      std::uint16_t high = crc.high, low = crc.low, v1 = 0, v2 = 0;
+      ok = ok && SeedTransact(Code::FlashChecksum, high, 1, low) &&
+           SeedTransact(Code::FlashVerify, v1, 1, v2) && v1 == 0 && v2 == 0;
+    } else {
+      DriveLink link;
+      ok = FlashDownloader().Download(link, data, 1).Succeeded();
+    }
     state.PauseTiming();
-    if (!result.Succeeded()) state.SkipWithError(DescribeFlashOutcome(result.outcome).c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!ok) state.SkipWithError("the download failed");
     CloseCom();
     bus.Stop();
-    state.counters["words"] = static_cast<double>(2 * kFlashMaxPoints + 2);
+    const double exchanges = static_cast<double>(image.size() + 3);
+    const double lineSeconds = exchanges * (2 * 8 * 10 / 115200.0 + 0.0003) + 1.0;
+    state.counters["line_s"] = lineSeconds;
+    state.counters["times_line"] = seconds / lineSeconds;
     state.ResumeTiming();
   }
 }
-BENCHMARK(FlashDownload4999Points)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(FlashDownload4999Points)
+    ->ArgNames({"seed"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace qlx
