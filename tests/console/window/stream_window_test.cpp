@@ -73,7 +73,10 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
 
   session.removeBus();  // the device is gone
   ASSERT_TRUE(WaitFor([&] { return window.streamButton()->text() == "实时数据发送"; }, 10000));
-  EXPECT_EQ(session.part(5), "串口失效，已停止发送");
+  // Silent in the middle of a burst, the link may already have stopped the stream because it
+  // could not tell whether the last point arrived; otherwise the lost port stopped it.
+  const QStringList reasons{"串口失效，已停止发送", "无法确认驱动器是否收到数据点，已停止发送"};
+  EXPECT_TRUE(reasons.contains(session.part(5))) << session.part(5).toStdString();
   EXPECT_EQ(session.partColour(5), QColor(255, 0, 0));
   EXPECT_EQ(session.part(1), "断开");
   ticks = 0;
