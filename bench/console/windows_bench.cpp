@@ -141,6 +141,7 @@ void MainWindow3ms(benchmark::State& state) {
     state.counters["gap_silent_ms"] = probe.LongestMs();
     window->close();
     window.reset();
+    CloseCom();  // the port the parameter window opened; the next case opens it again
     ui::SetOpenFileHook({});
     ui::SetMessageBoxHook({});
   }
