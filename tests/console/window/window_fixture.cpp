@@ -90,6 +90,10 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
   window_ = std::make_unique<CQLXDlg>();
+  // Low enough that the windows placed above its top stay on the screen: the offscreen window
+  // system moves a window whose top lies above the screen down by its frame, at a moment of its
+  // own choosing.
+  window_->move(120, 120);
   window_->show();
   WaitFor([this] { return window_->paramWindow() != nullptr; });
 }
