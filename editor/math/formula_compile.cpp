@@ -159,6 +159,11 @@ class FormulaCompiler {
         return Part::Failure(code, site, argument.value);
       return Part::Constant(sign * result);
     }
+    if (leaf.function == kParenthesis) {
+      // A group's value is its argument's times its sign; times +1 changes no double.
+      if (leaf.sign < 0) Emit(Op::kConstantMultiply, 0, site, sign);
+      return Part::Steps();
+    }
     const Op op = leaf.function == 1 ? Op::kSin : leaf.function == 2 ? Op::kCos : Op::kFunction;
     Emit(op, leaf.function, site, sign);
     return Part::Steps();
