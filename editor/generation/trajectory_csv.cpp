@@ -25,8 +25,11 @@ std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory)
     if (v.size() != p.size() || a.size() != p.size())
         throw TrajectoryError("positions, velocities and accelerations differ in number");
 
+    // Room for the longest lines up front: growing a table of a million lines would copy it.
+    // Only the pages actually written take memory.
+    constexpr std::size_t kLongestLine = 24 + 3 * 15 + 4;  // a double and three floats, shortest
     std::string out = "t,position,velocity,acceleration\n";
-    out.reserve(out.size() + p.size() * 40);
+    out.reserve(out.size() + p.size() * kLongestLine);
     for (std::size_t c = 0; c < p.size(); ++c) {
         const double t = static_cast<double>(c) * trajectory.period;
         if (!std::isfinite(t) || !std::isfinite(p[c]) || !std::isfinite(v[c]) || !std::isfinite(a[c]))
