@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,23 @@ struct Series {
   }
 };
 
-std::string Slurp(const std::filesystem::path& path) {
+std::vector<std::string> Lines(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// How the tables compare: muParser reorders constant factors, which moves the last bits of
+// values next to a zero of the sine.
+std::string CompareTables(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const std::vector<std::string> x = Lines(a);
+  const std::vector<std::string> y = Lines(b);
+  if (x.size() != y.size()) return "of different lengths";
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) differing += x[i] != y[i];
+  if (differing == 0) return "identical";
+  return std::to_string(differing) + " of " + std::to_string(x.size()) + " lines differ in a value";
 }
 
 void Report(const char* name, int count, const Series& s) {
@@ -100,7 +113,7 @@ int main() {
     if (!muparser.empty()) {
       Report("muParser", count, reference);
       std::printf("%-14s %9d  plotwick / muParser (medians) %.2f; tables %s\n", "", count,
-                  plotwick.Median() / reference.Median(), Slurp(ours) == Slurp(theirs) ? "identical" : "DIFFER");
+                  plotwick.Median() / reference.Median(), CompareTables(ours, theirs).c_str());
     }
   }
   std::filesystem::remove_all(dir);
