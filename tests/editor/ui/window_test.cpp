@@ -29,6 +29,7 @@ struct Editor {
   std::optional<int> mode = 1;
   QString savePath;
   QStringList errors;
+  QStringList warnings;
   int modeAsked = 0;
   int pathAsked = 0;
   int aboutShown = 0;
@@ -38,6 +39,7 @@ struct Editor {
     hooks.askMotionMode = [this](QWidget*) { ++modeAsked; return mode; };
     hooks.askSavePath = [this](QWidget*) { ++pathAsked; return savePath; };
     hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
+    hooks.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
     hooks.showAbout = [this](QWidget*) { ++aboutShown; };
     window.SetHooks(hooks);
     window.show();
@@ -127,6 +129,31 @@ TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));
+}
+
+TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
+  Editor editor;
+  editor.window.CountEdit()->setText(QStringLiteral("3"));
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x+ "));
+  editor.Draw();
+  EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
+  ASSERT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(editor.warnings[0],
+            QStringLiteral("The formula ends in the operator \"+\" (character 5): its missing operand counts as 0."));
+
+  // When the draw fails as well, the warning goes with the error.
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("x/"));
+  editor.Draw();
+  ASSERT_EQ(editor.errors.size(), 1);
+  EXPECT_TRUE(editor.errors[0].startsWith(QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
+      << editor.errors[0].toStdString();
+  EXPECT_TRUE(editor.errors[0].endsWith(QStringLiteral("its missing operand counts as 0."))) << editor.errors[0].toStdString();
+  EXPECT_EQ(editor.warnings.size(), 1);
+
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
+  editor.Draw();
+  EXPECT_EQ(editor.warnings.size(), 1);
 }
 
 TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
