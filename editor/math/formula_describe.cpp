@@ -12,7 +12,14 @@ std::string Number(double value) {
   return buffer;
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+std::string Quoted(std::string_view word) {
+  std::string quoted;
+  quoted.reserve(word.size() + 2);
+  quoted.push_back('"');
+  quoted.append(word);
+  quoted.push_back('"');
+  return quoted;
+}
 
 std::string At(std::size_t position) { return " at character " + std::to_string(position + 1); }
 

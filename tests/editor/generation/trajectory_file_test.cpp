@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,37 @@ TEST_F(TrajectorySave, SaveThroughASymbolicLinkReplacesItsTarget)
     SaveTrajectory(link, kTenX, MotionMode::Absolute, "3", "100");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Slurp(real), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+}
+
+TEST_F(TrajectorySave, ContentMadePieceByPieceIsWrittenWholeOrNotAtAll)
+{
+    const fs::path file = dir / "t.csv";
+    GeneratedTrajectory g;
+    g.period = 0.1;
+    for (int c = 0; c < 20000; ++c) {  // several pieces of the table's buffer
+        g.samples.positions.push_back(std::sin(c * 0.001f) * 1000);
+        g.samples.velocities.push_back(std::cos(c * 0.001f));
+        g.accelerations.push_back(-std::sin(c * 0.001f) * 1e-3f);
+    }
+    int pieces = 0;
+    platform::ReplaceFileAtomically(file, [&](const platform::ContentWriter& write) {
+        WriteTrajectoryCsv(g, [&](std::string_view piece) {
+            ++pieces;
+            write(piece);
+        });
+    });
+    EXPECT_GT(pieces, 10);
+    EXPECT_EQ(Slurp(file), TrajectoryCsvText(g));
+
+    // A maker that gives up half way leaves the old file as it was, and nothing else behind.
+    EXPECT_THROW(platform::ReplaceFileAtomically(file,
+                                                 [](const platform::ContentWriter& write) {
+                                                     write("half");
+                                                     throw TrajectoryError("stopped");
+                                                 }),
+                 TrajectoryError);
+    EXPECT_EQ(Slurp(file), TrajectoryCsvText(g));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(TrajectoryCsv, OneLinePerSample)
