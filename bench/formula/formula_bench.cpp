@@ -16,26 +16,12 @@ namespace {
 constexpr double kPeriodMs = 100.0;
 constexpr int kSamples = 1000;
 
-std::string Substitute(const std::string& formula, double x) {
-  const std::string time = TimeText(x);
-  std::string out;
-  out.reserve(formula.size() + 40);
-  for (char c : formula) {
-    if (c == 'x') {
-      out += time;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // One iteration is one sample at the next sample time.
 void TextSamples(benchmark::State& state, const std::string& formula) {
   int c = 0;
   for (auto _ : state) {
     double value = 0.0;
-    const int code = EvaluateFormulaText(Substitute(formula, c * kPeriodMs), value);
+    const int code = EvaluateFormulaText(SubstituteTime(formula, c * kPeriodMs), value);
     benchmark::DoNotOptimize(code);
     benchmark::DoNotOptimize(value);
     c = (c + 1) % kSamples;

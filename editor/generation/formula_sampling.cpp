@@ -74,20 +74,6 @@ std::string Derivative(const std::string& formula, GeneratedTrajectory& out)
 
 }  // namespace
 
-std::string SubstituteTime(std::string_view formula, double t)
-{
-    const std::string time = TimeText(t);
-    std::string text;
-    for (const char c : formula) {
-        if (c == 'x') {
-            text += time;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out)
 {
     out.Clear();

@@ -3,15 +3,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "trajectory_types.h"
 
 namespace qlx {
-
-// The formula with every lower-case x replaced by t printed with 32 decimals (TimeText): the
-// text the draw once evaluated for every sample, and what the compiled form is checked against.
-std::string SubstituteTime(std::string_view formula, double t);
 
 // out is emptied first. Three passes over c = 0 .. N-1 at t_c = c * T: the formula gives the
 // positions, its derivative (of the normalised formula) the velocities and the derivative of

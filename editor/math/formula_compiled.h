@@ -87,6 +87,9 @@ class CompiledFormula {
 inline constexpr std::size_t kTimeTextCapacity = 400;  // the largest double takes 342
 std::size_t WriteTimeText(double x, char* buffer);
 std::string TimeText(double x);
+// The formula with every lower-case x replaced by TimeText(x): the text the draw once evaluated
+// for every sample, and what the compiled form is checked against.
+std::string SubstituteTime(std::string_view formula, double x);
 
 // The text is ending in an operator ("2*x+"): the missing operand reads as 0, which is seldom
 // what was meant. Returns the operator's position in `text`, or std::string_view::npos.

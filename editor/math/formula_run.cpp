@@ -20,6 +20,19 @@ std::string TimeText(double x) {
   return std::string(buffer, WriteTimeText(x, buffer));
 }
 
+std::string SubstituteTime(std::string_view formula, double x) {
+  const std::string time = TimeText(x);
+  std::string text;
+  for (const char c : formula) {
+    if (c == 'x') {
+      text += time;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 namespace {
 
 // x as the text evaluator reads it back from its 32 decimals. From 1e-14 on those decimals hold

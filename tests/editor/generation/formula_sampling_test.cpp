@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "formula.h"
+#include "formula_compiled.h"
 #include "formula_reference.h"
 
 #include <cmath>
@@ -56,16 +57,6 @@ TEST(FormulaDraw, InitialFormula)
         const std::string head = "100;100\r\n0;19\r\n1884;19\r\n";
         EXPECT_EQ(text.substr(0, head.size()), head);
     }
-}
-
-TEST(FormulaDraw, TimeIsSubstitutedForLowerCaseXOnly)
-{
-    EXPECT_EQ(SubstituteTime("x+X*x", 1.5),
-              "1.50000000000000000000000000000000+X*1.50000000000000000000000000000000");
-    EXPECT_EQ(SubstituteTime("2-x", -100), "2--100.00000000000000000000000000000000");
-    EXPECT_EQ(SubstituteTime("x", 1e-40), "0.00000000000000000000000000000000");
-    EXPECT_EQ(SubstituteTime("5", 3), "5");
-    EXPECT_EQ(SubstituteTime("x", 0.1), "0.10000000000000000555111512312578");
 }
 
 TEST(FormulaDraw, EvaluatorErrorsNameTheFirstFailingSample)

@@ -26,20 +26,6 @@ int SweepFactor() {
   return factor > 0 ? factor : 1;
 }
 
-// The formula as the draw used to evaluate it: every lower-case x replaced by its 32 decimals.
-std::string WithTime(const std::string& formula, double x) {
-  const std::string time = TimeText(x);
-  std::string out;
-  for (char c : formula) {
-    if (c == 'x') {
-      out += time;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 struct Outcome {
   int code = kFormulaOk;
   double value = 0.0;
@@ -99,7 +85,7 @@ struct Comparison {
   void Check(const std::string& formula, const std::vector<double>& times) {
     const CompiledFormula compiled(formula);
     for (double x : times) {
-      const std::string text = WithTime(formula, x);
+      const std::string text = SubstituteTime(formula, x);
       Outcome expected;
       expected.code = EvaluateFormulaText(text, expected.value);
       if (text.size() > kMaxFormulaLength) {
@@ -154,6 +140,7 @@ TEST(CompiledFormula, SameDoublesAsTheTextOnTheTables) {
   for (const std::string& formula : kDerivativeFormulas) comparison.CheckWithDerivatives(formula, times);
   comparison.ExpectNone();
   EXPECT_GT(comparison.compared, 50000);
+  std::printf("compared %ld evaluations\n", comparison.compared);
 }
 
 TEST(CompiledFormula, SameDoublesAsTheTextOnGeneratedFormulas) {
@@ -178,7 +165,7 @@ TEST(CompiledFormula, EvaluateFormulaAgreesWithTheTextEvaluator) {
     for (const FormulaCase& c : *table) texts.push_back(c.formula);
   }
   TokenSoup soup(99);
-  for (int i = 0; i < 3000 * SweepFactor(); ++i) texts.push_back(WithTime(soup.Next(), 0.5 * i));
+  for (int i = 0; i < 3000 * SweepFactor(); ++i) texts.push_back(SubstituteTime(soup.Next(), 0.5 * i));
   texts.push_back(std::string(kMaxFormulaNesting, '(') + "1" + std::string(kMaxFormulaNesting, ')'));
   texts.push_back("1/0+" + std::string(5000, '(') + "1" + std::string(5000, ')'));
   texts.push_back(std::string(5000, '(') + "1" + std::string(5000, ')') + "+1/0");
@@ -320,6 +307,15 @@ TEST(CompiledFormula, HostileNestingFailsWithoutOverflowingTheStack) {
   ASSERT_EQ(CompiledFormula(std::string(10000, '-') + "x").Evaluate(2.0, value), kFormulaOk);
   EXPECT_EQ(value, 2.0);
   EXPECT_EQ(CompiledFormula(std::string(kMaxFormulaLength + 1, 'x')).Evaluate(1.0, value), kFormulaTooLong);
+}
+
+TEST(SubstituteTime, LowerCaseXOnlyWith32Decimals) {
+  EXPECT_EQ(SubstituteTime("x+X*x", 1.5),
+            "1.50000000000000000000000000000000+X*1.50000000000000000000000000000000");
+  EXPECT_EQ(SubstituteTime("2-x", -100), "2--100.00000000000000000000000000000000");
+  EXPECT_EQ(SubstituteTime("x", 1e-40), "0.00000000000000000000000000000000");
+  EXPECT_EQ(SubstituteTime("5", 3), "5");
+  EXPECT_EQ(SubstituteTime("x", 0.1), "0.10000000000000000555111512312578");
 }
 
 TEST(TrailingOperator, FindsAnOperatorAtTheEnd) {
