@@ -200,18 +200,26 @@ TEST(EditorWindow, SavesInEitherMotionMode) {
   }
 }
 
-TEST(EditorWindow, SaveHeaderHoldsTheEditTextsAtSaveTime) {
+TEST(EditorWindow, SaveHeaderCountsThePointsWritten) {
+  // The period edit's text goes into the header as it reads at save time; the count edit's
+  // text only when it still says how many points the last draw made.
+  const struct {
+    const char* countAtSave;
+    const char* header;
+  } cases[] = {{"abc", "2;100.0\r\n"}, {"5", "2;100.0\r\n"}, {" 2", " 2;100.0\r\n"}};
   QTemporaryDir dir;
-  Editor editor;
-  editor.UseKeyPoints();
-  editor.window.CountEdit()->setText(QStringLiteral("2"));
-  editor.Draw();
-  editor.window.CountEdit()->setText(QStringLiteral("abc"));
-  editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
-  editor.mode = 2;
-  editor.savePath = dir.filePath(QStringLiteral("t.txt"));
-  editor.window.SaveTrajectory();
-  EXPECT_EQ(ReadFile(editor.savePath), QByteArray("abc;100.0\r\n0;10\r\n1000;10\r\n"));
+  for (const auto& c : cases) {
+    Editor editor;
+    editor.UseKeyPoints();
+    editor.window.CountEdit()->setText(QStringLiteral("2"));
+    editor.Draw();
+    editor.window.CountEdit()->setText(QString::fromUtf8(c.countAtSave));
+    editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
+    editor.mode = 2;
+    editor.savePath = dir.filePath(QStringLiteral("t.txt"));
+    editor.window.SaveTrajectory();
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.header) + "0;10\r\n1000;10\r\n") << c.countAtSave;
+  }
 }
 
 TEST(EditorWindow, SaveBeforeAnyDraw) {
@@ -230,7 +238,7 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
     editor.savePath = dir.filePath(QStringLiteral("abs.txt"));
     editor.window.SaveTrajectory();
     EXPECT_TRUE(editor.errors.isEmpty());
-    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("100;100\r\n"));
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("0;100\r\n"));  // no points written
   }
   {
     Editor editor;  // cancelled mode dialog or file dialog: nothing happens
