@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "about_dialog.h"
 #include "curve_ctrl.h"
 #include "editor_run.h"
@@ -75,6 +77,30 @@ TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   w.Tabs()->setCurrentIndex(1);
   EXPECT_FALSE(w.EquationPage()->isVisible());
   EXPECT_TRUE(w.KeyPointPage()->isVisible());
+}
+
+TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
+  // The initial formula swings from -30000 to 30000: its position labels need a wider margin
+  // than the written 50 pixels, and the other two plots follow, so their grids line up.
+  Editor editor;
+  editor.Draw();
+  std::set<int> lefts, rights;
+  for (int i = 0; i < 3; ++i) {
+    CCurveCtrl* plot = editor.window.Plot(i);
+    plot->Render();
+    lefts.insert(plot->plotRect.left);
+    rights.insert(plot->plotRect.right);
+    const QRect client = plot->ClientRect();
+    for (const CCurveCtrl::TickLabel& label : plot->PaintedTickLabels())
+      EXPECT_TRUE(client.contains(label.cell)) << i << ": " << label.text.toStdString();
+  }
+  EXPECT_EQ(lefts.size(), 1u);
+  EXPECT_EQ(rights.size(), 1u);
+  EXPECT_GT(*lefts.begin(), 49);
+  bool negativeShown = false;
+  for (const CCurveCtrl::TickLabel& label : editor.window.Plot(0)->PaintedTickLabels())
+    negativeShown |= label.text == QStringLiteral("-30999.99");
+  EXPECT_TRUE(negativeShown);
 }
 
 TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
