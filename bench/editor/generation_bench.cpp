@@ -54,14 +54,17 @@ void BM_DrawFormula(benchmark::State& state)
 }
 BENCHMARK(BM_DrawFormula)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// What `plotwick --formula ... --csv` does inside the process: the draw and the table's text.
+// What `plotwick --formula ... --csv` does inside the process: the draw and the table's text,
+// handed on piece by piece as it goes to the file (here the pieces are only counted).
 void BM_DrawFormulaTable(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     qlx::GeneratedTrajectory out;
     for (auto _ : state) {
         qlx::GenerateFromFormula("30000*sin(2*pi*x/10000)", 100, n, out);
-        benchmark::DoNotOptimize(qlx::TrajectoryCsvText(out).size());
+        std::size_t bytes = 0;
+        qlx::WriteTrajectoryCsv(out, [&bytes](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }

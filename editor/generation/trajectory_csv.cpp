@@ -8,6 +8,9 @@ namespace qlx {
 
 namespace {
 
+constexpr std::size_t kLongestLine = 24 + 3 * 15 + 4;  // a double and three floats, shortest
+constexpr std::string_view kHeader = "t,position,velocity,acceleration\n";
+
 // Lines go into one small buffer that is handed on whenever it fills, so a table of a million
 // lines never sits in memory as a whole.
 class TableBuffer {
@@ -34,7 +37,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLongestLine = 24 + 3 * 15 + 4;  // a double and three floats, shortest
     const std::function<void(std::string_view)>& write_;
     char buffer_[1 << 16];
     std::size_t used_ = 0;
@@ -63,7 +65,7 @@ void WriteTrajectoryCsv(const GeneratedTrajectory& trajectory, const std::functi
     const auto& p = trajectory.samples.positions;
     const auto& v = trajectory.samples.velocities;
     const auto& a = trajectory.accelerations;
-    write("t,position,velocity,acceleration\n");
+    write(kHeader);
     auto buffer = std::make_unique<TableBuffer>(write);
     for (std::size_t c = 0; c < p.size(); ++c) {
         buffer->Number(static_cast<double>(c) * trajectory.period);
@@ -80,7 +82,9 @@ void WriteTrajectoryCsv(const GeneratedTrajectory& trajectory, const std::functi
 
 std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory)
 {
+    // Room for the longest lines up front: growing a table of a million lines would copy it.
     std::string out;
+    out.reserve(kHeader.size() + trajectory.samples.positions.size() * kLongestLine);
     WriteTrajectoryCsv(trajectory, [&out](std::string_view piece) { out += piece; });
     return out;
 }
