@@ -27,6 +27,7 @@ void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view
 // `produce` calls `write` with each piece in order. When `produce` throws, the existing file is
 // left untouched, no temporary file stays behind, and the exception goes on to the caller.
 using ContentWriter = std::function<void(std::string_view piece)>;
-void ReplaceFileAtomically(const std::filesystem::path& target, const std::function<void(const ContentWriter& write)>& produce);
+void ReplaceFileAtomically(const std::filesystem::path& target,
+                           const std::function<void(const ContentWriter& write)>& produce);
 
 }  // namespace qlx::platform

@@ -92,7 +92,8 @@ void Report(const char* name, int count, const Series& s) {
 
 int main() {
   const std::string formula = "30000*sin(2*pi*x/10000)";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qlx_draw_runs_" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qlx_draw_runs_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string muparser = MUPARSER_DRAW_PATH;
   if (muparser.empty()) std::printf("muParser not installed (Debian libmuparser-dev): no comparison\n");

@@ -47,7 +47,8 @@ std::string UnreadableAtom(std::string_view text, std::size_t position, std::siz
   }
   if (timeAllowed && word.find('X') != std::string_view::npos)
     return Quoted(word) + At(position) + " is not a number; the time is a lower-case x";
-  return Quoted(word) + At(position) + (timeAllowed ? " is not a number, a constant or x" : " is not a number or a constant");
+  return Quoted(word) + At(position) +
+         (timeAllowed ? " is not a number, a constant or x" : " is not a number or a constant");
 }
 
 }  // namespace
@@ -66,7 +67,8 @@ std::string CompiledFormula::Describe(const FormulaFailure& failure) const {
       }
       return UnreadableAtom(text_, failure.position, failure.length, variable_ == Variable::Time);
     case kFormulaDivideByZero:
-      if (word == "/") return Quoted(word) + At(failure.position) + " divides by 0";
+      if (word == "/" || (word == "%" && failure.argument == 0.0))
+        return Quoted(word) + At(failure.position) + " divides by 0";
       if (word == "%") {
         return Quoted(word) + At(failure.position) + " has the divisor " + Number(failure.argument) +
                ", which truncates to 0";

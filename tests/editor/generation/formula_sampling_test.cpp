@@ -146,7 +146,8 @@ TEST(FormulaDraw, SamplesAndFilesAreThoseOfTheTextDraw)
         EXPECT_EQ(compiled.samples.velocities, text.samples.velocities) << d.formula;
         EXPECT_EQ(compiled.accelerations, text.accelerations) << d.formula;
         for (MotionMode mode : {MotionMode::Relative, MotionMode::Absolute}) {
-            EXPECT_EQ(TrajectoryFileText(compiled.samples, mode, "n", "T"), TrajectoryFileText(text.samples, mode, "n", "T"))
+            EXPECT_EQ(TrajectoryFileText(compiled.samples, mode, "n", "T"),
+                      TrajectoryFileText(text.samples, mode, "n", "T"))
                 << d.formula;
         }
     }

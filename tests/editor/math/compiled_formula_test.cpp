@@ -253,6 +253,7 @@ TEST(CompiledFormula, FailuresNameTheWordAndWhereItStands) {
       {"(x+1))", 0, "\")\" at character 5 has no \"(\""},  // a call's argument ends at the last ")"
       {"1/(x-200)", 200, "\"/\" at character 2 divides by 0"},
       {"x%0.5", 3, "\"%\" at character 2 has the divisor 0.5, which truncates to 0"},
+      {"7 % (x-1)", 1, "\"%\" at character 3 divides by 0"},
       {"sqrt(x-250)", 0, "sqrt at character 1 is undefined for -250"},
       {" -ln(300-x)", 300, "ln at character 3 is undefined for 0"},
       {"(x-8)^(1/3)", 0, "\"^\" at character 6 raises the negative -8 to the non-integer power 0.333333"},

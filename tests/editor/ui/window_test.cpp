@@ -172,9 +172,10 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   editor.window.EquationPage()->Editor()->SetText(QStringLiteral("x/"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
-  EXPECT_TRUE(editor.errors[0].startsWith(QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
-      << editor.errors[0].toStdString();
-  EXPECT_TRUE(editor.errors[0].endsWith(QStringLiteral("its missing operand counts as 0."))) << editor.errors[0].toStdString();
+  const QString& error = editor.errors[0];
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
+      << error.toStdString();
+  EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0."))) << error.toStdString();
   EXPECT_EQ(editor.warnings.size(), 1);
 
   editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
