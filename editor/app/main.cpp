@@ -10,6 +10,7 @@
 #include "editor_run.h"
 #include "formula_commands.h"
 #include "png_command.h"
+#include "qlx_version.h"
 #include "trajectory_command.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   switch (command.action) {
     case CommandLine::Action::Window: {
       QApplication app(argc, argv);
+      // Ties the window to plotwick.desktop (its icon and name in Wayland task bars).
+      QApplication::setDesktopFileName(QStringLiteral("plotwick"));
       return RunEditorWindow(app);
     }
     case CommandLine::Action::Screenshot: {
@@ -29,6 +32,9 @@ int main(int argc, char** argv) {
     }
     case CommandLine::Action::Help:
       std::cout << UsageText();
+      return 0;
+    case CommandLine::Action::Version:
+      std::cout << qlx::VersionText("plotwick");
       return 0;
     case CommandLine::Action::Trajectory:
       if (!command.imagePath.empty()) return RunTrajectoryPngCommand(command, argc, argv, std::cerr);
