@@ -93,9 +93,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h" || argument == "--version") {
-      const std::string name = argument == "--version" ? argument : "--help";
-      if (actionGiven || !trajectoryValues.empty()) return Fail(name + " cannot be combined with other options");
-      result.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
+      const bool version = argument == "--version";
+      if (actionGiven || !trajectoryValues.empty())
+        return Fail(std::string(version ? "--version" : "--help") + " cannot be combined with other options");
+      result.action = version ? CommandLine::Action::Version : CommandLine::Action::Help;
       actionGiven = true;
       continue;
     }

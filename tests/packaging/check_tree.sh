@@ -9,13 +9,8 @@ tree=$(cd "$1" && pwd)
 prefix=$2
 programs=(qlx plotwick qlxctl qlx-drivesim)
 icon_sizes=(16 22 24 32 48 64 128 256)
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=check_lib.sh
+source "$(dirname "$0")/check_lib.sh"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM LD_LIBRARY_PATH
 
 # The programs run from the tree without help from the environment, and those linked with
@@ -123,5 +118,4 @@ for doc in copyright changelog.gz; do
   [ -f "$tree/share/doc/qlx/$doc" ] || fail "share/doc/qlx/$doc is missing"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "installed tree $tree (for $prefix): complete"
+finish "installed tree $tree (for $prefix): complete"

@@ -5,13 +5,8 @@ set -uo pipefail
 bin=$1
 version=$2
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=check_lib.sh
+source "$(dirname "$0")/check_lib.sh"
 
 for program in qlx plotwick qlxctl qlx-drivesim; do
   for option in --help --version; do
@@ -40,5 +35,4 @@ status=0
 [ "$status" -eq 0 ] && [ "$(cat "$scratch/out")" = "qlx (QLX) $version" ] ||
   fail "qlx -platform offscreen --version: exit $status, '$(cat "$scratch/out")'"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "program faces: --help and --version of all four programs work without a display"
+finish "program faces: --help and --version of all four programs work without a display"
