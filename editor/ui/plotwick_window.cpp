@@ -154,9 +154,7 @@ void CPlotwickDlg::Generate() {
     CPlotwickDlg* window;
     qlx::GeneratedTrajectory& trajectory;
     ~ShowOnExit() {
-      ShowSeries(*window->plots_[0], qlx::kPositionCurve, trajectory.pos);
-      ShowSeries(*window->plots_[1], qlx::kVelocityCurve, trajectory.vel);
-      ShowSeries(*window->plots_[2], qlx::kAccelerationCurve, trajectory.acc);
+      ShowTrajectory(window->plots_, trajectory);
       window->samples_ = trajectory.samples;
     }
   } show{this, trajectory};

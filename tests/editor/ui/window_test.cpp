@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "about_dialog.h"
 #include "curve_ctrl.h"
 #include "editor_run.h"
@@ -76,6 +78,30 @@ TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   w.Tabs()->setCurrentIndex(1);
   EXPECT_FALSE(w.EquationPage()->isVisible());
   EXPECT_TRUE(w.KeyPointPage()->isVisible());
+}
+
+TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
+  // The initial formula swings from -30000 to 30000: its position labels need a wider margin
+  // than the written 50 pixels, and the other two plots follow, so their grids line up.
+  Editor editor;
+  editor.Draw();
+  std::set<int> lefts, rights;
+  for (int i = 0; i < 3; ++i) {
+    CCurveCtrl* plot = editor.window.Plot(i);
+    plot->Render();
+    lefts.insert(plot->plotRect.left);
+    rights.insert(plot->plotRect.right);
+    const QRect client = plot->ClientRect();
+    for (const CCurveCtrl::TickLabel& label : plot->PaintedTickLabels())
+      EXPECT_TRUE(client.contains(label.cell)) << i << ": " << label.text.toStdString();
+  }
+  EXPECT_EQ(lefts.size(), 1u);
+  EXPECT_EQ(rights.size(), 1u);
+  EXPECT_GT(*lefts.begin(), 49);
+  bool negativeShown = false;
+  for (const CCurveCtrl::TickLabel& label : editor.window.Plot(0)->PaintedTickLabels())
+    negativeShown |= label.text == QStringLiteral("-30999.99");
+  EXPECT_TRUE(negativeShown);
 }
 
 TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
@@ -201,18 +227,26 @@ TEST(EditorWindow, SavesInEitherMotionMode) {
   }
 }
 
-TEST(EditorWindow, SaveHeaderHoldsTheEditTextsAtSaveTime) {
+TEST(EditorWindow, SaveHeaderCountsThePointsWritten) {
+  // The period edit's text goes into the header as it reads at save time; the count edit's
+  // text only when it still says how many points the last draw made.
+  const struct {
+    const char* countAtSave;
+    const char* header;
+  } cases[] = {{"abc", "2;100.0\r\n"}, {"5", "2;100.0\r\n"}, {" 2", " 2;100.0\r\n"}};
   QTemporaryDir dir;
-  Editor editor;
-  editor.UseKeyPoints();
-  editor.window.CountEdit()->setText(QStringLiteral("2"));
-  editor.Draw();
-  editor.window.CountEdit()->setText(QStringLiteral("abc"));
-  editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
-  editor.mode = 2;
-  editor.savePath = dir.filePath(QStringLiteral("t.txt"));
-  editor.window.SaveTrajectory();
-  EXPECT_EQ(ReadFile(editor.savePath), QByteArray("abc;100.0\r\n0;10\r\n1000;10\r\n"));
+  for (const auto& c : cases) {
+    Editor editor;
+    editor.UseKeyPoints();
+    editor.window.CountEdit()->setText(QStringLiteral("2"));
+    editor.Draw();
+    editor.window.CountEdit()->setText(QString::fromUtf8(c.countAtSave));
+    editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
+    editor.mode = 2;
+    editor.savePath = dir.filePath(QStringLiteral("t.txt"));
+    editor.window.SaveTrajectory();
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.header) + "0;10\r\n1000;10\r\n") << c.countAtSave;
+  }
 }
 
 TEST(EditorWindow, SaveBeforeAnyDraw) {
@@ -231,7 +265,7 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
     editor.savePath = dir.filePath(QStringLiteral("abs.txt"));
     editor.window.SaveTrajectory();
     EXPECT_TRUE(editor.errors.isEmpty());
-    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("100;100\r\n"));
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("0;100\r\n"));  // no points written
   }
   {
     Editor editor;  // cancelled mode dialog or file dialog: nothing happens
