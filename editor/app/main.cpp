@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "formula_commands.h"
+#include "qlx_version.h"
 #include "trajectory_command.h"
 #include "window_module.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
       return RunInWindowModule(command, argc, argv);
     case CommandLine::Action::Help:
       std::cout << UsageText();
+      return 0;
+    case CommandLine::Action::Version:
+      std::cout << qlx::VersionText("plotwick");
       return 0;
     case CommandLine::Action::Trajectory:
       if (!command.imagePath.empty()) return RunInWindowModule(command, argc, argv);

@@ -13,6 +13,8 @@ extern "C" __attribute__((visibility("default"))) int PlotwickWindowMain(const C
   switch (command->action) {
     case CommandLine::Action::Window: {
       QApplication app(*argc, argv);
+      // Ties the window to plotwick.desktop (its icon and name in Wayland task bars).
+      QApplication::setDesktopFileName(QStringLiteral("plotwick"));
       return RunEditorWindow(app);
     }
     case CommandLine::Action::Screenshot: {

@@ -21,6 +21,7 @@
 #include "equation_page.h"
 #include "keypoint_page.h"
 #include "plot_image.h"
+#include "qlx_version.h"
 #include "script_edit.h"
 
 namespace {
@@ -345,7 +346,8 @@ TEST(EditorWindow, AboutBox) {
   EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Plotwick"));
   QStringList texts;
   for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains(QStringLiteral("Plotwick 1.0 版")));
+  // The project's version, in the written form "Plotwick 1.0 版".
+  EXPECT_TRUE(texts.contains(QStringLiteral("Plotwick %1 版").arg(QLatin1String(qlx::kVersion))));
   QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons[0]->text(), QStringLiteral("确定"));
