@@ -58,6 +58,10 @@ fs::path ResolveLink(const fs::path& file) {
 }  // namespace
 
 void ReplaceFileAtomically(const fs::path& path, std::string_view content) {
+  ReplaceFileAtomically(path, [content](const ContentWriter& write) { write(content); });
+}
+
+void ReplaceFileAtomically(const fs::path& path, const std::function<void(const ContentWriter& write)>& produce) {
   if (path.empty()) throw FileWriteError("cannot write a file without a name");
   const fs::path target = ResolveLink(path);
 
@@ -76,7 +80,19 @@ void ReplaceFileAtomically(const fs::path& path, std::string_view content) {
     if (::fchmod(fd, existing.st_mode & 07777) != 0) abandon(errno);
   }
 
-  if (const int err = WriteAll(fd, content); err != 0) abandon(err);
+  struct WriteFailed {};
+  int writeError = 0;
+  try {
+    produce([&](std::string_view piece) {
+      if (writeError == 0) writeError = WriteAll(fd, piece);
+      if (writeError != 0) throw WriteFailed{};
+    });
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (writeError != 0) Fail(path, writeError);
+    throw;
+  }
   if (::fsync(fd) != 0) abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;

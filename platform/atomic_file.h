@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,5 +22,12 @@ class FileWriteError : public std::runtime_error {
 // link stays a link and the file it names is replaced. Throws FileWriteError and leaves the
 // existing file untouched (and no temporary file behind) on failure.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+// The same with content made piece by piece, so a large file need not be held in memory:
+// `produce` calls `write` with each piece in order. When `produce` throws, the existing file is
+// left untouched, no temporary file stays behind, and the exception goes on to the caller.
+using ContentWriter = std::function<void(std::string_view piece)>;
+void ReplaceFileAtomically(const std::filesystem::path& target,
+                           const std::function<void(const ContentWriter& write)>& produce);
 
 }  // namespace qlx::platform

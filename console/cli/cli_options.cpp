@@ -61,6 +61,8 @@ options:
   --late-answer-ms MS
                      how long after its deadline a missing answer may still come; the
                      line waits that long before the next request (300)
+  --version          print the version and exit
+  -h, --help         print this text and exit
 
 exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line,
              130 interrupted by Ctrl-C
@@ -105,6 +107,8 @@ Invocation ParseInvocation(int argc, char** argv) {
       }
     } else if (arg == "--help" || arg == "-h") {
       inv.help = true;
+    } else if (arg == "--version") {
+      inv.version = true;
     } else if (!commandSeen) {
       if (arg.starts_with("-")) throw UsageError("unknown option " + arg);
       inv.command = arg;

@@ -32,6 +32,7 @@ struct Invocation {
   std::uint32_t lateAnswerMs = 300;       // --late-answer-ms: how late an answer may still come
   bool exactFeed = false;                 // --feed exact: the one-point step instead of fast feed
   bool help = false;
+  bool version = false;
   std::string command;
   std::vector<std::string> args;  // everything after the command except global options
 };
