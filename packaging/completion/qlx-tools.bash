@@ -53,13 +53,14 @@ _qlxctl() {
     --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
     --check) _qlx_reply -W "crc xor"; return ;;
     --mode) _qlx_reply -W "7a 7c7d"; return ;;
-    --address | --points | --seconds | --interval | --count) return ;;
+    --feed) _qlx_reply -W "exact fast"; return ;;
+    --address | --points | --seconds | --interval | --count | --gap-us | --late-answer-ms) return ;;
   esac
 
   local i command=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --port | --baud | --address | --check)
+      --port | --baud | --address | --check | --feed | --gap-us | --late-answer-ms)
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         ((i++))
         ;;
@@ -74,7 +75,8 @@ _qlxctl() {
   case $command in
     "")
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--port --baud --address --check --version --help"
+        _qlx_reply -W "--port --baud --address --check --feed --gap-us --late-answer-ms --version
+                       --help"
       else
         _qlx_reply -W "probe detect read write params update enable release clear-fault save
                        run stop pause estop move-rel move-abs stream flash monitor"
@@ -82,7 +84,7 @@ _qlxctl() {
       ;;
     stream)
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--points --seconds --mode --run"
+        _qlx_reply -W "--points --seconds --mode --run --append"
       else
         _qlx_files '*.txt'
       fi
