@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineSeries>
@@ -21,6 +22,7 @@
 #include "axis_feed.h"
 #include "console_keys.h"
 #include "drive_codes.h"
+#include "grid_rows.h"
 #include "label_ctrl.h"
 #include "qt_text.h"
 #include "run_state.h"
@@ -103,9 +105,13 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
 CRegisterdLg::~CRegisterdLg() = default;
 
 QWidget* CRegisterdLg::BuildAxisRow() {
+  // Two lines of five axes, so the window fits beside the parameter window on a usual screen.
+  constexpr int kAxesPerLine = 5;
   auto* row = new QWidget(this);
-  auto* layout = new QHBoxLayout(row);
+  auto* layout = new QGridLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setHorizontalSpacing(12);
+  layout->setVerticalSpacing(2);
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
     slot.check = new QCheckBox(QString::fromUtf8("轴%1").arg(axis), row);
@@ -120,12 +126,13 @@ QWidget* CRegisterdLg::BuildAxisRow() {
     slot.fileButton->setAutoDefault(false);
     slot.fileButton->setFixedWidth(28);
     connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { OnLoadFile(axis); });
-    layout->addWidget(slot.check);
-    layout->addWidget(slot.swatch);
-    layout->addWidget(slot.fileButton);
-    if (axis < kAxes) layout->addSpacing(8);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(slot.check);
+    controls->addWidget(slot.swatch);
+    controls->addWidget(slot.fileButton);
+    layout->addLayout(controls, (axis - 1) / kAxesPerLine, (axis - 1) % kAxesPerLine);
   }
-  layout->addStretch(1);
+  layout->setColumnStretch(kAxesPerLine, 1);
   return row;
 }
 
@@ -135,7 +142,7 @@ void CRegisterdLg::BuildGrid() {
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setFocusPolicy(Qt::NoFocus);
@@ -154,6 +161,13 @@ void CRegisterdLg::BuildGrid() {
       grid_->setItem(row, column, item);
     }
   }
+  qlx::ui::FitRowsToHeight(grid_);
+  // Wide enough for every heading, so no column cuts its title.
+  int least = 2 * grid_->frameWidth();
+  for (const char* header : kHeaders) {
+    least += grid_->fontMetrics().horizontalAdvance(QString::fromUtf8(header)) + 12;
+  }
+  grid_->setMinimumWidth(least);
 }
 
 void CRegisterdLg::BuildChart() {

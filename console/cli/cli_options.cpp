@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "param_rows.h"
+
 namespace qlx::cli {
 
 namespace {
@@ -80,7 +82,8 @@ Invocation ParseInvocation(int argc, char** argv) {
       inv.baud = static_cast<std::uint32_t>(
           ParseInteger(NeedValue(i, argc, argv), 1, 4'000'000, "--baud"));
     } else if (arg == "--address") {
-      inv.address = static_cast<int>(ParseInteger(NeedValue(i, argc, argv), 0, 255, "--address"));
+      inv.address = static_cast<int>(ParseInteger(NeedValue(i, argc, argv), kLowestDriveAddress,
+                                                  kHighestDriveAddress, "--address"));
     } else if (arg == "--check") {
       const std::string mode = NeedValue(i, argc, argv);
       if (mode == "crc") {

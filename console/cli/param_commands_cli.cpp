@@ -67,10 +67,7 @@ std::string CellText(int row, const std::string& value) {
                        std::to_string(last) + "), not '" + value + "'");
     }
   }
-  if (row == ParamRow::SineAmplitude) {
-    return std::to_string(ParseInteger(value, INT32_MIN, INT32_MAX, info.key));
-  }
-  return std::to_string(ParseInteger(value, 0, 65535, info.key));
+  return std::to_string(ParseInteger(value, info.low, info.high, info.key));
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 
 #include <kolvane.h>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "port_name.h"
@@ -18,17 +15,23 @@ Session::Session(const Invocation& inv) : inv_(inv) {
   if (!ComPortNumber(inv.port)) {
     std::error_code error;
     if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
-    // The usual first hurdle with a USB adapter: the device belongs to a group the user is not in.
-    if (::access(inv.port.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-      throw CliError("permission denied on " + inv.port +
-                     ": add your user to the group that owns it (usually dialout) and log in again");
-    }
   }
   InitLib();
   if (!OpenDrivePort(inv.port, inv.baud)) {
     ExitLib();
+    switch (DiagnosePortOpen(inv.port)) {
+      case PortOpenProblem::PermissionDenied:
+        // The usual first hurdle with a USB adapter: the device belongs to a group the user is
+        // not in.
+        throw CliError("permission denied on " + inv.port +
+                       ": add your user to the group that owns it (usually dialout) and log in again");
+      case PortOpenProblem::Busy:
+        throw CliError(inv.port + " is in use by another program (close it first)");
+      case PortOpenProblem::Other:
+        break;
+    }
     throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
-                   " baud (not a serial device, in use, or an unsupported baud rate)");
+                   " baud (not a serial device, or an unsupported baud rate)");
   }
   link_.SetDriveAddress(inv.address);
   if (inv.checkMode) link_.SetCheckMode(*inv.checkMode);

@@ -1,5 +1,6 @@
 #include "decimal_text.h"
 
+#include <charconv>
 #include <limits>
 
 namespace qlx {
@@ -48,6 +49,18 @@ ParsedInt ParseLeadingIntDetailed(std::string_view text) {
   LeadingIntScanner scanner;
   for (char c : text) scanner.Feed(c);
   return {scanner.Value(), scanner.Saturated()};
+}
+
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  // from_chars takes '-' but not '+'; "+-5" must stay refused.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace qlx

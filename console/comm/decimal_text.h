@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace qlx {
@@ -40,5 +41,9 @@ ParsedInt ParseLeadingIntDetailed(std::string_view text);
 inline std::int32_t ParseLeadingInt(std::string_view text) {
   return ParseLeadingIntDetailed(text).value;
 }
+
+// A text that is one whole number and nothing else: blanks around it, an optional sign, at
+// least one digit. Nothing for any other text, or a number beyond 64 bits.
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text);
 
 }  // namespace qlx

@@ -2,6 +2,7 @@
 
 #include <kolvane.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -67,6 +68,10 @@ bool ParamTableModel::Detect(ParamActionResult& result) {
 
 ParamActionResult ParamTableModel::PressConnect() {
   ParamActionResult result;
+  const std::string& baudCell = cells_[ParamRow::BaudRate];
+  if (std::all_of(baudCell.begin(), baudCell.end(), IsBlank)) {
+    SetRow(result, ParamRow::BaudRate, Text(kDefaultBaudText));
+  }
   SetParamText(ParamRow::Port, cells_[ParamRow::Port]);
   SetParamText(ParamRow::BaudRate, cells_[ParamRow::BaudRate]);
   const auto baud = static_cast<std::uint32_t>(ParseLeadingInt(cells_[ParamRow::BaudRate]));
@@ -91,6 +96,7 @@ ParamActionResult ParamTableModel::PressConnect() {
                      cells_[ParamRow::BaudRate] + " baud";
     result.status.push_back({StatusPart::Message, Text(kOpenPortFailedText), kLightGrey});
     result.status.push_back(offline);
+    result.openProblem = DiagnosePortOpen(cells_[ParamRow::Port]);
     connectCaption_ = Text(kConnectCaption);
     link_.SetConnected(false);
     return result;
@@ -120,7 +126,8 @@ ParamActionResult ParamTableModel::PressConnect() {
   result.ok = read.ok;
   result.failure = std::move(read.failure);
   result.status.insert(result.status.end(), read.status.begin(), read.status.end());
-  result.changedRows = std::move(read.changedRows);
+  result.changedRows.insert(result.changedRows.end(), read.changedRows.begin(),
+                            read.changedRows.end());
   result.redrawGrid = read.redrawGrid;
   link_.SetConnected(true);
   result.mainTimers = TimerAction::Start;
@@ -182,9 +189,28 @@ ParamActionResult ParamTableModel::ReadOnce() {
   return result;
 }
 
+std::optional<int> ParamTableModel::RefusedRow() const {
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+    if (!CellTextAccepted(row, cells_[static_cast<std::size_t>(row)])) return row;
+  }
+  return std::nullopt;
+}
+
 ParamActionResult ParamTableModel::Update() {
   ParamActionResult result;
-  link_.SetDriveAddress(ParseLeadingInt(cells_[ParamRow::DriveAddress]));
+  if (const auto row = RefusedRow()) {
+    const ParamRowInfo& info = ParamRowInfoFor(*row);
+    result.ok = false;
+    result.refusedRow = *row;
+    result.failure = std::string(info.key) + " '" + cells_[static_cast<std::size_t>(*row)] + "' " +
+                     (info.kind == ParamCellKind::Options
+                          ? std::string("is not one of its choices")
+                          : "is not a whole number from " + std::to_string(info.low) + " to " +
+                                std::to_string(info.high)) +
+                     "; nothing was written";
+    return result;
+  }
+  link_.SetDriveAddress(*ParseDriveAddress(cells_[ParamRow::DriveAddress]));
   if (!Detect(result)) return result;
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     SetParamText(row, cells_[static_cast<std::size_t>(row)]);
@@ -197,7 +223,9 @@ ParamActionResult ParamTableModel::Update() {
     return false;
   };
   auto index = [&](int row, OptionList list) { return OptionIndex(list, cells_[row]); };
-  auto decimal = [&](int row) { return LowWord(ParseLeadingInt(cells_[row])); };
+  // Every cell passed RefusedRow: the decimal rows hold whole numbers in their ranges.
+  auto whole = [&](int row) { return *ParseWholeNumber(cells_[static_cast<std::size_t>(row)]); };
+  auto decimal = [&](int row) { return static_cast<std::uint16_t>(whole(row)); };
 
   if (!write(Reg::BaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
   if (!write(Reg::OperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
@@ -208,14 +236,12 @@ ParamActionResult ParamTableModel::Update() {
   if (!write(Reg::QlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
   if (!write(Reg::QueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
 
-  const std::uint16_t runMode = index(ParamRow::RunMode, kRunModeOptions);
-  if (runMode < kRunModeOptions.size()) {
-    result.status.push_back({StatusPart::RunMode, cells_[ParamRow::RunMode], kLightGrey});
-  }
-  if (!write(Reg::RunMode, runMode)) return result;
+  result.status.push_back({StatusPart::RunMode, cells_[ParamRow::RunMode], kLightGrey});
+  if (!write(Reg::RunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
   if (!write(Reg::StartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
 
-  const WordPair amplitude = SplitWords(ParseLeadingInt(cells_[ParamRow::SineAmplitude]));
+  const WordPair amplitude =
+      SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
   if (!write(Reg::SineAmplitudeHigh, amplitude.high)) return result;
   if (!write(Reg::SineAmplitudeLow, amplitude.low)) return result;
 

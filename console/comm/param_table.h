@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "drive_link.h"
 #include "param_rows.h"
+#include "port_name.h"
 #include "status_text.h"
 
 namespace qlx {
@@ -28,6 +30,9 @@ inline constexpr std::string_view kOpenPortFailedText = "打开串口失败，�
 inline constexpr std::string_view kDriveSilentText = "与驱动器通讯失败";
 inline constexpr std::string_view kConnectedToDriveText = "连接到驱动器";
 
+// The line's rate when the baud cell is empty: the drives' and the simulator's default.
+inline constexpr std::string_view kDefaultBaudText = "115200";
+
 // What the main window does with its timers 1 (monitor), 2 (link state) and 3 (feed).
 enum class TimerAction { None, Start, Stop };
 
@@ -38,6 +43,10 @@ struct ParamActionResult {
   std::vector<int> changedRows;    // value cells that got new texts
   TimerAction mainTimers = TimerAction::None;
   bool redrawGrid = false;
+  // "更新参数" wrote nothing: this row's text is not one the row takes.
+  std::optional<int> refusedRow;
+  // The port would not open, and the system says why.
+  PortOpenProblem openProblem = PortOpenProblem::Other;
 };
 
 class ParamTableModel {
@@ -62,7 +71,10 @@ class ParamTableModel {
   // "读一次": reads every parameter pair, stopping at the first unanswered one.
   ParamActionResult ReadOnce();
   // "更新参数": writes every parameter from the cells, stopping at the first refused write.
+  // Writes nothing at all while a cell holds a text its row does not take (RefusedRow).
   ParamActionResult Update();
+  // The first written row whose cell is not an entry of its list or a whole number in its range.
+  std::optional<int> RefusedRow() const;
   // Enable / release button: whichever its caption offers.
   ParamActionResult PressEnable();
   ParamActionResult Enable();

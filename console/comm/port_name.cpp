@@ -1,8 +1,14 @@
 #include "port_name.h"
 
+#include <fcntl.h>
 #include <kolvane.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+
+#include "com_alias.h"
 
 namespace qlx {
 
@@ -27,6 +33,23 @@ bool OpenDrivePort(std::string_view portText, std::uint32_t baud) {
   }
   const std::string path(portText);
   return OpenComPath(path.c_str(), baud, kDataBits, kNoParity, kOneStopBit) == 1;
+}
+
+PortOpenProblem DiagnosePortOpen(std::string_view portText) {
+  const auto number = ComPortNumber(portText);
+  const std::string path = number ? kolvane::ComAliasPath(*number) : std::string(portText);
+  if (path.empty()) return PortOpenProblem::Other;
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) return PortOpenProblem::PermissionDenied;
+    // The holder set exclusive use (TIOCEXCL), which refuses every other open but root's.
+    if (errno == EBUSY) return PortOpenProblem::Busy;
+    return PortOpenProblem::Other;
+  }
+  // Programs that hold a port for themselves lock it, as the console does; root meets the lock.
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked ? PortOpenProblem::Busy : PortOpenProblem::Other;
 }
 
 }  // namespace qlx

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "console_keys.h"
+#include "dialog_hooks.h"
 #include "param_grid.h"
 #include "param_rows.h"
 #include "program_icon.h"
@@ -96,6 +97,40 @@ void CParamDlg::showCaptions() {
   enable_->setText(QString::fromStdString(model_.EnableCaption()));
 }
 
+void CParamDlg::refuseRow(int row) {
+  const qlx::ParamRowInfo& info = qlx::ParamRowInfoFor(row);
+  const QString name = FromView(info.name);
+  const QString text = cellText(row);
+  QString message;
+  if (info.kind == qlx::ParamCellKind::Options) {
+    QStringList choices;
+    for (std::string_view option : info.options) choices << FromView(option);
+    message = tr("参数“%1”不接受“%2”：请从列表中选择（%3）。未写入任何参数。")
+                  .arg(name, text, choices.join(tr("、")));
+  } else {
+    message = tr("参数“%1”不接受“%2”：请输入%3到%4之间的整数。未写入任何参数。")
+                  .arg(name, text, QString::number(info.low), QString::number(info.high));
+  }
+  grid_->setCurrentCell(row, 1);
+  qlx::ui::ShowMessageBox(this, message);
+}
+
+void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
+  const QString port = cellText(qlx::ParamRow::Port);
+  QString reason;
+  switch (problem) {
+    case qlx::PortOpenProblem::Busy:
+      reason = tr("串口%1正被其他程序占用，请先关闭该程序。").arg(port);
+      break;
+    case qlx::PortOpenProblem::PermissionDenied:
+      reason = tr("没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。").arg(port);
+      break;
+    case qlx::PortOpenProblem::Other:
+      return;
+  }
+  qlx::ui::ShowMessageBox(this, FromView(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
+}
+
 void CParamDlg::apply(const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) showModelRow(row);
   showCaptions();
@@ -105,6 +140,9 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
+  // Message boxes last: the window shows the outcome while they wait for the user.
+  if (result.refusedRow) refuseRow(*result.refusedRow);
+  explainOpenProblem(result.openProblem);
 }
 
 namespace {
@@ -128,7 +166,16 @@ void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
 
 void CParamDlg::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
 void CParamDlg::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
-void CParamDlg::updateParams() { press(&qlx::ParamTableModel::Update); }
+void CParamDlg::updateParams() {
+  // A text the drive cannot take is refused before anything reaches the line.
+  if (busy()) return;
+  takeCellsIntoModel();
+  if (const auto row = model_.RefusedRow()) {
+    refuseRow(*row);
+    return;
+  }
+  press(&qlx::ParamTableModel::Update);
+}
 void CParamDlg::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
 void CParamDlg::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 

@@ -68,6 +68,10 @@ class CParamDlg : public QWidget {
              std::function<void(const qlx::ParamActionResult&)> after = {});
   void takeCellsIntoModel();
   void apply(const qlx::ParamActionResult& result);
+  // Says which row holds a text it does not take and what it takes, and selects the cell.
+  void refuseRow(int row);
+  // Why the port would not open, beside the status bar's written text.
+  void explainOpenProblem(qlx::PortOpenProblem problem);
   void showModelRow(int row);
   void showCaptions();
 

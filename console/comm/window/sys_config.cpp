@@ -7,6 +7,7 @@
 
 #include "config_location.h"
 #include "decimal_text.h"
+#include "param_rows.h"
 #include "param_texts.h"
 #include "profile.h"
 
@@ -59,7 +60,8 @@ std::string SysConfigReadErrorText(const std::filesystem::path& file) {
   return "读取文件" + file.string() + "错误,请检查文件完整性。";
 }
 
-bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings) {
+bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
+                   std::string* refusedAddress) {
   std::array<std::string, kSysConfigKeys + 1> values;
   for (int n = 1; n <= kSysConfigKeys; ++n) {
     std::string value =
@@ -68,7 +70,11 @@ bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settin
     if (n <= kLastTextKey) SetParamText(n, value);
     values[static_cast<std::size_t>(n)] = std::move(value);
   }
-  settings.driveAddress = ParseLeadingInt(values[kAddressKey]);
+  if (const auto address = ParseDriveAddress(values[kAddressKey])) {
+    settings.driveAddress = *address;
+  } else if (refusedAddress) {
+    *refusedAddress = values[kAddressKey];
+  }
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     settings.stored[i] = ParseLeadingDouble(values[kFirstStoredKey + i]);
   }

@@ -34,7 +34,11 @@ std::string SysConfigReadErrorText(const std::filesystem::path& file);
 // may be empty: a cell nobody filled); after key 22, `settings` (the drive address among them) is set.
 // Stops at the first missing key (or an empty one among 16 to 22, which the console never
 // writes empty) and returns false; what was read so far stays.
-bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings);
+// A drive address that is not a whole number from 1 to 255 is not taken (a huge number would
+// otherwise end as 255, every drive on the bus): the address stays as it was, and the text goes
+// to `refusedAddress` when given.
+bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
+                   std::string* refusedAddress = nullptr);
 
 // Writes all 22 keys (creating the file and its directory when missing). False when the file
 // could not be written.

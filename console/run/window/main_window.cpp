@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,22 +67,29 @@ void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
   }
 }
 
-// First request creates and shows the window at its place; later ones toggle it.
-template <typename Window>
-void ToggleWindow(Window*& window, CQLXDlg* owner, const QRect& place) {
-  if (!window) {
-    window = new Window(owner->linkThread(), owner);
-    // Closing hides it; the main window keeps it (and its pointer) until the end.
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setGeometry(place);
-    ConnectSecondary(window, owner);
-    window->show();
-    return;
-  }
-  window->setVisible(!window->isVisible());
+// The least size a window's layout lets it take.
+QSize LeastSize(QWidget* window) {
+  return window->minimumSizeHint().expandedTo(window->minimumSize());
 }
 
 }  // namespace
+
+// First request creates and shows the window at its place; later ones toggle it. Either way
+// the main window stops monitoring while the window drives the link.
+template <typename Window>
+void CQLXDlg::toggleSecondary(Window*& window, PlaceRule place, const QString& user) {
+  if (!window) {
+    window = new Window(linkThread(), this);
+    // Closing hides it; the main window keeps it (and its pointer) until the end.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    placeSecondary(window, place);
+    ConnectSecondary(window, this);
+    window->show();
+  } else {
+    window->setVisible(!window->isVisible());
+  }
+  pauseMonitoring(user);
+}
 
 CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   InitLib();
@@ -100,10 +109,13 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   buildMenus();
 
   const std::filesystem::path config = qlx::SysConfigPath();
-  if (!qlx::LoadSysConfig(config, settings_)) {
+  std::string refusedAddress;
+  if (!qlx::LoadSysConfig(config, settings_, &refusedAddress)) {
     // Shown from the event loop, once the program can react to a close request again.
     const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
     QTimer::singleShot(0, this, [this, text] { qlx::ui::ShowMessageBox(this, text); });
+  } else if (!refusedAddress.empty()) {
+    QTimer::singleShot(0, this, [this, refusedAddress] { showRefusedAddress(refusedAddress); });
   }
   link_.SetDriveAddress(settings_.driveAddress);
   applyChannelSelections();
@@ -139,6 +151,8 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &CQLXDlg::onFlashFinished);
 
   new qlx::ui::ConsoleKeyFilter(this, *linkThread_);
+  connect(&qlx::ui::EmergencyStopReports::instance(), &qlx::ui::EmergencyStopReports::finished,
+          this, &CQLXDlg::showEmergencyStopOutcome);
 }
 
 CQLXDlg::~CQLXDlg() {
@@ -263,10 +277,45 @@ QRect CQLXDlg::clientRectOnScreen() const {
   return client;
 }
 
+QMargins CQLXDlg::windowFrame() const {
+  const QRect frame = frameGeometry();
+  const QRect inner = geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+QRect CQLXDlg::availableArea() const { return screen()->availableGeometry(); }
+
+void CQLXDlg::arrangeStartupWindows() {
+  const QMargins frame = windowFrame();
+  const QRect client = clientRectOnScreen();
+  qlx::ui::StartupFrames wanted;
+  wanted.main = frameGeometry();
+  wanted.panel =
+      qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel_)).marginsAdded(frame);
+  wanted.params =
+      qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow_)).marginsAdded(frame);
+  const QSize mainLeast = LeastSize(this).grownBy(frame);
+  const qlx::ui::StartupFrames placed =
+      qlx::ui::ArrangeStartupWindows(availableArea(), wanted, mainLeast);
+  if (placed.main != wanted.main) {
+    move(placed.main.topLeft());
+    resize(placed.main.marginsRemoved(frame).size());
+  }
+  controlPanel_->setGeometry(placed.panel.marginsRemoved(frame));
+  paramWindow_->setGeometry(placed.params.marginsRemoved(frame));
+}
+
+void CQLXDlg::placeSecondary(QWidget* window, PlaceRule place) {
+  const QMargins frame = windowFrame();
+  const QRect wanted = place(clientRectOnScreen(), LeastSize(window)).marginsAdded(frame);
+  window->setGeometry(qlx::ui::FitInside(wanted, availableArea()).marginsRemoved(frame));
+}
+
 void CQLXDlg::ensureParamWindow() {
   if (paramWindow_) return;
   paramWindow_ = new CParamDlg(comPortList_, *linkThread_, this);
-  paramWindow_->setGeometry(qlx::ui::ParamWindowPlace(clientRectOnScreen()));
+  placeSecondary(paramWindow_, &qlx::ui::ParamWindowPlace);
   connect(paramWindow_, &CParamDlg::statusChanged, this, &CQLXDlg::setStatusPart);
   connect(paramWindow_, &CParamDlg::mainTimersStartRequested, this, &CQLXDlg::startMainTimers);
   connect(paramWindow_, &CParamDlg::mainTimersStopRequested, this, &CQLXDlg::stopMainTimers);
@@ -276,15 +325,16 @@ void CQLXDlg::ensureControlPanel() {
   if (controlPanel_) return;
   controlPanel_ = new CScopeSetDlg(*linkThread_, this);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
-  controlPanel_->setGeometry(qlx::ui::ControlPanelPlace(clientRectOnScreen()));
+  placeSecondary(controlPanel_, &qlx::ui::ControlPanelPlace);
   ConnectSecondary(controlPanel_, this);
   connect(controlPanel_, &CScopeSetDlg::feedModeChosen, this, &CQLXDlg::setFeedMode);
 }
 
 void CQLXDlg::showStartupWindows() {
   ensureParamWindow();
-  paramWindow_->show();
   ensureControlPanel();
+  arrangeStartupWindows();
+  paramWindow_->show();
   controlPanel_->show();
   if (connectAtStart_) {
     connectAtStart_ = false;
@@ -313,18 +363,15 @@ void CQLXDlg::toggleControlPanel() {
 // The multi-axis windows drive the line themselves: the main window stops monitoring and
 // feeding while they are in use.
 void CQLXDlg::toggleAxisNetworkWindow() {
-  ToggleWindow(axisNetwork_, this, qlx::ui::AxisNetworkPlace(clientRectOnScreen()));
-  stopMainTimers();
+  toggleSecondary(axisNetwork_, &qlx::ui::AxisNetworkPlace, tr("组网"));
 }
 
 void CQLXDlg::togglePath2dWindow() {
-  ToggleWindow(path2d_, this, qlx::ui::PathWindowPlace(clientRectOnScreen()));
-  stopMainTimers();
+  toggleSecondary(path2d_, &qlx::ui::PathWindowPlace, tr("2D轨迹"));
 }
 
 void CQLXDlg::togglePath3dWindow() {
-  ToggleWindow(path3d_, this, qlx::ui::PathWindowPlace(clientRectOnScreen()));
-  stopMainTimers();
+  toggleSecondary(path3d_, &qlx::ui::PathWindowPlace, tr("3D轨迹"));
 }
 
 void CQLXDlg::startPlotwick() {
@@ -349,12 +396,36 @@ void CQLXDlg::startMainTimers() {
   monitorTimer_->start(100);
   linkTimer_->start(200);
   feedTimer_->start(5);
+  setMonitorLive(true);
+  if (monitoringPaused_) {
+    monitoringPaused_ = false;
+    setStatusPart(qlx::StatusPart::Message, tr("监控已恢复"), kNeutral);
+  }
 }
 
 void CQLXDlg::stopMainTimers() {
   monitorTimer_->stop();
   linkTimer_->stop();
   feedTimer_->stop();
+  // A stop of another kind (disconnect) ends a pause; the link part says why.
+  monitoringPaused_ = false;
+  setMonitorLive(false);
+}
+
+void CQLXDlg::pauseMonitoring(const QString& user) {
+  const bool wasLive = monitorTimer_->isActive();
+  stopMainTimers();
+  if (!wasLive) return;
+  monitoringPaused_ = true;
+  // The link part is no longer kept up to date: it keeps its text without its colour.
+  setStatusPart(qlx::StatusPart::Link, statusBar_->text(qlx::StatusPart::Link), kNeutral);
+  setStatusPart(qlx::StatusPart::Message, tr("监控已暂停（%1）").arg(user), kNeutral);
+  chart_->setStale(true, tr("监控已暂停"));
+}
+
+void CQLXDlg::setMonitorLive(bool live) {
+  grid_->setStale(!live);
+  chart_->setStale(!live);
 }
 
 void CQLXDlg::setFeedMode(qlx::FeedMode mode) {
@@ -370,6 +441,7 @@ void CQLXDlg::loadTrajectory() {
   const qlx::TrajectoryLoad load = qlx::LoadTrajectoryFile(
       std::filesystem::path(QFile::encodeName(file).toStdString()), trajectory_);
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
+  if (load.opened) setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
   feed_->setData(0, trajectory_);
@@ -380,7 +452,42 @@ void CQLXDlg::popUpRunStateMenu() {
 }
 
 void CQLXDlg::writeRunState(qlx::RunState state) {
-  linkThread_->post(this, QString(), [state](qlx::DriveLink& link) { qlx::WriteRunState(link, state); });
+  auto confirmed = std::make_shared<bool>(false);
+  linkThread_->post(
+      this, QString(),
+      [state, confirmed](qlx::DriveLink& link) { *confirmed = qlx::WriteRunState(link, state); },
+      [this, state, confirmed] { showRunStateOutcome(state, *confirmed); });
+}
+
+void CQLXDlg::showRunStateOutcome(qlx::RunState state, bool confirmed) {
+  QString command;
+  switch (state) {
+    case qlx::RunState::Run: command = tr("运行"); break;
+    case qlx::RunState::Stop: command = tr("停止"); break;
+    case qlx::RunState::Pause: command = tr("暂停"); break;
+  }
+  if (confirmed) {
+    setStatusPart(qlx::StatusPart::Message, tr("%1命令已确认").arg(command), kNeutral);
+  } else {
+    setStatusPart(qlx::StatusPart::Message, tr("%1命令未得到驱动器确认").arg(command), kRed);
+  }
+}
+
+void CQLXDlg::showEmergencyStopOutcome(bool answered) {
+  if (answered) {
+    setStatusPart(qlx::StatusPart::Message, tr("急停已发送"), kNeutral);
+  } else {
+    setStatusPart(qlx::StatusPart::Message, tr("急停未得到驱动器应答"), kRed);
+  }
+}
+
+void CQLXDlg::showRefusedAddress(const std::string& text) {
+  qlx::ui::ShowMessageBox(
+      this, tr("SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。")
+                .arg(QString::fromStdString(text))
+                .arg(qlx::kLowestDriveAddress)
+                .arg(qlx::kHighestDriveAddress)
+                .arg(link_.DriveAddress()));
 }
 
 void CQLXDlg::toggleStreaming() {

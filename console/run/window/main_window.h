@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QMargins>
 #include <QString>
 
 #include <memory>
@@ -74,6 +75,8 @@ class CQLXDlg : public QMainWindow {
   const qlx::MonitorHistory& history() const { return history_; }
   const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
   const qlx::FeederState& feeder() const;
+  // Monitoring was running and a multi-axis window stopped it.
+  bool monitoringPaused() const { return monitoringPaused_; }
   // The console's one link, and the thread that owns the port.
   qlx::DriveLink& link() { return link_; }
   qlx::ui::LinkThread& linkThread() const { return *linkThread_; }
@@ -95,9 +98,13 @@ class CQLXDlg : public QMainWindow {
   void showAbout();
   void setStatusPart(int part, const QString& text, const QColor& colour);
   void showStatus(const qlx::StatusText& status);
-  // Timers 1 (monitor, 100 ms), 2 (link and enable state, 200 ms) and 3 (feed, 5 ms).
+  // Timers 1 (monitor, 100 ms), 2 (link and enable state, 200 ms) and 3 (feed, 5 ms). While
+  // they are stopped the grid and chart show their last values greyed.
   void startMainTimers();
   void stopMainTimers();
+  // A multi-axis window takes the link: the timers stop, and the window says that monitoring
+  // is paused until they start again. `user` names the window.
+  void pauseMonitoring(const QString& user);
   // The control panel's feed choice, kept in the console's own settings.
   void setFeedMode(qlx::FeedMode mode);
 
@@ -117,6 +124,22 @@ class CQLXDlg : public QMainWindow {
   void ensureParamWindow();
   void ensureControlPanel();
   QRect clientRectOnScreen() const;
+  // The main window's title bar and borders.
+  QMargins windowFrame() const;
+  // The screen area windows may take (without panels and docks).
+  QRect availableArea() const;
+  // The start-up windows beside the main window, all three moved on the screen as needed.
+  void arrangeStartupWindows();
+  // A window opened later: its written place (from the main window's client area and its
+  // minimum size), kept on the screen.
+  using PlaceRule = QRect (*)(const QRect& client, const QSize& minimum);
+  void placeSecondary(QWidget* window, PlaceRule place);
+  template <typename Window>
+  void toggleSecondary(Window*& window, PlaceRule place, const QString& user);
+  void setMonitorLive(bool live);
+  void showRunStateOutcome(qlx::RunState state, bool confirmed);
+  void showEmergencyStopOutcome(bool answered);
+  void showRefusedAddress(const std::string& text);
 
   void monitorTick();
   void linkStateTick();
@@ -158,4 +181,5 @@ class CQLXDlg : public QMainWindow {
   qlx::SpeedPositionData trajectory_;
   bool connectAtStart_ = false;
   bool settingsSaved_ = false;
+  bool monitoringPaused_ = false;
 };

@@ -1,12 +1,15 @@
 #include "monitor_chart.h"
 
 #include <QChart>
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qlx::ui {
 
@@ -83,9 +86,46 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
   top_->setVisible(false);
   series1_ = MakeSeries(chart, bottom_, left_, kChannel1Colour);
   series2_ = MakeSeries(chart, bottom_, right_, kChannel2Colour);
+  note_ = new QGraphicsSimpleTextItem(chart);
+  QFont noteFont = note_->font();
+  noteFont.setPointSizeF(noteFont.pointSizeF() * 1.5);
+  noteFont.setBold(true);
+  note_->setFont(noteFont);
+  note_->setBrush(QColor(110, 110, 110));
+  note_->setZValue(10);
+  note_->hide();
+  connect(chart, &QChart::plotAreaChanged, this, &MonitorChart::placeNote);
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
 }
+
+void MonitorChart::setStale(bool stale, const QString& note) {
+  stale_ = stale;
+  // Pale versions of the channel colours: still told apart, plainly not live.
+  auto pale = [stale](const QColor& colour) {
+    if (!stale) return colour;
+    const QColor grey(200, 200, 200);
+    return QColor((colour.red() + 2 * grey.red()) / 3, (colour.green() + 2 * grey.green()) / 3,
+                  (colour.blue() + 2 * grey.blue()) / 3);
+  };
+  for (auto [series, colour] : {std::pair{series1_, kChannel1Colour}, {series2_, kChannel2Colour}}) {
+    QPen pen = series->pen();
+    pen.setColor(pale(colour));
+    series->setPen(pen);
+  }
+  note_->setText(stale ? note : QString());
+  note_->setVisible(stale && !note.isEmpty());
+  placeNote();
+}
+
+void MonitorChart::placeNote() {
+  // Centred near the top of the plot, clear of the axes' labels.
+  const QRectF area = chart()->plotArea();
+  const QRectF box = note_->boundingRect();
+  note_->setPos(area.center().x() - box.width() / 2, area.top() + box.height() / 2);
+}
+
+QString MonitorChart::note() const { return note_->isVisible() ? note_->text() : QString(); }
 
 void MonitorChart::refresh(const std::deque<double>& samples1, const std::deque<double>& samples2) {
   const QList<QPointF> points1 = Points(samples1);

@@ -7,6 +7,7 @@
 
 #include <deque>
 
+class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QValueAxis;
 
@@ -24,6 +25,11 @@ class MonitorChart : public QChartView {
   // 100 values fills only the right end. Each side axis then spans its series' values.
   void refresh(const std::deque<double>& samples1, const std::deque<double>& samples2);
 
+  // A chart no longer kept up to date draws its lines pale and shows `note` over the plot.
+  void setStale(bool stale, const QString& note = QString());
+  bool stale() const { return stale_; }
+  QString note() const;
+
   QLineSeries* series1() const { return series1_; }
   QLineSeries* series2() const { return series2_; }
   QValueAxis* bottomAxis() const { return bottom_; }
@@ -32,12 +38,16 @@ class MonitorChart : public QChartView {
   QValueAxis* topAxis() const { return top_; }
 
  private:
+  void placeNote();
+
   QLineSeries* series1_;
   QLineSeries* series2_;
   QValueAxis* bottom_;
   QValueAxis* left_;
   QValueAxis* right_;
   QValueAxis* top_;
+  QGraphicsSimpleTextItem* note_;
+  bool stale_ = false;
 };
 
 }  // namespace qlx::ui

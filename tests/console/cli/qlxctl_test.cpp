@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,11 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
       {{"--port", drive.Path(), "write", "313", "+-5"}, "the value"},
       {{"--port", drive.Path(), "update", "colour=red"}, "unknown parameter 'colour'"},
       {{"--port", drive.Path(), "update", "baud=12345"}, "baud takes one of 9600"},
+      {{"--port", drive.Path(), "update", "period=abc"}, "period must be a whole number from 0"},
+      // Station 0 is no drive; a low byte of 255 would reach every drive.
+      {{"--port", drive.Path(), "--address", "0", "probe"}, "--address must be a whole number from 1 to 255"},
+      {{"--port", drive.Path(), "--address", "256", "probe"}, "from 1 to 255"},
+      {{"--port", drive.Path(), "--address", "99999999999999999999", "probe"}, "from 1 to 255"},
       {{"--port", drive.Path(), "stream", "f.txt", "--mode", "7b"}, "--mode takes 7a or 7c7d"},
   };
   for (const auto& [args, fragment] : cases) ExpectOneLineFailure(RunQlxctl(args), 2, fragment);
@@ -148,6 +154,14 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   const std::string mismatch = dir.File("short.txt", "4;10\r\n1;1\r\n2;2\r\n3;3\r\n").string();
   ExpectOneLineFailure(RunQlxctl({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
   ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
+  {
+    // Another program holds the port for itself.
+    const int holder = ::open(silent.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ExpectOneLineFailure(RunQlxctl(With(silent, {"probe"})), 1, "in use by another program");
+    ::close(holder);
+  }
   ExpectOneLineFailure(RunQlxctl(With(silent, {"probe"})), 1, "does not answer");
   ExpectOneLineFailure(RunQlxctl(With(silent, {"stream", "/nonexistent.txt"})), 1, "cannot read");
   ExpectOneLineFailure(RunQlxctl(With(silent, {"flash", mismatch})), 1, "header says 4 points");
