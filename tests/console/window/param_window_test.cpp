@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include <QComboBox>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -261,13 +262,26 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   ConsoleSession session(environment);
   CParamDlg& params = session.params();
   QTableWidget* grid = params.grid();
-  grid->setCurrentCell(ParamRow::QlxPeriod, 1);
+  // An editor in a window that is not active commits and closes on its own: edit in the
+  // active window, whose editor keeps the focus until Enter.
+  ASSERT_TRUE(WaitFor([&] {
+    params.activateWindow();
+    QCoreApplication::processEvents();
+    return params.isActiveWindow();
+  }));
   grid->editItem(grid->item(ParamRow::QlxPeriod, 1));
   QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == editor; }));
   editor->setText(QStringLiteral("25"));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(editor.isNull());
+  ASSERT_TRUE(params.cellText(ParamRow::QlxPeriod).isEmpty());
+
   QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_TRUE(WaitFor([&] { return params.cellText(ParamRow::QlxPeriod) == "25"; }));
+  // The delegate commits on the next pass of the event loop.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "25");
   EXPECT_TRUE(WaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
 }
 
