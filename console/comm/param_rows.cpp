@@ -38,6 +38,13 @@ const std::array<ParamRowInfo, kParamTableRows> kRows{{
     {"QLX滤波器", ParamCellKind::Decimal, kNone, "filter", 0, kWordMax},
 }};
 
+// Rows whose texts "更新参数" writes (the drive address among them).
+bool IsWrittenRow(int row) {
+  if (row < kFirstParamRow || row > kLastParamRow) return false;
+  const ParamCellKind kind = kRows[static_cast<std::size_t>(row)].kind;
+  return kind == ParamCellKind::Options || kind == ParamCellKind::Decimal;
+}
+
 }  // namespace
 
 const ParamRowInfo& ParamRowInfoFor(int row) {
@@ -62,12 +69,6 @@ std::uint16_t OptionIndex(OptionList list, std::string_view text) {
     if (list[i] == text) return static_cast<std::uint16_t>(i);
   }
   return static_cast<std::uint16_t>(list.size());
-}
-
-bool IsWrittenRow(int row) {
-  if (row < kFirstParamRow || row > kLastParamRow) return false;
-  const ParamCellKind kind = ParamRowInfoFor(row).kind;
-  return kind == ParamCellKind::Options || kind == ParamCellKind::Decimal;
 }
 
 bool CellTextAccepted(int row, std::string_view text) {

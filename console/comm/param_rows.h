@@ -84,11 +84,8 @@ std::string_view OptionText(OptionList list, unsigned index);
 // Index of `text` in the list; a text not in it gives the list's length.
 std::uint16_t OptionIndex(OptionList list, std::string_view text);
 
-// Rows whose texts "更新参数" writes (the drive address among them).
-bool IsWrittenRow(int row);
-
 // True when row `row` takes `text`: an entry of its list, or a whole number in its range.
-// Other rows take any text.
+// Rows that "更新参数" does not write (port, queue tail and state) take any text.
 bool CellTextAccepted(int row, std::string_view text);
 
 // The station a typed or stored drive address names, when it is one (1 to 255).

@@ -67,8 +67,9 @@ void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
   }
 }
 
-// The least size a window's layout lets it take.
+// The least size a window's layout lets it take, with the fonts and style it will show with.
 QSize LeastSize(QWidget* window) {
+  window->ensurePolished();
   return window->minimumSizeHint().expandedTo(window->minimumSize());
 }
 
@@ -363,7 +364,14 @@ void CQLXDlg::toggleControlPanel() {
 // The multi-axis windows drive the line themselves: the main window stops monitoring and
 // feeding while they are in use.
 void CQLXDlg::toggleAxisNetworkWindow() {
-  toggleSecondary(axisNetwork_, &qlx::ui::AxisNetworkPlace, tr("组网"));
+  // Over the control panel too, as written, whatever width the panel took.
+  const int panelWidth = controlPanel_ ? controlPanel_->width() : 0;
+  toggleSecondary(
+      axisNetwork_,
+      [panelWidth](const QRect& client, const QSize& minimum) {
+        return qlx::ui::AxisNetworkPlace(client, minimum, panelWidth);
+      },
+      tr("组网"));
 }
 
 void CQLXDlg::togglePath2dWindow() {

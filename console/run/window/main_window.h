@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -132,7 +133,7 @@ class CQLXDlg : public QMainWindow {
   void arrangeStartupWindows();
   // A window opened later: its written place (from the main window's client area and its
   // minimum size), kept on the screen.
-  using PlaceRule = QRect (*)(const QRect& client, const QSize& minimum);
+  using PlaceRule = std::function<QRect(const QRect& client, const QSize& minimum)>;
   void placeSecondary(QWidget* window, PlaceRule place);
   template <typename Window>
   void toggleSecondary(Window*& window, PlaceRule place, const QString& user);

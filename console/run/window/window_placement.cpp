@@ -37,8 +37,9 @@ QRect ControlPanelPlace(const QRect& client, const QSize& minimum) {
   return Place(client.x() - 15 - width, client.y() - 45, width, client, minimum);
 }
 
-QRect AxisNetworkPlace(const QRect& client, const QSize& minimum) {
-  const int width = std::max(Right(client) - (client.x() - 300), minimum.width());
+QRect AxisNetworkPlace(const QRect& client, const QSize& minimum, int panelWidth) {
+  const int left = client.x() - 15 - std::max(285, panelWidth);
+  const int width = std::max(Right(client) - left, minimum.width());
   return Place(Right(client) - width, client.y() - 45, width, client, minimum);
 }
 

@@ -15,8 +15,9 @@ namespace qlx::ui {
 QRect ParamWindowPlace(const QRect& client, const QSize& minimum = {});
 // Left of it: its right edge 15 pixels left of the main window (300 left of it, 285 wide).
 QRect ControlPanelPlace(const QRect& client, const QSize& minimum = {});
-// From 300 pixels left of it to its right edge; a wider window grows to the left.
-QRect AxisNetworkPlace(const QRect& client, const QSize& minimum = {});
+// From the control panel's left edge (300 pixels left of the main window, for its written 285
+// pixels) to the main window's right edge; a wider window grows to the left.
+QRect AxisNetworkPlace(const QRect& client, const QSize& minimum = {}, int panelWidth = 285);
 // Over it, from 45 pixels above its top (the 2D and 3D windows).
 QRect PathWindowPlace(const QRect& client, const QSize& minimum = {});
 

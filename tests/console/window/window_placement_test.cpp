@@ -80,6 +80,8 @@ TEST(WindowPlacement, WrittenPlacesGrowAwayFromTheMainWindow) {
   // Wider or taller than written: the edge that faces the main window stays.
   EXPECT_EQ(ControlPanelPlace(client, {384, 600}), QRect(1, 155, 384, 600));
   EXPECT_EQ(AxisNetworkPlace(client, {1000, 0}), QRect(-40, 155, 1000, 545));
+  // Over a control panel wider than written, to its left edge.
+  EXPECT_EQ(AxisNetworkPlace(client, {}, 384), QRect(1, 155, 959, 545));
   EXPECT_EQ(ParamWindowPlace(client, {340, 0}), QRect(970, 155, 340, 545));
 }
 
