@@ -65,8 +65,9 @@ class ParamTableModel {
   const std::string& ConnectCaption() const { return connectCaption_; }
   const std::string& EnableCaption() const { return enableCaption_; }
 
-  // Connect / disconnect button: opens the port of row 1 at the baud rate of row 2, finds the
-  // check mode, reads the run mode and everything else; or closes the port.
+  // Connect / disconnect button: opens the port of row 1 at the baud rate of row 2 (115200 when
+  // the cell is empty, which then shows it), finds the check mode, reads the run mode and
+  // everything else; or closes the port.
   ParamActionResult PressConnect();
   // "读一次": reads every parameter pair, stopping at the first unanswered one.
   ParamActionResult ReadOnce();
