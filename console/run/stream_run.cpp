@@ -63,10 +63,19 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
     if (options.duration) return Clock::now() - start >= *options.duration;
     return report.sent >= options.points;
   };
+  Clock::time_point nextReading = start;
+  auto recordIfDue = [&] {
+    if (!options.record || Clock::now() < nextReading) return;
+    const Clock::time_point takenAt = Clock::now();
+    options.record(takenAt, ReadMonitorValues(link, address));
+    nextReading = std::max(nextReading + options.recordInterval, takenAt);
+  };
   while (!done()) {
     if (stop.load()) break;
     std::this_thread::sleep_until(nextTick);
     nextTick = std::max(nextTick + tick, Clock::now());
+    recordIfDue();
+    if (link.PortLost()) return lost();
 
     if (!options.duration) state.budget = static_cast<std::int64_t>(options.points - report.sent);
     const FeedStepResult step = PacedFeedStep(link, options.feed, address, data, state);
@@ -131,6 +140,7 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
         Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) + std::chrono::seconds(2);
     shown.draining = true;
     while (!interrupted && !stop.load() && Clock::now() < deadline) {
+      recordIfDue();
       const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
       if (link.PortLost()) return lost();
       if (ends) {
