@@ -1,6 +1,5 @@
 // Commands on the parameter table: the same model the console's parameter window uses.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "atomic_file.h"
@@ -121,18 +120,9 @@ int CmdRestore(const Invocation& inv) {
   args.ExpectPositional(1, 1, "restore FILE");
   const std::string& path = args.Positional()[0];
   // The whole file is judged before the port is opened: a damaged one writes nothing.
-  // A backup is a few hundred bytes; the limit keeps a wrong file (a device) from being read
-  // for ever.
-  constexpr std::size_t kLargestBackup = 64 * 1024;
-  std::ifstream in(path, std::ios::binary);
-  std::string content(kLargestBackup + 1, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  if (in.bad() || (!in && !in.eof())) throw CliError("cannot read " + path);
-  content.resize(static_cast<std::size_t>(in.gcount()));
-  if (content.size() > kLargestBackup) throw CliError(path + " is too large to be a backup");
   ParamBackup backup;
   try {
-    backup = ParseParamBackup(content);
+    backup = LoadParamBackup(path);
   } catch (const ParamBackupError& error) {
     throw CliError(path + ": " + error.what() + "; nothing was written");
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 
 #include "decimal_text.h"
 #include "param_values.h"
@@ -100,6 +101,18 @@ ParamBackup ParseParamBackup(std::string_view text) {
   }
   if (!missing.empty()) throw ParamBackupError("the file lacks " + missing);
   return backup;
+}
+
+ParamBackup LoadParamBackup(const std::filesystem::path& path) {
+  // The limit keeps a wrong file (a device, say) from being read for ever.
+  constexpr std::size_t kLargestBackup = 64 * 1024;
+  std::ifstream in(path, std::ios::binary);
+  std::string content(kLargestBackup + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  if (in.bad() || (!in && !in.eof())) throw ParamBackupError("the file cannot be read");
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  if (content.size() > kLargestBackup) throw ParamBackupError("the file is too large to be a backup");
+  return ParseParamBackup(content);
 }
 
 std::string BackupTimeNow() {

@@ -20,6 +20,7 @@
 // and left alone, so the output of `qlxctl params` restores too.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,10 @@ std::string FormatParamBackup(const ParamTableModel& model, int address, std::st
 
 // Reads a backup (or `qlxctl params` output). Throws ParamBackupError.
 ParamBackup ParseParamBackup(std::string_view text);
+
+// Reads and parses the file at `path` (at most 64 KiB: a backup is a few hundred bytes).
+// Throws ParamBackupError, also when the file cannot be read.
+ParamBackup LoadParamBackup(const std::filesystem::path& path);
 
 // The local time as the header shows it: "2025-06-01 14:03:22 +0200".
 std::string BackupTimeNow();

@@ -71,8 +71,8 @@ void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
 
 }  // namespace
 
-MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
-  auto* chart = new QChart;
+MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, parent) {
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
   chart->setBackgroundRoundness(0);
@@ -83,17 +83,22 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
   top_->setVisible(false);
   series1_ = MakeSeries(chart, bottom_, left_, kChannel1Colour);
   series2_ = MakeSeries(chart, bottom_, right_, kChannel2Colour);
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing);
+  connect(this, &ExploreChartView::liveViewRestored, this, &MonitorChart::draw);
 }
 
 void MonitorChart::refresh(const std::deque<double>& samples1, const std::deque<double>& samples2) {
-  const QList<QPointF> points1 = Points(samples1);
-  const QList<QPointF> points2 = Points(samples2);
-  series1_->replace(points1);
-  series2_->replace(points2);
-  Autoscale(left_, points1);
-  Autoscale(right_, points2);
+  latest1_ = Points(samples1);
+  latest2_ = Points(samples2);
+  if (!paused()) draw();
+}
+
+void MonitorChart::draw() {
+  series1_->replace(latest1_);
+  series2_->replace(latest2_);
+  if (zoomed()) return;
+  Autoscale(left_, latest1_);
+  Autoscale(right_, latest2_);
 }
 
 }  // namespace qlx::ui
