@@ -72,7 +72,7 @@ std::string FindSer2net() {
   return {};
 }
 
-Ser2netServer::Ser2netServer(const std::string& device) {
+Ser2netServer::Ser2netServer(const std::string& device, bool charDelay) {
   const std::string program = FindSer2net();
   if (program.empty()) {
     throw std::runtime_error("ser2net is not installed (scripts/setup installs Debian's ser2net)");
@@ -83,7 +83,7 @@ Ser2netServer::Ser2netServer(const std::string& device) {
   fs::create_directories(folder_);
   // Another program may take the free port before ser2net binds it: then try another.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (StartOn(program, device, FreePort())) return;
+    if (StartOn(program, device, FreePort(), charDelay)) return;
   }
   const std::string log = Log();
   fs::remove_all(folder_);
@@ -91,7 +91,7 @@ Ser2netServer::Ser2netServer(const std::string& device) {
 }
 
 bool Ser2netServer::StartOn(const std::string& program, const std::string& device,
-                            std::uint16_t port) {
+                            std::uint16_t port, bool charDelay) {
   const fs::path config = folder_ / "ser2net.yaml";
   {
     std::ofstream yaml(config);
@@ -100,7 +100,8 @@ bool Ser2netServer::StartOn(const std::string& program, const std::string& devic
          << "  accepter: tcp,127.0.0.1," << port << "\n"
          << "  connector: serialdev," << device << ",115200n81,local\n"
          << "  options:\n"
-         << "    kickolduser: false\n";
+         << "    kickolduser: false\n"
+         << "    chardelay: " << (charDelay ? "true" : "false") << "\n";
   }
   const std::string log = (folder_ / "ser2net.log").string();
   // -n: in the foreground, so the process id is the server's; -u: no UUCP lock files in /var.

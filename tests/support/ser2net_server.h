@@ -15,8 +15,10 @@ namespace qlx::test {
 class Ser2netServer {
  public:
   // Serves `device` (115200 8N1) on a free port of 127.0.0.1 and returns once it listens.
-  // Throws std::runtime_error with a reason (ser2net missing, it did not start).
-  explicit Ser2netServer(const std::string& device);
+  // With `charDelay` (ser2net's default) it waits about a millisecond after the last byte
+  // from the device before it sends them on; without, it sends them at once. Throws
+  // std::runtime_error with a reason (ser2net missing, it did not start).
+  explicit Ser2netServer(const std::string& device, bool charDelay = true);
   // Stops it (SIGTERM, then SIGKILL when it lingers) and removes its folder.
   ~Ser2netServer();
   Ser2netServer(const Ser2netServer&) = delete;
@@ -34,7 +36,8 @@ class Ser2netServer {
   std::string Log() const;
 
  private:
-  bool StartOn(const std::string& program, const std::string& device, std::uint16_t port);
+  bool StartOn(const std::string& program, const std::string& device, std::uint16_t port,
+               bool charDelay);
   void Reap(int signal);
 
   std::filesystem::path folder_;

@@ -28,6 +28,7 @@
 #include "param_window.h"
 #include "qlx_status_bar.h"
 #include "recording_control.h"
+#include "ser2net_server.h"
 #include "window_fixture.h"
 
 namespace qlx::test {
@@ -327,6 +328,27 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("文件不存在：")));
   EXPECT_EQ(recentEntries(window).size(), 4);
+}
+
+// The port cell takes tcp://HOST:PORT: the console connects through a real ser2net in front of
+// the virtual drive, and shows the link lost when the server goes away.
+TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
+  ConsoleSession session(environment);
+  session.bus().WriteRegister(1, 313, 9);
+  Ser2netServer server(session.bus().SlavePath());
+  CParamDlg& params = session.params();
+  params.setCellText(ParamRow::Port, QString::fromStdString(server.Url()));
+  params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+  params.connectButton()->click();
+  session.settle();
+  ASSERT_EQ(params.connectButton()->text(), QString::fromUtf8("断开")) << server.Log();
+  EXPECT_EQ(session.part(5), QString::fromUtf8("连接到驱动器"));
+  EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "9");
+  ASSERT_TRUE(WaitFor([&] { return session.part(1) == QString::fromUtf8("连接"); }));
+
+  server.Kill();
+  ASSERT_TRUE(WaitFor([&] { return session.part(1) == QString::fromUtf8("断开"); }));
+  EXPECT_EQ(session.partColour(1), QColor(255, 0, 0));
 }
 
 }  // namespace
