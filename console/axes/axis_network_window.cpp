@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPen>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
@@ -97,7 +98,9 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   auto* menuBar = new QMenuBar(this);
   QMenu* fileMenu = menuBar->addMenu(tr("文件"));
   fileMenu->addAction(recording_->action());
-  buttons->insertWidget(0, recordingLabel_);
+  auto* statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(false);
+  statusBar->addWidget(recordingLabel_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menuBar);
@@ -105,6 +108,7 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   layout->addWidget(chartView_, 3);
   layout->addWidget(grid_, 2);
   layout->addLayout(buttons);
+  layout->addWidget(statusBar);
 
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);

@@ -40,7 +40,6 @@ ExploreChartView::ExploreChartView(QChart* chart, QWidget* parent) : QChartView(
   connect(reset_, &QAction::triggered, this, &ExploreChartView::resetView);
   connect(savePng_, &QAction::triggered, this, &ExploreChartView::saveAsPng);
   connect(copy_, &QAction::triggered, this, &ExploreChartView::copyToClipboard);
-  setToolTip(tr("滚轮缩放，左键拖动框选放大，中键或Shift+左键拖动平移，双击复位，右键菜单"));
 }
 
 QRectF ExploreChartView::plotInView() const {
