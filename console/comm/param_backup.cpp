@@ -19,6 +19,13 @@ std::string_view Trim(std::string_view text) {
 
 std::string Key(int row) { return std::string(ParamRowInfoFor(row).key); }
 
+// A header value stays on its comment line.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return line;
+}
+
 // "# key=value" header comments the backup writes itself.
 void ReadHeaderComment(std::string_view comment, ParamBackup& backup) {
   const auto equals = comment.find('=');
@@ -43,8 +50,8 @@ std::string FormatParamBackup(const ParamTableModel& model, int address, std::st
   std::string text = "# QLX parameter backup: qlxctl restore FILE, or 导入参数… in the "
                      "parameter window\n";
   text += "# address=" + std::to_string(address) + "\n";
-  text += "# port=" + std::string(port) + "\n";
-  text += "# time=" + std::string(time) + "\n";
+  text += "# port=" + OneLine(port) + "\n";
+  text += "# time=" + OneLine(time) + "\n";
   for (int row : WrittenParamRows()) text += Key(row) + "=" + model.Cell(row) + "\n";
   return text;
 }
