@@ -135,7 +135,14 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
   RestoreOutcome outcome;
   outcome.result = model.ReadOnce();
   if (!outcome.result.ok) return outcome;
-  for (const auto& [row, text] : backup.cells) {
+  // The run state is a command, not a setting: a backup taken while the drive ran must not
+  // start motion when it is restored, nor stop a drive that runs now. The drive's own state is
+  // written back in its place in the order.
+  ParamBackup settings = backup;
+  for (auto& [row, text] : settings.cells) {
+    if (row == ParamRow::StartStop) text = model.Cell(row);
+  }
+  for (const auto& [row, text] : settings.cells) {
     if (model.Cell(row) != text) outcome.changes.push_back({row, model.Cell(row), text});
     model.SetCell(row, text);
   }
@@ -144,7 +151,7 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
 
   ParamActionResult readBack = model.ReadOnce();
   std::string differ;
-  for (const auto& [row, text] : backup.cells) {
+  for (const auto& [row, text] : settings.cells) {
     if (readBack.ok && model.Cell(row) != text) {
       differ += (differ.empty() ? "" : ", ") + Key(row) + "=" + model.Cell(row) + " (not " +
                 text + ")";

@@ -73,6 +73,8 @@ struct RestoreOutcome {
 
 // Reads the drive's parameters, writes the backup's cells in the order "更新参数" writes them
 // (stopping at the first refused write), and reads them back to confirm the drive holds them.
+// The run state (start-stop) is never restored: the drive's present state is written in its
+// place, so a restore neither starts nor stops motion.
 // The model's cells show the drive's values afterwards.
 RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup);
 

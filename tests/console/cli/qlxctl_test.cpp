@@ -427,10 +427,15 @@ TEST(Qlxctl, BackupChangeRestoreGivesIdenticalParams) {
   o = RunQlxctl({"--port", port, "restore", backup});
   ASSERT_EQ(o.code, 0) << o.err;
   for (const char* line : {"period: 20 -> 7\n", "run-mode: 内置正弦曲线 -> 内部FLASH\n",
-                           "amplitude: 70000 -> -2\n", "start-stop: 暂停 -> 停止\n",
-                           "restored 13 parameters of drive 1 (6 changed)\n"}) {
+                           "amplitude: 70000 -> -2\n",
+                           "restored 13 parameters of drive 1 (5 changed)\n"}) {
     EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
   }
+  // The run state is a command, not a setting: the restore leaves the drive paused as it was
+  // rather than changing its motion.
+  EXPECT_EQ(o.out.find("start-stop:"), std::string::npos) << o.out;
+  EXPECT_EQ(bus.ReadRegister(1, 316), 2);
+  ASSERT_EQ(RunQlxctl({"--port", port, "stop"}).code, 0);
   EXPECT_EQ(RunQlxctl({"--port", port, "params"}).out, before.out);
 
   // params' own output goes back through update (what it cannot write is named, not refused).
