@@ -27,7 +27,8 @@ int CreateTemporaryBeside(const fs::path& target, std::string& tempName) {
     const std::string name = "." + target.filename().string() + ".tmp-" +
                              std::to_string(::getpid()) + "-" + std::to_string(++counter);
     tempName = (directory / name).string();
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -53,6 +54,16 @@ fs::path ResolveLink(const fs::path& file) {
   if (!fs::is_symlink(file, error)) return file;
   const fs::path resolved = fs::weakly_canonical(file, error);
   return error ? file : resolved;
+}
+
+// Makes a rename into the target's directory durable.
+void SyncDirectoryOf(const fs::path& target) {
+  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);
+    ::close(dirFd);
+  }
 }
 
 }  // namespace
@@ -104,13 +115,22 @@ void ReplaceFileAtomically(const fs::path& path, const std::function<void(const 
     ::unlink(temp.c_str());
     Fail(path, err);
   }
+  SyncDirectoryOf(target);
+}
 
-  const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)::fsync(dirFd);  // makes the rename itself durable
-    ::close(dirFd);
+int CreateFreshFile(const fs::path& target) {
+  if (target.empty()) throw FileWriteError("cannot write a file without a name");
+  std::string temp;
+  const int fd = CreateTemporaryBeside(target, temp);
+  if (fd < 0) Fail(target, errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail(target, err);
   }
+  SyncDirectoryOf(target);
+  return fd;
 }
 
 }  // namespace qlx::platform

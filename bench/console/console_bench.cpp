@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <drivesim.h>
@@ -23,6 +24,7 @@
 #include "flash_image.h"
 #include "queue_feeder.h"
 #include "run_state.h"
+#include "ser2net_server.h"
 #include "stream_run.h"
 #include "words.h"
 
@@ -230,6 +232,84 @@ BENCHMARK(FlashDownload4999Points)
     ->ArgNames({"seed"})
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same drive on the local pseudo-terminal and behind a real ser2net on 127.0.0.1 (raw TCP
+// mode), measured in the same run: the bare exchange rate (probes) and the stream rate into a
+// 1 ms drive with fast feed, as qlxctl streams.
+// ser2net with its default configuration waits about 1 ms after the last byte from the line
+// before it sends them on ("chardelay"); the third route switches that off.
+enum Route { kLocalPty = 0, kSer2net = 1, kSer2netNoCharDelay = 2 };
+
+const char* RouteName(int route) {
+  switch (route) {
+    case kLocalPty: return "local pty";
+    case kSer2net: return "ser2net tcp://127.0.0.1";
+    default: return "ser2net, chardelay off";
+  }
+}
+
+bool OpenRoute(int route, sim::DriveSim& bus, std::unique_ptr<test::Ser2netServer>& server) {
+  if (route == kLocalPty) return OpenHost(bus.SlavePath());
+  server = std::make_unique<test::Ser2netServer>(bus.SlavePath(), route == kSer2net);
+  static const bool initialised = (InitLib(), true);
+  (void)initialised;
+  return OpenComTcp("127.0.0.1", server->Port()) == 1;
+}
+
+void StreamRoute(benchmark::State& state) {
+  const int route = static_cast<int>(state.range(0));
+  const bool probes = state.range(1) == 1;
+  state.SetLabel(std::string(RouteName(route)) + (probes ? ", probes" : ", stream"));
+  for (auto _ : state) {
+    sim::DriveSim bus(RealisticBus());
+    bus.Start();
+    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    std::unique_ptr<test::Ser2netServer> server;
+    try {
+      if (!OpenRoute(route, bus, server)) {
+        state.SkipWithError("cannot open the route to the simulated drive");
+        return;
+      }
+    } catch (const std::exception& error) {
+      state.SkipWithError(error.what());
+      return;
+    }
+    DriveLink link;
+    if (probes) {
+      constexpr int kProbes = 3000;
+      const auto start = Clock::now();
+      int answered = 0;
+      for (int i = 0; i < kProbes; ++i) answered += link.ProbeDrive() ? 1 : 0;
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (answered != kProbes) state.SkipWithError("probes went unanswered");
+      state.counters["exchanges_per_s"] = kProbes / seconds;
+      state.counters["ms_per_exchange"] = seconds * 1000 / kProbes;
+    } else {
+      StreamOptions options;
+      options.duration = std::chrono::seconds(10);
+      options.startMotion = true;
+      const std::atomic<bool> stop{false};
+      const StreamReport report = RunStream(link, Trajectory(1000), options, stop, {});
+      if (!report.Succeeded()) state.SkipWithError(report.reason.c_str());
+      state.counters["points_per_s"] = static_cast<double>(report.sent) / report.seconds;
+      state.counters["line_share"] = static_cast<double>(report.sent) / report.seconds / 592.0;
+    }
+    CloseCom();
+    server.reset();
+    bus.Stop();
+  }
+}
+BENCHMARK(StreamRoute)
+    ->ArgNames({"route", "probes"})
+    ->Args({kLocalPty, 1})
+    ->Args({kSer2net, 1})
+    ->Args({kSer2netNoCharDelay, 1})
+    ->Args({kLocalPty, 0})
+    ->Args({kSer2net, 0})
+    ->Args({kSer2netNoCharDelay, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

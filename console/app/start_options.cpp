@@ -54,8 +54,11 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
 
 QString StartOptionsHelp() {
   return QStringLiteral(
-      "usage: qlx [--port PATH|COMn] [--baud 9600|19200|38400|57600|115200] [--connect]\n"
-      "  --port PATH   preselect the serial port of the parameter table (row 1)\n"
+      "usage: qlx [--port PATH|COMn|tcp://HOST:PORT] [--baud 9600|19200|38400|57600|115200]\n"
+      "           [--connect]\n"
+      "  --port PATH   preselect the serial port of the parameter table (row 1): a device,\n"
+      "                COMn, or tcp://HOST:PORT for a drive behind a network serial server\n"
+      "                (ser2net in raw TCP mode)\n"
       "  --baud B      preselect its baud rate (row 2; an empty cell connects at 115200)\n"
       "  --connect     connect to the drive as soon as the parameter window opens\n"
       "  --version     print the version and exit\n"

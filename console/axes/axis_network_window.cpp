@@ -8,9 +8,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPen>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
@@ -22,9 +26,11 @@
 #include "axis_feed.h"
 #include "console_keys.h"
 #include "drive_codes.h"
+#include "explore_chart_view.h"
 #include "grid_rows.h"
 #include "label_ctrl.h"
 #include "qt_text.h"
+#include "recording_control.h"
 #include "run_state.h"
 
 #include <memory>
@@ -83,11 +89,28 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   buttons->addWidget(streamButton_);
   buttons->addWidget(runButton_);
 
+  recording_ = new qlx::ui::RecordingControl(this);
+  recordingLabel_ = new QLabel(this);
+  recordingLabel_->setObjectName(QStringLiteral("recordingLabel"));
+  recordingLabel_->hide();
+  connect(recording_, &qlx::ui::RecordingControl::statusChanged, this, [this](const QString& text) {
+    recordingLabel_->setText(text);
+    recordingLabel_->setVisible(!text.isEmpty());
+  });
+  auto* menuBar = new QMenuBar(this);
+  QMenu* fileMenu = menuBar->addMenu(tr("文件"));
+  fileMenu->addAction(recording_->action());
+  auto* statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(false);
+  statusBar->addWidget(recordingLabel_);
+
   auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
   layout->addWidget(axisRow);
   layout->addWidget(chartView_, 3);
   layout->addWidget(grid_, 2);
   layout->addLayout(buttons);
+  layout->addWidget(statusBar);
 
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
@@ -193,8 +216,10 @@ void CRegisterdLg::BuildChart() {
     series->attachAxis(leftAxis_);
     Slot(axis).series = series;
   }
-  chartView_ = new QChartView(chart_, this);
+  chartView_ = new qlx::ui::ExploreChartView(chart_, this);
   chartView_->setObjectName(QStringLiteral("positions"));
+  connect(chartView_, &qlx::ui::ExploreChartView::liveViewRestored, this,
+          &CRegisterdLg::RedrawChart);
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumHeight(200);
 }
@@ -268,11 +293,13 @@ void CRegisterdLg::MonitorAxis(int axis) {
   }
   auto values = std::make_shared<std::optional<qlx::MonitorValues>>();
   auto queueState = std::make_shared<std::optional<std::uint16_t>>();
+  auto takenAt = std::make_shared<std::chrono::steady_clock::time_point>();
   link_.post(
       this, QStringLiteral("axes.monitor.%1").arg(axis),
-      [axis, values, queueState](qlx::DriveLink& link) {
+      [axis, values, queueState, takenAt](qlx::DriveLink& link) {
         if (!link.ProbeDrive()) return;
         const auto station = static_cast<std::uint8_t>(axis);
+        *takenAt = std::chrono::steady_clock::now();
         *values = qlx::ReadMonitorValues(link, station);
         // Fast feed leaves the queue state to the monitor.
         if ((*values)->Complete() && link.Feed() == qlx::FeedMode::Fast) {
@@ -281,9 +308,9 @@ void CRegisterdLg::MonitorAxis(int axis) {
           }
         }
       },
-      [this, axis, values, queueState] {
+      [this, axis, values, queueState, takenAt] {
         if (!*values) return;
-        ShowMonitor(axis, **values);
+        ShowMonitor(axis, **values, *takenAt);
         if (!*queueState) return;
         if (const auto text = qlx::QueueStateText(**queueState)) {
           SetCell(axis, kColQueueState, qlx::ui::FromView(*text));
@@ -293,7 +320,8 @@ void CRegisterdLg::MonitorAxis(int axis) {
       });
 }
 
-void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values) {
+void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values,
+                               std::chrono::steady_clock::time_point takenAt) {
   AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
   if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));
@@ -306,18 +334,32 @@ void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values) {
   if (values.queueHead) SetCell(axis, kColQueueHead, QString::number(*values.queueHead));
   if (values.queueTail) SetCell(axis, kColQueueTail, QString::number(*values.queueTail));
   if (!values.Complete()) return;
+  recording_->record(takenAt, static_cast<std::uint8_t>(axis), values);
+  slot.series->show();
+  DrawAxis(axis);
+}
 
+void CRegisterdLg::DrawAxis(int axis) {
+  if (chartView_->paused()) return;
+  AxisSlot& slot = Slot(axis);
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(slot.samples.Size()));
   for (std::size_t i = 0; i < slot.samples.Size(); ++i) {
     points.append(QPointF(static_cast<double>(i), slot.samples[i]));
   }
   slot.series->replace(points);
-  slot.series->show();
   RescalePositionAxis();
 }
 
+void CRegisterdLg::RedrawChart() {
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    if (Slot(axis).series->isVisible()) DrawAxis(axis);
+  }
+}
+
 void CRegisterdLg::RescalePositionAxis() {
+  // The user's zoom or pan holds until the view is reset.
+  if (chartView_->zoomed()) return;
   // The position axis follows the visible lines, with a little room above and below.
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();

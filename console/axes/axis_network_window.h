@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 
 #include "axis_colours.h"
 #include "link_thread.h"
@@ -16,10 +17,15 @@
 #include "speed_position_file.h"
 #include "stream_feed.h"
 
+namespace qlx::ui {
+class ExploreChartView;
+class RecordingControl;
+}  // namespace qlx::ui
+
 class CLabel;
 class QCheckBox;
 class QChart;
-class QChartView;
+class QLabel;
 class QLineSeries;
 class QPushButton;
 class QTableWidget;
@@ -53,6 +59,10 @@ class CRegisterdLg : public QWidget {
   const qlx::FeederState& AxisFeeder(int axis) const { return feed_->state(axis - 1); }
   QTableWidget* Grid() const { return grid_; }
   QChart* Chart() const { return chart_; }
+  qlx::ui::ExploreChartView* ChartView() const { return chartView_; }
+  // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
+  qlx::ui::RecordingControl& Recording() const { return *recording_; }
+  QLabel* RecordingLabel() const { return recordingLabel_; }
   QValueAxis* PositionAxis() const { return leftAxis_; }
   QPushButton* StreamButton() const { return streamButton_; }
   QPushButton* RunButton() const { return runButton_; }
@@ -96,7 +106,12 @@ class CRegisterdLg : public QWidget {
   void FeedAxis(int axis);
   void MonitorAxis(int axis);
   void ShowFeed(int axis, const qlx::FeedStepResult& result);
-  void ShowMonitor(int axis, const qlx::MonitorValues& values);
+  void ShowMonitor(int axis, const qlx::MonitorValues& values,
+                   std::chrono::steady_clock::time_point takenAt);
+  // The axis's line from its samples, unless the chart is paused.
+  void DrawAxis(int axis);
+  // Every shown line again, when the chart's live view comes back.
+  void RedrawChart();
   void RescalePositionAxis();
   void SetCell(int row, int column, const QString& text);
 
@@ -105,7 +120,9 @@ class CRegisterdLg : public QWidget {
   std::array<AxisSlot, kAxes> slots_;
   QTableWidget* grid_ = nullptr;
   QChart* chart_ = nullptr;
-  QChartView* chartView_ = nullptr;
+  qlx::ui::ExploreChartView* chartView_ = nullptr;
+  qlx::ui::RecordingControl* recording_ = nullptr;
+  QLabel* recordingLabel_ = nullptr;
   QValueAxis* bottomAxis_ = nullptr;
   QValueAxis* leftAxis_ = nullptr;
   QPushButton* streamButton_ = nullptr;

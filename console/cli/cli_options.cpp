@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "decimal_text.h"
 #include "param_rows.h"
 
 namespace qlx::cli {
@@ -18,7 +19,8 @@ std::string NeedValue(int& i, int argc, char** argv) {
 }  // namespace
 
 std::string_view UsageText() {
-  return R"(usage: qlxctl --port PATH|COMn [--baud B] [--address A] [--check crc|xor] COMMAND [ARGS]
+  return R"(usage: qlxctl --port PATH|COMn|tcp://HOST:PORT [--baud B] [--address A] [--check crc|xor]
+              COMMAND [ARGS]
 
 Talks to a servo drive (or the simulated bus qlx-drivesim) the way the QLX console does.
 Before a command the drive's frame check is found by probing unless --check names it.
@@ -30,7 +32,15 @@ commands:
   write R V                  write register R (V from -32768 to 65535)
   params                     read every QLX parameter, print key=value lines
   update KEY=VALUE...        change parameters (keys as params prints them; list values
-                             as text or index), then write them all as the console does
+                             as text or index), then write them all as the console does;
+                             params output is taken as it is (port, queue-tail, queue-state,
+                             address and enabled are left alone)
+  backup FILE                save every QLX parameter to FILE (key=value lines under a header
+                             naming the drive address, the port and the time)
+  restore FILE               write the parameters of a backup back to the drive, in the
+                             order update writes them, and print what changed; a file with
+                             an unknown key or a value out of range is refused before
+                             anything is written
   enable | release           motor enable / release
   clear-fault                write 1 to register 52
   save                       save the drive's parameters to its flash (takes 3 s)
@@ -38,12 +48,15 @@ commands:
   estop                      emergency stop (0x3B) once the drive answers a probe
   move-rel D | move-abs P    move by D pulses / to position P
   stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] [--append]
+              [--record CSV]
                              feed a speed-position file into the drive's point queue,
                              from the start, wrapping at the end; default one pass.
                              The queue is cleared first (register 309) unless --append.
                              --run starts motion once the queue is full and stops it
                              when the queue has drained at the end. A full queue that
-                             the drive does not consume from ends the stream after 5 s
+                             the drive does not consume from ends the stream after 5 s.
+                             --record writes the drive's monitor readings (the columns of
+                             monitor, with the station) to CSV every 100 ms while streaming
   flash FILE                 download a speed-position file into the drive's flash
   monitor [--interval MS] [--count N]
                              print set/actual position and speed and the queue as CSV
@@ -51,8 +64,11 @@ commands:
                              error when the drive answers nothing for 2 s
 
 options:
-  --port PATH|COMn   serial device (a path such as /dev/ttyUSB0 or /dev/pts/3, or COMn
-                     through $KOLVANE_PORT_DIR/COMn)
+  --port PATH|COMn|tcp://HOST:PORT
+                     serial device (a path such as /dev/ttyUSB0 or /dev/pts/3, or COMn
+                     through $KOLVANE_PORT_DIR/COMn), or a line behind a network serial
+                     server in raw TCP mode (ser2net): tcp://192.168.1.20:4001,
+                     tcp://[::1]:2000; --baud is then the server's setting
   --baud B           9600 .. 115200 (115200)
   --address A        station 1..255, 255 reaches every drive (1)
   --check crc|xor    frame check to use without probing
@@ -125,17 +141,12 @@ Invocation ParseInvocation(int argc, char** argv) {
 
 std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max,
                           std::string_view what) {
-  std::int64_t value = 0;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  // from_chars takes '-' but not '+'; skipping a '+' must not let "+-5" through.
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++begin;
-  const auto [ptr, error] = std::from_chars(begin, end, value);
-  if (text.empty() || error != std::errc() || ptr != end || value < min || value > max) {
+  const std::optional<std::int64_t> value = ParseWholeNumber(text);
+  if (!value || *value < min || *value > max) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(min) +
                      " to " + std::to_string(max) + ", not '" + std::string(text) + "'");
   }
-  return value;
+  return *value;
 }
 
 double ParsePositive(std::string_view text, std::string_view what) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "commands.h"
+#include "monitor_csv.h"
 #include "monitor_values.h"
 #include "session.h"
 #include "terminal.h"
@@ -34,7 +35,7 @@ int CmdMonitor(const Invocation& inv) {
   DriveLink& link = session.Link();
 
   using Clock = std::chrono::steady_clock;
-  std::printf("time_s,set_position,actual_position,set_speed_rpm,actual_speed_rpm,queue_head,queue_tail\n");
+  std::fputs(MonitorCsvHeader(false).c_str(), stdout);
   std::fflush(stdout);
   const auto start = Clock::now();
   auto next = start;
@@ -57,8 +58,7 @@ int CmdMonitor(const Invocation& inv) {
       continue;
     }
     lastAnswer = Clock::now();
-    std::printf("%.3f,%d,%d,%.1f,%.1f,%u,%u\n", t, *v.setPosition, *v.actualPosition, *v.setSpeed,
-                *v.actualSpeed, *v.queueHead, *v.queueTail);
+    std::fputs(MonitorCsvRow(t, std::nullopt, v).c_str(), stdout);
     std::fflush(stdout);
     ++rows;
   }

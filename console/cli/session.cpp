@@ -12,13 +12,22 @@ std::string CheckName(int mode) { return mode == 0 ? "crc" : "xor"; }
 
 Session::Session(const Invocation& inv) : inv_(inv) {
   if (inv.port.empty()) throw UsageError("no port given (--port PATH or --port COMn)");
-  if (!ComPortNumber(inv.port)) {
+  if (IsTcpPortText(inv.port)) {
+    if (!TcpPort(inv.port)) {
+      throw UsageError("--port " + inv.port + " is not tcp://HOST:PORT (PORT 1..65535; an IPv6 " +
+                       "address in brackets: tcp://[::1]:2000)");
+    }
+  } else if (!ComPortNumber(inv.port)) {
     std::error_code error;
     if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
   }
   InitLib();
   if (!OpenDrivePort(inv.port, inv.baud)) {
     ExitLib();
+    if (IsTcpPortText(inv.port)) {
+      throw CliError("cannot connect to " + inv.port +
+                     " (unknown host, or no network serial server listening there)");
+    }
     switch (DiagnosePortOpen(inv.port)) {
       case PortOpenProblem::PermissionDenied:
         // The usual first hurdle with a USB adapter: the device belongs to a group the user is
@@ -42,10 +51,15 @@ Session::Session(const Invocation& inv) : inv_(inv) {
 }
 
 void Session::ThrowIfPortLost() const {
-  if (link_.PortLost()) {
-    throw CliError("the port " + inv_.port +
-                   " failed (device unplugged, or the drive simulator was stopped)");
+  if (link_.PortLost()) throw CliError(PortLostText());
+}
+
+std::string Session::PortLostText() const {
+  if (IsTcpPortText(inv_.port)) {
+    return "the connection to " + inv_.port + " was closed or lost (the serial server stopped, " +
+           "or the network failed)";
   }
+  return "the port " + inv_.port + " failed (device unplugged, or the drive simulator was stopped)";
 }
 
 Session::~Session() {

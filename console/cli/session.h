@@ -26,6 +26,8 @@ class Session {
   std::string DriveName() const;
   // Throws the vanished-port error when the port failed under the link.
   void ThrowIfPortLost() const;
+  // What that error says: a device gone, or a network connection closed.
+  std::string PortLostText() const;
 
  private:
   const Invocation& inv_;

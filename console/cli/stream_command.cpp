@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
+#include "atomic_file.h"
 #include "commands.h"
 #include "drive_codes.h"
+#include "monitor_recording.h"
 #include "queue_feeder.h"
 #include "session.h"
 #include "stream_run.h"
@@ -49,9 +52,11 @@ std::string LiveText(const StreamProgress& p) {
 }  // namespace
 
 int CmdStream(const Invocation& inv) {
-  const CommandArgs args(inv.args, {"--points", "--seconds", "--mode"}, {"--run", "--append"});
-  args.ExpectPositional(
-      1, 1, "stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] [--append]");
+  const CommandArgs args(inv.args, {"--points", "--seconds", "--mode", "--record"},
+                         {"--run", "--append"});
+  args.ExpectPositional(1, 1,
+                        "stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] "
+                        "[--append] [--record CSV]");
   const auto pointsArg = args.Value("--points");
   const auto secondsArg = args.Value("--seconds");
   if (pointsArg && secondsArg) throw UsageError("give --points or --seconds, not both");
@@ -86,6 +91,18 @@ int CmdStream(const Invocation& inv) {
   Session session(inv);
   session.RequireDrive();
   session.Link().SetQueueWriteMode(mode);
+  std::unique_ptr<MonitorRecording> recording;
+  if (const auto recordPath = args.Value("--record")) {
+    try {
+      recording = std::make_unique<MonitorRecording>(*recordPath);
+    } catch (const platform::FileWriteError& error) {
+      throw CliError(error.what());
+    }
+    const std::uint8_t station = session.Link().DriveAddressByte();
+    options.record = [&recording, station](Clock::time_point takenAt, const MonitorValues& values) {
+      recording->Append(takenAt, station, values);
+    };
+  }
   InstallStopHandler();
 
   LiveLine line;
@@ -97,6 +114,12 @@ int CmdStream(const Invocation& inv) {
               static_cast<unsigned long long>(report.sent), report.seconds,
               report.seconds > 0 ? static_cast<double>(report.sent) / report.seconds : 0.0,
               static_cast<unsigned long long>(report.ranEmpty));
+  if (recording) {
+    if (!recording->Flush()) throw CliError(*recording->Failure());
+    std::printf("recorded %llu readings to %s\n",
+                static_cast<unsigned long long>(recording->Rows()),
+                recording->Path().string().c_str());
+  }
   std::fflush(stdout);
   switch (report.end) {
     case StreamEnd::Done:
@@ -105,8 +128,7 @@ int CmdStream(const Invocation& inv) {
       throw CliError("stream interrupted after " + std::to_string(report.sent) + " points",
                      kExitInterrupted);
     case StreamEnd::PortLost:
-      throw CliError("the port " + inv.port + " failed (device unplugged, or the drive simulator " +
-                     "was stopped) after " + std::to_string(report.sent) + " points");
+      throw CliError(session.PortLostText() + " after " + std::to_string(report.sent) + " points");
     default:
       throw CliError(report.reason);
   }

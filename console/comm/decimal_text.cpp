@@ -52,15 +52,20 @@ ParsedInt ParseLeadingIntDetailed(std::string_view text) {
 }
 
 std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  // from_chars takes '-' but not '+'; skipping a '+' must not let "+-5" through.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++begin;
+  const auto [ptr, error] = std::from_chars(begin, end, value);
+  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  // from_chars takes '-' but not '+'; "+-5" must stay refused.
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
+  return text;
 }
 
 }  // namespace qlx

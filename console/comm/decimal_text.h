@@ -42,8 +42,11 @@ inline std::int32_t ParseLeadingInt(std::string_view text) {
   return ParseLeadingIntDetailed(text).value;
 }
 
-// A text that is one whole number and nothing else: blanks around it, an optional sign, at
-// least one digit. Nothing for any other text, or a number beyond 64 bits.
+// The strict reading of typed arguments and stored values: the whole text is one decimal
+// number with an optional sign, nothing before or after it. Nothing for any other text.
 std::optional<std::int64_t> ParseWholeNumber(std::string_view text);
+
+// `text` without the blanks before and after it.
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace qlx

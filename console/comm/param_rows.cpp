@@ -75,13 +75,14 @@ bool CellTextAccepted(int row, std::string_view text) {
   if (!IsWrittenRow(row)) return true;
   const ParamRowInfo& info = ParamRowInfoFor(row);
   if (info.kind == ParamCellKind::Options) return OptionIndex(info.options, text) < info.options.size();
-  const auto value = ParseWholeNumber(text);
+  // A typed cell may keep blanks around its number.
+  const auto value = ParseWholeNumber(TrimBlanks(text));
   return value && *value >= info.low && *value <= info.high;
 }
 
 std::optional<std::int32_t> ParseDriveAddress(std::string_view text) {
   if (!CellTextAccepted(ParamRow::DriveAddress, text)) return std::nullopt;
-  return static_cast<std::int32_t>(*ParseWholeNumber(text));
+  return static_cast<std::int32_t>(*ParseWholeNumber(TrimBlanks(text)));
 }
 
 }  // namespace qlx

@@ -224,7 +224,9 @@ ParamActionResult ParamTableModel::Update() {
   };
   auto index = [&](int row, OptionList list) { return OptionIndex(list, cells_[row]); };
   // Every cell passed RefusedRow: the decimal rows hold whole numbers in their ranges.
-  auto whole = [&](int row) { return *ParseWholeNumber(cells_[static_cast<std::size_t>(row)]); };
+  auto whole = [&](int row) {
+    return *ParseWholeNumber(TrimBlanks(cells_[static_cast<std::size_t>(row)]));
+  };
   auto decimal = [&](int row) { return static_cast<std::uint16_t>(whole(row)); };
 
   if (!write(Reg::BaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;

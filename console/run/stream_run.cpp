@@ -63,10 +63,20 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
     if (options.duration) return Clock::now() - start >= *options.duration;
     return report.sent >= options.points;
   };
+  Clock::time_point nextReading = start;
+  // False when the port failed under the reading.
+  auto recordIfDue = [&] {
+    if (!options.record || Clock::now() < nextReading) return true;
+    const Clock::time_point takenAt = Clock::now();
+    options.record(takenAt, ReadMonitorValues(link, address));
+    nextReading = std::max(nextReading + options.recordInterval, takenAt);
+    return !link.PortLost();
+  };
   while (!done()) {
     if (stop.load()) break;
     std::this_thread::sleep_until(nextTick);
     nextTick = std::max(nextTick + tick, Clock::now());
+    if (!recordIfDue()) return lost();
 
     if (!options.duration) state.budget = static_cast<std::int64_t>(options.points - report.sent);
     const FeedStepResult step = PacedFeedStep(link, options.feed, address, data, state);
@@ -131,6 +141,7 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
         Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) + std::chrono::seconds(2);
     shown.draining = true;
     while (!interrupted && !stop.load() && Clock::now() < deadline) {
+      if (!recordIfDue()) return lost();
       const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
       if (link.PortLost()) return lost();
       if (ends) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "drive_link.h"
+#include "monitor_values.h"
 #include "queue_feeder.h"
 #include "speed_position_file.h"
 
@@ -29,6 +30,11 @@ struct StreamOptions {
   std::chrono::steady_clock::duration stallLimit = std::chrono::seconds(5);
   // A drive that answers nothing for this long ends the stream.
   std::chrono::steady_clock::duration silenceLimit = std::chrono::seconds(2);
+  // When set, the monitor's readings of the drive are taken between the feed's ticks every
+  // `recordInterval`, also while the queue drains, and handed over with the time they were
+  // taken (the port cannot be shared with a second process that monitors).
+  std::function<void(std::chrono::steady_clock::time_point, const MonitorValues&)> record;
+  std::chrono::steady_clock::duration recordInterval = std::chrono::milliseconds(100);
 };
 
 enum class StreamEnd {

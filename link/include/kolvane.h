@@ -26,7 +26,8 @@
  * Port names: OpenCom(n) opens the device that the alias "COMn" names. When the environment
  * variable KOLVANE_PORT_DIR names a directory, that is $KOLVANE_PORT_DIR/COMn (typically a
  * symbolic link to /dev/ttyUSB0 or the like, for fixed names); otherwise it is /dev/ttyS<n-1>
- * (COM1 is /dev/ttyS0). OpenComPath() opens a device by its path.
+ * (COM1 is /dev/ttyS0). OpenComPath() opens a device by its path, OpenComTcp() a line behind a
+ * network serial server such as ser2net.
  *
  * The frame (8 bytes, for requests and answers alike):
  *
@@ -131,6 +132,38 @@ KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parit
  */
 KOLVANE_API int OpenComPath(const char *path, uint32_t baud, uint8_t byteSize, uint8_t parity,
                             uint8_t stopBits);
+
+/**
+ * Connects to a serial line behind a network serial server and makes it the library's port.
+ *
+ * The server must pass the line's bytes through unchanged in both directions: the raw TCP mode
+ * of ser2net ("accepter: tcp,PORT" with a serialdev connector) and of serial device servers.
+ * The line's baud rate, data bits, parity and stop bits are the server's settings.
+ *
+ * Everything else works as on a local port: frames, checks, the stored read and write
+ * time-outs, and the bounded wait for written bytes to leave (here: to leave this machine's
+ * socket). The connection is this process's alone; whether the server lets a second client onto
+ * the same line is the server's setting (ser2net accepts one connection per line by default).
+ *
+ * A dropped connection fails, it never blocks: when the server closes the connection or it is
+ * reset, every later read and write fails (ReadCom() and WriteCom() return 0, ReadComWithin()
+ * -1), as when a USB adapter is pulled; a peer that vanishes silently is noticed within about
+ * 5 s. A write that cannot leave within its time-out ends the connection, so that no half frame
+ * reaches the line later. Writing to a closed connection never raises SIGPIPE.
+ *
+ * Steps: a port that is already open is closed first, even when the new connection then fails.
+ * @p host is resolved with getaddrinfo() (no shell, no service names); each of its addresses is
+ * tried in turn and may take up to 3 s to accept. Name resolution itself blocks for as long as
+ * the system's resolver takes.
+ *
+ * @param host  Host name, IPv4 address or IPv6 address (without brackets), such as
+ *              "127.0.0.1", "::1" or "serial-server.local". NULL or empty fails.
+ * @param port  TCP port, 1 to 65535; 0 fails.
+ *
+ * @return 1 when connected, else 0 with no port open. Before InitLib() it returns 0 and changes
+ *         nothing.
+ */
+KOLVANE_API int OpenComTcp(const char *host, uint16_t port);
 
 /**
  * Closes the open port, if any.

@@ -47,6 +47,16 @@ int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, uint8_t parit
   });
 }
 
+int OpenComTcp(const char* host, uint16_t port) {
+  return Guarded(0, [&] {
+    kolvane::LibraryState& state = State();
+    if (!state.port) return 0;
+    state.line.Close();  // as OpenComPath: the old port goes even when the connect then fails
+    if (host == nullptr) return 0;
+    return state.line.OpenTcp(host, port) ? 1 : 0;
+  });
+}
+
 void CloseCom(void) { State().line.Close(); }
 
 int IsOpenCom(void) { return State().line.IsOpen() ? 1 : 0; }

@@ -1,9 +1,11 @@
 #include "serial_line.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <ctime>
 
 #include "read_timer.h"
+#include "tcp_connect.h"
 
 namespace kolvane {
 namespace {
@@ -52,6 +55,18 @@ bool SerialLine::Open(const std::string& path, const LineSettings& settings) {
     return false;
   }
   fd_ = fd;
+  socket_ = false;
+  outputMayBePending_ = false;
+  DiscardInput();
+  return true;
+}
+
+bool SerialLine::OpenTcp(const std::string& host, std::uint16_t port) {
+  Close();
+  const int fd = ConnectTcp(host, port);
+  if (fd < 0) return false;
+  fd_ = fd;
+  socket_ = true;
   outputMayBePending_ = false;
   DiscardInput();
   return true;
@@ -61,7 +76,7 @@ void SerialLine::Close() {
   if (fd_ < 0) return;
   DiscardInput();
   DiscardPendingOutput();
-  ::ioctl(fd_, TIOCNXCL);
+  if (!socket_) ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // also releases the flock
   fd_ = -1;
 }
@@ -78,8 +93,8 @@ bool SerialLine::Read(std::uint8_t* buffer, std::size_t size, const CommTimeouts
     if (n > 0) {
       received += static_cast<std::size_t>(n);
       timer.BytesArrived(now);
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-      return false;
+    } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || (n == 0 && socket_)) {
+      return false;  // on a socket, 0 means the peer closed the connection
     } else if (hungUp) {
       return false;  // the poll below saw a hang-up and there is nothing left to read
     }
@@ -99,7 +114,7 @@ bool SerialLine::Write(const std::uint8_t* buffer, std::size_t size, const CommT
   const std::optional<Clock::time_point> deadline = WriteDeadline(timeouts, size, Clock::now());
   std::size_t written = 0;
   while (written < size) {
-    const ssize_t n = ::write(fd_, buffer + written, size - written);
+    const ssize_t n = WriteSome(buffer + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
       continue;
@@ -132,7 +147,7 @@ bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_p
       received += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if ((n < 0 && errno != EAGAIN && errno != EINTR) || (n == 0 && socket_)) return false;
     if (hungUp) return false;
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
@@ -159,7 +174,10 @@ bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
   auto pause = std::chrono::microseconds(50);
   for (;;) {
     int pending = 0;
-    if (::ioctl(fd_, TIOCOUTQ, &pending) != 0) break;
+    if (!PendingOutput(pending)) {
+      if (socket_) return true;  // what the socket holds is the kernel's to send now
+      break;
+    }
     if (pending == 0) return true;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) {
@@ -190,12 +208,51 @@ bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
 }
 
 void SerialLine::DiscardInput() {
-  if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+  if (fd_ < 0) return;
+  if (!socket_) {
+    ::tcflush(fd_, TCIFLUSH);
+    return;
+  }
+  std::uint8_t scrap[256];
+  while (::recv(fd_, scrap, sizeof scrap, MSG_DONTWAIT) > 0) {
+  }
 }
 
 void SerialLine::DiscardPendingOutput() {
-  if (fd_ >= 0 && outputMayBePending_) ::tcflush(fd_, TCOFLUSH);
+  if (fd_ >= 0 && outputMayBePending_) {
+    if (socket_) {
+      AbortConnection();
+    } else {
+      ::tcflush(fd_, TCOFLUSH);
+    }
+  }
   outputMayBePending_ = false;
+}
+
+void SerialLine::AbortConnection() {
+  // A socket cannot take back what it holds: the connection is reset instead, which discards
+  // it, so no half frame reaches the line later. The descriptor stays, as the port stays open
+  // until Close, but names an unconnected socket now, on which every read and write fails.
+  const linger reset{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  const int dead = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (dead >= 0 && ::dup3(dead, fd_, O_CLOEXEC) >= 0) {
+    ::close(dead);
+    return;
+  }
+  if (dead >= 0) ::close(dead);
+  ::shutdown(fd_, SHUT_RDWR);
+}
+
+long SerialLine::WriteSome(const std::uint8_t* buffer, std::size_t size) {
+  if (socket_) return ::send(fd_, buffer, size, MSG_NOSIGNAL);
+  return ::write(fd_, buffer, size);
+}
+
+bool SerialLine::PendingOutput(int& pending) const {
+  // On a socket, what the kernel has not sent yet; bytes sent but not yet acknowledged have
+  // left, as bytes on a wire have.
+  return ::ioctl(fd_, socket_ ? SIOCOUTQNSD : TIOCOUTQ, &pending) == 0;
 }
 
 }  // namespace kolvane

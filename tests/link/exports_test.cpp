@@ -23,7 +23,7 @@ TEST(Exports, ExactlyTheDocumentedFunctions) {
     (type == "T" ? functions : others).insert(name);
   }
   const std::set<std::string> expected = {
-      "InitLib",  "ExitLib",     "OpenCom",     "OpenComPath",  "CloseCom",     "IsOpenCom",
+      "InitLib",  "ExitLib",     "OpenCom",     "OpenComPath",  "OpenComTcp",  "CloseCom",     "IsOpenCom",
       "SetTimeCont", "ReadCom",  "ReadComWithin", "WriteCom",    "SendData",     "RecivedData",  "ParityCheck",
       "ReadSpaceTxt", "ReadCommaTxt", "Translate", "SetPath",
   };

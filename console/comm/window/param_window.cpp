@@ -1,14 +1,21 @@
 #include "param_window.h"
 
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "atomic_file.h"
 #include "console_keys.h"
 #include "dialog_hooks.h"
+#include "param_backup.h"
 #include "param_grid.h"
 #include "param_rows.h"
 #include "program_icon.h"
@@ -64,7 +71,20 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
   buttons->addWidget(enable_, 1, 0);
   buttons->addWidget(clearFault_, 1, 1);
   buttons->addWidget(save_, 1, 2);
+  export_ = new QAction(tr("导出参数…"), this);
+  import_ = new QAction(tr("导入参数…"), this);
+  connect(export_, &QAction::triggered, this, &CParamDlg::exportParams);
+  connect(import_, &QAction::triggered, this, &CParamDlg::importParams);
+  auto* menuBar = new QMenuBar(this);
+  QMenu* fileMenu = menuBar->addMenu(tr("文件"));
+  fileMenu->addAction(export_);
+  fileMenu->addAction(import_);
+  grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  grid_->addAction(export_);
+  grid_->addAction(import_);
+
   auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
 
@@ -183,4 +203,80 @@ void CParamDlg::saveToFlash() {
   press(&qlx::ParamTableModel::SaveToFlash, [this](const qlx::ParamActionResult& result) {
     emit saveToFlashFinished(result.ok);
   });
+}
+
+namespace {
+const QString kBackupFilter = QStringLiteral("参数备份(*.txt)");
+}  // namespace
+
+void CParamDlg::exportParams() {
+  if (busy()) return;
+  const QString path = qlx::ui::AskSaveFileName(this, kBackupFilter, QStringLiteral("txt"));
+  if (!path.isEmpty()) exportTo(path);
+}
+
+void CParamDlg::exportTo(const QString& path) {
+  press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
+    if (!result.ok) {
+      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(FromView(qlx::kDriveSilentText)));
+      emit backupFinished(false);
+      return;
+    }
+    const std::string text = qlx::FormatParamBackup(model_, link_.Link().DriveAddress(),
+                                                    cellText(qlx::ParamRow::Port).toStdString(),
+                                                    qlx::BackupTimeNow());
+    try {
+      qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
+    } catch (const qlx::platform::FileWriteError& error) {
+      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(QString::fromLocal8Bit(error.what())));
+      emit backupFinished(false);
+      return;
+    }
+    emit statusChanged(qlx::StatusPart::Message,
+                       tr("参数已导出：%1").arg(QFileInfo(path).fileName()),
+                       qlx::ui::ToColour(qlx::kLightGrey));
+    emit backupFinished(true);
+  });
+}
+
+void CParamDlg::importParams() {
+  if (busy()) return;
+  const QString path = qlx::ui::AskOpenFileName(this, kBackupFilter);
+  if (!path.isEmpty()) importFrom(path);
+}
+
+void CParamDlg::importFrom(const QString& path) {
+  if (busy()) return;
+  auto backup = std::make_shared<qlx::ParamBackup>();
+  try {
+    *backup = qlx::LoadParamBackup(QFile::encodeName(path).toStdString());
+  } catch (const qlx::ParamBackupError& error) {
+    qlx::ui::ShowMessageBox(
+        this, tr("导入参数失败，未写入任何参数：%1").arg(QString::fromUtf8(error.what())));
+    emit backupFinished(false);
+    return;
+  }
+  takeCellsIntoModel();
+  auto outcome = std::make_shared<qlx::RestoreOutcome>();
+  link_.post(
+      this, kParamJobKey,
+      [this, backup, outcome](qlx::DriveLink&) { *outcome = qlx::RestoreParams(model_, *backup); },
+      [this, outcome] {
+        apply(outcome->result);
+        if (!outcome->result.ok) {
+          qlx::ui::ShowMessageBox(
+              this, tr("导入参数未完成：%1").arg(QString::fromStdString(outcome->result.failure)));
+          emit backupFinished(false);
+          return;
+        }
+        QString text = tr("已导入参数，%1 项有变化").arg(outcome->changes.size());
+        for (const qlx::ParamChange& change : outcome->changes) {
+          text += QStringLiteral("\n%1: %2 → %3")
+                      .arg(FromView(qlx::ParamRowInfoFor(change.row).name),
+                           QString::fromStdString(change.before),
+                           QString::fromStdString(change.after));
+        }
+        qlx::ui::ShowMessageBox(this, text);
+        emit backupFinished(true);
+      });
 }

@@ -14,6 +14,7 @@
 #include "param_table.h"
 #include "serial_ports.h"
 
+class QAction;
 class QPushButton;
 class QTableWidget;
 
@@ -40,6 +41,9 @@ class CParamDlg : public QWidget {
   QPushButton* updateButton() const { return update_; }
   QPushButton* saveToFlashButton() const { return save_; }
   QPushButton* readOnceButton() const { return readOnce_; }
+  // "导出参数…" and "导入参数…", in the window's menu and the grid's context menu.
+  QAction* exportAction() const { return export_; }
+  QAction* importAction() const { return import_; }
 
   QString cellText(int row) const;
   void setCellText(int row, const QString& text);
@@ -52,6 +56,12 @@ class CParamDlg : public QWidget {
   void clearFault();
   // The drive takes seconds; saveToFlashFinished() follows.
   void saveToFlash();
+  // Reads the drive's parameters and saves them as a backup file (asks for its name).
+  void exportParams();
+  // Reads a backup file (asks for it) and, when it can be restored as it stands, writes its
+  // parameters to the drive as "更新参数" does and says what changed; a damaged file is
+  // refused before anything is written.
+  void importParams();
 
  signals:
   // A part of the main window's status bar is to show `text` on `colour`.
@@ -59,6 +69,8 @@ class CParamDlg : public QWidget {
   void mainTimersStartRequested();
   void mainTimersStopRequested();
   void saveToFlashFinished(bool confirmed);
+  // An export or import is done (after its message, if any).
+  void backupFinished(bool succeeded);
 
  private:
   // A button: the model takes the cells, runs `action` on the link thread and the window shows
@@ -75,6 +87,9 @@ class CParamDlg : public QWidget {
   void showModelRow(int row);
   void showCaptions();
 
+  void exportTo(const QString& path);
+  void importFrom(const QString& path);
+
   qlx::ui::LinkThread& link_;
   qlx::ParamTableModel model_;
   QTableWidget* grid_;
@@ -85,4 +100,6 @@ class CParamDlg : public QWidget {
   QPushButton* update_;
   QPushButton* save_;
   QPushButton* readOnce_;
+  QAction* export_;
+  QAction* import_;
 };

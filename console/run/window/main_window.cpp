@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@
 #include "program_launcher.h"
 #include "qlx_status_bar.h"
 #include "qt_text.h"
+#include "recording_control.h"
 #include "run_state_menu.h"
 #include "status_text.h"
 #include "value_grid.h"
@@ -107,6 +109,9 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("QLX"));
   setWindowIcon(qlx::ui::QlxProgramIcon());
   buildWidgets();
+  recording_ = new qlx::ui::RecordingControl(this);
+  connect(recording_, &qlx::ui::RecordingControl::statusChanged, statusBar_,
+          &qlx::ui::QlxStatusBar::showRecording);
   buildMenus();
 
   const std::filesystem::path config = qlx::SysConfigPath();
@@ -227,6 +232,13 @@ void CQLXDlg::buildWidgets() {
 }
 
 void CQLXDlg::buildMenus() {
+  fileMenu_ = menuBar()->addMenu(tr("文件"));
+  fileMenu_->addAction(tr("加载轨迹文件…"), this, &CQLXDlg::loadTrajectory);
+  fileMenu_->addSeparator();
+  // The recent files go between the two separators.
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(recording_->action());
+  fillRecentFiles();
   QMenu* params = menuBar()->addMenu(QStringLiteral("参数设置"));
   params->addAction(QStringLiteral("参数设置"), this, &CQLXDlg::toggleParamWindow);
   params->addAction(QStringLiteral("其他"), this, &CQLXDlg::toggleControlPanel);
@@ -239,6 +251,38 @@ void CQLXDlg::buildMenus() {
   // The about entry lives where a desktop user looks for it.
   QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
   help->addAction(QStringLiteral("关于 QLX(&A)..."), this, &CQLXDlg::showAbout);
+}
+
+void CQLXDlg::fillRecentFiles() {
+  for (QAction* action : std::as_const(recentActions_)) {
+    fileMenu_->removeAction(action);
+    delete action;
+  }
+  recentActions_.clear();
+  QAction* before = nullptr;
+  int separators = 0;
+  for (QAction* action : fileMenu_->actions()) {
+    if (action->isSeparator() && ++separators == 2) before = action;
+  }
+  int number = 0;
+  for (const std::string& file : consoleSettings_.recentFiles) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    QString text = QDir::toNativeSeparators(path);
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(text), fileMenu_);
+    connect(action, &QAction::triggered, this, [this, path, file] {
+      if (!QFileInfo::exists(path)) {
+        qlx::ForgetRecentFile(consoleSettings_, file);
+        qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
+        fillRecentFiles();
+        qlx::ui::ShowMessageBox(this, tr("文件不存在：%1").arg(QDir::toNativeSeparators(path)));
+        return;
+      }
+      loadTrajectoryFile(path);
+    });
+    fileMenu_->insertAction(before, action);
+    recentActions_.append(action);
+  }
 }
 
 void CQLXDlg::applyChannelSelections() {
@@ -446,13 +490,23 @@ void CQLXDlg::loadTrajectory() {
   flash_->setEnabled(false);
   const QString file = qlx::ui::AskOpenFileName(this, QStringLiteral("文本文件(*.txt)"));
   if (file.isEmpty()) return;
-  const qlx::TrajectoryLoad load = qlx::LoadTrajectoryFile(
-      std::filesystem::path(QFile::encodeName(file).toStdString()), trajectory_);
+  loadTrajectoryFile(file);
+}
+
+void CQLXDlg::loadTrajectoryFile(const QString& file) {
+  stream_->setEnabled(false);
+  flash_->setEnabled(false);
+  const std::string name = QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
+  const qlx::TrajectoryLoad load = qlx::LoadTrajectoryFile(std::filesystem::path(name), trajectory_);
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
   if (load.opened) setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
   feed_->setData(0, trajectory_);
+  if (!load.status) return;
+  qlx::RememberRecentFile(consoleSettings_, name);
+  qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
+  fillRecentFiles();
 }
 
 void CQLXDlg::popUpRunStateMenu() {
@@ -520,6 +574,8 @@ void CQLXDlg::monitorTick() {
     bool answered = false;
     qlx::MonitorValues values;
     std::optional<std::uint16_t> queueState;
+    std::chrono::steady_clock::time_point takenAt;
+    std::uint8_t station = 0;
   };
   auto reading = std::make_shared<Reading>();
   linkThread_->post(
@@ -528,6 +584,8 @@ void CQLXDlg::monitorTick() {
         if (!link.ProbeDrive()) return;
         reading->answered = true;
         const std::uint8_t address = link.DriveAddressByte();
+        reading->takenAt = std::chrono::steady_clock::now();
+        reading->station = address;
         reading->values = qlx::ReadMonitorValues(link, address);
         // Fast feed leaves the queue state to the monitor.
         if (reading->values.Complete() && link.Feed() == qlx::FeedMode::Fast) {
@@ -536,11 +594,16 @@ void CQLXDlg::monitorTick() {
           }
         }
       },
-      [this, reading] { showMonitorReading(reading->answered, reading->values, reading->queueState); });
+      [this, reading] {
+        showMonitorReading(reading->answered, reading->values, reading->queueState,
+                           reading->takenAt, reading->station);
+      });
 }
 
 void CQLXDlg::showMonitorReading(bool answered, const qlx::MonitorValues& values,
-                                 std::optional<std::uint16_t> queueState) {
+                                 std::optional<std::uint16_t> queueState,
+                                 std::chrono::steady_clock::time_point takenAt,
+                                 std::uint8_t station) {
   if (!answered) return;
   history_.DropOldest();
   history_.Record(values, settings_.channel1, settings_.channel2);
@@ -553,6 +616,7 @@ void CQLXDlg::showMonitorReading(bool answered, const qlx::MonitorValues& values
     grid_->setValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
   }
   if (!values.Complete()) return;
+  recording_->record(takenAt, station, values);
   grid_->setValue(Cells::QueueHead, QString::number(*values.queueHead));
   grid_->setValue(Cells::QueueTail, QString::number(*values.queueTail));
   if (queueState) {
@@ -595,6 +659,7 @@ void CQLXDlg::closeEvent(QCloseEvent* event) {
     }
   }
   stopMainTimers();
+  recording_->stop();
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   // A download in progress stops at its next request.
   link_.RequestCancel();

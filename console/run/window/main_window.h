@@ -8,9 +8,13 @@
 #include <QMargins>
 #include <QString>
 
+#include <QList>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console_settings.h"
@@ -24,7 +28,9 @@
 #include "status_text.h"
 #include "sys_config.h"
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QPushButton;
 class QTimer;
 class CParamDlg;
@@ -36,6 +42,7 @@ class CC3DDlg;
 namespace qlx::ui {
 class FlashDownloadJob;
 class LinkThread;
+class RecordingControl;
 class StreamFeed;
 class MonitorChart;
 class QlxStatusBar;
@@ -83,9 +90,17 @@ class CQLXDlg : public QMainWindow {
   qlx::ui::LinkThread& linkThread() const { return *linkThread_; }
   qlx::ui::StreamFeed& streamFeed() const { return *feed_; }
   int channel1() const { return settings_.channel1; }
+  // Recording of the monitor readings ("开始记录…" in the file menu).
+  qlx::ui::RecordingControl& recording() const { return *recording_; }
+  // The file menu's recent trajectory files, newest first.
+  const std::vector<std::string>& recentFiles() const { return consoleSettings_.recentFiles; }
+  QMenu* fileMenu() const { return fileMenu_; }
 
  public slots:
   void loadTrajectory();
+  // Loads `file` as the Load button does after its dialog, and remembers it among the recent
+  // files when it could be read.
+  void loadTrajectoryFile(const QString& file);
   void popUpRunStateMenu();
   void writeRunState(qlx::RunState state);
   void toggleStreaming();
@@ -120,6 +135,7 @@ class CQLXDlg : public QMainWindow {
  private:
   void buildWidgets();
   void buildMenus();
+  void fillRecentFiles();
   void applyChannelSelections();
   void showStartupWindows();
   void ensureParamWindow();
@@ -149,7 +165,8 @@ class CQLXDlg : public QMainWindow {
   void onFlashFinished(bool succeeded, const QString& messageBox);
   void showFeedResult(const qlx::FeedStepResult& step);
   void showMonitorReading(bool answered, const qlx::MonitorValues& values,
-                          std::optional<std::uint16_t> queueState);
+                          std::optional<std::uint16_t> queueState,
+                          std::chrono::steady_clock::time_point takenAt, std::uint8_t station);
 
   qlx::ui::QlxStatusBar* statusBar_ = nullptr;
   qlx::ui::ValueGrid* grid_ = nullptr;
@@ -166,6 +183,9 @@ class CQLXDlg : public QMainWindow {
   QTimer* startupTimer_ = nullptr;    // 4
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
   qlx::ui::StreamFeed* feed_ = nullptr;
+  qlx::ui::RecordingControl* recording_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QList<QAction*> recentActions_;
 
   CParamDlg* paramWindow_ = nullptr;
   CScopeSetDlg* controlPanel_ = nullptr;

@@ -74,8 +74,8 @@ void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
 
 }  // namespace
 
-MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
-  auto* chart = new QChart;
+MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, parent) {
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
   chart->setBackgroundRoundness(0);
@@ -95,8 +95,8 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
   note_->setZValue(10);
   note_->hide();
   connect(chart, &QChart::plotAreaChanged, this, &MonitorChart::placeNote);
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing);
+  connect(this, &ExploreChartView::liveViewRestored, this, &MonitorChart::draw);
 }
 
 void MonitorChart::setStale(bool stale, const QString& note) {
@@ -128,12 +128,17 @@ void MonitorChart::placeNote() {
 QString MonitorChart::note() const { return note_->isVisible() ? note_->text() : QString(); }
 
 void MonitorChart::refresh(const std::deque<double>& samples1, const std::deque<double>& samples2) {
-  const QList<QPointF> points1 = Points(samples1);
-  const QList<QPointF> points2 = Points(samples2);
-  series1_->replace(points1);
-  series2_->replace(points2);
-  Autoscale(left_, points1);
-  Autoscale(right_, points2);
+  latest1_ = Points(samples1);
+  latest2_ = Points(samples2);
+  if (!paused()) draw();
+}
+
+void MonitorChart::draw() {
+  series1_->replace(latest1_);
+  series2_->replace(latest2_);
+  if (zoomed()) return;
+  Autoscale(left_, latest1_);
+  Autoscale(right_, latest2_);
 }
 
 }  // namespace qlx::ui

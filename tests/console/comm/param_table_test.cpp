@@ -54,6 +54,7 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
   for (auto [reg, value] : registers) drive.Set(reg, value);
   HostLink link(drive.Path());
   ParamTableModel model(link.Link());
+  SetParamText(2, "");  // the kept texts are process-wide: earlier tests may have set them
 
   const ParamActionResult result = model.ReadOnce();
   EXPECT_TRUE(result.ok) << result.failure;

@@ -37,11 +37,16 @@ ConsoleEnvironment::ConsoleEnvironment() {
     filters << filter;
     return std::exchange(nextOpenFile, QString());
   });
+  ui::SetSaveFileHook([this](const QString& filter) {
+    filters << filter;
+    return std::exchange(nextSaveFile, QString());
+  });
 }
 
 ConsoleEnvironment::~ConsoleEnvironment() {
   ui::SetMessageBoxHook({});
   ui::SetOpenFileHook({});
+  ui::SetSaveFileHook({});
   if (previousConfigDir_.isEmpty()) {
     qunsetenv("QLX_CONFIG_DIR");
   } else {

@@ -27,7 +27,7 @@ void ResetConsoleState();
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-// QLX_CONFIG_DIR names a fresh folder; message boxes and open-file dialogs are answered here.
+// QLX_CONFIG_DIR names a fresh folder; message boxes and file dialogs are answered here.
 class ConsoleEnvironment {
  public:
   ConsoleEnvironment();
@@ -42,6 +42,7 @@ class ConsoleEnvironment {
   QStringList messages;   // texts of the message boxes shown, in order
   QStringList filters;    // filters of the open-file dialogs shown
   QString nextOpenFile;   // answer of the next open-file dialog; empty cancels
+  QString nextSaveFile;   // answer of the next save-file dialog; empty cancels
 
  private:
   QTemporaryDir dir_;
