@@ -53,6 +53,7 @@ class SerialLine {
   void DiscardPendingOutput();
 
   int fd_ = -1;
+  LineSettings settings_;  // as opened; a drain sleeps for the wire time of what is queued
   // Set when a write failed part-way. Output is discarded only then: after a completed drain
   // there is nothing of ours left, and on a pseudo-terminal discarding output would also discard
   // what the peer has not read yet.
