@@ -22,6 +22,7 @@
 #include "console_keys.h"
 #include "drive_codes.h"
 #include "label_ctrl.h"
+#include "nice_range.h"
 #include "qt_text.h"
 #include "run_state.h"
 
@@ -317,8 +318,7 @@ void CRegisterdLg::RescalePositionAxis() {
   if (low > high) return;
   const double span = high - low;
   const double pad = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  leftAxis_->setRange(low - pad, high + pad);
-  leftAxis_->applyNiceNumbers();
+  qlx::ui::SetNiceRange(*leftAxis_, low - pad, high + pad);
 }
 
 void CRegisterdLg::SetCell(int row, int column, const QString& text) {

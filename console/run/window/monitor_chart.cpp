@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nice_range.h"
+
 namespace qlx::ui {
 
 namespace {
@@ -53,11 +55,9 @@ QList<QPointF> Points(const std::deque<double>& samples) {
   return points;
 }
 
-// Automatic scaling: the axis spans the values with a little room, rounded to nice numbers; a
-// flat line gets a band around it so it is not drawn on the frame. The nice range is worked out
-// on `scratch`, an axis outside the chart, and the chart's axis is touched only when it changes:
-// every change lays the whole chart out again, which costs milliseconds of the window's time.
-void Autoscale(QValueAxis* axis, QValueAxis* scratch, const QList<QPointF>& points) {
+// Automatic scaling: the axis spans the values with a little room; a flat line gets a band
+// around it so it is not drawn on the frame.
+void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
   if (points.isEmpty()) return;
   double low = points.front().y();
   double high = low;
@@ -67,15 +67,7 @@ void Autoscale(QValueAxis* axis, QValueAxis* scratch, const QList<QPointF>& poin
   }
   const double span = high - low;
   const double room = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  scratch->setTickCount(axis->tickCount());
-  scratch->setRange(low - room, high + room);
-  scratch->applyNiceNumbers();
-  if (scratch->min() == axis->min() && scratch->max() == axis->max() &&
-      scratch->tickCount() == axis->tickCount()) {
-    return;
-  }
-  axis->setRange(scratch->min(), scratch->max());
-  if (scratch->tickCount() != axis->tickCount()) axis->setTickCount(scratch->tickCount());
+  SetNiceRange(*axis, low - room, high + room);
 }
 
 }  // namespace
@@ -101,8 +93,8 @@ void MonitorChart::refresh(const std::deque<double>& samples1, const std::deque<
   const QList<QPointF> points2 = Points(samples2);
   series1_->replace(points1);
   series2_->replace(points2);
-  Autoscale(left_, &scratch_, points1);
-  Autoscale(right_, &scratch_, points2);
+  Autoscale(left_, points1);
+  Autoscale(right_, points2);
 }
 
 }  // namespace qlx::ui

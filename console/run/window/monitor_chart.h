@@ -4,11 +4,11 @@
 
 #include <QChartView>
 #include <QColor>
-#include <QValueAxis>
 
 #include <deque>
 
 class QLineSeries;
+class QValueAxis;
 
 namespace qlx::ui {
 
@@ -38,7 +38,6 @@ class MonitorChart : public QChartView {
   QValueAxis* left_;
   QValueAxis* right_;
   QValueAxis* top_;
-  QValueAxis scratch_;  // works out nice ranges; never in the chart
 };
 
 }  // namespace qlx::ui
