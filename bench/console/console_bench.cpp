@@ -8,6 +8,8 @@
 //  - exact: the same link with the written one-point step ("逐点送点", --feed exact);
 //  - seed: the written step on the old fixed-wait exchange (send, sleep the written wait, read),
 //    kept below only as the reference.
+// Beside them stands the bare round trip of the same run (bare_rt_ms): what a request and its
+// answer cost through the pseudo-terminal on this machine at that time, which bounds them all.
 #include <benchmark/benchmark.h>
 #include <kolvane.h>
 
@@ -58,6 +60,28 @@ SpeedPositionData Trajectory(std::size_t points) {
   }
   return data;
 }
+
+// The line as this machine carries it right now: the mean time of `count` bare exchanges (a
+// register read, sent and its answer read, nothing else), in seconds. Every feed and download
+// figure is bounded by it; the benchmarks measure it just before and after their own run.
+double BareRoundTrip(int count = 300) {
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t answer[8];
+    int got = 0;
+    if (SendData(1, Code::ReadPair, Reg::QueueHead, Reg::QueueTail, 0) != 1) return 0;
+    while (got < 8) {
+      const int n = ReadComWithin(answer + got, 8 - static_cast<std::uint32_t>(got), 100);
+      if (n <= 0) return 0;
+      got += n;
+    }
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count() / count;
+}
+
+// Line time of one exchange at 115200 baud and a 300 us turnaround: two 8-byte frames of
+// 10 bits a byte, and the turnaround.
+constexpr double kLineExchangeSeconds = 2 * 8 * 10 / 115200.0 + 0.0003;
 
 // The reference: the exchange as it was, a fixed wait after the send and one read under the
 // port's time-outs, up to three attempts, queue writes included.
@@ -116,7 +140,9 @@ void Stream(benchmark::State& state) {
       return;
     }
     const SpeedPositionData data = Trajectory(1000);
+    const double bareBefore = BareRoundTrip();
     std::uint64_t sent = 0;
+    std::uint64_t exchanges = 0;
     std::uint64_t underruns = 0;
     double feeding = 0;
     if (way == kSeed) {
@@ -126,6 +152,7 @@ void Stream(benchmark::State& state) {
       std::uint16_t reg = Reg::StartStop, one = 1;
       SeedTransact(Code::WriteRegister, reg, 1, one);
       const std::uint64_t before = bus.Counters(1).underruns;
+      const std::uint64_t framesBefore = bus.Counters().framesHeard;
       const auto start = Clock::now();
       auto next = start;
       while (Clock::now() - start < seconds) {
@@ -135,6 +162,7 @@ void Stream(benchmark::State& state) {
       }
       feeding = std::chrono::duration<double>(Clock::now() - start).count();
       underruns = bus.Counters(1).underruns - before;
+      exchanges = bus.Counters().framesHeard - framesBefore;
     } else {
       DriveLink link;
       link.SetFeed(way == kFast ? FeedMode::Fast : FeedMode::Exact);
@@ -142,24 +170,34 @@ void Stream(benchmark::State& state) {
       options.feed = link.Feed();
       options.duration = seconds;
       options.startMotion = true;
-      std::optional<std::uint64_t> atStart, atEnd;
+      std::optional<std::uint64_t> atStart, atEnd, framesAtEnd;
+      const std::uint64_t framesBefore = bus.Counters().framesHeard;
       const std::atomic<bool> stop{false};
       const StreamReport report =
           RunStream(link, data, options, stop, [&](const StreamProgress& p) {
             if (!atStart && bus.ReadRegister(1, Reg::StartStop) == 1) {
               atStart = bus.Counters(1).underruns;
             }
-            if (p.draining && !atEnd) atEnd = bus.Counters(1).underruns;
+            if (p.draining && !atEnd) {
+              atEnd = bus.Counters(1).underruns;
+              framesAtEnd = bus.Counters().framesHeard;
+            }
           });
       if (!report.Succeeded()) state.SkipWithError(report.reason.c_str());
       sent = report.sent;
       feeding = report.seconds;
       underruns = atEnd.value_or(bus.Counters(1).underruns) - atStart.value_or(0);
+      exchanges = framesAtEnd.value_or(bus.Counters().framesHeard) - framesBefore;
     }
+    const double bare = (bareBefore + BareRoundTrip()) / 2;
     CloseCom();
     bus.Stop();
     state.counters["points_per_s"] = static_cast<double>(sent) / feeding;
-    state.counters["line_share"] = static_cast<double>(sent) / feeding / 592.0;
+    state.counters["line_share"] = static_cast<double>(sent) / feeding * kLineExchangeSeconds;
+    state.counters["bare_rt_ms"] = bare * 1000;
+    state.counters["bare_rt_share"] = static_cast<double>(sent) / feeding * bare;
+    // Requests the drive heard per second of feeding: points, and the looks at the queue.
+    state.counters["exchanges_per_s"] = static_cast<double>(exchanges) / feeding;
     state.counters["drive_needs_per_s"] = 1000.0 / period;
     state.counters["underruns"] = static_cast<double>(underruns);
   }
@@ -198,6 +236,7 @@ void FlashDownload4999Points(benchmark::State& state) {
     }
     const SpeedPositionData data = Trajectory(kFlashMaxPoints);
     const std::vector<std::uint32_t> image = BuildFlashImage(data);
+    const double bareBefore = BareRoundTrip();
     const auto start = Clock::now();
     state.ResumeTiming();
     bool ok = false;
@@ -219,12 +258,16 @@ void FlashDownload4999Points(benchmark::State& state) {
     state.PauseTiming();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!ok) state.SkipWithError("the download failed");
+    const double bare = (bareBefore + BareRoundTrip()) / 2;
     CloseCom();
     bus.Stop();
     const double exchanges = static_cast<double>(image.size() + 3);
-    const double lineSeconds = exchanges * (2 * 8 * 10 / 115200.0 + 0.0003) + 1.0;
+    const double lineSeconds = exchanges * kLineExchangeSeconds + 1.0;
+    const double bareSeconds = exchanges * bare + 1.0;
     state.counters["line_s"] = lineSeconds;
     state.counters["times_line"] = seconds / lineSeconds;
+    state.counters["bare_rt_ms"] = bare * 1000;
+    state.counters["times_bare"] = seconds / bareSeconds;
     state.ResumeTiming();
   }
 }

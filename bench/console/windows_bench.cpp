@@ -1,7 +1,9 @@
 // The console's windows streaming into the virtual drive bus at 115200 baud and a 300 us
 // turnaround, rendered offscreen: under-runs of the drives over 30 s, and the longest gap of
 // the GUI event loop, seen by a 1 ms probe timer, while the link works and while the drive is
-// silent. Each case runs with fast feed and with the written one-point step ("逐点送点").
+// silent. Each case runs with fast feed and with the written one-point step ("逐点送点"). Beside
+// each gap stands the machine's own longest gap over the same span (a plain thread sleeping
+// 1 ms at a time): on a loaded machine no event loop can do better than that.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,8 +16,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <drivesim.h>
 #include <kolvane.h>
@@ -57,6 +62,39 @@ class GapProbe {
   QElapsedTimer clock_;
   qint64 last_ = -1;
   qint64 longest_ = 0;
+};
+
+// The machine's own share of those gaps: the longest time between two wake-ups of a plain
+// thread sleeping 1 ms at a time, measured over the same span as a GapProbe.
+class FloorProbe {
+ public:
+  void Start() {
+    Stop();
+    longest_ = 0;
+    running_ = true;
+    thread_ = std::thread([this] {
+      auto last = std::chrono::steady_clock::now();
+      while (running_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto now = std::chrono::steady_clock::now();
+        longest_ = std::max<std::int64_t>(longest_, (now - last).count());
+        last = now;
+      }
+    });
+  }
+  void Stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+  ~FloorProbe() { Stop(); }
+  double LongestMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(longest_.load())).count();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<std::int64_t> longest_{0};
 };
 
 sim::BusOptions RealisticBus(int stations) {
@@ -124,12 +162,16 @@ void MainWindow3ms(benchmark::State& state) {
     RunEvents(500);
 
     GapProbe probe;
+    FloorProbe floor;
     const std::uint64_t underrunsBefore = bus.Counters(1).underruns;
     const std::uint64_t framesBefore = bus.Counters().framesHeard;
     const std::uint64_t consumedBefore = bus.Consumed(1).count;
     probe.Start();
+    floor.Start();
     RunEvents(30000);
     const double streamingGap = probe.LongestMs();
+    floor.Stop();
+    state.counters["floor_streaming_ms"] = floor.LongestMs();
     state.counters["underruns_30s"] = static_cast<double>(bus.Counters(1).underruns - underrunsBefore);
     state.counters["consumed_per_s"] = static_cast<double>(bus.Consumed(1).count - consumedBefore) / 30.0;
     state.counters["exchanges_per_s"] = static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
@@ -137,8 +179,11 @@ void MainWindow3ms(benchmark::State& state) {
 
     bus.Stop();  // silent from now on
     probe.Start();
+    floor.Start();
     RunEvents(10000);
     state.counters["gap_silent_ms"] = probe.LongestMs();
+    floor.Stop();
+    state.counters["floor_silent_ms"] = floor.LongestMs();
     window->close();
     window.reset();
     CloseCom();  // the port the parameter window opened; the next case opens it again
@@ -191,11 +236,15 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     RunEvents(500);
 
     GapProbe probe;
+    FloorProbe floor;
     std::uint64_t before[3];
     for (std::uint8_t s = 1; s <= 3; ++s) before[s - 1] = bus.Counters(s).underruns;
     const std::uint64_t framesBefore = bus.Counters().framesHeard;
     probe.Start();
+    floor.Start();
     RunEvents(30000);
+    floor.Stop();
+    state.counters["floor_streaming_ms"] = floor.LongestMs();
     double underruns = 0;
     for (std::uint8_t s = 1; s <= 3; ++s) underruns += static_cast<double>(bus.Counters(s).underruns - before[s - 1]);
     state.counters["underruns_30s"] = underruns;

@@ -29,6 +29,7 @@
 #include "explore_chart_view.h"
 #include "grid_rows.h"
 #include "label_ctrl.h"
+#include "nice_range.h"
 #include "qt_text.h"
 #include "recording_control.h"
 #include "run_state.h"
@@ -373,8 +374,7 @@ void CRegisterdLg::RescalePositionAxis() {
   if (low > high) return;
   const double span = high - low;
   const double pad = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  leftAxis_->setRange(low - pad, high + pad);
-  leftAxis_->applyNiceNumbers();
+  qlx::ui::SetNiceRange(*leftAxis_, low - pad, high + pad);
 }
 
 void CRegisterdLg::SetCell(int row, int column, const QString& text) {

@@ -14,8 +14,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWriteAttempts = 3;
 // Readings of the tail taken before the link gives up telling whether a point arrived.
 constexpr int kTailReadings = 4;
-// Fast feed reads the queue again once this many slots can have drained.
-constexpr int kRefillBatch = 16;
+// Fast feed reads the queue again once this many slots can be free. The queue holds 127 points,
+// so a refill of 32 still leaves 95 periods of reserve when the look comes.
+constexpr int kRefillBatch = 32;
 // The QLX period is read again after this long, in case someone changed it.
 constexpr auto kPeriodMaxAge = std::chrono::seconds(2);
 // Without a known period, assume the fastest drive.
@@ -183,6 +184,7 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
   result.stateAnswered = ends.has_value();
   result.portLost = link.PortLost();
   if (!ends) return result;
+  state.lookedAt = Clock::now();
   state.head = ends->first % kQueueSlots;
   state.tail = ends->second % kQueueSlots;
   const int waiting = QueuedPoints(state.head, state.tail);
@@ -246,9 +248,11 @@ FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t addres
   }
   FeedStepResult result = FastFeedStep(link, address, data.positions, data.speeds, state);
   if (result.stateAnswered) {
+    // Free slots as of the look, less what the burst took. The drive has been draining since
+    // the look, also while the burst went out, so the next look may well be due at once.
     const int free = kQueueSlots - 1 - QueuedPoints(state.head, state.tail);
     const int short_ = std::max(0, kRefillBatch - free);
-    state.nextCheck = Clock::now() + period * short_;
+    state.nextCheck = state.lookedAt + period * short_;
   }
   return result;
 }

@@ -42,6 +42,8 @@ struct FeederState {
 
   // Pacing: a tick before this time cannot find room yet and does nothing.
   std::chrono::steady_clock::time_point nextCheck{};
+  // When fast feed last read head and tail; the drive drains from there at its QLX period.
+  std::chrono::steady_clock::time_point lookedAt{};
   // The drive's QLX period (register 313), which says how fast the queue drains.
   std::optional<int> periodMs;
   std::chrono::steady_clock::time_point periodReadAt{};
@@ -94,9 +96,10 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
                             std::span<const std::int32_t> positions,
                             std::span<const std::int32_t> speeds, FeederState& state);
 
-// One tick of either way, paced: a tick that cannot find room yet (the queue was full at the
-// last look and has not had a QLX period to drain since) skips its exchanges. Reads the QLX
-// period when it does not know it.
+// One tick of either way, paced: a tick that cannot find room yet skips its exchanges. The exact
+// step looks again one QLX period after it found the queue full; fast feed once the queue can
+// have drained, counting from its last look at one point per period, to a refill of 32 points
+// (a look then costs about 3 % of the line). Reads the QLX period when it does not know it.
 FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t address,
                              const SpeedPositionData& data, FeederState& state);
 

@@ -17,6 +17,9 @@ Clock::duration TickOf(FeedMode mode) {
   return mode == FeedMode::Exact ? std::chrono::milliseconds(5) : std::chrono::milliseconds(1);
 }
 
+// Fast feed sleeps at most this long, so a stop request is seen soon.
+constexpr auto kLongestNap = std::chrono::milliseconds(20);
+
 std::string DriveName(const DriveLink& link) {
   return link.DriveAddressByte() == kBroadcastAddress
              ? std::string("the drives at address 255")
@@ -80,6 +83,10 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
 
     if (!options.duration) state.budget = static_cast<std::int64_t>(options.points - report.sent);
     const FeedStepResult step = PacedFeedStep(link, options.feed, address, data, state);
+    if (options.feed == FeedMode::Fast) {
+      // Fast feed knows when the queue can have room again: sleep until then, not tick by tick.
+      nextTick = std::min(std::max(nextTick, state.nextCheck), Clock::now() + kLongestNap);
+    }
     if (step.skipped) continue;
 
     const Clock::time_point now = Clock::now();

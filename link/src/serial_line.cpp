@@ -24,6 +24,18 @@ namespace {
 
 using Clock = ReadTimer::Clock;
 
+// A drain looks at the output queue at least this far apart.
+constexpr std::chrono::microseconds kShortestDrainStep{50};
+
+// Time `bytes` characters take on the line: a start bit, the data bits, parity, the stop bits.
+Clock::duration WireTime(const LineSettings& settings, int bytes) {
+  const bool parity = settings.parity == 1 || settings.parity == 2;
+  const int stopBits = settings.stopBits == 2 ? 2 : 1;
+  const long long bits = 1LL + settings.byteSize + (parity ? 1 : 0) + stopBits;
+  const long long baud = std::max<long long>(settings.baud, 1);
+  return std::chrono::microseconds(bits * bytes * 1000000LL / baud);
+}
+
 // poll() takes whole milliseconds as an int; round up so a wait never ends early.
 int PollTimeout(const std::optional<Clock::duration>& wait) {
   if (!wait) return -1;
@@ -56,6 +68,7 @@ bool SerialLine::Open(const std::string& path, const LineSettings& settings) {
   }
   fd_ = fd;
   socket_ = false;
+  settings_ = settings;
   outputMayBePending_ = false;
   DiscardInput();
   return true;
@@ -67,6 +80,7 @@ bool SerialLine::OpenTcp(const std::string& host, std::uint16_t port) {
   if (fd < 0) return false;
   fd_ = fd;
   socket_ = true;
+  settings_ = LineSettings{};  // the server's line speed is unknown; a drain paces by the default
   outputMayBePending_ = false;
   DiscardInput();
   return true;
@@ -169,16 +183,17 @@ bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_p
 
 bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
   if (fd_ < 0) return false;
-  // tcdrain() has no time-out; the output queue's fill level is watched instead. Where the
-  // driver cannot tell it, tcdrain() is the only way left.
-  auto pause = std::chrono::microseconds(50);
+  // tcdrain() has no time-out; the output queue's fill level is watched instead. What is still
+  // queued needs its wire time to leave, so the wait sleeps that long before it looks again,
+  // and returns soon after the last byte went. Where the driver cannot tell the fill level,
+  // tcdrain() is the only way left.
   for (;;) {
     int pending = 0;
     if (!PendingOutput(pending)) {
       if (socket_) return true;  // what the socket holds is the kernel's to send now
       break;
     }
-    if (pending == 0) return true;
+    if (pending <= 0) return true;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) {
       outputMayBePending_ = true;
@@ -191,11 +206,11 @@ bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
       DiscardPendingOutput();
       return false;
     }
-    Clock::duration sleep = pause;
-    if (deadline) sleep = std::min<Clock::duration>(sleep, *deadline - now);
-    timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(sleep).count())};
+    Clock::duration sleep = std::max<Clock::duration>(WireTime(settings_, pending), kShortestDrainStep);
+    if (deadline) sleep = std::min(sleep, *deadline - now);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sleep).count();
+    timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     ::nanosleep(&ts, nullptr);
-    pause = std::min(pause * 2, std::chrono::microseconds(1000));
   }
   while (::tcdrain(fd_) != 0) {
     if (errno != EINTR) {

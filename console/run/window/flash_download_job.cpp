@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <memory>
 
 #include "flash_downloader.h"
@@ -32,7 +33,13 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
           emit statusChanged(status.part, QString::fromStdString(status.text),
                              ui::ToColour(status.colour));
         });
-        downloader.SetProgressCallback([this](const FlashProgress& progress) {
+        // One signal per percent: the bar shows no finer steps, and a signal per word (10,000
+        // of them) would keep the window's thread busy for nothing.
+        downloader.SetProgressCallback([this, shown = -1](const FlashProgress& progress) mutable {
+          const std::size_t total = std::max<std::size_t>(progress.wordsTotal, 1);
+          const int percent = static_cast<int>(progress.wordsWritten * 100 / total);
+          if (percent == shown) return;
+          shown = percent;
           emit progressChanged(static_cast<qint64>(progress.wordsWritten),
                                static_cast<qint64>(progress.wordsTotal));
         });

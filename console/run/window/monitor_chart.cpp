@@ -11,6 +11,8 @@
 #include <cmath>
 #include <utility>
 
+#include "nice_range.h"
+
 namespace qlx::ui {
 
 namespace {
@@ -68,8 +70,7 @@ void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
   }
   const double span = high - low;
   const double room = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  axis->setRange(low - room, high + room);
-  axis->applyNiceNumbers();
+  SetNiceRange(*axis, low - room, high + room);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <drivesim.h>
 
 #include <atomic>
+#include <chrono>
 #include <ostream>
 
 #include "drive_codes.h"
@@ -143,6 +144,42 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     for (std::size_t i = 0; i < queued.size(); ++i) {
       ASSERT_EQ(queued[i].position, data.positions[100 + i]) << "slot " << i;
     }
+  }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Fast feed times its next look from the look before the burst: the drive drains while the
+// burst goes out, so a long burst leaves the next look due at once, and a full queue waits for
+// the 32 slots of a refill, at one per QLX period. Never from the end of the burst.
+TEST(FastFeed, NextLookCountsTheDrainFromTheLastLook) {
+  struct Case {
+    std::int64_t budget;  // points the tick may send into the empty queue
+    int periodsToWait;    // until 32 slots can be free
+  };
+  for (const Case c : {Case{-1, 32}, Case{100, 5}, Case{90, 0}, Case{10, 0}}) {
+    SCOPED_TRACE(c.budget);
+    sim::BusOptions options;
+    options.timing.baud = 0;
+    options.timing.turnaround = sim::Micros(0);
+    sim::DriveSim bus(options);
+    bus.Start();
+    HostLink link(bus.SlavePath());
+    ASSERT_TRUE(link.Opened());
+
+    FeederState state;
+    state.streaming = true;
+    state.budget = c.budget;
+    state.periodMs = 3;  // as if read from register 313 just now
+    state.periodReadAt = std::chrono::steady_clock::now();
+    const FeedStepResult step = PacedFeedStep(link.Link(), FeedMode::Fast, 1, Trajectory(false), state);
+    ASSERT_TRUE(step.stateAnswered);
+    EXPECT_EQ(step.pointsSent, c.budget < 0 ? 127 : c.budget);
+    EXPECT_EQ(state.nextCheck - state.lookedAt, std::chrono::milliseconds(3) * c.periodsToWait);
   }
 }
 
