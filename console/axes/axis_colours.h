@@ -2,18 +2,15 @@
 // window. Users know their axes by these colours, so they never change between runs.
 #pragma once
 
-#include <QColor>
 #include <array>
+
+#include "rgb.h"
 
 namespace qlx::axes {
 
 inline constexpr int kAxisCount = 10;
 
-struct AxisRgb {
-  int r, g, b;
-};
-
-inline constexpr std::array<AxisRgb, kAxisCount> kAxisColours{{
+inline constexpr std::array<Rgb, kAxisCount> kAxisColours{{
     {24, 72, 0},
     {61, 75, 103},
     {105, 115, 45},
@@ -27,9 +24,6 @@ inline constexpr std::array<AxisRgb, kAxisCount> kAxisColours{{
 }};
 
 // Colour of axis k, 1..10.
-inline QColor AxisColour(int axis) {
-  const AxisRgb& c = kAxisColours.at(static_cast<std::size_t>(axis - 1));
-  return QColor(c.r, c.g, c.b);
-}
+inline Rgb AxisColour(int axis) { return kAxisColours.at(static_cast<std::size_t>(axis - 1)); }
 
 }  // namespace qlx::axes

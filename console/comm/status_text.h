@@ -1,17 +1,11 @@
 // What the console shows in a part of the main window's status bar: part, text, background.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-namespace qlx {
+#include "rgb.h"
 
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
-};
+namespace qlx {
 
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kGreen{0, 255, 0};

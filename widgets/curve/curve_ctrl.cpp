@@ -9,14 +9,10 @@
 #include <QToolTip>
 
 #include "curve_ticks.h"
+#include "rgb_qcolor.h"
 #include "tick_layout.h"
 
 namespace {
-
-QColor ToQColor(std::uint32_t rgb) {
-  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                static_cast<int>((rgb >> 16) & 0xFF));
-}
 
 // The curves keep the pen style numbers of the original drawing code.
 Qt::PenStyle ToQtPenStyle(int style) {
@@ -167,7 +163,7 @@ void CCurveCtrl::PaintTickLabels(QPainter& painter, const AxisTexts& xs, const A
 void CCurveCtrl::PaintTraces(QPainter& painter) {
   for (const auto& curve : curves) {
     if (!curve->visible || curve->screenPoints.empty()) continue;
-    const QColor colour = ToQColor(curve->colour);
+    const QColor colour = qlx::ToQColor(curve->colour);
     const bool dots = traceStyle == TraceStyle::Dots;
     const int width = dots ? 2 : curve->lineWidth;
     const int half = (curve->lineWidth + 1) / 2;

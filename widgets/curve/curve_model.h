@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rgb.h"
+
 namespace qlx {
 
 struct CurvePoint {
@@ -26,12 +28,6 @@ struct PlotRect {
 // The pixel a sample gets when it lies outside the ranges.
 inline constexpr CurvePoint kOffPlot{-1, -1};
 
-// 24-bit colour as 0x00BBGGRR, the byte order the curve colours have always used.
-inline constexpr std::uint32_t CurveRgb(unsigned r, unsigned g, unsigned b)
-{
-    return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
-}
-
 // Margin the Y range keeps around a sample y: a tenth of 10^(n-1), n being the number of
 // characters of |y| printed with "%.0f" (0.3 -> 0.1, 57.2 -> 1, 1234 -> 100).
 float YRangeMargin(float y);
@@ -45,7 +41,7 @@ public:
     bool selected = false;
     bool visible = true;
     std::string name;
-    std::uint32_t colour = CurveRgb(0, 0, 255);
+    Rgb colour{0, 0, 255};
     int penStyle = 0;  // solid
     int lineWidth = 1;
     std::vector<CurvePoint> screenPoints;  // recomputed by RecalcPoints

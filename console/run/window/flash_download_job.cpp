@@ -7,6 +7,7 @@
 
 #include "flash_downloader.h"
 #include "qt_text.h"
+#include "rgb_qcolor.h"
 
 namespace qlx::ui {
 
@@ -31,7 +32,7 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
         FlashDownloader downloader;
         downloader.SetStatusCallback([this](const StatusText& status) {
           emit statusChanged(status.part, QString::fromStdString(status.text),
-                             ui::ToColour(status.colour));
+                             ToQColor(status.colour));
         });
         // One signal per percent: the bar shows no finer steps, and a signal per word (10,000
         // of them) would keep the window's thread busy for nothing.

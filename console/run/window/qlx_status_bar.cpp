@@ -6,12 +6,15 @@
 
 #include <algorithm>
 
+#include "rgb_qcolor.h"
+#include "status_text.h"
+
 namespace qlx::ui {
 
 namespace {
 
 constexpr std::array<int, kStatusParts - 1> kRightEdges{60, 90, 120, 150, 230};
-const QColor kNeutral(220, 220, 220);
+const QColor kNeutral = ToQColor(kLightGrey);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ TEST(CurveModel, AddCurveRefusesEmptyAndDuplicateNames)
     ASSERT_EQ(m.curves.size(), 3u);
     const CCurve& c = *m.curves[0];
     EXPECT_EQ(c.GetName(), "pos");
-    EXPECT_EQ(c.colour, CurveRgb(0, 0, 255));
+    EXPECT_EQ(c.colour, (Rgb{0, 0, 255}));
     EXPECT_EQ(c.penStyle, 0);
     EXPECT_EQ(c.lineWidth, 1);
     EXPECT_FALSE(c.selected);
