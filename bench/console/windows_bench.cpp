@@ -135,14 +135,16 @@ void MainWindow3ms(benchmark::State& state) {
   for (auto _ : state) {
     QTemporaryDir dir;
     qputenv("QLX_CONFIG_DIR", QFile::encodeName(dir.path()));
-    ui::SetMessageBoxHook([](const QString&) {});
     const std::string file = WriteRamp(dir, "ramp.txt", 1000);
-    ui::SetOpenFileHook([&file](const QString&) { return QString::fromStdString(file); });
+    ui::DialogHooks hooks;
+    hooks.showMessage = [](QWidget*, const QString&) {};
+    hooks.askOpenFile = [&file](QWidget*, const QString&) { return QString::fromStdString(file); };
 
     sim::DriveSim bus(RealisticBus(1));
     bus.Start();
     bus.WriteRegister(1, Reg::QlxPeriod, 3);
     auto window = std::make_unique<CQLXDlg>();
+    window->SetHooks(hooks);
     window->show();
     WaitFor([&] { return window->paramWindow() != nullptr; }, 5000);
     window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
@@ -187,8 +189,6 @@ void MainWindow3ms(benchmark::State& state) {
     window->close();
     window.reset();
     CloseCom();  // the port the parameter window opened; the next case opens it again
-    ui::SetOpenFileHook({});
-    ui::SetMessageBoxHook({});
   }
 }
 BENCHMARK(MainWindow3ms)->ArgNames({"exact"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -217,13 +217,18 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     });
     window->show();
     std::string files[3];
+    int fileAxis = 1;
+    ui::DialogHooks hooks;
+    hooks.askOpenFile = [&](QWidget*, const QString&) {
+      return QString::fromStdString(files[fileAxis - 1]);
+    };
+    window->SetHooks(hooks);
     for (int axis = 1; axis <= 3; ++axis) {
       files[axis - 1] = WriteRamp(dir, "axis" + std::to_string(axis) + ".txt", 600);
-      ui::SetOpenFileHook([&, axis](const QString&) { return QString::fromStdString(files[axis - 1]); });
+      fileAxis = axis;
       window->AxisFileButton(axis)->click();
       window->AxisCheck(axis)->setChecked(true);
     }
-    ui::SetOpenFileHook({});
     window->StreamButton()->click();
     WaitFor([&] {
       for (std::uint8_t s = 1; s <= 3; ++s) {

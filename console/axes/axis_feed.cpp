@@ -2,19 +2,19 @@
 
 #include <QFile>
 
-#include "dialog_hooks.h"
-
 namespace qlx::axes {
 
-void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data) {
-  const QString path = ui::AskOpenFileName(parent, QString::fromUtf8(kSpeedPositionFilter));
+void LoadSpeedPositionFromDialog(const ui::DialogHooks& hooks, QWidget* parent,
+                                 SpeedPositionData& data) {
+  const QString path = hooks.askOpenFile(parent, QString::fromUtf8(kSpeedPositionFilter));
   if (path.isEmpty()) return;
   ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data);
 }
 
-void LoadAxisFromDialog(QWidget* parent, ui::StreamFeed& feed, int axis) {
+void LoadAxisFromDialog(const ui::DialogHooks& hooks, QWidget* parent, ui::StreamFeed& feed,
+                        int axis) {
   SpeedPositionData data = feed.data(axis);
-  LoadSpeedPositionFromDialog(parent, data);
+  LoadSpeedPositionFromDialog(hooks, parent, data);
   feed.setData(axis, data);
 }
 

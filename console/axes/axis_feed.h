@@ -1,6 +1,7 @@
 // The axes of the 2D and 3D windows: loading an axis's trajectory, and a view of its feed.
 #pragma once
 
+#include "dialog_hooks.h"
 #include "queue_feeder.h"
 #include "speed_position_file.h"
 #include "stream_feed.h"
@@ -14,10 +15,12 @@ inline constexpr const char* kSpeedPositionFilter = "速度位置文件(*.txt)";
 
 // Asks for a speed-position file and reads it into `data`. A cancelled dialog or an unreadable
 // file leaves `data` as it was; the next index of the axis is never reset.
-void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data);
+void LoadSpeedPositionFromDialog(const ui::DialogHooks& hooks, QWidget* parent,
+                                 SpeedPositionData& data);
 
 // The same into axis `axis` of `feed`.
-void LoadAxisFromDialog(QWidget* parent, ui::StreamFeed& feed, int axis);
+void LoadAxisFromDialog(const ui::DialogHooks& hooks, QWidget* parent, ui::StreamFeed& feed,
+                        int axis);
 
 // What a window's tests look at of one axis.
 struct AxisFeedView {

@@ -32,6 +32,7 @@
 #include "nice_range.h"
 #include "qt_text.h"
 #include "recording_control.h"
+#include "rgb_qcolor.h"
 #include "run_state.h"
 
 #include <memory>
@@ -144,7 +145,7 @@ QWidget* CRegisterdLg::BuildAxisRow() {
     slot.swatch->setObjectName(QStringLiteral("axisSwatch%1").arg(axis));
     slot.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     slot.swatch->setFixedSize(18, 18);
-    slot.swatch->SetBkColor(qlx::axes::AxisColour(axis));
+    slot.swatch->SetBkColor(qlx::ToQColor(qlx::axes::AxisColour(axis)));
     slot.fileButton = new QPushButton(QStringLiteral(".."), row);
     slot.fileButton->setObjectName(QStringLiteral("axisFile%1").arg(axis));
     slot.fileButton->setAutoDefault(false);
@@ -158,6 +159,12 @@ QWidget* CRegisterdLg::BuildAxisRow() {
   }
   layout->setColumnStretch(kAxesPerLine, 1);
   return row;
+}
+
+void CRegisterdLg::SetHooks(qlx::ui::DialogHooks hooks) {
+  hooks_ = std::move(hooks);
+  chartView_->SetHooks(hooks_);
+  recording_->SetHooks(hooks_);
 }
 
 void CRegisterdLg::BuildGrid() {
@@ -211,7 +218,7 @@ void CRegisterdLg::BuildChart() {
   for (int axis = 1; axis <= kAxes; ++axis) {
     auto* series = new QLineSeries(chart_);
     series->setName(QString::fromUtf8("轴%1").arg(axis));
-    series->setPen(QPen(qlx::axes::AxisColour(axis), 1, Qt::SolidLine));
+    series->setPen(QPen(qlx::ToQColor(qlx::axes::AxisColour(axis)), 1, Qt::SolidLine));
     chart_->addSeries(series);
     series->attachAxis(bottomAxis_);
     series->attachAxis(leftAxis_);
@@ -233,7 +240,7 @@ bool CRegisterdLg::MonitorTimerActive(int axis) const {
 
 void CRegisterdLg::OnLoadFile(int axis) {
   qlx::SpeedPositionData data = feed_->data(axis - 1);
-  qlx::axes::LoadSpeedPositionFromDialog(this, data);
+  qlx::axes::LoadSpeedPositionFromDialog(hooks_, this, data);
   feed_->setData(axis - 1, data);
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 
+#include "dialog_hooks.h"
 #include "axis_colours.h"
 #include "link_thread.h"
 #include "monitor_values.h"
@@ -49,6 +50,9 @@ class CRegisterdLg : public QWidget {
   // Every exchange runs on `link`'s thread.
   CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent);
   ~CRegisterdLg() override;
+
+  // The dialogs the window asks and tells through (the real ones unless replaced).
+  void SetHooks(qlx::ui::DialogHooks hooks);
 
   // Controls and views, by axis 1..10.
   QCheckBox* AxisCheck(int axis) const { return Slot(axis).check; }
@@ -127,4 +131,5 @@ class CRegisterdLg : public QWidget {
   QValueAxis* leftAxis_ = nullptr;
   QPushButton* streamButton_ = nullptr;
   QPushButton* runButton_ = nullptr;
+  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

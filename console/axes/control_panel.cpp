@@ -188,7 +188,7 @@ void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
       [mode](qlx::DriveLink& link) {
         link.WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
       },
-      [this] { qlx::ui::ShowMessageBox(this, QString::fromUtf8("请联机后选择")); });
+      [this] { hooks_.showMessage(this, QString::fromUtf8("请联机后选择")); });
 }
 
 void CScopeSetDlg::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {

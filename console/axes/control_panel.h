@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "dialog_hooks.h"
 #include "drive_link.h"
 #include "link_thread.h"
 
@@ -19,6 +20,9 @@ class CScopeSetDlg : public QWidget {
  public:
   // Every command runs on `link`'s thread.
   CScopeSetDlg(qlx::ui::LinkThread& link, QWidget* parent);
+
+  // The dialogs the window asks and tells through (the real ones unless replaced).
+  void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   // The edit's text as a signed 32-bit decimal number; anything else gives 0.
   std::int32_t DistanceValue() const;
@@ -47,4 +51,5 @@ class CScopeSetDlg : public QWidget {
 
   qlx::ui::LinkThread& link_;
   QLineEdit* distance_ = nullptr;
+  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

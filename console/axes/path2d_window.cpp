@@ -56,9 +56,9 @@ CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
     button->setAutoDefault(false);
   }
   connect(loadX, &QPushButton::clicked, this,
-          [this] { qlx::axes::LoadAxisFromDialog(this, *feed_, 0); });
+          [this] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, 0); });
   connect(loadY, &QPushButton::clicked, this,
-          [this] { qlx::axes::LoadAxisFromDialog(this, *feed_, 1); });
+          [this] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, 1); });
   connect(streamButton_, &QPushButton::clicked, this, &CCircleDlg::OnToggleStreaming);
   connect(runButton_, &QPushButton::clicked, this, &CCircleDlg::OnRun);
 

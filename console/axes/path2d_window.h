@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "dialog_hooks.h"
 #include "axis_feed.h"
 #include "link_thread.h"
 #include "position_history.h"
@@ -23,6 +24,9 @@ class CCircleDlg : public QWidget {
   // Every exchange runs on `link`'s thread.
   CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent);
   ~CCircleDlg() override;
+
+  // The dialogs the window asks and tells through (the real ones unless replaced).
+  void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   CCurveCtrl* Plot() const { return plot_; }
   QPushButton* StreamButton() const { return streamButton_; }
@@ -59,4 +63,5 @@ class CCircleDlg : public QWidget {
   QPushButton* runButton_ = nullptr;
   QTimer* historyTimer_ = nullptr;
   std::array<QTimer*, 2> feedTimers_{};
+  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

@@ -37,7 +37,7 @@ CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DVie
     load->setObjectName(QString::fromLatin1(loadNames[i]));
     load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this,
-            [this, i] { qlx::axes::LoadAxisFromDialog(this, *feed_, i); });
+            [this, i] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, i); });
     buttons->addWidget(load);
   }
   streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dialog_hooks.h"
 #include "axis_feed.h"
 #include "link_thread.h"
 #include "path3d_view.h"
@@ -28,6 +29,9 @@ class CC3DDlg : public QWidget {
   CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
           QWidget* parent);
   ~CC3DDlg() override;
+
+  // The dialogs the window asks and tells through (the real ones unless replaced).
+  void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   qlx::axes::Path3DView& View() const { return *view_; }
   QPushButton* StreamButton() const { return streamButton_; }
@@ -59,4 +63,5 @@ class CC3DDlg : public QWidget {
   QPushButton* runButton_ = nullptr;
   QTimer* historyTimer_ = nullptr;
   std::array<QTimer*, 3> feedTimers_{};
+  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

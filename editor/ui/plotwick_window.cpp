@@ -62,7 +62,7 @@ PlotwickHooks PlotwickHooks::Dialogs() {
   };
   hooks.showWarning = hooks.showError;
   hooks.showAbout = [](QWidget* parent) {
-    CAboutDlg dialog(parent);
+    CAboutDlg dialog(qlx::ui::Program::Plotwick, parent);
     dialog.exec();
   };
   return hooks;
@@ -70,7 +70,7 @@ PlotwickHooks PlotwickHooks::Dialogs() {
 
 CPlotwickDlg::CPlotwickDlg(QWidget* parent) : QMainWindow(parent), hooks_(PlotwickHooks::Dialogs()) {
   setWindowTitle(QStringLiteral("Plotwick"));
-  setWindowIcon(PlotwickIcon());
+  setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Plotwick));
   BuildMenu();
   setCentralWidget(BuildCentralWidget());
   resize(660, 780);

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/comm/window/program_icon.h"
-#include "editor/ui/program_icon.h"
+#include "program_icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -28,8 +27,8 @@ int main(int argc, char** argv) {
     }
     const QString folder = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
     const std::pair<const char*, QPixmap> icons[] = {
-        {"qlx", qlx::ui::DrawQlxProgramIcon(size)},
-        {"plotwick", PaintPlotwickIcon(size)},
+        {"qlx", qlx::ui::DrawProgramIcon(qlx::ui::Program::Qlx, size)},
+        {"plotwick", qlx::ui::DrawProgramIcon(qlx::ui::Program::Plotwick, size)},
     };
     for (const auto& [name, pixmap] : icons) {
       const QString file = folder + '/' + name + ".png";

@@ -1,17 +1,13 @@
-// The about box: the program's icon, name and version, and an OK button.
+// The about box of either program: its icon, name and version, a line on what it is, and an
+// OK button ("okButton").
 #pragma once
 
 #include <QDialog>
 
-class QPushButton;
+#include "program_icon.h"
 
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
-
-  QPushButton* okButton() const { return ok_; }
-
- private:
-  QPushButton* ok_;
+  explicit CAboutDlg(qlx::ui::Program program, QWidget* parent = nullptr);
 };

@@ -1,13 +1,15 @@
-// The console's program icon, drawn rather than loaded so the program needs no resource files.
+// The programs' icons, drawn rather than loaded so the programs need no resource files.
 #pragma once
 
 #include <QIcon>
 
 namespace qlx::ui {
 
-QIcon QlxProgramIcon();
+enum class Program { Qlx, Plotwick };
+
+QIcon ProgramIcon(Program program);
 
 // The icon at one size in pixels; the installed icon files are drawn from it too.
-QPixmap DrawQlxProgramIcon(int size);
+QPixmap DrawProgramIcon(Program program, int size);
 
 }  // namespace qlx::ui

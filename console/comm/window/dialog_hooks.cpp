@@ -3,60 +3,31 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include <utility>
-
 namespace qlx::ui {
 
-namespace {
-
-MessageBoxHook& MessageHook() {
-  static MessageBoxHook hook;
-  return hook;
-}
-
-OpenFileHook& FileHook() {
-  static OpenFileHook hook;
-  return hook;
-}
-
-SaveFileHook& SaveHook() {
-  static SaveFileHook hook;
-  return hook;
-}
-
-}  // namespace
-
-void SetMessageBoxHook(MessageBoxHook hook) { MessageHook() = std::move(hook); }
-void SetOpenFileHook(OpenFileHook hook) { FileHook() = std::move(hook); }
-void SetSaveFileHook(SaveFileHook hook) { SaveHook() = std::move(hook); }
-
-void ShowMessageBox(QWidget* parent, const QString& text) {
-  if (MessageHook()) {
-    MessageHook()(text);
-    return;
-  }
-  QMessageBox::warning(parent, QStringLiteral("QLX"), text);
-}
-
-QString AskOpenFileName(QWidget* parent, const QString& filter) {
-  if (FileHook()) return FileHook()(filter);
-  // Modal, so the windows' timers keep streaming while the user picks a file.
-  QFileDialog dialog(parent, QString(), QString(), filter);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
-}
-
-QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix) {
-  if (SaveHook()) return SaveHook()(filter);
-  QFileDialog dialog(parent, QString(), QString(), filter);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(suffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+DialogHooks DialogHooks::Dialogs() {
+  DialogHooks hooks;
+  hooks.showMessage = [](QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QStringLiteral("QLX"), text);
+  };
+  hooks.askOpenFile = [](QWidget* parent, const QString& filter) -> QString {
+    // Modal, so the windows' timers keep streaming while the user picks a file.
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  };
+  hooks.askSaveFile = [](QWidget* parent, const QString& filter, const QString& suffix) -> QString {
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  };
+  return hooks;
 }
 
 }  // namespace qlx::ui

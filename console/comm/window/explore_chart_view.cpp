@@ -130,10 +130,10 @@ bool ExploreChartView::savePng(const QString& path, QString* error) {
 }
 
 void ExploreChartView::saveAsPng() {
-  const QString path = AskSaveFileName(this, tr("PNG图片(*.png)"), QStringLiteral("png"));
+  const QString path = hooks_.askSaveFile(this, tr("PNG图片(*.png)"), QStringLiteral("png"));
   if (path.isEmpty()) return;
   QString error;
-  if (!savePng(path, &error)) ShowMessageBox(this, tr("保存图片失败：%1").arg(error));
+  if (!savePng(path, &error)) hooks_.showMessage(this, tr("保存图片失败：%1").arg(error));
 }
 
 void ExploreChartView::copyToClipboard() {

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "dialog_hooks.h"
+
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,9 @@ class ExploreChartView : public QChartView {
   Q_OBJECT
  public:
   explicit ExploreChartView(QChart* chart, QWidget* parent = nullptr);
+
+  // The dialogs "保存为PNG图片…" goes through.
+  void SetHooks(DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   bool zoomed() const { return zoomed_; }
   bool paused() const { return paused_; }
@@ -88,6 +93,7 @@ class ExploreChartView : public QChartView {
   QAction* reset_ = nullptr;
   QAction* savePng_ = nullptr;
   QAction* copy_ = nullptr;
+  DialogHooks hooks_ = DialogHooks::Dialogs();
 };
 
 }  // namespace qlx::ui

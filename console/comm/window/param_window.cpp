@@ -20,6 +20,7 @@
 #include "param_rows.h"
 #include "program_icon.h"
 #include "qt_text.h"
+#include "rgb_qcolor.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
                      qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
   setWindowTitle(FromView(qlx::kParamWindowTitle));
-  setWindowIcon(qlx::ui::QlxProgramIcon());
+  setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
 
   grid_ = new QTableWidget(this);
   grid_->setObjectName(QStringLiteral("paramGrid"));
@@ -132,7 +133,7 @@ void CParamDlg::refuseRow(int row) {
                   .arg(name, text, QString::number(info.low), QString::number(info.high));
   }
   grid_->setCurrentCell(row, 1);
-  qlx::ui::ShowMessageBox(this, message);
+  hooks_.showMessage(this, message);
 }
 
 void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
@@ -148,7 +149,7 @@ void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
     case qlx::PortOpenProblem::Other:
       return;
   }
-  qlx::ui::ShowMessageBox(this, FromView(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
+  hooks_.showMessage(this, FromView(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
 
 void CParamDlg::apply(const qlx::ParamActionResult& result) {
@@ -156,7 +157,7 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   showCaptions();
   for (const qlx::StatusText& status : result.status) {
     emit statusChanged(status.part, QString::fromStdString(status.text),
-                       qlx::ui::ToColour(status.colour));
+                       qlx::ToQColor(status.colour));
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
@@ -211,14 +212,14 @@ const QString kBackupFilter = QStringLiteral("参数备份(*.txt)");
 
 void CParamDlg::exportParams() {
   if (busy()) return;
-  const QString path = qlx::ui::AskSaveFileName(this, kBackupFilter, QStringLiteral("txt"));
+  const QString path = hooks_.askSaveFile(this, kBackupFilter, QStringLiteral("txt"));
   if (!path.isEmpty()) exportTo(path);
 }
 
 void CParamDlg::exportTo(const QString& path) {
   press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
     if (!result.ok) {
-      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(FromView(qlx::kDriveSilentText)));
+      hooks_.showMessage(this, tr("导出参数失败：%1").arg(FromView(qlx::kDriveSilentText)));
       emit backupFinished(false);
       return;
     }
@@ -228,20 +229,20 @@ void CParamDlg::exportTo(const QString& path) {
     try {
       qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
     } catch (const qlx::platform::FileWriteError& error) {
-      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(QString::fromLocal8Bit(error.what())));
+      hooks_.showMessage(this, tr("导出参数失败：%1").arg(QString::fromLocal8Bit(error.what())));
       emit backupFinished(false);
       return;
     }
     emit statusChanged(qlx::StatusPart::Message,
                        tr("参数已导出：%1").arg(QFileInfo(path).fileName()),
-                       qlx::ui::ToColour(qlx::kLightGrey));
+                       qlx::ToQColor(qlx::kLightGrey));
     emit backupFinished(true);
   });
 }
 
 void CParamDlg::importParams() {
   if (busy()) return;
-  const QString path = qlx::ui::AskOpenFileName(this, kBackupFilter);
+  const QString path = hooks_.askOpenFile(this, kBackupFilter);
   if (!path.isEmpty()) importFrom(path);
 }
 
@@ -251,7 +252,7 @@ void CParamDlg::importFrom(const QString& path) {
   try {
     *backup = qlx::LoadParamBackup(QFile::encodeName(path).toStdString());
   } catch (const qlx::ParamBackupError& error) {
-    qlx::ui::ShowMessageBox(
+    hooks_.showMessage(
         this, tr("导入参数失败，未写入任何参数：%1").arg(QString::fromUtf8(error.what())));
     emit backupFinished(false);
     return;
@@ -264,7 +265,7 @@ void CParamDlg::importFrom(const QString& path) {
       [this, outcome] {
         apply(outcome->result);
         if (!outcome->result.ok) {
-          qlx::ui::ShowMessageBox(
+          hooks_.showMessage(
               this, tr("导入参数未完成：%1").arg(QString::fromStdString(outcome->result.failure)));
           emit backupFinished(false);
           return;
@@ -276,7 +277,7 @@ void CParamDlg::importFrom(const QString& path) {
                            QString::fromStdString(change.before),
                            QString::fromStdString(change.after));
         }
-        qlx::ui::ShowMessageBox(this, text);
+        hooks_.showMessage(this, text);
         emit backupFinished(true);
       });
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "dialog_hooks.h"
 #include "link_thread.h"
 #include "param_table.h"
 #include "serial_ports.h"
@@ -29,6 +30,9 @@ class CParamDlg : public QWidget {
   // Every drive operation runs on `link`'s thread; the window shows its result when it is done.
   CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, qlx::ui::LinkThread& link,
             QWidget* parent = nullptr);
+
+  // The dialogs the window asks and tells through (the real ones unless replaced).
+  void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   // True while a button's operation waits or runs on the link thread.
   bool busy() const;
@@ -102,4 +106,5 @@ class CParamDlg : public QWidget {
   QPushButton* readOnce_;
   QAction* export_;
   QAction* import_;
+  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

@@ -26,7 +26,7 @@ void RecordingControl::toggle() {
     stop();
     return;
   }
-  const QString path = AskSaveFileName(window_, tr("CSV文件(*.csv)"), QStringLiteral("csv"));
+  const QString path = hooks_.askSaveFile(window_, tr("CSV文件(*.csv)"), QStringLiteral("csv"));
   if (!path.isEmpty()) start(path);
 }
 
@@ -35,7 +35,7 @@ bool RecordingControl::start(const QString& path) {
   try {
     recording_ = std::make_unique<MonitorRecording>(QFile::encodeName(path).toStdString());
   } catch (const platform::FileWriteError& error) {
-    ShowMessageBox(window_, tr("无法记录：%1").arg(QString::fromLocal8Bit(error.what())));
+    hooks_.showMessage(window_, tr("无法记录：%1").arg(QString::fromLocal8Bit(error.what())));
     return false;
   }
   path_ = path;
@@ -58,7 +58,7 @@ void RecordingControl::record(std::chrono::steady_clock::time_point takenAt,
   recording_->Append(takenAt, station, values);
   if (const auto failure = recording_->Failure()) {
     stop();
-    ShowMessageBox(window_, tr("记录已停止：%1").arg(QString::fromLocal8Bit(failure->c_str())));
+    hooks_.showMessage(window_, tr("记录已停止：%1").arg(QString::fromLocal8Bit(failure->c_str())));
   }
 }
 

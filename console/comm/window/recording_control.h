@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
+#include "dialog_hooks.h"
 #include "monitor_recording.h"
 #include "monitor_values.h"
 
@@ -24,6 +26,9 @@ class RecordingControl : public QObject {
   // `window` is the parent of the file dialog and of messages.
   explicit RecordingControl(QWidget* window);
   ~RecordingControl() override;
+
+  // The dialogs the file question and the messages go through.
+  void SetHooks(DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   // The menu entry: starts a recording (after asking for the file) or stops it.
   QAction* action() const { return action_; }
@@ -52,6 +57,7 @@ class RecordingControl : public QObject {
 
  private:
   QWidget* window_;
+  DialogHooks hooks_ = DialogHooks::Dialogs();
   QAction* action_;
   std::unique_ptr<MonitorRecording> recording_;
   QString path_;

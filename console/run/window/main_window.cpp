@@ -38,6 +38,7 @@
 #include "qlx_status_bar.h"
 #include "qt_text.h"
 #include "recording_control.h"
+#include "rgb_qcolor.h"
 #include "run_state_menu.h"
 #include "status_text.h"
 #include "value_grid.h"
@@ -48,10 +49,9 @@ namespace {
 namespace Cells = qlx::ui::ValueCell;
 using qlx::ui::FromView;
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kNeutral(220, 220, 220);
-const QColor kOrangeRed(255, 69, 0);
+const QColor kRed = qlx::ToQColor(qlx::kRed);
+const QColor kNeutral = qlx::ToQColor(qlx::kLightGrey);
+const QColor kOrangeRed = qlx::ToQColor(qlx::kOrangeRed);
 
 const char* const kChannelItems[] = {"位置设定值", "位置实际值", "速度设定值", "速度实际值"};
 
@@ -83,6 +83,7 @@ template <typename Window>
 void CQLXDlg::toggleSecondary(Window*& window, PlaceRule place, const QString& user) {
   if (!window) {
     window = new Window(linkThread(), this);
+    window->SetHooks(hooks_);
     // Closing hides it; the main window keeps it (and its pointer) until the end.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     placeSecondary(window, place);
@@ -107,7 +108,7 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
     setStatusPart(qlx::StatusPart::Message, reason, kRed);
   });
   setWindowTitle(QStringLiteral("QLX"));
-  setWindowIcon(qlx::ui::QlxProgramIcon());
+  setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
   buildWidgets();
   recording_ = new qlx::ui::RecordingControl(this);
   connect(recording_, &qlx::ui::RecordingControl::statusChanged, statusBar_,
@@ -119,7 +120,7 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   if (!qlx::LoadSysConfig(config, settings_, &refusedAddress)) {
     // Shown from the event loop, once the program can react to a close request again.
     const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
-    QTimer::singleShot(0, this, [this, text] { qlx::ui::ShowMessageBox(this, text); });
+    QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   } else if (!refusedAddress.empty()) {
     QTimer::singleShot(0, this, [this, refusedAddress] { showRefusedAddress(refusedAddress); });
   }
@@ -167,6 +168,17 @@ CQLXDlg::~CQLXDlg() {
   // The link thread ends first: its job in progress may still report to the windows.
   linkThread_.reset();
   ExitLib();
+}
+
+void CQLXDlg::SetHooks(qlx::ui::DialogHooks hooks) {
+  hooks_ = std::move(hooks);
+  chart_->SetHooks(hooks_);
+  recording_->SetHooks(hooks_);
+  if (paramWindow_) paramWindow_->SetHooks(hooks_);
+  if (controlPanel_) controlPanel_->SetHooks(hooks_);
+  if (axisNetwork_) axisNetwork_->SetHooks(hooks_);
+  if (path2d_) path2d_->SetHooks(hooks_);
+  if (path3d_) path3d_->SetHooks(hooks_);
 }
 
 const qlx::FeederState& CQLXDlg::feeder() const { return feed_->state(0); }
@@ -275,7 +287,7 @@ void CQLXDlg::fillRecentFiles() {
         qlx::ForgetRecentFile(consoleSettings_, file);
         qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
         fillRecentFiles();
-        qlx::ui::ShowMessageBox(this, tr("文件不存在：%1").arg(QDir::toNativeSeparators(path)));
+        hooks_.showMessage(this, tr("文件不存在：%1").arg(QDir::toNativeSeparators(path)));
         return;
       }
       loadTrajectoryFile(path);
@@ -360,6 +372,7 @@ void CQLXDlg::placeSecondary(QWidget* window, PlaceRule place) {
 void CQLXDlg::ensureParamWindow() {
   if (paramWindow_) return;
   paramWindow_ = new CParamDlg(comPortList_, *linkThread_, this);
+  paramWindow_->SetHooks(hooks_);
   placeSecondary(paramWindow_, &qlx::ui::ParamWindowPlace);
   connect(paramWindow_, &CParamDlg::statusChanged, this, &CQLXDlg::setStatusPart);
   connect(paramWindow_, &CParamDlg::mainTimersStartRequested, this, &CQLXDlg::startMainTimers);
@@ -369,6 +382,7 @@ void CQLXDlg::ensureParamWindow() {
 void CQLXDlg::ensureControlPanel() {
   if (controlPanel_) return;
   controlPanel_ = new CScopeSetDlg(*linkThread_, this);
+  controlPanel_->SetHooks(hooks_);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
   placeSecondary(controlPanel_, &qlx::ui::ControlPanelPlace);
   ConnectSecondary(controlPanel_, this);
@@ -432,7 +446,7 @@ void CQLXDlg::startPlotwick() {
 }
 
 void CQLXDlg::showAbout() {
-  CAboutDlg about(this);
+  CAboutDlg about(qlx::ui::Program::Qlx, this);
   about.exec();
 }
 
@@ -441,7 +455,7 @@ void CQLXDlg::setStatusPart(int part, const QString& text, const QColor& colour)
 }
 
 void CQLXDlg::showStatus(const qlx::StatusText& status) {
-  setStatusPart(status.part, QString::fromStdString(status.text), qlx::ui::ToColour(status.colour));
+  setStatusPart(status.part, QString::fromStdString(status.text), qlx::ToQColor(status.colour));
 }
 
 void CQLXDlg::startMainTimers() {
@@ -488,7 +502,7 @@ void CQLXDlg::setFeedMode(qlx::FeedMode mode) {
 void CQLXDlg::loadTrajectory() {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
-  const QString file = qlx::ui::AskOpenFileName(this, QStringLiteral("文本文件(*.txt)"));
+  const QString file = hooks_.askOpenFile(this, QStringLiteral("文本文件(*.txt)"));
   if (file.isEmpty()) return;
   loadTrajectoryFile(file);
 }
@@ -544,7 +558,7 @@ void CQLXDlg::showEmergencyStopOutcome(bool answered) {
 }
 
 void CQLXDlg::showRefusedAddress(const std::string& text) {
-  qlx::ui::ShowMessageBox(
+  hooks_.showMessage(
       this, tr("SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。")
                 .arg(QString::fromStdString(text))
                 .arg(qlx::kLowestDriveAddress)
@@ -565,7 +579,7 @@ void CQLXDlg::downloadToFlash() {
 
 void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
   statusBar_->hideProgress();
-  if (!messageBox.isEmpty()) qlx::ui::ShowMessageBox(this, messageBox);
+  if (!messageBox.isEmpty()) hooks_.showMessage(this, messageBox);
   emit flashDownloadFinished(succeeded);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_hooks.h"
 #include "console_settings.h"
 #include "drive_link.h"
 #include "monitor_history.h"
@@ -57,6 +58,9 @@ class CQLXDlg : public QMainWindow {
   // parameter window and the control panel.
   explicit CQLXDlg(QWidget* parent = nullptr);
   ~CQLXDlg() override;
+
+  // The dialogs the window asks and tells through (the real ones unless replaced).
+  void SetHooks(qlx::ui::DialogHooks hooks);
 
   // Start-up choices of the command line, applied when the parameter window first opens:
   // the port and baud rate of rows 1 and 2 (an empty text leaves its row), and whether to
@@ -186,6 +190,7 @@ class CQLXDlg : public QMainWindow {
   qlx::ui::RecordingControl* recording_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> recentActions_;
+  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 
   CParamDlg* paramWindow_ = nullptr;
   CScopeSetDlg* controlPanel_ = nullptr;

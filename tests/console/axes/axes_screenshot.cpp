@@ -71,10 +71,12 @@ int main(int argc, char** argv) {
   link.OnLink([](qlx::DriveLink& d) { return d.SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable); });
 
   const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");
-  auto useFile = [&](int axis) {
-    qlx::ui::SetOpenFileHook(
-        [&, axis](const QString&) { return QString::fromStdString(paths[axis - 1]); });
+  int fileAxis = 1;
+  qlx::ui::DialogHooks hooks;
+  hooks.askOpenFile = [&](QWidget*, const QString&) {
+    return QString::fromStdString(paths[fileAxis - 1]);
   };
+  auto useFile = [&](int axis) { fileAxis = axis; };
   auto runFromMenu = [&link] {
     link.OnLink([](qlx::DriveLink& d) { return qlx::WriteRunState(d, qlx::RunState::Run); });
   };
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   if (which == QLatin1String("network")) {
     auto* network = new CRegisterdLg(link.Thread(), nullptr);
     window.reset(network);
+    network->SetHooks(hooks);
     QObject::connect(network, &CRegisterdLg::runStateMenuRequested, network, runFromMenu);
     network->show();
     for (int axis = 1; axis <= 3; ++axis) {
@@ -100,10 +103,12 @@ int main(int argc, char** argv) {
       auto view = qlx::axes::MakePath3DView();
       scatter = dynamic_cast<qlx::axes::ScatterPath3DView*>(view.get());
       auto* window3d = new CC3DDlg(link.Thread(), std::move(view), nullptr);
+      window3d->SetHooks(hooks);
       QObject::connect(window3d, &CC3DDlg::runStateMenuRequested, window3d, runFromMenu);
       path = window3d;
     } else {
       auto* window2d = new CCircleDlg(link.Thread(), nullptr);
+      window2d->SetHooks(hooks);
       QObject::connect(window2d, &CCircleDlg::runStateMenuRequested, window2d, runFromMenu);
       path = window2d;
     }
@@ -123,7 +128,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);
     return 2;
   }
-  qlx::ui::SetOpenFileHook({});
   QTest::qWait(seconds * 1000);
 
   QPixmap picture = window->grab();

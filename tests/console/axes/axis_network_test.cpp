@@ -17,6 +17,7 @@
 #include "drive_codes.h"
 #include "label_ctrl.h"
 #include "drive_link.h"
+#include "rgb_qcolor.h"
 #include "run_state.h"
 #include "sim_link.h"
 #include "words.h"
@@ -55,12 +56,13 @@ class AxisNetworkStreaming : public testing::Test {
       paths[axis] = link.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions,
                                          file.speeds);
     }
-    ui::SetOpenFileHook([this](const QString&) {
+    ui::DialogHooks hooks;
+    hooks.askOpenFile = [this](QWidget*, const QString&) {
       return QString::fromStdString(paths.at(nextFileFor));
-    });
+    };
+    window.SetHooks(hooks);
     RunFromMenu(window, link);
   }
-  void TearDown() override { ui::SetOpenFileHook({}); }
 
   void LoadAndSelect(int axis) {
     nextFileFor = axis;
@@ -120,7 +122,7 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window.MonitorTimerActive(axis));
   ASSERT_TRUE(RunUntil([&] { return window.AxisSeries(3)->count() == CRegisterdLg::kChartSamples; }));
   EXPECT_TRUE(window.AxisSeries(3)->isVisible());
-  EXPECT_EQ(window.AxisSeries(3)->pen().color(), axes::AxisColour(3));
+  EXPECT_EQ(window.AxisSeries(3)->pen().color(), ToQColor(axes::AxisColour(3)));
   // Station 3 has gone through its whole file at least twice: its set position is in the grid.
   ASSERT_TRUE(RunUntil([&] {
     return window.Grid()->item(3, CRegisterdLg::kColSetPosition)->text().toInt() > 3000;
@@ -207,12 +209,12 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
     EXPECT_FALSE(window.AxisCheck(axis)->isChecked());
     EXPECT_TRUE(window.AxisFileButton(axis)->isVisible());
     EXPECT_EQ(window.AxisFileButton(axis)->text(), QStringLiteral(".."));
-    EXPECT_EQ(window.AxisSwatch(axis)->BkColor(), axes::AxisColour(axis));
-    EXPECT_EQ(window.AxisSeries(axis)->pen().color(), axes::AxisColour(axis));
+    EXPECT_EQ(window.AxisSwatch(axis)->BkColor(), ToQColor(axes::AxisColour(axis)));
+    EXPECT_EQ(window.AxisSeries(axis)->pen().color(), ToQColor(axes::AxisColour(axis)));
     EXPECT_EQ(window.AxisData(axis).positions, std::vector<std::int32_t>(200, 0));
   }
-  EXPECT_EQ(axes::AxisColour(1), QColor(24, 72, 0));
-  EXPECT_EQ(axes::AxisColour(10), QColor(78, 77, 73));
+  EXPECT_EQ(axes::AxisColour(1), (Rgb{24, 72, 0}));
+  EXPECT_EQ(axes::AxisColour(10), (Rgb{78, 77, 73}));
 
   QTableWidget* grid = window.Grid();
   ASSERT_EQ(grid->rowCount(), 11);

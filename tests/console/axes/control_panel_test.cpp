@@ -32,9 +32,10 @@ class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
   void SetUp() override {
     ASSERT_TRUE(link.Opened());
     link.Link().SetDriveAddress(kPanelAddress);
-    ui::SetMessageBoxHook([this](const QString& text) { messages << text; });
+    ui::DialogHooks hooks;
+    hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    panel.SetHooks(hooks);
   }
-  void TearDown() override { ui::SetMessageBoxHook({}); }
 
   SimLink link;
   CScopeSetDlg panel{link.Thread(), nullptr};
@@ -117,15 +118,16 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
   ASSERT_TRUE(link.Opened());
   link.Link().SetDriveAddress(7);  // no such station on the bus
   QStringList messages;
-  ui::SetMessageBoxHook([&](const QString& text) { messages << text; });
   CScopeSetDlg panel(link.Thread(), nullptr);
+  ui::DialogHooks hooks;
+  hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
+  panel.SetHooks(hooks);
   for (const char* control : {"moveRelative", "moveAbsolute", "clearEncoder", "clearQueue",
                               "relativeMode", "absoluteMode"}) {
     QTest::mouseClick(panel.findChild<QAbstractButton*>(QString::fromLatin1(control)),
                       Qt::LeftButton);
   }
   link.Settle();
-  ui::SetMessageBoxHook({});
   EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
   EXPECT_EQ(messages, QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
 }

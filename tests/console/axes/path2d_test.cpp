@@ -25,17 +25,18 @@ TEST(Path2D, PathFillsFromBothDrives) {
   const std::string xFile = link.WriteTrajectory("x.txt", {40, 40, 40}, {4, 4, 4});
   const std::string yFile = link.WriteTrajectory("y.txt", {-30, -30}, {-3, -3});
   std::string next;
-  ui::SetOpenFileHook([&](const QString&) { return QString::fromStdString(next); });
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
   ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
 
   CCircleDlg window(link.Thread(), nullptr);
+  window.SetHooks(hooks);
   QObject::connect(&window, &CCircleDlg::runStateMenuRequested, &window,
                    [&link] { link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); }); });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
   next = yFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadY")), Qt::LeftButton);
-  ui::SetOpenFileHook({});
   EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{40, 40, 40}));
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 

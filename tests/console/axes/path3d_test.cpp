@@ -121,14 +121,16 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
   CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
                  nullptr);
+  std::string path;
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(path); };
+  window.SetHooks(hooks);
   for (int axis = 0; axis < 3; ++axis) {
-    const std::string path = link.WriteTrajectory(
+    path = link.WriteTrajectory(
         "axis" + std::to_string(axis) + ".txt", {axis * 100 + 1, axis * 100 + 2}, {axis + 1, axis + 1});
-    ui::SetOpenFileHook([&](const QString&) { return QString::fromStdString(path); });
     QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(buttons[axis])),
                       Qt::LeftButton);
   }
-  ui::SetOpenFileHook({});
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] {
     for (std::uint8_t station = 1; station <= 3; ++station) {

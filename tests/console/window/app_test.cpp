@@ -83,6 +83,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
     bus.Start();
     {
       CQLXDlg window;
+      window.SetHooks(environment.hooks());
       window.presetPort(QString::fromStdString(bus.SlavePath()), baud);
       window.setConnectAtStart(true);
       window.show();
@@ -103,6 +104,7 @@ TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     ConsoleEnvironment environment;
     CQLXDlg window;
+    window.SetHooks(environment.hooks());
     window.show();
     app::SignalCloser closer(&window);
     QSignalSpy closed(&window, &CQLXDlg::closed);

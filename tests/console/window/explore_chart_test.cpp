@@ -28,6 +28,7 @@ std::deque<double> Ramp(double start, double step) {
 class ExploreChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    chart.SetHooks(environment.hooks());
     chart.resize(640, 400);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));

@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
     if (!about) return;
     title = about->windowTitle();
     for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
-    about->okButton()->click();
+    about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
   });
   MenuAction(session.window(), "帮助", "关于 QLX(&A)...")->trigger();
   EXPECT_EQ(title, "关于 QLX");

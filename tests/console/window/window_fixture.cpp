@@ -32,21 +32,23 @@ ConsoleEnvironment::ConsoleEnvironment() {
   previousConfigDir_ = qgetenv("QLX_CONFIG_DIR");
   qputenv("QLX_CONFIG_DIR", QFile::encodeName(dir_.path()));
   ResetConsoleState();
-  ui::SetMessageBoxHook([this](const QString& text) { messages << text; });
-  ui::SetOpenFileHook([this](const QString& filter) {
+}
+
+ui::DialogHooks ConsoleEnvironment::hooks() {
+  ui::DialogHooks hooks;
+  hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+  hooks.askOpenFile = [this](QWidget*, const QString& filter) {
     filters << filter;
     return std::exchange(nextOpenFile, QString());
-  });
-  ui::SetSaveFileHook([this](const QString& filter) {
+  };
+  hooks.askSaveFile = [this](QWidget*, const QString& filter, const QString&) {
     filters << filter;
     return std::exchange(nextSaveFile, QString());
-  });
+  };
+  return hooks;
 }
 
 ConsoleEnvironment::~ConsoleEnvironment() {
-  ui::SetMessageBoxHook({});
-  ui::SetOpenFileHook({});
-  ui::SetSaveFileHook({});
   if (previousConfigDir_.isEmpty()) {
     qunsetenv("QLX_CONFIG_DIR");
   } else {
@@ -95,6 +97,7 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
   window_ = std::make_unique<CQLXDlg>();
+  window_->SetHooks(environment.hooks());
   // Low enough that the windows placed above its top stay on the screen: the offscreen window
   // system moves a window whose top lies above the screen down by its frame, at a moment of its
   // own choosing.

@@ -16,6 +16,8 @@
 
 #include <drivesim.h>
 
+#include "dialog_hooks.h"
+
 class CQLXDlg;
 class CParamDlg;
 
@@ -27,7 +29,8 @@ void ResetConsoleState();
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-// QLX_CONFIG_DIR names a fresh folder; message boxes and file dialogs are answered here.
+// QLX_CONFIG_DIR names a fresh folder; message boxes and file dialogs of the windows given
+// hooks() are answered here.
 class ConsoleEnvironment {
  public:
   ConsoleEnvironment();
@@ -38,6 +41,8 @@ class ConsoleEnvironment {
   std::filesystem::path folder() const;
   std::filesystem::path configFile() const;
   std::filesystem::path writeFile(const std::string& name, const std::string& content) const;
+  // Dialogs that record what they are shown and answer from the fields below.
+  ui::DialogHooks hooks();
 
   QStringList messages;   // texts of the message boxes shown, in order
   QStringList filters;    // filters of the open-file dialogs shown

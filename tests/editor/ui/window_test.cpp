@@ -342,7 +342,7 @@ TEST(EditorWindow, AboutBox) {
   Editor editor;
   editor.window.AboutAction()->trigger();
   EXPECT_EQ(editor.aboutShown, 1);
-  CAboutDlg about;
+  CAboutDlg about(qlx::ui::Program::Plotwick);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Plotwick"));
   QStringList texts;
   for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
