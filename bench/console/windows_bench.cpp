@@ -26,6 +26,7 @@
 #include <kolvane.h>
 
 #include "axis_network_window.h"
+#include "console_windows.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "link_thread.h"
@@ -143,12 +144,14 @@ void MainWindow3ms(benchmark::State& state) {
     sim::DriveSim bus(RealisticBus(1));
     bus.Start();
     bus.WriteRegister(1, Reg::QlxPeriod, 3);
-    auto window = std::make_unique<CQLXDlg>();
-    window->SetHooks(hooks);
+    auto windows = std::make_unique<app::ConsoleWindows>();
+    windows->SetHooks(hooks);
+    CQLXDlg* window = &windows->MainWindow();
     window->show();
-    WaitFor([&] { return window->paramWindow() != nullptr; }, 5000);
+    auto paramWindow = [&] { return window->findChild<CParamDlg*>(QStringLiteral("paramWindow")); };
+    WaitFor([&] { return paramWindow() != nullptr; }, 5000);
     window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
-    CParamDlg& params = *window->paramWindow();
+    CParamDlg& params = *paramWindow();
     params.setCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
     params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
     params.connectButton()->click();
@@ -187,7 +190,7 @@ void MainWindow3ms(benchmark::State& state) {
     floor.Stop();
     state.counters["floor_silent_ms"] = floor.LongestMs();
     window->close();
-    window.reset();
+    windows.reset();
     CloseCom();  // the port the parameter window opened; the next case opens it again
   }
 }

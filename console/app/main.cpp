@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "main_window.h"
+#include "console_windows.h"
 #include "qlx_version.h"
 #include "signal_closer.h"
 #include "start_options.h"
@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
   if (!options) return RefuseArguments(error);
   if (const auto status = AnswerWithoutWindow(*options)) return *status;
 
-  CQLXDlg window;
-  window.presetPort(options->port, options->baud);
-  window.setConnectAtStart(options->connect);
+  qlx::app::ConsoleWindows windows;
+  windows.PresetPort(options->port, options->baud);
+  windows.SetConnectAtStart(options->connect);
+  CQLXDlg& window = windows.MainWindow();
   qlx::app::SignalCloser closer(&window);
   QObject::connect(&window, &CQLXDlg::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   window.show();

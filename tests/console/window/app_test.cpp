@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "console_windows.h"
 #include "main_window.h"
 #include "param_rows.h"
 #include "param_window.h"
@@ -82,16 +83,17 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
     sim::DriveSim bus(FastBus());
     bus.Start();
     {
-      CQLXDlg window;
-      window.SetHooks(environment.hooks());
-      window.presetPort(QString::fromStdString(bus.SlavePath()), baud);
-      window.setConnectAtStart(true);
+      app::ConsoleWindows windows;
+      windows.SetHooks(environment.hooks());
+      windows.PresetPort(QString::fromStdString(bus.SlavePath()), baud);
+      windows.SetConnectAtStart(true);
+      CQLXDlg& window = windows.MainWindow();
       window.show();
-      ASSERT_TRUE(WaitFor([&] { return window.paramWindow() != nullptr; }));
-      EXPECT_EQ(window.paramWindow()->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
-      EXPECT_TRUE(WaitFor([&] { return window.paramWindow()->connectButton()->text() == "断开"; }))
+      ASSERT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow")) != nullptr; }));
+      EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
+      EXPECT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->connectButton()->text() == "断开"; }))
           << "baud '" << baud.toStdString() << "'";
-      EXPECT_EQ(window.paramWindow()->cellText(ParamRow::BaudRate), "115200");
+      EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::BaudRate), "115200");
       EXPECT_TRUE(window.timer(1)->isActive());
     }
     CloseCom();

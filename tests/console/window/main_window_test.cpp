@@ -18,7 +18,10 @@
 #include <QValueAxis>
 
 #include "about_dialog.h"
-#include "axes_windows.h"
+#include "axis_network_window.h"
+#include "control_panel.h"
+#include "path2d_window.h"
+#include "path3d_window.h"
 #include "link_thread.h"
 #include "main_window.h"
 #include "monitor_chart.h"
@@ -123,24 +126,24 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
 TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
   ConsoleSession session(environment);
   CQLXDlg& window = session.window();
-  ASSERT_NE(window.paramWindow(), nullptr);
-  ASSERT_NE(window.controlPanel(), nullptr);
-  EXPECT_TRUE(window.paramWindow()->isVisible());
-  EXPECT_TRUE(window.controlPanel()->isVisible());
+  ASSERT_NE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow")), nullptr);
+  ASSERT_NE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")), nullptr);
+  EXPECT_TRUE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
+  EXPECT_TRUE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"))->isVisible());
   EXPECT_FALSE(window.timer(4)->isActive());
 
   const QRect main = window.geometry();
-  const QRect params = window.paramWindow()->geometry();
+  const QRect params = window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->geometry();
   EXPECT_EQ(params.left(), main.right() + 1 + 10);
   EXPECT_EQ(params.width(), 326);
   EXPECT_EQ(params.bottom(), main.bottom());
 
   MenuAction(window, "参数设置", "参数设置")->trigger();
-  EXPECT_FALSE(window.paramWindow()->isVisible());
+  EXPECT_FALSE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
   MenuAction(window, "参数设置", "参数设置")->trigger();
-  EXPECT_TRUE(window.paramWindow()->isVisible());
+  EXPECT_TRUE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
   MenuAction(window, "参数设置", "其他")->trigger();
-  EXPECT_FALSE(window.controlPanel()->isVisible());
+  EXPECT_FALSE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"))->isVisible());
 }
 
 TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
@@ -294,9 +297,9 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   CQLXDlg& window = session.window();
   ASSERT_TRUE(session.connect());
   const std::pair<const char*, std::function<QWidget*()>> entries[] = {
-      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.axisNetworkWindow()); }},
-      {"2D轨迹", [&] { return static_cast<QWidget*>(window.path2dWindow()); }},
-      {"3D轨迹", [&] { return static_cast<QWidget*>(window.path3dWindow()); }}};
+      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))); }},
+      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CCircleDlg*>(QStringLiteral("path2dWindow"))); }},
+      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow"))); }}};
   for (const auto& [entry, secondary] : entries) {
     window.startMainTimers();
     MenuAction(window, "组网", entry)->trigger();
@@ -310,7 +313,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   window.startMainTimers();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   ASSERT_FALSE(window.timer(1)->isActive());
-  QMetaObject::invokeMethod(window.axisNetworkWindow(), "mainTimersRestartRequested");
+  QMetaObject::invokeMethod(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow")), "mainTimersRestartRequested");
   EXPECT_TRUE(window.timer(1)->isActive());
   EXPECT_TRUE(window.timer(3)->isActive());
 }
@@ -338,7 +341,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_EQ(window.chart()->note(), "监控已暂停");
 
   // The axis network window's close button hands the link back.
-  window.axisNetworkWindow()->close();
+  window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))->close();
   EXPECT_FALSE(window.monitoringPaused());
   EXPECT_EQ(session.part(5), "监控已恢复");
   EXPECT_FALSE(grid->stale());
@@ -349,7 +352,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   // Closing the 3D window restarts nothing: the pause stays in view.
   MenuAction(window, "组网", "3D轨迹")->trigger();
   EXPECT_EQ(session.part(5), "监控已暂停（3D轨迹）");
-  window.path3dWindow()->close();
+  window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow"))->close();
   session.settle();
   EXPECT_TRUE(window.monitoringPaused());
   EXPECT_TRUE(grid->stale());
@@ -371,8 +374,8 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   ConsoleSession session(environment);  // 120 pixels from the left: too little for the panel
   CQLXDlg& window = session.window();
   const QRect area = window.screen()->availableGeometry();
-  QWidget* panel = window.controlPanel();
-  QWidget* params = window.paramWindow();
+  QWidget* panel = window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"));
+  QWidget* params = window.findChild<CParamDlg*>(QStringLiteral("paramWindow"));
   ASSERT_TRUE(panel->isVisible());
   const std::pair<const char*, QWidget*> together[] = {
       {"main", &window}, {"control panel", panel}, {"parameters", params}};
@@ -394,9 +397,9 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   // The windows opened later take their written place over the main window (its monitoring
   // paused meanwhile), on the screen and clear of the parameter window.
   const std::pair<const char*, std::function<QWidget*()>> later[] = {
-      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.axisNetworkWindow()); }},
-      {"2D轨迹", [&] { return static_cast<QWidget*>(window.path2dWindow()); }},
-      {"3D轨迹", [&] { return static_cast<QWidget*>(window.path3dWindow()); }}};
+      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))); }},
+      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CCircleDlg*>(QStringLiteral("path2dWindow"))); }},
+      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow"))); }}};
   for (const auto& [entry, secondary] : later) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
@@ -406,7 +409,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   }
 
   // Every axis row of the axis network grid in view, a line of text tall.
-  QTableWidget* axes = window.axisNetworkWindow()->Grid();
+  QTableWidget* axes = window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))->Grid();
   for (int row = 1; row <= 10; ++row) {
     EXPECT_LE(axes->rowViewportPosition(row) + axes->rowHeight(row), axes->viewport()->height())
         << "axis " << row;
@@ -419,7 +422,7 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
   ConsoleSession session(environment);
   CQLXDlg& window = session.window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
-  CRegisterdLg* network = window.axisNetworkWindow();
+  CRegisterdLg* network = window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(network, nullptr);
   const struct {
     const char* name;

@@ -10,7 +10,7 @@
 
 #include <kolvane.h>
 
-#include "dialog_hooks.h"
+#include "console_windows.h"
 #include "link_thread.h"
 #include "main_window.h"
 #include "param_rows.h"
@@ -96,25 +96,30 @@ std::string RampText(int count, int period) {
 ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOptions& options)
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
-  window_ = std::make_unique<CQLXDlg>();
-  window_->SetHooks(environment.hooks());
+  windows_ = std::make_unique<app::ConsoleWindows>();
+  windows_->SetHooks(environment.hooks());
+  window_ = &windows_->MainWindow();
   // Low enough that the windows placed above its top stay on the screen: the offscreen window
   // system moves a window whose top lies above the screen down by its frame, at a moment of its
   // own choosing.
   window_->move(120, 120);
   window_->show();
-  WaitFor([this] { return window_->paramWindow() != nullptr; });
+  WaitFor([this] { return window_->findChild<CParamDlg*>(QStringLiteral("paramWindow")) != nullptr; });
 }
 
 ConsoleSession::~ConsoleSession() {
-  if (window_) window_->close();
-  window_.reset();
+  if (windows_) window_->close();
+  windows_.reset();
   CloseCom();
   if (bus_) bus_->Stop();
   ResetConsoleState();
 }
 
-CParamDlg& ConsoleSession::params() { return *window_->paramWindow(); }
+CQLXDlg& ConsoleSession::window() { return *window_; }
+
+CParamDlg& ConsoleSession::params() {
+  return *window_->findChild<CParamDlg*>(QStringLiteral("paramWindow"));
+}
 
 bool ConsoleSession::connect() {
   params().setCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));

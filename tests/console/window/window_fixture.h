@@ -21,6 +21,10 @@
 class CQLXDlg;
 class CParamDlg;
 
+namespace qlx::app {
+class ConsoleWindows;
+}
+
 namespace qlx::test {
 
 // The parameter texts (kept process-wide, as the console keeps them) back to their start values.
@@ -74,7 +78,8 @@ class ConsoleSession {
   sim::DriveSim& bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.
   void removeBus() { bus_.reset(); }
-  CQLXDlg& window() { return *window_; }
+  CQLXDlg& window();
+  app::ConsoleWindows& windows() { return *windows_; }
   CParamDlg& params();
 
   // Rows 1 and 2 set to the bus and 115200 baud, then the connect button; true when the
@@ -92,7 +97,8 @@ class ConsoleSession {
  private:
   ConsoleEnvironment& environment_;
   std::unique_ptr<sim::DriveSim> bus_;
-  std::unique_ptr<CQLXDlg> window_;
+  std::unique_ptr<app::ConsoleWindows> windows_;
+  CQLXDlg* window_ = nullptr;
 };
 
 }  // namespace qlx::test

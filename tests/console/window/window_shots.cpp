@@ -50,7 +50,7 @@ bool Save(QWidget* widget, const QDir& dir, const char* name) {
 // parameter window side by side.
 bool SaveDesktop(CQLXDlg& window, const QDir& dir) {
   QRect shown = window.frameGeometry();
-  for (QWidget* other : {static_cast<QWidget*>(window.paramWindow()), static_cast<QWidget*>(window.controlPanel())}) {
+  for (QWidget* other : {static_cast<QWidget*>(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))), static_cast<QWidget*>(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")))}) {
     shown = shown.united(other->frameGeometry());
   }
   shown = shown.marginsAdded(QMargins(8, 8, 8, 8)).intersected(window.screen()->geometry());
@@ -107,6 +107,6 @@ int main(int argc, char** argv) {
   session.params().readOnceButton()->click();
   session.settle();
   const bool ok = Save(&window, out, "qlx-main.png") &&
-                  Save(window.paramWindow(), out, "qlx-params.png") && SaveDesktop(window, out);
+                  Save(window.findChild<CParamDlg*>(QStringLiteral("paramWindow")), out, "qlx-params.png") && SaveDesktop(window, out);
   return ok ? 0 : 1;
 }

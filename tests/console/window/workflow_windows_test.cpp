@@ -21,7 +21,8 @@
 #include <map>
 #include <sstream>
 
-#include "axes_windows.h"
+#include "axis_network_window.h"
+#include "console_windows.h"
 #include "explore_chart_view.h"
 #include "main_window.h"
 #include "param_rows.h"
@@ -157,8 +158,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   CQLXDlg& window = session.window();
   StartSine(session.bus(), 2);
   ASSERT_TRUE(session.connect());
-  window.toggleAxisNetworkWindow();
-  CRegisterdLg* axes = window.axisNetworkWindow();
+  session.windows().toggleAxisNetworkWindow();
+  CRegisterdLg* axes = window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(axes, nullptr);
   axes->AxisCheck(1)->setChecked(true);
   axes->AxisCheck(2)->setChecked(true);

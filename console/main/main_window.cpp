@@ -18,7 +18,6 @@
 #include <kolvane.h>
 
 #include "about_dialog.h"
-#include "axes_windows.h"
 #include "console_keys.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
@@ -32,7 +31,6 @@
 #include "monitor_values.h"
 #include "param_texts.h"
 #include "param_rows.h"
-#include "param_window.h"
 #include "program_icon.h"
 #include "program_launcher.h"
 #include "qlx_status_bar.h"
@@ -55,20 +53,6 @@ const QColor kOrangeRed = qlx::ToQColor(qlx::kOrangeRed);
 
 const char* const kChannelItems[] = {"位置设定值", "位置实际值", "速度设定值", "速度实际值"};
 
-// Connects the requests a secondary window may send to the main window: the run-state menu for
-// every drive, and handing the link back to the main window's timers when it closes.
-template <typename Window>
-void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
-  if constexpr (requires { &Window::runStateMenuRequested; }) {
-    QObject::connect(window, &Window::runStateMenuRequested, mainWindow,
-                     &CQLXDlg::popUpRunStateMenu);
-  }
-  if constexpr (requires { &Window::mainTimersRestartRequested; }) {
-    QObject::connect(window, &Window::mainTimersRestartRequested, mainWindow,
-                     &CQLXDlg::startMainTimers);
-  }
-}
-
 // The least size a window's layout lets it take, with the fonts and style it will show with.
 QSize LeastSize(QWidget* window) {
   window->ensurePolished();
@@ -76,24 +60,6 @@ QSize LeastSize(QWidget* window) {
 }
 
 }  // namespace
-
-// First request creates and shows the window at its place; later ones toggle it. Either way
-// the main window stops monitoring while the window drives the link.
-template <typename Window>
-void CQLXDlg::toggleSecondary(Window*& window, PlaceRule place, const QString& user) {
-  if (!window) {
-    window = new Window(linkThread(), this);
-    window->SetHooks(hooks_);
-    // Closing hides it; the main window keeps it (and its pointer) until the end.
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    placeSecondary(window, place);
-    ConnectSecondary(window, this);
-    window->show();
-  } else {
-    window->setVisible(!window->isVisible());
-  }
-  pauseMonitoring(user);
-}
 
 CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   InitLib();
@@ -145,7 +111,7 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   connect(monitorTimer_, &QTimer::timeout, this, &CQLXDlg::monitorTick);
   connect(linkTimer_, &QTimer::timeout, this, &CQLXDlg::linkStateTick);
   connect(feedTimer_, &QTimer::timeout, this, &CQLXDlg::feedTick);
-  connect(startupTimer_, &QTimer::timeout, this, &CQLXDlg::showStartupWindows);
+  connect(startupTimer_, &QTimer::timeout, this, &CQLXDlg::startupWindowsDue);
   startupTimer_->start(100);
 
   stream_->setEnabled(false);
@@ -174,11 +140,6 @@ void CQLXDlg::SetHooks(qlx::ui::DialogHooks hooks) {
   hooks_ = std::move(hooks);
   chart_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
-  if (paramWindow_) paramWindow_->SetHooks(hooks_);
-  if (controlPanel_) controlPanel_->SetHooks(hooks_);
-  if (axisNetwork_) axisNetwork_->SetHooks(hooks_);
-  if (path2d_) path2d_->SetHooks(hooks_);
-  if (path3d_) path3d_->SetHooks(hooks_);
 }
 
 const qlx::FeederState& CQLXDlg::feeder() const { return feed_->state(0); }
@@ -252,12 +213,12 @@ void CQLXDlg::buildMenus() {
   fileMenu_->addAction(recording_->action());
   fillRecentFiles();
   QMenu* params = menuBar()->addMenu(QStringLiteral("参数设置"));
-  params->addAction(QStringLiteral("参数设置"), this, &CQLXDlg::toggleParamWindow);
-  params->addAction(QStringLiteral("其他"), this, &CQLXDlg::toggleControlPanel);
+  params->addAction(QStringLiteral("参数设置"), this, &CQLXDlg::paramWindowToggleRequested);
+  params->addAction(QStringLiteral("其他"), this, &CQLXDlg::controlPanelToggleRequested);
   QMenu* network = menuBar()->addMenu(QStringLiteral("组网"));
-  network->addAction(QStringLiteral("组网(多轴)"), this, &CQLXDlg::toggleAxisNetworkWindow);
-  network->addAction(QStringLiteral("2D轨迹"), this, &CQLXDlg::togglePath2dWindow);
-  network->addAction(QStringLiteral("3D轨迹"), this, &CQLXDlg::togglePath3dWindow);
+  network->addAction(QStringLiteral("组网(多轴)"), this, &CQLXDlg::axisNetworkWindowToggleRequested);
+  network->addAction(QStringLiteral("2D轨迹"), this, &CQLXDlg::path2dWindowToggleRequested);
+  network->addAction(QStringLiteral("3D轨迹"), this, &CQLXDlg::path3dWindowToggleRequested);
   QMenu* curves = menuBar()->addMenu(QStringLiteral("曲线"));
   curves->addAction(QStringLiteral("Plotwick"), this, &CQLXDlg::startPlotwick);
   // The about entry lives where a desktop user looks for it.
@@ -317,16 +278,6 @@ QTimer* CQLXDlg::timer(int id) const {
   }
 }
 
-void CQLXDlg::presetPort(const QString& port, const QString& baud) {
-  const std::pair<int, QString> rows[] = {{qlx::ParamRow::Port, port},
-                                           {qlx::ParamRow::BaudRate, baud}};
-  for (const auto& [row, text] : rows) {
-    if (text.isEmpty()) continue;
-    qlx::SetParamText(row, text.toStdString());
-    if (paramWindow_) paramWindow_->setCellText(row, text);
-  }
-}
-
 QRect CQLXDlg::clientRectOnScreen() const {
   // Below the menu bar, as a dialog's client area with its menu outside it.
   QRect client = geometry();
@@ -343,15 +294,15 @@ QMargins CQLXDlg::windowFrame() const {
 
 QRect CQLXDlg::availableArea() const { return screen()->availableGeometry(); }
 
-void CQLXDlg::arrangeStartupWindows() {
+void CQLXDlg::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow) {
   const QMargins frame = windowFrame();
   const QRect client = clientRectOnScreen();
   qlx::ui::StartupFrames wanted;
   wanted.main = frameGeometry();
   wanted.panel =
-      qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel_)).marginsAdded(frame);
+      qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel)).marginsAdded(frame);
   wanted.params =
-      qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow_)).marginsAdded(frame);
+      qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow)).marginsAdded(frame);
   const QSize mainLeast = LeastSize(this).grownBy(frame);
   const qlx::ui::StartupFrames placed =
       qlx::ui::ArrangeStartupWindows(availableArea(), wanted, mainLeast);
@@ -359,85 +310,14 @@ void CQLXDlg::arrangeStartupWindows() {
     move(placed.main.topLeft());
     resize(placed.main.marginsRemoved(frame).size());
   }
-  controlPanel_->setGeometry(placed.panel.marginsRemoved(frame));
-  paramWindow_->setGeometry(placed.params.marginsRemoved(frame));
+  controlPanel->setGeometry(placed.panel.marginsRemoved(frame));
+  paramWindow->setGeometry(placed.params.marginsRemoved(frame));
 }
 
-void CQLXDlg::placeSecondary(QWidget* window, PlaceRule place) {
+void CQLXDlg::PlaceSecondary(QWidget* window, PlaceRule place) {
   const QMargins frame = windowFrame();
   const QRect wanted = place(clientRectOnScreen(), LeastSize(window)).marginsAdded(frame);
   window->setGeometry(qlx::ui::FitInside(wanted, availableArea()).marginsRemoved(frame));
-}
-
-void CQLXDlg::ensureParamWindow() {
-  if (paramWindow_) return;
-  paramWindow_ = new CParamDlg(comPortList_, *linkThread_, this);
-  paramWindow_->SetHooks(hooks_);
-  placeSecondary(paramWindow_, &qlx::ui::ParamWindowPlace);
-  connect(paramWindow_, &CParamDlg::statusChanged, this, &CQLXDlg::setStatusPart);
-  connect(paramWindow_, &CParamDlg::mainTimersStartRequested, this, &CQLXDlg::startMainTimers);
-  connect(paramWindow_, &CParamDlg::mainTimersStopRequested, this, &CQLXDlg::stopMainTimers);
-}
-
-void CQLXDlg::ensureControlPanel() {
-  if (controlPanel_) return;
-  controlPanel_ = new CScopeSetDlg(*linkThread_, this);
-  controlPanel_->SetHooks(hooks_);
-  controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
-  placeSecondary(controlPanel_, &qlx::ui::ControlPanelPlace);
-  ConnectSecondary(controlPanel_, this);
-  connect(controlPanel_, &CScopeSetDlg::feedModeChosen, this, &CQLXDlg::setFeedMode);
-}
-
-void CQLXDlg::showStartupWindows() {
-  ensureParamWindow();
-  ensureControlPanel();
-  arrangeStartupWindows();
-  paramWindow_->show();
-  controlPanel_->show();
-  if (connectAtStart_) {
-    connectAtStart_ = false;
-    paramWindow_->pressConnect();
-  }
-}
-
-void CQLXDlg::toggleParamWindow() {
-  if (!paramWindow_) {
-    ensureParamWindow();
-    paramWindow_->show();
-    return;
-  }
-  paramWindow_->setVisible(!paramWindow_->isVisible());
-}
-
-void CQLXDlg::toggleControlPanel() {
-  if (!controlPanel_) {
-    ensureControlPanel();
-    controlPanel_->show();
-    return;
-  }
-  controlPanel_->setVisible(!controlPanel_->isVisible());
-}
-
-// The multi-axis windows drive the line themselves: the main window stops monitoring and
-// feeding while they are in use.
-void CQLXDlg::toggleAxisNetworkWindow() {
-  // Over the control panel too, as written, whatever width the panel took.
-  const int panelWidth = controlPanel_ ? controlPanel_->width() : 0;
-  toggleSecondary(
-      axisNetwork_,
-      [panelWidth](const QRect& client, const QSize& minimum) {
-        return qlx::ui::AxisNetworkPlace(client, minimum, panelWidth);
-      },
-      tr("组网"));
-}
-
-void CQLXDlg::togglePath2dWindow() {
-  toggleSecondary(path2d_, &qlx::ui::PathWindowPlace, tr("2D轨迹"));
-}
-
-void CQLXDlg::togglePath3dWindow() {
-  toggleSecondary(path3d_, &qlx::ui::PathWindowPlace, tr("3D轨迹"));
 }
 
 void CQLXDlg::startPlotwick() {

@@ -34,11 +34,6 @@ class QComboBox;
 class QMenu;
 class QPushButton;
 class QTimer;
-class CParamDlg;
-class CScopeSetDlg;
-class CRegisterdLg;
-class CCircleDlg;
-class CC3DDlg;
 
 namespace qlx::ui {
 class FlashDownloadJob;
@@ -54,19 +49,24 @@ class CQLXDlg : public QMainWindow {
   Q_OBJECT
  public:
   // Sets up the link library, reads SysConfig.ini (a message names the file when it is missing
-  // or incomplete) and the serial ports, and 100 ms after it is constructed shows the
-  // parameter window and the control panel.
+  // or incomplete) and the serial ports, and 100 ms after it is constructed says that the
+  // parameter window and the control panel are due (startupWindowsDue).
   explicit CQLXDlg(QWidget* parent = nullptr);
   ~CQLXDlg() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks);
 
-  // Start-up choices of the command line, applied when the parameter window first opens:
-  // the port and baud rate of rows 1 and 2 (an empty text leaves its row), and whether to
-  // connect right away.
-  void presetPort(const QString& port, const QString& baud = QString());
-  void setConnectAtStart(bool connect) { connectAtStart_ = connect; }
+  // The serial ports found when the window was built (the parameter window's drop-down).
+  const std::vector<qlx::platform::SerialPortEntry>& SerialPorts() const { return comPortList_; }
+
+  // A window opened beside this one: its written place (from this window's client area and
+  // the window's minimum size), kept on the screen.
+  using PlaceRule = std::function<QRect(const QRect& client, const QSize& minimum)>;
+  void PlaceSecondary(QWidget* window, PlaceRule place);
+  // The start-up windows beside this one (the control panel left, the parameter window right),
+  // all three moved on the screen as needed.
+  void ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow);
 
   // What the window shows and holds, for the program's tests.
   qlx::ui::QlxStatusBar* partsBar() const { return statusBar_; }
@@ -79,11 +79,6 @@ class CQLXDlg : public QMainWindow {
   QPushButton* streamButton() const { return stream_; }
   QPushButton* flashButton() const { return flash_; }
   QTimer* timer(int id) const;
-  CParamDlg* paramWindow() const { return paramWindow_; }
-  CScopeSetDlg* controlPanel() const { return controlPanel_; }
-  CRegisterdLg* axisNetworkWindow() const { return axisNetwork_; }
-  CCircleDlg* path2dWindow() const { return path2d_; }
-  CC3DDlg* path3dWindow() const { return path3d_; }
   const qlx::MonitorHistory& history() const { return history_; }
   const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
   const qlx::FeederState& feeder() const;
@@ -109,11 +104,6 @@ class CQLXDlg : public QMainWindow {
   void writeRunState(qlx::RunState state);
   void toggleStreaming();
   void downloadToFlash();
-  void toggleParamWindow();
-  void toggleControlPanel();
-  void toggleAxisNetworkWindow();
-  void togglePath2dWindow();
-  void togglePath3dWindow();
   void startPlotwick();
   void showAbout();
   void setStatusPart(int part, const QString& text, const QColor& colour);
@@ -131,6 +121,14 @@ class CQLXDlg : public QMainWindow {
  signals:
   // The window has saved its settings and closed; the program ends.
   void closed();
+  // 100 ms after the window was built: the parameter window and the control panel open.
+  void startupWindowsDue();
+  // The menus ask for a window to open, or to close when it is shown.
+  void paramWindowToggleRequested();
+  void controlPanelToggleRequested();
+  void axisNetworkWindowToggleRequested();
+  void path2dWindowToggleRequested();
+  void path3dWindowToggleRequested();
   void flashDownloadFinished(bool succeeded);
 
  protected:
@@ -141,22 +139,11 @@ class CQLXDlg : public QMainWindow {
   void buildMenus();
   void fillRecentFiles();
   void applyChannelSelections();
-  void showStartupWindows();
-  void ensureParamWindow();
-  void ensureControlPanel();
   QRect clientRectOnScreen() const;
   // The main window's title bar and borders.
   QMargins windowFrame() const;
   // The screen area windows may take (without panels and docks).
   QRect availableArea() const;
-  // The start-up windows beside the main window, all three moved on the screen as needed.
-  void arrangeStartupWindows();
-  // A window opened later: its written place (from the main window's client area and its
-  // minimum size), kept on the screen.
-  using PlaceRule = std::function<QRect(const QRect& client, const QSize& minimum)>;
-  void placeSecondary(QWidget* window, PlaceRule place);
-  template <typename Window>
-  void toggleSecondary(Window*& window, PlaceRule place, const QString& user);
   void setMonitorLive(bool live);
   void showRunStateOutcome(qlx::RunState state, bool confirmed);
   void showEmergencyStopOutcome(bool answered);
@@ -192,12 +179,6 @@ class CQLXDlg : public QMainWindow {
   QList<QAction*> recentActions_;
   qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 
-  CParamDlg* paramWindow_ = nullptr;
-  CScopeSetDlg* controlPanel_ = nullptr;
-  CRegisterdLg* axisNetwork_ = nullptr;
-  CCircleDlg* path2d_ = nullptr;
-  CC3DDlg* path3d_ = nullptr;
-
   qlx::DriveLink link_;
   std::unique_ptr<qlx::ui::LinkThread> linkThread_;
   qlx::ConsoleSettings consoleSettings_;
@@ -205,7 +186,6 @@ class CQLXDlg : public QMainWindow {
   qlx::MainWindowSettings settings_;
   qlx::MonitorHistory history_;
   qlx::SpeedPositionData trajectory_;
-  bool connectAtStart_ = false;
   bool settingsSaved_ = false;
   bool monitoringPaused_ = false;
 };

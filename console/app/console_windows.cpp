@@ -1,0 +1,162 @@
+#include "console_windows.h"
+
+#include <utility>
+
+#include "axis_network_window.h"
+#include "control_panel.h"
+#include "param_rows.h"
+#include "param_texts.h"
+#include "param_window.h"
+#include "path2d_window.h"
+#include "path3d_window.h"
+#include "window_placement.h"
+
+namespace qlx::app {
+
+namespace {
+
+// Connects the requests a secondary window may send to the main window: the run-state menu for
+// every drive, and handing the link back to the main window's timers when it closes.
+template <typename Window>
+void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
+  if constexpr (requires { &Window::runStateMenuRequested; }) {
+    QObject::connect(window, &Window::runStateMenuRequested, mainWindow,
+                     &CQLXDlg::popUpRunStateMenu);
+  }
+  if constexpr (requires { &Window::mainTimersRestartRequested; }) {
+    QObject::connect(window, &Window::mainTimersRestartRequested, mainWindow,
+                     &CQLXDlg::startMainTimers);
+  }
+}
+
+}  // namespace
+
+ConsoleWindows::ConsoleWindows() : main_(std::make_unique<CQLXDlg>()) {
+  CQLXDlg* window = main_.get();
+  connect(window, &CQLXDlg::startupWindowsDue, this, &ConsoleWindows::ShowStartupWindows);
+  connect(window, &CQLXDlg::paramWindowToggleRequested, this, &ConsoleWindows::toggleParamWindow);
+  connect(window, &CQLXDlg::controlPanelToggleRequested, this,
+          &ConsoleWindows::toggleControlPanel);
+  connect(window, &CQLXDlg::axisNetworkWindowToggleRequested, this,
+          &ConsoleWindows::toggleAxisNetworkWindow);
+  connect(window, &CQLXDlg::path2dWindowToggleRequested, this,
+          &ConsoleWindows::togglePath2dWindow);
+  connect(window, &CQLXDlg::path3dWindowToggleRequested, this,
+          &ConsoleWindows::togglePath3dWindow);
+}
+
+// The main window owns the others and ends the link thread before they go.
+ConsoleWindows::~ConsoleWindows() = default;
+
+void ConsoleWindows::SetHooks(ui::DialogHooks hooks) {
+  hooks_ = std::move(hooks);
+  main_->SetHooks(hooks_);
+  if (paramWindow_) paramWindow_->SetHooks(hooks_);
+  if (controlPanel_) controlPanel_->SetHooks(hooks_);
+  if (axisNetwork_) axisNetwork_->SetHooks(hooks_);
+  if (path2d_) path2d_->SetHooks(hooks_);
+  if (path3d_) path3d_->SetHooks(hooks_);
+}
+
+void ConsoleWindows::PresetPort(const QString& port, const QString& baud) {
+  const std::pair<int, QString> rows[] = {{ParamRow::Port, port}, {ParamRow::BaudRate, baud}};
+  for (const auto& [row, text] : rows) {
+    if (text.isEmpty()) continue;
+    SetParamText(row, text.toStdString());
+    if (paramWindow_) paramWindow_->setCellText(row, text);
+  }
+}
+
+void ConsoleWindows::EnsureParamWindow() {
+  if (paramWindow_) return;
+  CQLXDlg* window = main_.get();
+  paramWindow_ = new CParamDlg(window->SerialPorts(), window->linkThread(), window);
+  paramWindow_->setObjectName(QStringLiteral("paramWindow"));
+  paramWindow_->SetHooks(hooks_);
+  window->PlaceSecondary(paramWindow_, &ui::ParamWindowPlace);
+  connect(paramWindow_, &CParamDlg::statusChanged, window, &CQLXDlg::setStatusPart);
+  connect(paramWindow_, &CParamDlg::mainTimersStartRequested, window, &CQLXDlg::startMainTimers);
+  connect(paramWindow_, &CParamDlg::mainTimersStopRequested, window, &CQLXDlg::stopMainTimers);
+}
+
+void ConsoleWindows::EnsureControlPanel() {
+  if (controlPanel_) return;
+  CQLXDlg* window = main_.get();
+  controlPanel_ = new CScopeSetDlg(window->linkThread(), window);
+  controlPanel_->setObjectName(QStringLiteral("controlPanel"));
+  controlPanel_->SetHooks(hooks_);
+  controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->PlaceSecondary(controlPanel_, &ui::ControlPanelPlace);
+  ConnectSecondary(controlPanel_, window);
+  connect(controlPanel_, &CScopeSetDlg::feedModeChosen, window, &CQLXDlg::setFeedMode);
+}
+
+void ConsoleWindows::ShowStartupWindows() {
+  EnsureParamWindow();
+  EnsureControlPanel();
+  main_->ArrangeStartupWindows(controlPanel_, paramWindow_);
+  paramWindow_->show();
+  controlPanel_->show();
+  if (connectAtStart_) {
+    connectAtStart_ = false;
+    paramWindow_->pressConnect();
+  }
+}
+
+void ConsoleWindows::toggleParamWindow() {
+  if (!paramWindow_) {
+    EnsureParamWindow();
+    paramWindow_->show();
+    return;
+  }
+  paramWindow_->setVisible(!paramWindow_->isVisible());
+}
+
+void ConsoleWindows::toggleControlPanel() {
+  if (!controlPanel_) {
+    EnsureControlPanel();
+    controlPanel_->show();
+    return;
+  }
+  controlPanel_->setVisible(!controlPanel_->isVisible());
+}
+
+template <typename Window>
+void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, CQLXDlg::PlaceRule place,
+                                     const QString& user) {
+  CQLXDlg* mainWindow = main_.get();
+  if (!window) {
+    window = new Window(mainWindow->linkThread(), mainWindow);
+    window->setObjectName(QString::fromLatin1(name));
+    window->SetHooks(hooks_);
+    // Closing hides it; the main window keeps it until the end.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    mainWindow->PlaceSecondary(window, place);
+    ConnectSecondary(window, mainWindow);
+    window->show();
+  } else {
+    window->setVisible(!window->isVisible());
+  }
+  mainWindow->pauseMonitoring(user);
+}
+
+void ConsoleWindows::toggleAxisNetworkWindow() {
+  // Over the control panel too, as written, whatever width the panel took.
+  const int panelWidth = controlPanel_ ? controlPanel_->width() : 0;
+  ToggleSecondary(
+      axisNetwork_, "axisNetworkWindow",
+      [panelWidth](const QRect& client, const QSize& minimum) {
+        return ui::AxisNetworkPlace(client, minimum, panelWidth);
+      },
+      tr("组网"));
+}
+
+void ConsoleWindows::togglePath2dWindow() {
+  ToggleSecondary(path2d_, "path2dWindow", &ui::PathWindowPlace, tr("2D轨迹"));
+}
+
+void ConsoleWindows::togglePath3dWindow() {
+  ToggleSecondary(path3d_, "path3dWindow", &ui::PathWindowPlace, tr("3D轨迹"));
+}
+
+}  // namespace qlx::app

@@ -1,0 +1,69 @@
+// The console's windows put together: the main window, and beside it the parameter window and
+// the control panel (both opened 100 ms after the main window) and, from its menus, the axis
+// network, 2D and 3D windows. The main window owns them all; this object wires their signals
+// and places them.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "dialog_hooks.h"
+#include "main_window.h"
+
+class CParamDlg;
+class CScopeSetDlg;
+class CRegisterdLg;
+class CCircleDlg;
+class CC3DDlg;
+
+namespace qlx::app {
+
+class ConsoleWindows : public QObject {
+  Q_OBJECT
+ public:
+  ConsoleWindows();
+  ~ConsoleWindows() override;
+
+  CQLXDlg& MainWindow() const { return *main_; }
+
+  // The dialogs every window asks and tells through (the real ones unless replaced); set before
+  // the first window shows.
+  void SetHooks(ui::DialogHooks hooks);
+
+  // Start-up choices of the command line, applied when the parameter window first opens:
+  // the port and baud rate of rows 1 and 2 (an empty text leaves its row), and whether to
+  // connect right away.
+  void PresetPort(const QString& port, const QString& baud = QString());
+  void SetConnectAtStart(bool connect) { connectAtStart_ = connect; }
+
+ public slots:
+  void toggleParamWindow();
+  void toggleControlPanel();
+  // The multi-axis windows drive the line themselves: the main window stops monitoring and
+  // feeding while they are in use.
+  void toggleAxisNetworkWindow();
+  void togglePath2dWindow();
+  void togglePath3dWindow();
+
+ private:
+  void ShowStartupWindows();
+  void EnsureParamWindow();
+  void EnsureControlPanel();
+  // The first request creates and shows the window at its place; later ones toggle it.
+  template <typename Window>
+  void ToggleSecondary(Window*& window, const char* name, CQLXDlg::PlaceRule place,
+                       const QString& user);
+
+  std::unique_ptr<CQLXDlg> main_;
+  ui::DialogHooks hooks_ = ui::DialogHooks::Dialogs();
+  CParamDlg* paramWindow_ = nullptr;
+  CScopeSetDlg* controlPanel_ = nullptr;
+  CRegisterdLg* axisNetwork_ = nullptr;
+  CCircleDlg* path2d_ = nullptr;
+  CC3DDlg* path3d_ = nullptr;
+  bool connectAtStart_ = false;
+};
+
+}  // namespace qlx::app
