@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
+#include "formula_sampling.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   const std::string position = argv[1];
   const int count = std::atoi(argv[2]);
   const double period = std::atof(argv[3]);
-  const std::string velocity = DifferentiateFormula(NormaliseFormula(position, 1), 1);
-  const std::string acceleration = DifferentiateFormula(velocity, 1);
+  const std::string velocity = qlx::VelocityFormula(position);
+  const std::string acceleration = qlx::AccelerationFormula(velocity);
 
   double x = 0.0;
   mu::Parser parsers[3];

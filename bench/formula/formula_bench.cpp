@@ -9,6 +9,7 @@
 #include "formula.h"
 #include "formula_bench_texts.h"
 #include "formula_compiled.h"
+#include "formula_sampling.h"
 #include "formula_reference.h"
 
 namespace {
@@ -62,8 +63,8 @@ void BM_CompileDrawTexts(benchmark::State& state) {
 // The symbolic work of one draw: fold, derive, derive again.
 void BM_DerivativeTexts(benchmark::State& state) {
   for (auto _ : state) {
-    const std::string d1 = DifferentiateFormula(NormaliseFormula(bench_texts::Position(), 1), 1);
-    benchmark::DoNotOptimize(DifferentiateFormula(d1, 1));
+    const std::string velocity = qlx::VelocityFormula(bench_texts::Position());
+    benchmark::DoNotOptimize(qlx::AccelerationFormula(velocity));
   }
 }
 

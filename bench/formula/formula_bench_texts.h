@@ -1,10 +1,10 @@
 // The texts one draw of the initial formula evaluates: the position and its first and second
-// derivative as the draw makes them (fold and tidy, derive, derive again).
+// derivative, made by the draw's own functions.
 #pragma once
 
 #include <string>
 
-#include "formula.h"
+#include "formula_sampling.h"
 
 namespace bench_texts {
 
@@ -14,12 +14,12 @@ inline const std::string& Position() {
 }
 
 inline const std::string& Velocity() {
-  static const std::string text = DifferentiateFormula(NormaliseFormula(Position(), 1), 1);
+  static const std::string text = qlx::VelocityFormula(Position());
   return text;
 }
 
 inline const std::string& Acceleration() {
-  static const std::string text = DifferentiateFormula(Velocity(), 1);
+  static const std::string text = qlx::AccelerationFormula(Velocity());
   return text;
 }
 

@@ -48,31 +48,39 @@ void EvaluatePass(const std::string& formula, const char* pass, double T, int N,
     }
 }
 
-// Only the engine's limits (length, nesting) can fail here: an error in a constant part of the
-// formula has already stopped the position pass.
-std::string NormalisedFormula(const std::string& formula, GeneratedTrajectory& out)
-{
-    int code = 0;
-    std::string text = NormaliseFormula(formula, 1, code);
-    if (code != 0) {
-        out.Clear();
-        throw TrajectoryError(ErrorText(code) + " (normalising: " + formula + ")");
-    }
-    return text;
-}
-
-std::string Derivative(const std::string& formula, GeneratedTrajectory& out)
+std::string Derivative(const std::string& formula)
 {
     int code = 0;
     std::string text = DifferentiateFormula(formula, 1, code);
-    if (code != 0) {
-        out.Clear();
-        throw TrajectoryError(ErrorText(code) + " (differentiating: " + formula + ")");
-    }
+    if (code != 0) throw TrajectoryError(ErrorText(code) + " (differentiating: " + formula + ")");
     return text;
 }
 
+// A derivative for the next pass; a failure empties `out` as a failed pass does.
+template <typename Derive>
+std::string NextPassFormula(Derive&& derive, const std::string& formula, GeneratedTrajectory& out)
+{
+    try {
+        return derive(formula);
+    } catch (const TrajectoryError&) {
+        out.Clear();
+        throw;
+    }
+}
+
 }  // namespace
+
+// Only the engine's limits (length, nesting) can fail here: an error in a constant part of the
+// formula has already stopped the position pass.
+std::string VelocityFormula(const std::string& position)
+{
+    int code = 0;
+    const std::string normalised = NormaliseFormula(position, 1, code);
+    if (code != 0) throw TrajectoryError(ErrorText(code) + " (normalising: " + position + ")");
+    return Derivative(normalised);
+}
+
+std::string AccelerationFormula(const std::string& velocity) { return Derivative(velocity); }
 
 void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out)
 {
@@ -88,7 +96,7 @@ void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedT
         out.pos.push_back({t, v});
     });
 
-    const std::string velocity = Derivative(NormalisedFormula(formula, out), out);
+    const std::string velocity = NextPassFormula(VelocityFormula, formula, out);
     out.samples.velocities.reserve(n);
     out.vel.reserve(n);
     EvaluatePass(velocity, "velocity", T, N, out, [&](float t, float v) {
@@ -96,7 +104,7 @@ void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedT
         out.vel.push_back({t, v});
     });
 
-    const std::string acceleration = Derivative(velocity, out);
+    const std::string acceleration = NextPassFormula(AccelerationFormula, velocity, out);
     out.accelerations.reserve(n);
     out.acc.reserve(n);
     EvaluatePass(acceleration, "acceleration", T, N, out, [&](float t, float v) {

@@ -16,4 +16,9 @@ namespace qlx {
 // fails at every time) or a sample is not a finite number.
 void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out);
 
+// The texts of the velocity and acceleration passes: the derivative of the normalised position
+// formula, and the derivative of that. Throw TrajectoryError when the engine's limits are hit.
+std::string VelocityFormula(const std::string& position);
+std::string AccelerationFormula(const std::string& velocity);
+
 }  // namespace qlx
