@@ -146,7 +146,7 @@ void MainWindow3ms(benchmark::State& state) {
     bus.WriteRegister(1, Reg::QlxPeriod, 3);
     auto windows = std::make_unique<app::ConsoleWindows>();
     windows->SetHooks(hooks);
-    CQLXDlg* window = &windows->MainWindow();
+    CQLXDlg* window = &windows->Main();
     window->show();
     auto paramWindow = [&] { return window->findChild<CParamDlg*>(QStringLiteral("paramWindow")); };
     WaitFor([&] { return paramWindow() != nullptr; }, 5000);

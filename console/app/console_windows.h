@@ -26,7 +26,7 @@ class ConsoleWindows : public QObject {
   ConsoleWindows();
   ~ConsoleWindows() override;
 
-  CQLXDlg& MainWindow() const { return *main_; }
+  CQLXDlg& Main() const { return *main_; }
 
   // The dialogs every window asks and tells through (the real ones unless replaced); set before
   // the first window shows.

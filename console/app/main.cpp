@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   qlx::app::ConsoleWindows windows;
   windows.PresetPort(options->port, options->baud);
   windows.SetConnectAtStart(options->connect);
-  CQLXDlg& window = windows.MainWindow();
+  CQLXDlg& window = windows.Main();
   qlx::app::SignalCloser closer(&window);
   QObject::connect(&window, &CQLXDlg::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   window.show();

@@ -85,9 +85,11 @@ CPlotwickDlg::~CPlotwickDlg() = default;
 void CPlotwickDlg::BuildMenu() {
   QMenu* file = menuBar()->addMenu(tr("文件"));
   save_ = file->addAction(QStringLiteral("save"));
+  save_->setObjectName(QStringLiteral("saveAction"));
   connect(save_, &QAction::triggered, this, &CPlotwickDlg::SaveTrajectory);
   // The about item: a window without a system menu carries it in its menu bar.
   about_ = menuBar()->addAction(tr("关于 Plotwick(&A)..."));
+  about_->setObjectName(QStringLiteral("aboutAction"));
   connect(about_, &QAction::triggered, this, &CPlotwickDlg::ShowAbout);
 }
 
@@ -98,8 +100,11 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
   layout->setSpacing(3);
 
   tabs_ = new QTabWidget(central);
+  tabs_->setObjectName(QStringLiteral("pageTabs"));
   equationPage_ = new CEquationDlg;
   keyPointPage_ = new CKeyPointDlg;
+  equationPage_->setObjectName(QStringLiteral("equationPage"));
+  keyPointPage_->setObjectName(QStringLiteral("keyPointPage"));
   tabs_->addTab(equationPage_, tr("典型函数"));
   tabs_->addTab(keyPointPage_, tr("插值"));
   tabs_->setCurrentIndex(0);
@@ -119,6 +124,7 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
 
   auto* buttons = new QHBoxLayout;
   draw_ = new QPushButton(QStringLiteral("Draw"), central);
+  draw_->setObjectName(QStringLiteral("drawButton"));
   draw_->setAutoDefault(false);
   buttons->addWidget(draw_);
   buttons->addStretch(1);

@@ -1,6 +1,8 @@
 #pragma once
 // The editor window: the function and key-point pages, the period and count edits, "Draw", and
 // the position, velocity and acceleration plots; "文件" / "save" writes a speed-position file.
+// Object names: pageTabs, equationPage, keyPointPage, periodEdit, countEdit, drawButton,
+// posPlot, velPlot, accPlot, saveAction, aboutAction.
 
 #include <QMainWindow>
 #include <functional>
@@ -45,17 +47,7 @@ class CPlotwickDlg : public QMainWindow {
 
   void SetHooks(PlotwickHooks hooks) { hooks_ = std::move(hooks); }
 
-  CEquationDlg* EquationPage() const { return equationPage_; }
-  CKeyPointDlg* KeyPointPage() const { return keyPointPage_; }
-  QTabWidget* Tabs() const { return tabs_; }
-  QLineEdit* PeriodEdit() const { return period_; }
-  QLineEdit* CountEdit() const { return count_; }
-  QPushButton* DrawButton() const { return draw_; }
-  QAction* SaveAction() const { return save_; }
-  QAction* AboutAction() const { return about_; }
-  // 0 position, 1 velocity, 2 acceleration.
-  CCurveCtrl* Plot(int index) const { return plots_[index]; }
-
+  // The last draw's samples, what "save" writes.
   const qlx::TrajectorySamples& Samples() const { return samples_; }
 
  public slots:

@@ -51,7 +51,7 @@ TEST(HeaderCount, WindowSaveWithAnUnusableCountIsAccepted) {
       hooks.showAbout = [](QWidget*) {};
       CPlotwickDlg window;
       window.SetHooks(hooks);
-      window.CountEdit()->setText(QString::fromUtf8(count));
+      window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QString::fromUtf8(count));
       window.DrawTrajectory();
       window.SaveTrajectory();
       EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
@@ -70,9 +70,9 @@ TEST(HeaderCount, WindowSaveAfterTheCountWasEditedIsAccepted) {
   hooks.showAbout = [](QWidget*) {};
   CPlotwickDlg window;
   window.SetHooks(hooks);
-  window.CountEdit()->setText(QStringLiteral("50"));
+  window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("50"));
   window.DrawTrajectory();
-  window.CountEdit()->setText(QStringLiteral("70"));  // not drawn again
+  window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("70"));  // not drawn again
   window.SaveTrajectory();
   ExpectConsoleAccepts(path, 50, "count edited after the draw");
 }

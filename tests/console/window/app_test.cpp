@@ -87,7 +87,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       windows.SetHooks(environment.hooks());
       windows.PresetPort(QString::fromStdString(bus.SlavePath()), baud);
       windows.SetConnectAtStart(true);
-      CQLXDlg& window = windows.MainWindow();
+      CQLXDlg& window = windows.Main();
       window.show();
       ASSERT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow")) != nullptr; }));
       EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::Port).toStdString(), bus.SlavePath());

@@ -98,7 +98,7 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
   bus_->Start();
   windows_ = std::make_unique<app::ConsoleWindows>();
   windows_->SetHooks(environment.hooks());
-  window_ = &windows_->MainWindow();
+  window_ = &windows_->Main();
   // Low enough that the windows placed above its top stay on the screen: the offscreen window
   // system moves a window whose top lies above the screen down by its frame, at a moment of its
   // own choosing.

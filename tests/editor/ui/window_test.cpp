@@ -26,6 +26,12 @@
 
 namespace {
 
+// The window's plot by index: 0 position, 1 velocity, 2 acceleration.
+CCurveCtrl* PlotOf(const CPlotwickDlg& window, int index) {
+  static const char* const kNames[3] = {"posPlot", "velPlot", "accPlot"};
+  return window.findChild<CCurveCtrl*>(QString::fromLatin1(kNames[index]));
+}
+
 // The window with its dialogs answered by the test.
 struct Editor {
   CPlotwickDlg window;
@@ -48,9 +54,9 @@ struct Editor {
     window.show();
   }
 
-  void UseKeyPoints() { window.Tabs()->setCurrentIndex(1); }
-  void Draw() { QTest::mouseClick(window.DrawButton(), Qt::LeftButton); }
-  const qlx::CCurve& Curve(int plot) { return *window.Plot(plot)->curves.at(0); }
+  void UseKeyPoints() { window.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1); }
+  void Draw() { QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("drawButton")), Qt::LeftButton); }
+  const qlx::CCurve& Curve(int plot) { return *PlotOf(window, plot)->curves.at(0); }
 };
 
 QByteArray ReadFile(const QString& path) {
@@ -63,23 +69,23 @@ TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   Editor editor;
   CPlotwickDlg& w = editor.window;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Plotwick"));
-  EXPECT_EQ(w.Tabs()->count(), 2);
-  EXPECT_EQ(w.Tabs()->tabText(0), QStringLiteral("典型函数"));
-  EXPECT_EQ(w.Tabs()->tabText(1), QStringLiteral("插值"));
-  EXPECT_TRUE(w.EquationPage()->isVisible());
-  EXPECT_FALSE(w.KeyPointPage()->isVisible());
-  EXPECT_EQ(w.PeriodEdit()->text(), QStringLiteral("100"));
-  EXPECT_EQ(w.CountEdit()->text(), QStringLiteral("100"));
-  EXPECT_EQ(w.DrawButton()->text(), QStringLiteral("Draw"));
+  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->count(), 2);
+  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(0), QStringLiteral("典型函数"));
+  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(1), QStringLiteral("插值"));
+  EXPECT_TRUE(w.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->isVisible());
+  EXPECT_FALSE(w.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->isVisible());
+  EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->text(), QStringLiteral("100"));
+  EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))->text(), QStringLiteral("100"));
+  EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->text(), QStringLiteral("Draw"));
   const QList<QAction*> menus = w.menuBar()->actions();
   ASSERT_FALSE(menus.isEmpty());
   EXPECT_EQ(menus[0]->text(), QStringLiteral("文件"));
   ASSERT_NE(menus[0]->menu(), nullptr);
   ASSERT_EQ(menus[0]->menu()->actions().size(), 1);
   EXPECT_EQ(menus[0]->menu()->actions()[0]->text(), QStringLiteral("save"));
-  w.Tabs()->setCurrentIndex(1);
-  EXPECT_FALSE(w.EquationPage()->isVisible());
-  EXPECT_TRUE(w.KeyPointPage()->isVisible());
+  w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1);
+  EXPECT_FALSE(w.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->isVisible());
+  EXPECT_TRUE(w.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->isVisible());
 }
 
 TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
@@ -89,7 +95,7 @@ TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
   editor.Draw();
   std::set<int> lefts, rights;
   for (int i = 0; i < 3; ++i) {
-    CCurveCtrl* plot = editor.window.Plot(i);
+    CCurveCtrl* plot = PlotOf(editor.window, i);
     plot->Render();
     lefts.insert(plot->plotRect.left);
     rights.insert(plot->plotRect.right);
@@ -101,7 +107,7 @@ TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
   EXPECT_EQ(rights.size(), 1u);
   EXPECT_GT(*lefts.begin(), 49);
   bool negativeShown = false;
-  for (const CCurveCtrl::TickLabel& label : editor.window.Plot(0)->PaintedTickLabels())
+  for (const CCurveCtrl::TickLabel& label : PlotOf(editor.window, 0)->PaintedTickLabels())
     negativeShown |= label.text == QStringLiteral("-30999.99");
   EXPECT_TRUE(negativeShown);
 }
@@ -110,19 +116,19 @@ TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
   Editor editor;
   editor.UseKeyPoints();
   CPlotwickDlg& w = editor.window;
-  for (QWidget* target : {static_cast<QWidget*>(w.PeriodEdit()), static_cast<QWidget*>(w.CountEdit()),
-                          static_cast<QWidget*>(w.DrawButton()), static_cast<QWidget*>(&w)}) {
+  for (QWidget* target : {static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))), static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))),
+                          static_cast<QWidget*>(w.findChild<QPushButton*>(QStringLiteral("drawButton"))), static_cast<QWidget*>(&w)}) {
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Return);
     QTest::keyClick(target, Qt::Key_Enter);
     QTest::keyClick(target, Qt::Key_Escape);
   }
-  QTest::keyClick(w.EquationPage()->Editor(), Qt::Key_Escape);
+  QTest::keyClick(w.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor(), Qt::Key_Escape);
   EXPECT_TRUE(w.Samples().positions.empty());
   EXPECT_TRUE(w.isVisible());
   // Space still presses the focused button.
-  w.DrawButton()->setFocus();
-  QTest::keyClick(w.DrawButton(), Qt::Key_Space);
+  w.findChild<QPushButton*>(QStringLiteral("drawButton"))->setFocus();
+  QTest::keyClick(w.findChild<QPushButton*>(QStringLiteral("drawButton")), Qt::Key_Space);
   EXPECT_EQ(w.Samples().positions.size(), 100u);
 }
 
@@ -141,18 +147,18 @@ TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
     EXPECT_EQ(editor.Curve(i).xValues.size(), 100u) << i;
     EXPECT_FLOAT_EQ(editor.Curve(i).xValues.back(), 9900.0f) << i;
   }
-  EXPECT_TRUE(w.DrawButton()->isEnabled());
+  EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
 }
 
 TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
   Editor editor;
-  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("1/(x-x)"));
+  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("1/(x-x)"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero"))) << editor.errors[0].toStdString();
-  EXPECT_TRUE(editor.window.DrawButton()->isEnabled());
-  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
-  editor.window.CountEdit()->setText(QStringLiteral("3"));
+  EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
+  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));
@@ -160,8 +166,8 @@ TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
 
 TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   Editor editor;
-  editor.window.CountEdit()->setText(QStringLiteral("3"));
-  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x+ "));
+  editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
+  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x+ "));
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
@@ -170,7 +176,7 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
             QStringLiteral("The formula ends in the operator \"+\" (character 5): its missing operand counts as 0."));
 
   // When the draw fails as well, the warning goes with the error.
-  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("x/"));
+  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("x/"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   const QString& error = editor.errors[0];
@@ -179,7 +185,7 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0."))) << error.toStdString();
   EXPECT_EQ(editor.warnings.size(), 1);
 
-  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
   editor.Draw();
   EXPECT_EQ(editor.warnings.size(), 1);
 }
@@ -199,16 +205,16 @@ TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
   EXPECT_EQ(editor.Curve(0).xValues.size(), 6u);   // the linear method plots the key points
   EXPECT_EQ(editor.Curve(1).xValues.size(), 11u);  // and a velocity staircase
   // Every plot's ranges include zero.
-  EXPECT_FLOAT_EQ(w.Plot(0)->xMin, 0.0f);
-  EXPECT_LE(w.Plot(2)->yMin, 0.0f);
-  EXPECT_TRUE(w.DrawButton()->isEnabled());
+  EXPECT_FLOAT_EQ(PlotOf(w, 0)->xMin, 0.0f);
+  EXPECT_LE(PlotOf(w, 2)->yMin, 0.0f);
+  EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
 }
 
 TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
   Editor editor;
   editor.UseKeyPoints();
   editor.Draw();
-  for (int i = 0; i < 6; ++i) editor.window.KeyPointPage()->RemoveKeyPoint();
+  for (int i = 0; i < 6; ++i) editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty());
   EXPECT_TRUE(editor.window.Samples().positions.empty());
@@ -218,15 +224,15 @@ TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
 TEST(EditorWindow, FailedDrawShowsTheReasonAndStaysUsable) {
   Editor editor;
   editor.UseKeyPoints();
-  for (int i = 0; i < 5; ++i) editor.window.KeyPointPage()->RemoveKeyPoint();
+  for (int i = 0; i < 5; ++i) editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
   editor.Draw();  // the linear method needs two key points
   ASSERT_EQ(editor.errors.size(), 1);
   EXPECT_FALSE(editor.errors[0].isEmpty());
-  EXPECT_TRUE(editor.window.DrawButton()->isEnabled());
+  EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
   EXPECT_TRUE(editor.window.Samples().positions.empty());
   EXPECT_EQ(editor.Curve(0).xValues.size(), 1u);  // the key point plotted before the failure
-  editor.window.KeyPointPage()->AddKeyPoint();
-  editor.window.KeyPointPage()->Grid()->item(1, 2)->setText(QStringLiteral("1000"));
+  editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->AddKeyPoint();
+  editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->Grid()->item(1, 2)->setText(QStringLiteral("1000"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions.size(), 100u);
@@ -245,11 +251,11 @@ TEST(EditorWindow, SavesInEitherMotionMode) {
   for (const Case& c : cases) {
     Editor editor;
     editor.UseKeyPoints();
-    editor.window.CountEdit()->setText(QStringLiteral("3"));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
     editor.Draw();
     editor.mode = c.mode;
     editor.savePath = dir.filePath(QStringLiteral("mode%1.txt").arg(c.mode));
-    editor.window.SaveAction()->trigger();
+    editor.window.findChild<QAction*>(QStringLiteral("saveAction"))->trigger();
     EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
     EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.expected)) << c.mode;
   }
@@ -266,10 +272,10 @@ TEST(EditorWindow, SaveHeaderCountsThePointsWritten) {
   for (const auto& c : cases) {
     Editor editor;
     editor.UseKeyPoints();
-    editor.window.CountEdit()->setText(QStringLiteral("2"));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("2"));
     editor.Draw();
-    editor.window.CountEdit()->setText(QString::fromUtf8(c.countAtSave));
-    editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QString::fromUtf8(c.countAtSave));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->setText(QStringLiteral("100.0"));
     editor.mode = 2;
     editor.savePath = dir.filePath(QStringLiteral("t.txt"));
     editor.window.SaveTrajectory();
@@ -311,7 +317,7 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
 TEST(EditorWindow, GridCellEditorKeepsEnter) {
   Editor editor;
   editor.UseKeyPoints();
-  QTableWidget* grid = editor.window.KeyPointPage()->Grid();
+  QTableWidget* grid = editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->Grid();
   grid->setCurrentCell(1, 2);
   grid->editItem(grid->item(1, 2));
   auto* line = grid->viewport()->findChild<QLineEdit*>();
@@ -328,19 +334,19 @@ TEST(EditorWindow, PlotsKeepTheirShareWhenResized) {
   CPlotwickDlg& w = editor.window;
   w.resize(640, 660);
   QApplication::processEvents();
-  const int plotBefore = w.Plot(0)->height();
-  const int tabsBefore = w.Tabs()->height();
+  const int plotBefore = PlotOf(w, 0)->height();
+  const int tabsBefore = w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->height();
   w.resize(900, 1200);
   QApplication::processEvents();
-  EXPECT_GT(w.Plot(0)->height(), plotBefore * 3 / 2);
-  EXPECT_GT(w.Tabs()->height(), tabsBefore * 3 / 2);
-  EXPECT_EQ(w.Plot(0)->height(), w.Plot(2)->height());
-  EXPECT_GT(w.Plot(0)->width(), 850);
+  EXPECT_GT(PlotOf(w, 0)->height(), plotBefore * 3 / 2);
+  EXPECT_GT(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->height(), tabsBefore * 3 / 2);
+  EXPECT_EQ(PlotOf(w, 0)->height(), PlotOf(w, 2)->height());
+  EXPECT_GT(PlotOf(w, 0)->width(), 850);
 }
 
 TEST(EditorWindow, AboutBox) {
   Editor editor;
-  editor.window.AboutAction()->trigger();
+  editor.window.findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
   EXPECT_EQ(editor.aboutShown, 1);
   CAboutDlg about(qlx::ui::Program::Plotwick);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Plotwick"));
