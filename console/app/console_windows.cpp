@@ -103,22 +103,22 @@ void ConsoleWindows::ShowStartupWindows() {
   }
 }
 
-void ConsoleWindows::toggleParamWindow() {
-  if (!paramWindow_) {
-    EnsureParamWindow();
-    paramWindow_->show();
+template <typename Window>
+void ConsoleWindows::ShowOrToggle(Window*& window, void (ConsoleWindows::*ensure)()) {
+  if (!window) {
+    (this->*ensure)();
+    window->show();
     return;
   }
-  paramWindow_->setVisible(!paramWindow_->isVisible());
+  window->setVisible(!window->isVisible());
+}
+
+void ConsoleWindows::toggleParamWindow() {
+  ShowOrToggle(paramWindow_, &ConsoleWindows::EnsureParamWindow);
 }
 
 void ConsoleWindows::toggleControlPanel() {
-  if (!controlPanel_) {
-    EnsureControlPanel();
-    controlPanel_->show();
-    return;
-  }
-  controlPanel_->setVisible(!controlPanel_->isVisible());
+  ShowOrToggle(controlPanel_, &ConsoleWindows::EnsureControlPanel);
 }
 
 template <typename Window>

@@ -51,6 +51,9 @@ class ConsoleWindows : public QObject {
   void ShowStartupWindows();
   void EnsureParamWindow();
   void EnsureControlPanel();
+  // The first request creates the window (with `ensure`) and shows it; later ones toggle it.
+  template <typename Window>
+  void ShowOrToggle(Window*& window, void (ConsoleWindows::*ensure)());
   // The first request creates and shows the window at its place; later ones toggle it.
   template <typename Window>
   void ToggleSecondary(Window*& window, const char* name, CQLXDlg::PlaceRule place,
