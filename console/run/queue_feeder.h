@@ -98,8 +98,8 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
 
 // One tick of either way, paced: a tick that cannot find room yet skips its exchanges. The exact
 // step looks again one QLX period after it found the queue full; fast feed once the queue can
-// have drained, counting from its last look at one point per period, to a refill of 32 points
-// (a look then costs about 3 % of the line). Reads the QLX period when it does not know it.
+// have drained, counting from its last look at one point per period, to a refill of 64 points
+// (a look then costs under 2 % of the line). Reads the QLX period when it does not know it.
 FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t address,
                              const SpeedPositionData& data, FeederState& state);
 
