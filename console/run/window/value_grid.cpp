@@ -9,12 +9,18 @@ namespace {
 constexpr int kRows = 5;
 constexpr int kColumns = 4;
 
+// Translated by the grid, in its own context.
 const char* const kLabels[kRows][2] = {
-    {"设定位置(脉冲)", "QLX队列头"},
-    {"实际位置(脉冲)", "QLX队列尾"},
-    {"设定速度(RPM)", "QLX队列数据总数"},
-    {"实际速度(RPM)", "QLX队列状态"},
-    {"发送位置(脉冲)", "发送速度(脉冲/毫秒)"},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "设定位置(脉冲)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列头")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "实际位置(脉冲)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列尾")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "设定速度(RPM)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列数据总数")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "实际速度(RPM)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列状态")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "发送位置(脉冲)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "发送速度(脉冲/毫秒)")},
 };
 
 }  // namespace
@@ -35,7 +41,7 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
       auto* item = new QTableWidgetItem;
       item->setFlags(Qt::ItemIsEnabled);
       if (column % 2 == 0) {
-        item->setText(QString::fromUtf8(kLabels[row][column / 2]));
+        item->setText(tr(kLabels[row][column / 2]));
         item->setBackground(kValueLabelColour);
         item->setForeground(Qt::black);
       }
