@@ -1,6 +1,9 @@
 #include "value_grid.h"
 
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace qlx::ui {
 
@@ -48,6 +51,13 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
       setItem(row, column, item);
     }
   }
+  // The columns share the width evenly: each must hold the widest label whole.
+  int widest = 0;
+  for (const auto& labels : kLabels) {
+    for (const char* label : labels) widest = std::max(widest, fontMetrics().horizontalAdvance(tr(label)));
+  }
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  setMinimumWidth(kColumns * (widest + margin) + 2 * frameWidth());
 }
 
 void ValueGrid::setValue(ValueCell::Cell cell, const QString& text) {
