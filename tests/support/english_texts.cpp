@@ -140,7 +140,8 @@ class Collector {
         text(cell, item->text());
         // Fixed cells are the grid's titles; what a user types may scroll.
         if (!(item->flags() & Qt::ItemIsEditable)) {
-          fits(cell, item->text(), metrics, grid->columnWidth(column) - margin);
+          // The grid line takes a pixel of the column.
+          fits(cell, item->text(), metrics, grid->columnWidth(column) - margin - (grid->showGrid() ? 1 : 0));
         }
       }
     }

@@ -51,13 +51,14 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
       setItem(row, column, item);
     }
   }
-  // The columns share the width evenly: each must hold the widest label whole.
+  // The columns share the width evenly: each must hold the widest label whole, beside its
+  // grid line.
   int widest = 0;
   for (const auto& labels : kLabels) {
     for (const char* label : labels) widest = std::max(widest, fontMetrics().horizontalAdvance(tr(label)));
   }
   const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  setMinimumWidth(kColumns * (widest + margin) + 2 * frameWidth());
+  setMinimumWidth(kColumns * (widest + margin + 1) + 2 * frameWidth());
 }
 
 void ValueGrid::setValue(ValueCell::Cell cell, const QString& text) {
