@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "console_settings.h"
 #include "console_windows.h"
+#include "interface_language.h"
 #include "qlx_version.h"
 #include "signal_closer.h"
 #include "start_options.h"
@@ -53,6 +55,12 @@ int main(int argc, char** argv) {
   const auto options = qlx::app::ParseStartOptions(QApplication::arguments(), &error);
   if (!options) return RefuseArguments(error);
   if (const auto status = AnswerWithoutWindow(*options)) return *status;
+
+  // Before the first window: every text is looked up as it is built.
+  const qlx::platform::Language language =
+      qlx::platform::ChooseLanguage(options->language, qEnvironmentVariable("QLX_LANG"),
+                                    qlx::platform::SavedLanguage(qlx::ConsoleSettingsPath()));
+  qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), language);
 
   qlx::app::ConsoleWindows windows;
   windows.PresetPort(options->port, options->baud);

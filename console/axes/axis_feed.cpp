@@ -2,11 +2,13 @@
 
 #include <QFile>
 
+#include "qt_text.h"
+
 namespace qlx::axes {
 
 void LoadSpeedPositionFromDialog(const ui::DialogHooks& hooks, QWidget* parent,
                                  SpeedPositionData& data) {
-  const QString path = hooks.askOpenFile(parent, QString::fromUtf8(kSpeedPositionFilter));
+  const QString path = hooks.askOpenFile(parent, ui::WindowText(kSpeedPositionFilter));
   if (path.isEmpty()) return;
   ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data);
 }

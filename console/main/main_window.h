@@ -41,6 +41,7 @@ class LinkThread;
 class RecordingControl;
 class StreamFeed;
 class MonitorChart;
+class LanguageMenu;
 class QlxStatusBar;
 class ValueGrid;
 }  // namespace qlx::ui
@@ -94,6 +95,7 @@ class CQLXDlg : public QMainWindow {
   // The file menu's recent trajectory files, newest first.
   const std::vector<std::string>& recentFiles() const { return consoleSettings_.recentFiles; }
   QMenu* fileMenu() const { return fileMenu_; }
+  qlx::ui::LanguageMenu* languageMenu() const { return languageMenu_; }
 
  public slots:
   void loadTrajectory();
@@ -144,6 +146,8 @@ class CQLXDlg : public QMainWindow {
   QMargins windowFrame() const;
   // The screen area windows may take (without panels and docks).
   QRect availableArea() const;
+  // Makes each status-bar part wide enough for every text it may show.
+  void showStatusPartTexts();
   void setMonitorLive(bool live);
   void showRunStateOutcome(qlx::RunState state, bool confirmed);
   void showEmergencyStopOutcome(bool answered);
@@ -177,6 +181,7 @@ class CQLXDlg : public QMainWindow {
   qlx::ui::RecordingControl* recording_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> recentActions_;
+  qlx::ui::LanguageMenu* languageMenu_ = nullptr;
   qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 
   qlx::DriveLink link_;

@@ -5,6 +5,7 @@
 // posPlot, velPlot, accPlot, saveAction, aboutAction.
 
 #include <QMainWindow>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,6 +20,13 @@ class QAction;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+namespace qlx::ui {
+class LanguageMenu;
+}
+
+// The editor's own settings file (the language of its window), beside the console's settings
+// when plotwick runs from a build tree, else in the user's configuration folder.
+std::filesystem::path PlotwickSettingsPath();
 
 // The windows the editor opens to ask or tell the user something. Tests replace them so nothing
 // blocks; the defaults open the real dialogs.
@@ -32,6 +40,8 @@ struct PlotwickHooks {
   // Points out something doubtful in a command that went through (a formula ending in an
   // operator); may be left empty.
   std::function<void(QWidget* parent, const QString& text)> showWarning;
+  // Says something that needs no answer (the language menu's note).
+  std::function<void(QWidget* parent, const QString& text)> showMessage;
   // Shows the about box.
   std::function<void(QWidget* parent)> showAbout;
 
@@ -69,6 +79,7 @@ class CPlotwickDlg : public QMainWindow {
   QPushButton* draw_ = nullptr;
   QAction* save_ = nullptr;
   QAction* about_ = nullptr;
+  qlx::ui::LanguageMenu* languageMenu_ = nullptr;
   CCurveCtrl* plots_[3] = {nullptr, nullptr, nullptr};
   KeySwallower* keySwallower_ = nullptr;
   PlotwickHooks hooks_;
