@@ -108,10 +108,14 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   comPortList_ = qlx::platform::AvailableSerialPorts();
 
   monitorTimer_ = new QTimer(this);
+  monitorTimer_->setObjectName(QStringLiteral("monitorTimer"));
   linkTimer_ = new QTimer(this);
+  linkTimer_->setObjectName(QStringLiteral("linkTimer"));
   feedTimer_ = new QTimer(this);
+  feedTimer_->setObjectName(QStringLiteral("feedTimer"));
   feedTimer_->setTimerType(Qt::PreciseTimer);
   startupTimer_ = new QTimer(this);
+  startupTimer_->setObjectName(QStringLiteral("startupTimer"));
   startupTimer_->setSingleShot(true);
   connect(monitorTimer_, &QTimer::timeout, this, &CQLXDlg::monitorTick);
   connect(linkTimer_, &QTimer::timeout, this, &CQLXDlg::linkStateTick);
@@ -170,10 +174,12 @@ void CQLXDlg::buildWidgets() {
   layout->addLayout(channels);
 
   chart_ = new qlx::ui::MonitorChart(central);
+  chart_->setObjectName(QStringLiteral("monitorChart"));
   chart_->setMinimumHeight(200);
   layout->addWidget(chart_, 1);
 
   grid_ = new qlx::ui::ValueGrid(central);
+  grid_->setObjectName(QStringLiteral("valueGrid"));
   grid_->setFixedHeight(5 * (fontMetrics().height() + 8) + 2);
   layout->addWidget(grid_);
 
@@ -194,6 +200,7 @@ void CQLXDlg::buildWidgets() {
   setCentralWidget(central);
 
   statusBar_ = new qlx::ui::QlxStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("partsBar"));
   setStatusBar(statusBar_);
 
   connect(load_, &QPushButton::clicked, this, &CQLXDlg::loadTrajectory);
@@ -211,6 +218,7 @@ void CQLXDlg::buildWidgets() {
 
 void CQLXDlg::buildMenus() {
   fileMenu_ = menuBar()->addMenu(tr("文件"));
+  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
   fileMenu_->addAction(tr("加载轨迹文件…"), this, &CQLXDlg::loadTrajectory);
   fileMenu_->addSeparator();
   // The recent files go between the two separators.
@@ -274,16 +282,6 @@ void CQLXDlg::applyChannelSelections() {
   };
   select(channel1_, settings_.channel1);
   select(channel2_, settings_.channel2);
-}
-
-QTimer* CQLXDlg::timer(int id) const {
-  switch (id) {
-    case 1: return monitorTimer_;
-    case 2: return linkTimer_;
-    case 3: return feedTimer_;
-    case 4: return startupTimer_;
-    default: return nullptr;
-  }
 }
 
 QRect CQLXDlg::clientRectOnScreen() const {

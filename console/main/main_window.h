@@ -69,17 +69,10 @@ class CQLXDlg : public QMainWindow {
   // all three moved on the screen as needed.
   void ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow);
 
-  // What the window shows and holds, for the program's tests.
-  qlx::ui::QlxStatusBar* partsBar() const { return statusBar_; }
-  qlx::ui::ValueGrid* valueGrid() const { return grid_; }
-  qlx::ui::MonitorChart* chart() const { return chart_; }
-  QComboBox* channel1Combo() const { return channel1_; }
-  QComboBox* channel2Combo() const { return channel2_; }
-  QPushButton* loadButton() const { return load_; }
-  QPushButton* runStateButton() const { return runState_; }
-  QPushButton* streamButton() const { return stream_; }
-  QPushButton* flashButton() const { return flash_; }
-  QTimer* timer(int id) const;
+  // What the window holds. Its widgets, timers and menus are found by object name: partsBar,
+  // valueGrid, monitorChart, channel1Combo, channel2Combo, loadButton, runStateButton,
+  // streamButton, flashButton, monitorTimer, linkTimer, feedTimer, startupTimer, fileMenu,
+  // languageChoice.
   const qlx::MonitorHistory& history() const { return history_; }
   const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
   const qlx::FeederState& feeder() const;
@@ -94,8 +87,6 @@ class CQLXDlg : public QMainWindow {
   qlx::ui::RecordingControl& recording() const { return *recording_; }
   // The file menu's recent trajectory files, newest first.
   const std::vector<std::string>& recentFiles() const { return consoleSettings_.recentFiles; }
-  QMenu* fileMenu() const { return fileMenu_; }
-  qlx::ui::LanguageMenu* languageMenu() const { return languageMenu_; }
 
  public slots:
   void loadTrajectory();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "atomic_file.h"
+#include "combo_delegate.h"
 #include "console_keys.h"
 #include "dialog_hooks.h"
 #include "param_backup.h"
@@ -46,6 +47,7 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
   grid_ = new QTableWidget(this);
   grid_->setObjectName(QStringLiteral("paramGrid"));
   delegate_ = qlx::ui::SetUpParamGrid(grid_, ports);
+  delegate_->setObjectName(QStringLiteral("paramDropDowns"));
 
   auto makeButton = [this](const QString& text, const char* name) {
     auto* button = new QPushButton(text, this);
@@ -76,6 +78,8 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
   buttons->addWidget(save_, 1, 2);
   export_ = new QAction(tr("导出参数…"), this);
   import_ = new QAction(tr("导入参数…"), this);
+  export_->setObjectName(QStringLiteral("exportAction"));
+  import_->setObjectName(QStringLiteral("importAction"));
   connect(export_, &QAction::triggered, this, &CParamDlg::exportParams);
   connect(import_, &QAction::triggered, this, &CParamDlg::importParams);
   auto* menuBar = new QMenuBar(this);

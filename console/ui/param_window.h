@@ -37,18 +37,9 @@ class CParamDlg : public QWidget {
   // True while a button's operation waits or runs on the link thread.
   bool busy() const;
 
-  QTableWidget* grid() const { return grid_; }
-  qlx::ui::ComboBoxDelegate* dropDowns() const { return delegate_; }
-  QPushButton* connectButton() const { return connect_; }
-  QPushButton* enableButton() const { return enable_; }
-  QPushButton* clearFaultButton() const { return clearFault_; }
-  QPushButton* updateButton() const { return update_; }
-  QPushButton* saveToFlashButton() const { return save_; }
-  QPushButton* readOnceButton() const { return readOnce_; }
-  // "导出参数…" and "导入参数…", in the window's menu and the grid's context menu.
-  QAction* exportAction() const { return export_; }
-  QAction* importAction() const { return import_; }
-
+  // Found by object name: paramGrid, paramDropDowns, connectButton, enableButton,
+  // clearFaultButton, updateButton, saveToFlashButton, readOnceButton, exportAction and
+  // importAction ("导出参数…" and "导入参数…", in the window's menu and the grid's context menu).
   QString cellText(int row) const;
   void setCellText(int row, const QString& text);
 

@@ -16,6 +16,7 @@ LanguageMenu::LanguageMenu(QMenuBar* menuBar, const QString& program,
       settingsFile_(std::move(settingsFile)),
       tell_(std::move(tell)) {
   menu_ = menuBar->addMenu(tr("语言"));
+  setObjectName(QStringLiteral("languageChoice"));
   menu_->setObjectName(QStringLiteral("languageMenu"));
   auto* group = new QActionGroup(menu_);
   chinese_ = menu_->addAction(tr("中文"));

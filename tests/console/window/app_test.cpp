@@ -97,10 +97,10 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       window.show();
       ASSERT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow")) != nullptr; }));
       EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
-      EXPECT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->connectButton()->text() == "断开"; }))
+      EXPECT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->findChild<QPushButton*>(QStringLiteral("connectButton"))->text() == "断开"; }))
           << "baud '" << baud.toStdString() << "'";
       EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::BaudRate), "115200");
-      EXPECT_TRUE(window.timer(1)->isActive());
+      EXPECT_TRUE(MainTimer(window, 1)->isActive());
     }
     CloseCom();
     bus.Stop();

@@ -47,7 +47,7 @@ TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
 
 // The status bar's parts draw their texts themselves: each holds its text whole.
 void ExpectEnglishStatus(const CQLXDlg& window, const char* when) {
-  const ui::StatusParts* parts = window.partsBar()->parts();
+  const ui::StatusParts* parts = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
   for (int part = 0; part < ui::kStatusParts; ++part) {
     const QString text = parts->text(part);
     EXPECT_FALSE(HasChineseCharacter(text)) << when << ", part " << part << ": " << text.toStdString();
@@ -94,7 +94,7 @@ TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
   ASSERT_TRUE(session.connect());
   environment.messages.clear();
   session.params().setCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));
-  session.params().updateButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.settle();
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_EQ(environment.messages[0].toStdString(),

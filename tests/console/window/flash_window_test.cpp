@@ -34,17 +34,17 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
 
   const qsizetype messagesBefore = environment.messages.size();
   QSignalSpy finished(&window, &CQLXDlg::flashDownloadFinished);
-  window.flashButton()->click();
-  EXPECT_TRUE(window.partsBar()->progress()->isVisible());
+  window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
+  EXPECT_TRUE(window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
   EXPECT_TRUE(window.linkThread().pending(QStringLiteral("flash")));
-  window.flashButton()->click();  // a second press while one runs does nothing
+  window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();  // a second press while one runs does nothing
 
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
   EXPECT_EQ(session.part(5), "完成");
   EXPECT_EQ(session.partColour(5), QColor(0, 255, 0));
-  EXPECT_FALSE(window.partsBar()->progress()->isVisible());
+  EXPECT_FALSE(window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
   EXPECT_EQ(environment.messages.size(), messagesBefore);
 
   SpeedPositionData data;
@@ -55,7 +55,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   ASSERT_GE(image.size(), expected.size());
   EXPECT_EQ(std::vector<std::uint16_t>(image.begin(), image.begin() + expected.size()), expected);
   // The timers run again once the line is free.
-  EXPECT_TRUE(window.timer(1)->isActive());
+  EXPECT_TRUE(MainTimer(window, 1)->isActive());
 }
 
 TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
@@ -69,9 +69,9 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   auto* job = window.findChild<ui::FlashDownloadJob*>();
   ASSERT_NE(job, nullptr);
   QSignalSpy texts(job, &ui::FlashDownloadJob::statusChanged);
-  window.flashButton()->click();
-  ASSERT_TRUE(WaitFor([&] { return window.partsBar()->progress()->value() > 10; }, 20000));
-  QTest::keyClick(window.loadButton(), Qt::Key_Escape);
+  window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
+  ASSERT_TRUE(WaitFor([&] { return window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->value() > 10; }, 20000));
+  QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("loadButton")), Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
   ASSERT_FALSE(texts.isEmpty());

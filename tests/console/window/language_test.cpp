@@ -72,7 +72,7 @@ class LanguageMenuTest : public ::testing::Test {
 // the language chosen that it takes effect with the next start.
 TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
   ConsoleSession session(environment);
-  ui::LanguageMenu* menu = session.window().languageMenu();
+  ui::LanguageMenu* menu = session.window().findChild<ui::LanguageMenu*>(QStringLiteral("languageChoice"));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->menu()->title(), "语言");
   EXPECT_TRUE(menu->action(Language::Chinese)->isChecked());

@@ -84,11 +84,11 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
     EXPECT_EQ(session.partColour(i), parts[i].second) << "part " << i;
   }
   // Part edges keep their order and the last part reaches the end.
-  const ui::StatusParts* bar = window.partsBar()->parts();
+  const ui::StatusParts* bar = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
   for (int i = 1; i < 6; ++i) EXPECT_EQ(bar->partRect(i).left(), bar->partRect(i - 1).right() + 1);
   EXPECT_EQ(bar->partRect(5).right(), bar->width() - 1);
 
-  ui::ValueGrid* grid = window.valueGrid();
+  ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   ASSERT_EQ(grid->rowCount(), 5);
   ASSERT_EQ(grid->columnCount(), 4);
   EXPECT_EQ(grid->item(0, 0)->text(), "设定位置(脉冲)");
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_EQ(grid->item(3, 2)->background().color(), QColor(200, 200, 240));
   EXPECT_TRUE(grid->item(0, 1)->text().isEmpty());
 
-  ui::MonitorChart* chart = window.chart();
+  ui::MonitorChart* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
   EXPECT_EQ(chart->bottomAxis()->min(), 0);
   EXPECT_EQ(chart->bottomAxis()->max(), 100);
   EXPECT_EQ(chart->leftAxis()->max(), 10);
@@ -107,14 +107,14 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_EQ(chart->series1()->name(), "pos");
   EXPECT_EQ(window.history().Samples(0).size(), 100u);
 
-  EXPECT_EQ(window.channel1Combo()->count(), 4);
-  EXPECT_EQ(window.channel1Combo()->itemText(3), "速度实际值");
-  EXPECT_EQ(window.channel1Combo()->currentIndex(), 0);
-  EXPECT_EQ(window.channel2Combo()->currentIndex(), 1);
-  EXPECT_EQ(window.runStateButton()->text(), "QLX ");
-  EXPECT_FALSE(window.streamButton()->isEnabled());
-  EXPECT_FALSE(window.flashButton()->isEnabled());
-  for (int id : {1, 2, 3}) EXPECT_FALSE(window.timer(id)->isActive());
+  EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->count(), 4);
+  EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->itemText(3), "速度实际值");
+  EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
+  EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
+  EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("runStateButton"))->text(), "QLX ");
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
+  for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(window, id)->isActive());
 
   for (auto [menu, entry] : {std::pair{"参数设置", "参数设置"}, {"参数设置", "其他"},
                              {"组网", "组网(多轴)"}, {"组网", "2D轨迹"}, {"组网", "3D轨迹"},
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
   ASSERT_NE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")), nullptr);
   EXPECT_TRUE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
   EXPECT_TRUE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"))->isVisible());
-  EXPECT_FALSE(window.timer(4)->isActive());
+  EXPECT_FALSE(MainTimer(window, 4)->isActive());
 
   const QRect main = window.geometry();
   const QRect params = window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->geometry();
@@ -158,40 +158,40 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_EQ(session.part(5), "成功加载QLX文件");
   EXPECT_EQ(session.partColour(5), kGreen);
-  EXPECT_TRUE(window.streamButton()->isEnabled());
-  EXPECT_TRUE(window.flashButton()->isEnabled());
+  EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
+  EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
 
   session.load(bad);
   EXPECT_EQ(session.part(5), "加载文件长度不符，请检查文件");
   EXPECT_EQ(session.partColour(5), kRed);
-  EXPECT_FALSE(window.streamButton()->isEnabled());
-  EXPECT_FALSE(window.flashButton()->isEnabled());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   EXPECT_EQ(window.trajectory().positions.size(), 2u);  // the points read stay loaded
   EXPECT_EQ(window.windowTitle(), "bad.txt - QLX");
 
   session.load(good);
-  ASSERT_TRUE(window.flashButton()->isEnabled());
+  ASSERT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   session.load({});  // cancelled
-  EXPECT_FALSE(window.streamButton()->isEnabled());
-  EXPECT_FALSE(window.flashButton()->isEnabled());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   session.load(environment.folder() / "missing.txt");  // unreadable: nothing shown
   EXPECT_EQ(session.part(5), "成功加载QLX文件");
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
-  EXPECT_FALSE(window.flashButton()->isEnabled());
+  EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   ConsoleSession session(environment);
   CQLXDlg& window = session.window();
-  window.channel1Combo()->setCurrentIndex(1);  // actual position
-  window.channel2Combo()->setCurrentIndex(2);  // set speed
+  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);  // actual position
+  window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(2);  // set speed
   // The drive's built-in sine keeps positions and speeds moving.
   for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1}, {315, 2}, {317, 0},
                             {318, 5000}, {319, 400}, {320, 0}, {316, 1}}) {
     session.bus().WriteRegister(1, reg, value);
   }
   ASSERT_TRUE(session.connect());
-  ui::MonitorChart* chart = window.chart();
+  ui::MonitorChart* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
   ASSERT_TRUE(WaitFor([&] {
     return chart->series1()->count() == 100 && chart->series1()->at(99).y() != 0 &&
            chart->series2()->at(99).y() != 0;
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   WaitFor([&] { return chart->series1()->at(95).y() != 0; });
   window.stopMainTimers();
 
-  ui::ValueGrid* grid = window.valueGrid();
+  ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   EXPECT_EQ(chart->series1()->at(99).y(), grid->value(ui::ValueCell::ActualPosition).toDouble());
   EXPECT_DOUBLE_EQ(chart->series2()->at(99).y(), grid->value(ui::ValueCell::SetSpeed).toDouble());
   EXPECT_EQ(chart->series2()->count(), 100);
@@ -251,21 +251,21 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
   } choices[] = {{"Run", 1, "运行命令已确认"}, {"Pause", 2, "暂停命令已确认"}, {"Stop", 0, "停止命令已确认"}};
   for (const auto& choice : choices) {
     ChooseFromNextPopup(choice.entry);
-    session.window().runStateButton()->click();
+    session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
     session.settle();
     EXPECT_EQ(session.bus().ReadRegister(1, 316), choice.value) << choice.entry;
     EXPECT_EQ(session.part(5), choice.confirmation);
     EXPECT_EQ(session.partColour(5), kGrey);
   }
   ChooseFromNextPopup("");  // dismissed: nothing written
-  session.window().runStateButton()->click();
+  session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
   session.settle();
   EXPECT_EQ(session.bus().ReadRegister(1, 316), 0);
 
   // A drive that does not confirm is named as such.
   session.bus().Stop();
   ChooseFromNextPopup("Run");
-  session.window().runStateButton()->click();
+  session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
   EXPECT_TRUE(WaitFor([&] { return session.part(5) == "运行命令未得到驱动器确认"; }));
   EXPECT_EQ(session.partColour(5), kRed);
 }
@@ -274,18 +274,18 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
   session.window().stopMainTimers();
-  QTest::keyClick(session.window().runStateButton(), Qt::Key_Return);
-  QTest::keyClick(session.window().channel1Combo(), Qt::Key_Escape);
+  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("runStateButton")), Qt::Key_Return);
+  QTest::keyClick(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo")), Qt::Key_Escape);
   session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
   EXPECT_EQ(session.part(5), "急停已发送");
-  QTest::keyClick(session.params().grid(), Qt::Key_Escape);
+  QTest::keyClick(session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), Qt::Key_Escape);
   session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
 
-  session.params().connectButton()->click();  // port closed: the probe fails, nothing is sent
+  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();  // port closed: the probe fails, nothing is sent
   session.settle();
-  QTest::keyClick(session.window().loadButton(), Qt::Key_Escape);
+  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("loadButton")), Qt::Key_Escape);
   session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
   EXPECT_EQ(session.part(5), "急停未得到驱动器应答");
@@ -305,30 +305,30 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
     EXPECT_TRUE(secondary()->isVisible()) << entry;
-    for (int id : {1, 2, 3}) EXPECT_FALSE(window.timer(id)->isActive()) << entry << " timer " << id;
+    for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
     MenuAction(window, "组网", entry)->trigger();
     EXPECT_FALSE(secondary()->isVisible()) << entry;
   }
   // The axis network window's close button starts them again.
   window.startMainTimers();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
-  ASSERT_FALSE(window.timer(1)->isActive());
+  ASSERT_FALSE(MainTimer(window, 1)->isActive());
   QMetaObject::invokeMethod(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow")), "mainTimersRestartRequested");
-  EXPECT_TRUE(window.timer(1)->isActive());
-  EXPECT_TRUE(window.timer(3)->isActive());
+  EXPECT_TRUE(MainTimer(window, 1)->isActive());
+  EXPECT_TRUE(MainTimer(window, 3)->isActive());
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   ConsoleSession session(environment);
   CQLXDlg& window = session.window();
   ASSERT_TRUE(session.connect());
-  ui::ValueGrid* grid = window.valueGrid();
+  ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   const auto position = ui::ValueCell::ActualPosition;
   ASSERT_TRUE(WaitFor([&] {
     return !grid->value(position).isEmpty() && session.partColour(1) == kGreen;
   }));
   EXPECT_FALSE(grid->stale());
-  EXPECT_TRUE(window.chart()->note().isEmpty());
+  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
 
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   EXPECT_TRUE(window.monitoringPaused());
@@ -337,16 +337,16 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_EQ(session.partColour(1), kGrey) << "the link state is no longer watched";
   EXPECT_TRUE(grid->stale());
   EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(), ui::kStaleValueColour);
-  EXPECT_TRUE(window.chart()->stale());
-  EXPECT_EQ(window.chart()->note(), "监控已暂停");
+  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->stale());
+  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(), "监控已暂停");
 
   // The axis network window's close button hands the link back.
   window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))->close();
   EXPECT_FALSE(window.monitoringPaused());
   EXPECT_EQ(session.part(5), "监控已恢复");
   EXPECT_FALSE(grid->stale());
-  EXPECT_FALSE(window.chart()->stale());
-  EXPECT_TRUE(window.chart()->note().isEmpty());
+  EXPECT_FALSE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->stale());
+  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
   EXPECT_TRUE(WaitFor([&] { return session.partColour(1) == kGreen; }));
 
   // Closing the 3D window restarts nothing: the pause stays in view.
@@ -356,15 +356,15 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   session.settle();
   EXPECT_TRUE(window.monitoringPaused());
   EXPECT_TRUE(grid->stale());
-  EXPECT_EQ(window.chart()->note(), "监控已暂停");
+  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(), "监控已暂停");
 
   // A disconnect ends the pause: the values stay grey, the link part says why.
   window.startMainTimers();
-  session.params().connectButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
   EXPECT_FALSE(window.monitoringPaused());
   EXPECT_TRUE(grid->stale());
-  EXPECT_TRUE(window.chart()->note().isEmpty());
+  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
   EXPECT_EQ(session.part(1), "断开");
 }
 
@@ -430,8 +430,8 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
     QTableWidget* grid;
     QWidget* chart;
   } windows[] = {
-      {"main", &window, window.valueGrid(), window.chart()},
-      {"parameters", session.params().window(), session.params().grid(), nullptr},
+      {"main", &window, window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid")), window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))},
+      {"parameters", session.params().window(), session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), nullptr},
       {"axis network", network, network->Grid(), network->findChild<QChartView*>()},
   };
   for (const auto& w : windows) {

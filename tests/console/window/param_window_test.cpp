@@ -57,17 +57,17 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.params().cellText(ParamRow::RunMode), "内置正弦曲线");
   EXPECT_EQ(session.params().cellText(ParamRow::QlxPeriod), "7");
   EXPECT_TRUE(session.window().link().Connected());
-  for (int id : {1, 2, 3}) EXPECT_TRUE(session.window().timer(id)->isActive()) << "timer " << id;
-  EXPECT_EQ(session.window().timer(3)->interval(), 5);
+  for (int id : {1, 2, 3}) EXPECT_TRUE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
+  EXPECT_EQ(MainTimer(session.window(), 3)->interval(), 5);
 
-  session.params().connectButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
 
   session.settle();
-  EXPECT_EQ(session.params().connectButton()->text(), "连接");
+  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "连接");
   EXPECT_EQ(session.part(1), "断开");
   EXPECT_EQ(session.partColour(1), kRed);
   EXPECT_FALSE(session.window().link().Connected());
-  for (int id : {1, 2, 3}) EXPECT_FALSE(session.window().timer(id)->isActive()) << "timer " << id;
+  for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
 }
 
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
@@ -79,12 +79,12 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   EXPECT_EQ(session.part(5), "与驱动器通讯失败");
   EXPECT_EQ(session.part(1), "断开");
   EXPECT_EQ(session.partColour(1), kRed);
-  EXPECT_FALSE(session.window().timer(1)->isActive());
+  EXPECT_FALSE(MainTimer(session.window(), 1)->isActive());
 
   session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
-  session.params().connectButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  EXPECT_EQ(session.params().connectButton()->text(), "连接");
+  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "连接");
   EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
   EXPECT_EQ(session.partColour(5), kGrey);
 }
@@ -99,9 +99,9 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
 
   session.params().setCellText(ParamRow::Port, "COM12");
   session.params().setCellText(ParamRow::BaudRate, "115200");
-  session.params().connectButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  EXPECT_EQ(session.params().connectButton()->text(), "断开");
+  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
   EXPECT_EQ(session.part(5), "连接到驱动器");
 
   if (previous.isEmpty()) qunsetenv("KOLVANE_PORT_DIR"); else qputenv("KOLVANE_PORT_DIR", previous);
@@ -114,7 +114,7 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
       {12, 2}, {36, 1}, {37, 2}, {87, 3}, {313, 9}, {314, 11}, {315, 1}, {316, 2},
       {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6}, {321, 8}};
   for (auto [reg, value] : registers) session.bus().WriteRegister(1, reg, value);
-  session.params().readOnceButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
   session.settle();
 
   const std::pair<int, const char*> rows[] = {
@@ -142,7 +142,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
       {ParamRow::RunCount, "2"},             {ParamRow::FlashRunInterval, "3"},
       {ParamRow::DriveAddress, "2"},         {ParamRow::Filter, "1"}};
   for (auto [row, text] : rows) params.setCellText(row, text);
-  params.updateButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.settle();
 
   EXPECT_EQ(session.window().link().DriveAddress(), 2);
@@ -159,33 +159,33 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
   CParamDlg& params = session.params();
-  ASSERT_EQ(params.enableButton()->text(), "电机使能");
+  ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
 
-  params.enableButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
 
   session.settle();
-  EXPECT_EQ(params.enableButton()->text(), "电机释放");
+  EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机释放");
   EXPECT_EQ(session.part(3), "使能");
   EXPECT_EQ(session.partColour(3), kGreen);
   EXPECT_NE(session.bus().ReadRegister(1, 40), 0);
   EXPECT_TRUE(session.window().link().MotorEnabled());
 
-  params.enableButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
 
   session.settle();
-  EXPECT_EQ(params.enableButton()->text(), "电机使能");
+  EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
   EXPECT_EQ(session.part(3), "释放");
   EXPECT_EQ(session.partColour(3), kRed);
   EXPECT_EQ(session.bus().ReadRegister(1, 40), 0);
 
-  params.clearFaultButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("clearFaultButton"))->click();
 
   session.settle();
   EXPECT_EQ(session.part(5), "清除故障");
   EXPECT_EQ(session.bus().Counters(1).faultClears, 1u);
 
   QSignalSpy saved(&params, &CParamDlg::saveToFlashFinished);
-  params.saveToFlashButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("saveToFlashButton"))->click();
   session.settle();
   ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
@@ -238,11 +238,11 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
     const QString kept = params.cellText(c.row);
     const std::size_t before = FramesReceived(log);
     params.setCellText(c.row, QString::fromUtf8(c.text));
-    params.updateButton()->click();
+    params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
     session.settle();
     ASSERT_FALSE(environment.messages.isEmpty());
     EXPECT_EQ(environment.messages.last(), QString::fromUtf8(c.message));
-    EXPECT_EQ(params.grid()->currentRow(), c.row) << c.text;
+    EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row) << c.text;
     EXPECT_EQ(FramesReceived(log), before) << c.text << ": nothing may reach the line";
     EXPECT_EQ(session.window().link().DriveAddress(), 1) << c.text;
     params.setCellText(c.row, kept);
@@ -252,7 +252,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   // A number in range goes through.
   const qsizetype messages = environment.messages.size();
   params.setCellText(ParamRow::QlxPeriod, " 9 ");
-  params.updateButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.settle();
   EXPECT_EQ(session.bus().ReadRegister(1, 313), 9);
   EXPECT_EQ(environment.messages.size(), messages);
@@ -261,7 +261,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
 TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   ConsoleSession session(environment);
   CParamDlg& params = session.params();
-  QTableWidget* grid = params.grid();
+  QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
   // active window, whose editor keeps the focus until Enter.
   ASSERT_TRUE(WaitFor([&] {
@@ -290,9 +290,9 @@ TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
   CParamDlg& params = session.params();
   ASSERT_TRUE(params.cellText(ParamRow::BaudRate).isEmpty());
   params.setCellText(ParamRow::Port, QString::fromStdString(session.bus().SlavePath()));
-  params.connectButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  EXPECT_EQ(params.connectButton()->text(), "断开");
+  EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
   EXPECT_EQ(session.part(5), "连接到驱动器");
   EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
 }
@@ -337,7 +337,7 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   // Neither: only the written text.
   const qsizetype messages = environment.messages.size();
   session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
-  session.params().connectButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
   EXPECT_EQ(session.part(5), written);
   EXPECT_EQ(environment.messages.size(), messages);
@@ -347,7 +347,7 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   ConsoleSession session(environment);
   CParamDlg& params = session.params();
-  QTableWidget* grid = params.grid();
+  QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   EXPECT_EQ(params.windowTitle(), "参数表");
   ASSERT_EQ(grid->rowCount(), 18);
   ASSERT_EQ(grid->columnCount(), 2);
@@ -377,7 +377,7 @@ TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   EXPECT_TRUE(editable(6, 1));
   EXPECT_TRUE(editable(16, 1));
 
-  const ui::ComboBoxDelegate* dropDowns = params.dropDowns();
+  const ui::ComboBoxDelegate* dropDowns = params.findChild<ui::ComboBoxDelegate*>(QStringLiteral("paramDropDowns"));
   for (int row : {1, 2, 3, 4, 5, 8, 9}) EXPECT_NE(dropDowns->rowOptions(row), nullptr) << row;
   for (int row : {6, 7, 10, 11, 12, 13, 16, 17}) EXPECT_EQ(dropDowns->rowOptions(row), nullptr) << row;
   EXPECT_TRUE(dropDowns->rowOptions(1)->editable);

@@ -23,16 +23,16 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   ASSERT_TRUE(session.connect());
   session.bus().WriteRegister(1, 313, 2);  // a point every 2 ms
 
-  window.streamButton()->click();
-  EXPECT_EQ(window.streamButton()->text(), "实时数据停止");
+  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
+  EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text(), "实时数据停止");
   window.writeRunState(RunState::Run);
   session.settle();
   ASSERT_EQ(session.bus().ReadRegister(1, 316), 1);
 
   // More than one pass: the trajectory repeats while streaming stays on.
   ASSERT_TRUE(WaitFor([&] { return session.bus().Consumed(1).count >= kPoints + 10; }, 20000));
-  window.streamButton()->click();
-  EXPECT_EQ(window.streamButton()->text(), "实时数据发送");
+  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
+  EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text(), "实时数据发送");
   session.settle();  // a tick under way when streaming stopped still ends
   const std::int32_t resumeAt = window.feeder().nextIndex;
 
@@ -43,8 +43,8 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
     EXPECT_EQ(consumed.points[k].speed, 1) << "point " << k;
   }
   EXPECT_GT(session.bus().Motion(1).setPosition, 0);
-  EXPECT_FALSE(window.valueGrid()->value(ui::ValueCell::SentPosition).isEmpty());
-  EXPECT_FALSE(window.valueGrid()->value(ui::ValueCell::QueueStatus).isEmpty());
+  EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))->value(ui::ValueCell::SentPosition).isEmpty());
+  EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))->value(ui::ValueCell::QueueStatus).isEmpty());
 
   // Streaming off: the index stays where it was and nothing more is queued.
   WaitFor([&] { return false; }, 100);
@@ -59,7 +59,7 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   CQLXDlg& window = session.window();
   session.load(environment.writeFile("ramp.txt", RampText(40)));
   ASSERT_TRUE(session.connect());
-  window.streamButton()->click();
+  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   ASSERT_TRUE(WaitFor([&] { return session.bus().Counters(1).pointsQueued > 10; }));
 
   int ticks = 0;
@@ -72,7 +72,7 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
 
   session.removeBus();  // the device is gone
-  ASSERT_TRUE(WaitFor([&] { return window.streamButton()->text() == "实时数据发送"; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() == "实时数据发送"; }, 10000));
   // Silent in the middle of a burst, the link may already have stopped the stream because it
   // could not tell whether the last point arrived; otherwise the lost port stopped it.
   const QStringList reasons{"串口失效，已停止发送", "无法确认驱动器是否收到数据点，已停止发送"};

@@ -47,8 +47,8 @@ TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKey
     for (int row = 1; row <= 17; ++row) {
       EXPECT_EQ(session.params().cellText(row), row == 16 ? "1" : "") << "row " << row;
     }
-    EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 0);
-    EXPECT_EQ(session.window().channel2Combo()->currentIndex(), 1);
+    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
+    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
   }
   const std::pair<int, const char*> defaults[] = {
       {1, ""},       {15, ""}, {16, "1"}, {17, "20000"}, {18, "-10000"},
@@ -76,9 +76,9 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
     EXPECT_EQ(session.params().cellText(16), "3");
     EXPECT_EQ(session.params().cellText(17), "");  // the filter is not kept
     EXPECT_EQ(session.window().link().DriveAddress(), 3);
-    EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 3);
-    EXPECT_EQ(session.window().channel2Combo()->currentIndex(), 2);
-    session.window().channel1Combo()->setCurrentIndex(1);
+    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 3);
+    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 2);
+    session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
     SetParamText(2, "115200");
   }
   const std::pair<int, const char*> written[] = {
@@ -96,7 +96,7 @@ TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
   EXPECT_EQ(session.params().cellText(4), "电流");
   EXPECT_EQ(session.params().cellText(6), "");  // after the gap at PARAM5
   EXPECT_EQ(session.params().cellText(16), "1");
-  EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 0);
+  EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
 }
 
 TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
@@ -106,7 +106,7 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
   {
     ConsoleSession session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
-    EXPECT_EQ(session.window().channel1Combo()->currentIndex(), -1);
+    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), -1);
     EXPECT_EQ(session.window().channel1(), 7);
   }
   EXPECT_EQ(Key(21), "7");

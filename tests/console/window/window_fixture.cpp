@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <fstream>
@@ -23,6 +24,12 @@ namespace qlx::test {
 
 void ResetConsoleState() {
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) SetParamText(row, "");
+}
+
+QTimer* MainTimer(const CQLXDlg& window, int id) {
+  static const char* const kNames[] = {"monitorTimer", "linkTimer", "feedTimer", "startupTimer"};
+  if (id < 1 || id > 4) return nullptr;
+  return window.findChild<QTimer*>(QLatin1String(kNames[id - 1]));
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
@@ -125,9 +132,9 @@ CParamDlg& ConsoleSession::params() {
 bool ConsoleSession::connect() {
   params().setCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
   params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
-  params().connectButton()->click();
+  params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   settle();
-  return params().connectButton()->text() == ui::WindowText(kDisconnectCaption);
+  return params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text() == ui::WindowText(kDisconnectCaption);
 }
 
 void ConsoleSession::settle() {
@@ -139,11 +146,11 @@ void ConsoleSession::settle() {
 
 void ConsoleSession::load(const std::filesystem::path& file) {
   environment_.nextOpenFile = QString::fromStdString(file.string());
-  window_->loadButton()->click();
+  window_->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
 }
 
-QString ConsoleSession::part(int index) const { return window_->partsBar()->text(index); }
+QString ConsoleSession::part(int index) const { return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->text(index); }
 
-QColor ConsoleSession::partColour(int index) const { return window_->partsBar()->colour(index); }
+QColor ConsoleSession::partColour(int index) const { return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->colour(index); }
 
 }  // namespace qlx::test

@@ -19,6 +19,7 @@
 #include "dialog_hooks.h"
 
 class CQLXDlg;
+class QTimer;
 class CParamDlg;
 
 namespace qlx::app {
@@ -29,6 +30,9 @@ namespace qlx::test {
 
 // The parameter texts (kept process-wide, as the console keeps them) back to their start values.
 void ResetConsoleState();
+
+// The main window's timers by their number: 1 monitor, 2 link state, 3 feed, 4 start-up.
+QTimer* MainTimer(const CQLXDlg& window, int id);
 
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);

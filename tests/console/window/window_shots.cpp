@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
   qlx::test::ConsoleSession session(environment, options);
   // The windows stay where the console put them when they opened.
   CQLXDlg& window = session.window();
-  window.channel1Combo()->setCurrentIndex(1);  // actual position
-  window.channel2Combo()->setCurrentIndex(3);  // actual speed
+  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);  // actual position
+  window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(3);  // actual speed
   session.load(trajectory);
   // At 115200 baud the feed step sends about 45 points a second beside the monitor's
   // requests: a 40 ms period keeps the drive's queue filled.
@@ -105,13 +105,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qlx_window_shots: the virtual drive did not answer\n");
     return 1;
   }
-  session.params().enableButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
   session.settle();
-  window.streamButton()->click();
+  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   window.writeRunState(qlx::RunState::Run);
   // Ten seconds fill the chart's hundred monitor samples.
   qlx::test::WaitFor([] { return false; }, 11000);
-  session.params().readOnceButton()->click();
+  session.params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
   session.settle();
   if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;
   const bool ok = Save(&window, out, "qlx-main.png") &&

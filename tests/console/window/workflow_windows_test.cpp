@@ -115,7 +115,7 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   ASSERT_NE(start, nullptr);
   start->trigger();
   EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("CSV文件(*.csv)"));
-  QLabel* label = window.partsBar()->recordingLabel();
+  QLabel* label = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->recordingLabel();
   EXPECT_EQ(label->text(), QString::fromUtf8("正在记录：run.csv"));
   EXPECT_FALSE(label->isHidden());
   EXPECT_EQ(start->text(), QString::fromUtf8("停止记录"));
@@ -238,7 +238,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
 
   const fs::path backup = environment.folder() / "drive.txt";
   environment.nextSaveFile = QString::fromStdString(backup.string());
-  params.exportAction()->trigger();
+  params.findChild<QAction*>(QStringLiteral("exportAction"))->trigger();
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
   std::ifstream in(backup);
@@ -253,7 +253,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   session.bus().WriteRegister(1, 313, 33);
   session.bus().WriteRegister(1, 315, 2);
   environment.nextOpenFile = QString::fromStdString(backup.string());
-  params.importAction()->trigger();
+  params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 2; }));
   EXPECT_TRUE(finished.at(1).at(0).toBool());
   EXPECT_EQ(session.bus().ReadRegister(1, 313), 7);
@@ -268,7 +268,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   const fs::path damaged = environment.writeFile("damaged.txt", "period=7\nperiod=8\n");
   const std::uint64_t frames = session.bus().Counters().framesHeard;
   environment.nextOpenFile = QString::fromStdString(damaged.string());
-  params.importAction()->trigger();
+  params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
   ASSERT_EQ(finished.count(), 3);
   EXPECT_FALSE(finished.at(2).at(0).toBool());
   ASSERT_EQ(environment.messages.size(), 2);
@@ -286,7 +286,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   }
   auto recentEntries = [](CQLXDlg& window) {
     QStringList texts;
-    for (QAction* action : window.fileMenu()->actions()) {
+    for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
       if (action->text().startsWith('&')) texts << action->text();
     }
     return texts;
@@ -312,18 +312,18 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   CQLXDlg& window = next.window();
   ASSERT_EQ(window.recentFiles().size(), 5u);
   QAction* third = nullptr;
-  for (QAction* action : window.fileMenu()->actions()) {
+  for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
     if (action->text().startsWith("&3 ")) third = action;
   }
   ASSERT_NE(third, nullptr);
   third->trigger();  // t5.txt, 7 points
   EXPECT_EQ(window.trajectory().positions.size(), 7u);
-  EXPECT_TRUE(window.streamButton()->isEnabled());
+  EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_EQ(recentEntries(window)[0], "&1 " + QString::fromStdString(files[4].string()));
 
   // A file that is gone: said so, and dropped from the menu.
   fs::remove(files[1]);
-  for (QAction* action : window.fileMenu()->actions()) {
+  for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
     if (action->text().endsWith("t2.txt")) action->trigger();
   }
   ASSERT_EQ(environment.messages.size(), 1);
@@ -340,9 +340,9 @@ TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
   CParamDlg& params = session.params();
   params.setCellText(ParamRow::Port, QString::fromStdString(server.Url()));
   params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
-  params.connectButton()->click();
+  params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  ASSERT_EQ(params.connectButton()->text(), QString::fromUtf8("断开")) << server.Log();
+  ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), QString::fromUtf8("断开")) << server.Log();
   EXPECT_EQ(session.part(5), QString::fromUtf8("连接到驱动器"));
   EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "9");
   ASSERT_TRUE(WaitFor([&] { return session.part(1) == QString::fromUtf8("连接"); }));
