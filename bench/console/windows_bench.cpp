@@ -154,13 +154,14 @@ void MainWindow3ms(benchmark::State& state) {
     CParamDlg& params = *paramWindow();
     params.setCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
     params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
-    params.connectButton()->click();
-    if (!WaitFor([&] { return params.connectButton()->text() == QStringLiteral("断开"); }, 10000)) {
+    QPushButton* connect = params.findChild<QPushButton*>(QStringLiteral("connectButton"));
+    connect->click();
+    if (!WaitFor([&] { return connect->text() == QStringLiteral("断开"); }, 10000)) {
       state.SkipWithError("cannot connect");
       return;
     }
-    window->loadButton()->click();
-    window->streamButton()->click();
+    window->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
+    window->findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
     WaitFor([&] { return bus.QueueContents(1).size() >= 100; }, 10000);
     window->writeRunState(RunState::Run);
     WaitFor([&] { return bus.ReadRegister(1, Reg::StartStop) == 1; }, 5000);
