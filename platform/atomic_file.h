@@ -1,10 +1,16 @@
 // Replacing a whole file so that a failed or interrupted write never destroys the one that was
 // there: the new content goes to a temporary file beside the target, is flushed to disk, and
 // then takes the target's place in one rename. A crash leaves either the old or the new file.
+//
+// The temporary file is named ".NAME.tmp-PID-N" and created exclusively (O_CREAT | O_EXCL |
+// O_NOFOLLOW): a file or symbolic link planted under that name is never opened or followed, the
+// writer just takes the next name. Temporary files that a killed writer left behind (their
+// process is gone) are removed whenever the same target is written again.
 #pragma once
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace qlx::platform {
@@ -16,10 +22,50 @@ class FileWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes `content` to `target`, creating it when missing (not its directory). An existing file
-// keeps its permission bits and, where the caller may set them, its owner and group; a symbolic
-// link stays a link and the file it names is replaced. Throws FileWriteError and leaves the
-// existing file untouched (and no temporary file behind) on failure.
+// A file written piece by piece that takes its target's place only at Commit. Until then the
+// target is untouched; destroying the writer without a commit removes what was written.
+// An existing target keeps its permission bits and, where the caller may set them, its owner and
+// group; a target that is a symbolic link stays a link and the file it names is replaced.
+class AtomicFileWriter {
+ public:
+  // Creates the temporary file; throws FileWriteError (missing directory, no permission, ...).
+  explicit AtomicFileWriter(const std::filesystem::path& target);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Appends to the new content; throws FileWriteError (disk full, ...) and then abandons it.
+  void Write(std::string_view content);
+  // Flushes the new content to disk and puts it in the target's place. Throws FileWriteError and
+  // removes the temporary file when that fails; the target is then as it was.
+  void Commit();
+  bool Committed() const { return committed_; }
+
+  const std::filesystem::path& Target() const { return path_; }
+  const std::filesystem::path& TemporaryPath() const { return temporary_; }
+
+ private:
+  [[noreturn]] void Abandon(int error);
+
+  std::filesystem::path path_;      // as the caller named it, for messages
+  std::filesystem::path resolved_;  // the file that is replaced (a link's target)
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// Writes `content` to `target` in one go through an AtomicFileWriter, creating the target when
+// missing (not its directory). Throws FileWriteError and leaves the existing file untouched (and
+// no temporary file behind) on failure.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+// The temporary file name the next writer of `target` in this process tries first. Tests plant
+// files and links there to show that a writer never opens or follows them.
+std::filesystem::path NextTemporaryPath(const std::filesystem::path& target);
+
+// Removes the temporary files of `target` whose writing process is gone (a writer killed before
+// its rename); only regular files of this user are touched. Returns how many were removed.
+// Every AtomicFileWriter does this for its target.
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
 }  // namespace qlx::platform

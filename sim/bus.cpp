@@ -1,5 +1,6 @@
 #include "bus.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -20,7 +21,11 @@ std::string Millis1(Micros duration) {
 }  // namespace
 
 Bus::Bus(const BusOptions& options, TimePoint now, FrameLog* log)
-    : options_(options), log_(log), faults_(options.faults) {
+    : options_(options),
+      log_(log),
+      faults_(options.faults),
+      sent_(options.frameGap),
+      arriving_(options.frameGap) {
   if (options.stations.empty()) throw std::invalid_argument("a bus needs at least one station");
   for (const StationConfig& config : options.stations) {
     if (config.address == 0 || config.address == kolvane::kBroadcastAddress) {
@@ -39,11 +44,55 @@ Bus::Bus(const BusOptions& options, TimePoint now, FrameLog* log)
   }
 }
 
-std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt) {
+std::vector<Transmission> Bus::Receive(const std::uint8_t* data, std::size_t length, TimePoint at) {
+  std::vector<Transmission> out;
+  FrameAssembler::Result sent = sent_.Feed(data, length, at);
+  if (sent.dropped != 0) NoteDiscarded(sent.dropped, at);
+  for (const kolvane::FrameBytes& frame : sent.frames) {
+    const LineDamage damage = faults_.DecideLine(true);
+    if (damage.lost) {
+      ++counters_.requestsLost;
+      if (log_ != nullptr) log_->Received(at, frame, "lost on the line before the drives heard it (fault)");
+      continue;
+    }
+    const std::vector<std::uint8_t> bytes = damage.Apply(frame.data());
+    FrameAssembler::Result heard = arriving_.Feed(bytes.data(), bytes.size(), at, damage.Damages());
+    if (heard.dropped != 0) NoteDiscarded(heard.dropped, at);
+    for (std::size_t i = 0; i < heard.frames.size(); ++i) {
+      for (Transmission& tx : HandleFrame(heard.frames[i], at, heard.damaged[i])) out.push_back(std::move(tx));
+    }
+  }
+  return out;
+}
+
+void Bus::ExpireFrames(TimePoint now) {
+  for (FrameAssembler* assembler : {&sent_, &arriving_}) {
+    const std::size_t dropped = assembler->Expire(now);
+    if (dropped != 0) NoteDiscarded(dropped, now);
+  }
+}
+
+CheckTally& Bus::TallyOf(std::int16_t checkMode) {
+  return counters_.checks[checkMode == kCheckCrc ? 0 : 1];
+}
+
+std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt,
+                                           bool damaged) {
   ++counters_.framesHeard;
-  std::string verdict;
+  std::string verdict = damaged ? "damaged on the line (fault); " : "";
   std::vector<Transmission> out;
   const kolvane::FrameFields request = kolvane::ParseFields(frame);
+  if (damaged) ++counters_.requestsDamaged;
+  // Each check that judges the damaged frame counts it once, and once more if it let it pass.
+  bool judged[2] = {false, false};
+  bool passed[2] = {false, false};
+  auto judge = [&](std::int16_t mode) {
+    const bool matches = kolvane::CheckMatches(frame, mode);
+    const int index = mode == kCheckCrc ? 0 : 1;
+    judged[index] = true;
+    passed[index] = passed[index] || matches;
+    return matches;
+  };
 
   if (faults_.Silent(counters_.framesHeard)) {
     ++counters_.framesIgnoredSilent;
@@ -55,7 +104,7 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
     Reply answeringReply;
     for (auto& [address, member] : members_) {
       ++member.line.frames;
-      if (!kolvane::CheckMatches(frame, member.config.checkMode)) {
+      if (!judge(member.config.checkMode)) {
         ++member.line.checkMismatches;
         continue;
       }
@@ -89,7 +138,7 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
     } else {
       Member& member = found->second;
       ++member.line.frames;
-      if (!kolvane::CheckMatches(frame, member.config.checkMode)) {
+      if (!judge(member.config.checkMode)) {
         ++member.line.checkMismatches;
         ++counters_.checkMismatches;
         verdict = "no answer: check does not match, station " + std::to_string(request.address) +
@@ -103,6 +152,14 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
         verdict = "station " + std::to_string(request.address) + " " + CodeName(request.code) + "; ";
         out = Answer(member, request, reply, receivedAt, verdict);
       }
+    }
+  }
+  if (damaged) {
+    for (std::int16_t mode : {kCheckCrc, kCheckXor}) {
+      const int index = mode == kCheckCrc ? 0 : 1;
+      if (!judged[index]) continue;
+      ++TallyOf(mode).damagedRequests;
+      if (passed[index]) ++TallyOf(mode).requestsPassed;
     }
   }
   if (log_ != nullptr) log_->Received(receivedAt, frame, verdict);
@@ -126,14 +183,28 @@ std::vector<Transmission> Bus::Answer(Member& member, const kolvane::FrameFields
     word2 = static_cast<std::uint16_t>(word2 + 1);
     note += " wrong echo (fault)";
   }
-  Transmission tx;
-  tx.bytes = kolvane::BuildFrame(member.config.address, request.code, word1, word2,
-                                 member.config.checkMode);
+  kolvane::FrameBytes frame = kolvane::BuildFrame(member.config.address, request.code, word1, word2,
+                                                  member.config.checkMode);
   if (fault.corrupt) {
     ++counters_.answersCorrupted;
-    tx.bytes[static_cast<std::size_t>(fault.corruptByte)] ^=
-        static_cast<std::uint8_t>(1U << fault.corruptBit);
+    frame[static_cast<std::size_t>(fault.corruptByte)] ^= static_cast<std::uint8_t>(1U << fault.corruptBit);
     note += " corrupted (fault)";
+  }
+  const LineDamage damage = faults_.DecideLine(false);
+  Transmission tx;
+  tx.bytes = damage.Apply(frame.data());
+  if (damage.burstBits > 0) note += " burst of " + std::to_string(damage.burstBits) + " bits (fault)";
+  if (damage.slip) note += damage.slipInserts ? " stray byte inserted (fault)" : " byte lost (fault)";
+  if (damage.Damages()) ++counters_.answersDamaged;
+  if (fault.corrupt || damage.Damages()) {
+    CheckTally& tally = TallyOf(member.config.checkMode);
+    ++tally.damagedAnswers;
+    kolvane::FrameBytes taken{};
+    std::copy_n(tx.bytes.begin(), std::min(tx.bytes.size(), taken.size()), taken.begin());
+    if (tx.bytes.size() >= kolvane::kFrameSize && kolvane::CheckMatches(taken, member.config.checkMode)) {
+      ++tally.answersPassed;
+      note += ", check still matches";
+    }
   }
   const LineTiming& line = options_.timing;
   Micros wait = line.WireTime(kolvane::kFrameSize) + line.turnaround +
@@ -163,7 +234,7 @@ void Bus::AdvanceTo(TimePoint now) {
 }
 
 TimePoint Bus::NextEvent() const {
-  TimePoint next = TimePoint::max();
+  TimePoint next = std::min(sent_.Deadline(), arriving_.Deadline());
   for (const auto& entry : members_) next = std::min(next, entry.second.station->NextEvent());
   return next;
 }

@@ -51,6 +51,11 @@ TEST(ParseCommandLine, Screenshot) {
     EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
 }
 
+TEST(ParseCommandLine, AnUnknownArgumentIsQuotedOnOneLineWithoutControlCharacters) {
+  const CommandLine command = ParseCommandLine({"--x\n\x1b[2Jy"});
+  EXPECT_EQ(command.error, "unknown argument: --x\\x0A\\x1B[2Jy");
+}
+
 TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"},

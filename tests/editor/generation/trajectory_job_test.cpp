@@ -29,6 +29,10 @@ TEST(TrajectoryJob, KeyPointLists)
     EXPECT_EQ(p[3].x, -5);
     EXPECT_EQ(p[3].y, 2);
     EXPECT_TRUE(ParseKeyPointList("  ").empty());
+    // The largest single-precision number is a key point; a number too small for a double is 0.
+    const std::vector<KeyPoint> edges = ParseKeyPointList("3.4028234e38,-1e-400");
+    EXPECT_EQ(edges[0].x, 3.4028234e38f);
+    EXPECT_EQ(edges[0].y, 0.0f);
 
     const struct {
         const char* text;
@@ -40,6 +44,10 @@ TEST(TrajectoryJob, KeyPointLists)
         {"0,inf", "key point 1 (\"0,inf\") is not of the form x,y"},
         {"0,1,2", "key point 1 (\"0,1,2\") is not of the form x,y"},
         {"0,1;;", "key point 2 (\"\") is not of the form x,y"},
+        // Single precision ends at 3.4e38; beyond it a point would turn into infinity.
+        {"0,0;1e39,1", "key point 2 (\"1e39,1\") holds a number beyond 3.4e38, the largest a key point can be"},
+        {"0,-1e300", "key point 1 (\"0,-1e300\") holds a number beyond 3.4e38, the largest a key point can be"},
+        {"1e400,0", "key point 1 (\"1e400,0\") holds a number beyond 3.4e38, the largest a key point can be"},
     };
     for (const auto& b : bad) {
         try {
