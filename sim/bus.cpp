@@ -55,11 +55,19 @@ std::vector<Transmission> Bus::Receive(const std::uint8_t* data, std::size_t len
       if (log_ != nullptr) log_->Received(at, frame, "lost on the line before the drives heard it (fault)");
       continue;
     }
-    const std::vector<std::uint8_t> bytes = damage.Apply(frame.data());
-    FrameAssembler::Result heard = arriving_.Feed(bytes.data(), bytes.size(), at, damage.Damages());
-    if (heard.dropped != 0) NoteDiscarded(heard.dropped, at);
-    for (std::size_t i = 0; i < heard.frames.size(); ++i) {
-      for (Transmission& tx : HandleFrame(heard.frames[i], at, heard.damaged[i])) out.push_back(std::move(tx));
+    std::vector<bool> damaged;
+    const std::vector<std::uint8_t> bytes = damage.Apply(frame.data(), &damaged);
+    // In runs of equally damaged bytes, so a frame counts as damaged only when one of its own
+    // bytes is: a stray byte after an intact frame belongs to whatever the drives take next.
+    for (std::size_t run = 0; run < bytes.size();) {
+      std::size_t end = run;
+      while (end < bytes.size() && damaged[end] == damaged[run]) ++end;
+      FrameAssembler::Result heard = arriving_.Feed(bytes.data() + run, end - run, at, damaged[run]);
+      if (heard.dropped != 0) NoteDiscarded(heard.dropped, at);
+      for (std::size_t i = 0; i < heard.frames.size(); ++i) {
+        for (Transmission& tx : HandleFrame(heard.frames[i], at, heard.damaged[i])) out.push_back(std::move(tx));
+      }
+      run = end;
     }
   }
   return out;
@@ -195,13 +203,17 @@ std::vector<Transmission> Bus::Answer(Member& member, const kolvane::FrameFields
   tx.bytes = damage.Apply(frame.data());
   if (damage.burstBits > 0) note += " burst of " + std::to_string(damage.burstBits) + " bits (fault)";
   if (damage.slip) note += damage.slipInserts ? " stray byte inserted (fault)" : " byte lost (fault)";
-  if (damage.Damages()) ++counters_.answersDamaged;
-  if (fault.corrupt || damage.Damages()) {
+  if (damage.burstBits > 0 || damage.slip) ++counters_.answersDamaged;
+  // The host reads eight bytes: the answer is damaged for it when those are not the answer sent.
+  kolvane::FrameBytes taken{};
+  std::copy_n(tx.bytes.begin(), std::min(tx.bytes.size(), taken.size()), taken.begin());
+  const bool complete = tx.bytes.size() >= kolvane::kFrameSize;
+  const kolvane::FrameBytes clean =
+      kolvane::BuildFrame(member.config.address, request.code, word1, word2, member.config.checkMode);
+  if (!complete || taken != clean) {
     CheckTally& tally = TallyOf(member.config.checkMode);
     ++tally.damagedAnswers;
-    kolvane::FrameBytes taken{};
-    std::copy_n(tx.bytes.begin(), std::min(tx.bytes.size(), taken.size()), taken.begin());
-    if (tx.bytes.size() >= kolvane::kFrameSize && kolvane::CheckMatches(taken, member.config.checkMode)) {
+    if (complete && kolvane::CheckMatches(taken, member.config.checkMode)) {
       ++tally.answersPassed;
       note += ", check still matches";
     }

@@ -6,7 +6,7 @@
 
 namespace qlx::sim {
 
-std::vector<std::uint8_t> LineDamage::Apply(const std::uint8_t* frame) const {
+std::vector<std::uint8_t> LineDamage::Apply(const std::uint8_t* frame, std::vector<bool>* damaged) const {
   std::vector<std::uint8_t> bytes(frame, frame + kolvane::kFrameSize);
   for (int i = 0; i < burstBits; ++i) {
     if (((burstPattern >> i) & 1U) == 0) continue;
@@ -19,6 +19,12 @@ std::vector<std::uint8_t> LineDamage::Apply(const std::uint8_t* frame) const {
       bytes.insert(at, slipByte);
     } else {
       bytes.erase(at);
+    }
+  }
+  if (damaged != nullptr) {
+    damaged->assign(bytes.size(), false);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      (*damaged)[i] = i >= kolvane::kFrameSize || bytes[i] != frame[i];
     }
   }
   return bytes;

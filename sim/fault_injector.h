@@ -29,9 +29,10 @@ struct LineDamage {
   int slipPosition = 0;      // where the byte comes in (0..8) or which goes (0..7)
   std::uint8_t slipByte = 0;
 
-  bool Damages() const { return burstBits > 0 || slip; }
-  // The frame as it leaves the line (seven, eight or nine bytes).
-  std::vector<std::uint8_t> Apply(const std::uint8_t* frame) const;
+  // The frame as it leaves the line (seven, eight or nine bytes). `damaged`, when given, gets one
+  // flag per byte: the byte differs from the one sent at its place (flipped bits, a stray byte,
+  // or a byte moved by a slip).
+  std::vector<std::uint8_t> Apply(const std::uint8_t* frame, std::vector<bool>* damaged = nullptr) const;
 };
 
 class FaultInjector {

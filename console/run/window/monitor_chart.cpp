@@ -71,8 +71,10 @@ void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
 
 }  // namespace
 
-MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
-  auto* chart = new QChart;
+// The view is made with its chart: a view made without one makes a chart of its own, and
+// setChart later only lets go of that one, it does not delete it.
+MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
   chart->setBackgroundRoundness(0);
@@ -83,7 +85,6 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(parent) {
   top_->setVisible(false);
   series1_ = MakeSeries(chart, bottom_, left_, kChannel1Colour);
   series2_ = MakeSeries(chart, bottom_, right_, kChannel2Colour);
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing);
 }
 

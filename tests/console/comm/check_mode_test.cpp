@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <ostream>
 
 #include "drive_codes.h"
@@ -86,7 +88,7 @@ namespace {
 
 TEST(LinkStatus, ShowsLinkThenEnableState) {
   test::FakeDrive drive;
-  bool silent = false;
+  std::atomic<bool> silent = false;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? test::Reply::Silent() : test::Reply::Default();
   });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <ostream>
 
 #include "drive_codes.h"
@@ -99,7 +101,7 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
 TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
   FakeDrive drive;
   drive.Set(312, 3);
-  bool answer = false;
+  std::atomic<bool> answer = false;
   drive.SetHook([&answer](const kolvane::FrameFields& request, std::size_t) {
     return request.code == Code::QueuePoint && !answer ? Reply::Silent() : Reply::Default();
   });

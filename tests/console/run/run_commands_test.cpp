@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "drive_codes.h"
 #include "fake_drive.h"
 #include "host_link.h"
@@ -27,7 +29,7 @@ TEST(RunState, WritesRegister316ToDriveAddress) {
 
 TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
   FakeDrive drive;
-  bool silent = true;
+  std::atomic<bool> silent = true;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });
@@ -57,7 +59,7 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   drive.Set(173, 2);
   drive.Set(310, 5);
   drive.Set(311, 9);
-  bool actualSpeedSilent = false;
+  std::atomic<bool> actualSpeedSilent = false;
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
     if (request.code == Code::ReadSetSpeed) return Reply::Words(0, 12345);
     if (request.code == Code::ReadActualSpeed) {

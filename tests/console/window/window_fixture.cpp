@@ -93,6 +93,9 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
   window_ = std::make_unique<CQLXDlg>();
+  // Away from the screen's edges, where the platform would shift the windows placed beside it
+  // (the parameter window stands above the main window's client area) at a moment of its own.
+  window_->move(400, 200);
   window_->show();
   WaitFor([this] { return window_->paramWindow() != nullptr; });
 }
