@@ -1,5 +1,7 @@
 #include "trajectory_job.h"
 
+#include "atomic_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +98,28 @@ TEST_F(TrajectoryJobFiles, WritesTheFileAndTheTable)
     EXPECT_EQ(Slurp(dir / "f.txt"), "4;500\r\n0;10\r\n5000;10\r\n10000;0\r\n10000;0\r\n");
     EXPECT_EQ(Slurp(dir / "f.csv"),
               "t,position,velocity,acceleration\n0,0,10,0\n500,5000,10,0\n1000,10000,0,0\n1500,10000,0,0\n");
+}
+
+// Each file goes to a temporary file beside it first; a link planted at that name is neither
+// opened nor followed.
+TEST_F(TrajectoryJobFiles, LinksPlantedAtTheTemporaryNamesAreNotFollowed)
+{
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "precious";
+    for (const bool table : {false, true}) {
+        TrajectoryJob job;
+        job.formula = "10*x";
+        job.countText = "3";
+        const fs::path target = dir / (table ? "f.csv" : "f.txt");
+        (table ? job.csvPath : job.outputPath) = target;
+        std::ofstream(target) << "old";
+        const fs::path planted = platform::NextTemporaryPath(target);
+        fs::create_symlink(victim, planted);
+        RunTrajectoryJob(job);
+        EXPECT_EQ(Slurp(target).substr(0, table ? 2 : 5), table ? "t," : "3;100");
+        EXPECT_TRUE(fs::is_symlink(planted));
+        EXPECT_EQ(Slurp(victim), "precious");
+    }
 }
 
 TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert)

@@ -1,0 +1,64 @@
+#include "qlxctl_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace qlx::test {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TempDir::TempDir() {
+  static int counter = 0;
+  path_ = fs::temp_directory_path() /
+          ("qlxctl_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+  fs::create_directories(path_);
+}
+
+TempDir::~TempDir() { fs::remove_all(path_); }
+
+fs::path TempDir::File(const std::string& name, const std::string& content) const {
+  const fs::path p = path_ / name;
+  std::ofstream(p, std::ios::binary) << content;
+  return p;
+}
+
+Outcome RunQlxctl(const std::vector<std::string>& args) {
+  TempDir dir;
+  const std::string out = (dir.Path() / "out").string(), err = (dir.Path() / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> all{QLXCTL_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Outcome outcome;
+  if (posix_spawn(&pid, QLXCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) return outcome;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = Slurp(out);
+  outcome.err = Slurp(err);
+  return outcome;
+}
+
+}  // namespace qlx::test
