@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +23,7 @@ std::string Slurp(const fs::path& path) {
 }
 
 TempDir::TempDir() {
-  static int counter = 0;
+  static std::atomic<int> counter{0};  // folders are made from several threads at once
   path_ = fs::temp_directory_path() /
           ("qlxctl_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   fs::create_directories(path_);
