@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "formula.h"
+#include "formula_sampling.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const Evaluator kEvaluators[] = {
     {"EvaluateFormula", [](const std::string& text, double& value) { return EvaluateFormula(text, value); }},
 };
 
-// The sample times of the checks, written as the editor writes them ("%.32f").
+// The sample times of the checks, substituted for x as the editor's draw does.
 const double kTimes[] = {0.0, 1.5, 250.0};
 
 struct Outcome {
@@ -45,20 +46,6 @@ bool Same(const Outcome& a, const Outcome& b) {
   if (a.code != kFormulaOk) return true;
   if (std::isnan(a.value) && std::isnan(b.value)) return true;
   return a.value == b.value;  // -0 and 0 are the same value
-}
-
-std::string AtTime(const std::string& formula, double t) {
-  char number[400];
-  std::snprintf(number, sizeof number, "%.32f", t);
-  std::string out;
-  for (char c : formula) {
-    if (c == 'x') {
-      out += number;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // The text as a C string literal would write it, so any byte shows.
@@ -99,9 +86,9 @@ Outcome Evaluate(const std::string& text) {
 // Infinities count as no value: the engine writes them out as "inf", which is not a number.
 void ExpectSameValue(const char* what, const std::string& original, const std::string& made) {
   for (const double t : kTimes) {
-    const Outcome before = Evaluate(AtTime(original, t));
+    const Outcome before = Evaluate(qlx::SubstituteTime(original, t));
     if (before.code != kFormulaOk || !std::isfinite(before.value)) continue;
-    const Outcome after = Evaluate(AtTime(made, t));
+    const Outcome after = Evaluate(qlx::SubstituteTime(made, t));
     if (!Same(before, after)) Fail(what, original, made, t, before, after);
   }
 }
@@ -136,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 2048) return 0;
   const std::string formula(reinterpret_cast<const char*>(data), size);
 
-  for (const double t : kTimes) Evaluate(AtTime(formula, t));
+  for (const double t : kTimes) Evaluate(qlx::SubstituteTime(formula, t));
   ExpectTidyKeepsValue(formula);
 
   int code = kFormulaOk;

@@ -11,16 +11,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-BusOptions Line(const FaultOptions& faults, std::vector<StationConfig> stations = {{1, kCheckCrc}}) {
-  BusOptions options = FastBus(std::move(stations));
-  options.faults = faults;
-  return options;
-}
-
 TEST_F(BusTest, ALostRequestIsNeverHeardOrExecuted) {
   FaultOptions faults;
   faults.lose = 1;
-  StartBus(Line(faults));
+  StartBus(WithFaults(faults));
   EXPECT_FALSE(host_->SendExpectingSilence(1, code::kWriteRegister, reg::kPeriod, 7, kCheckCrc));
   EXPECT_TRUE(WaitFor([&] { return sim_->Counters().requestsLost == 1; }));
   EXPECT_EQ(sim_->Counters().framesHeard, 0U);
@@ -34,7 +28,7 @@ TEST_F(BusTest, SomeRequestsAreLostAndTheRestAnsweredAsTheSeedSays) {
   faults.lose = 0.5;
   faults.seed = 5;
   auto pattern = [&] {
-    StartBus(Line(faults));
+    StartBus(WithFaults(faults));
     std::string answered;
     for (int i = 0; i < 16; ++i) answered += host_->Exchange(1, code::kProbe, 0, 0, kCheckCrc, 200ms) ? 'A' : '-';
     const BusCounters counters = sim_->Counters();
@@ -54,7 +48,7 @@ TEST_F(BusTest, SomeRequestsAreLostAndTheRestAnsweredAsTheSeedSays) {
 TEST_F(BusTest, BurstsOfUpTo16BitsPassNeitherCheck) {
   FaultOptions faults;
   faults.burst = 1;
-  StartBus(Line(faults, {{1, kCheckCrc}, {2, kCheckXor}}));
+  StartBus(WithFaults(faults, {{1, kCheckCrc}, {2, kCheckXor}}));
   for (int i = 0; i < 20; ++i) {
     const std::uint8_t station = static_cast<std::uint8_t>(1 + i % 2);
     EXPECT_FALSE(host_->SendExpectingSilence(station, code::kWriteRegister, reg::kPeriod,
@@ -79,7 +73,7 @@ TEST_F(BusTest, DamagedFramesThatPassACheckAreCountedForThatCheck) {
   faults.burstMaxBits = 64;
   faults.slip = 0.2;
   faults.seed = 3;
-  StartBus(Line(faults, {{1, kCheckCrc}, {2, kCheckXor}}));
+  StartBus(WithFaults(faults, {{1, kCheckCrc}, {2, kCheckXor}}));
   for (int i = 0; i < 60; ++i) {
     const std::uint8_t station = static_cast<std::uint8_t>(1 + i % 2);
     host_->Exchange(station, code::kProbe, 0, 0, station == 1 ? kCheckCrc : kCheckXor, 100ms);
@@ -106,7 +100,7 @@ TEST_F(BusTest, DamagedFramesThatPassACheckAreCountedForThatCheck) {
 TEST_F(BusTest, CorruptedAnswersAreCountedAsDamagedAndNonePasses) {
   FaultOptions faults;
   faults.corrupt = 1;
-  StartBus(Line(faults, {{1, kCheckXor}}));
+  StartBus(WithFaults(faults, {{1, kCheckXor}}));
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(host_->Exchange(1, code::kProbe, 0, 0, kCheckXor, 100ms));
   const BusCounters counters = sim_->Counters();
   EXPECT_EQ(counters.checks[1].damagedAnswers, 10U);
