@@ -1,7 +1,10 @@
 // The formula engine, differentially: whatever text comes in, evaluating, folding, tidying and
 // differentiating return, and the texts they make keep the value of the text they came from.
 //
-//  - Every evaluator the engine has must give the same code and value for the same text.
+//  - Every evaluator the engine has must give the same code and value for the same text: the
+//    compiled form (EvaluateFormula) and the text path it replaced (EvaluateFormulaText); and a
+//    formula compiled with x as the time gives at every time what the text with that time
+//    written in gives.
 //  - A tidied text has the value of the original wherever the original has one; that holds for
 //    the input itself, for its folded text and for its derivative (tidying is what the tidy flag
 //    adds to NormaliseFormula and DifferentiateFormula).
@@ -19,18 +22,20 @@
 #include <string_view>
 
 #include "formula.h"
-#include "formula_sampling.h"
+#include "formula_compiled.h"
+#include "formula_reference.h"
 
 namespace {
 
-// Every way of evaluating a text. All of them must agree on every input; an evaluator that
-// parses once and evaluates many times joins this list as a second entry.
+// Every way of evaluating a text. All of them must agree on every input; another evaluator
+// joins this list.
 struct Evaluator {
   const char* name;
   int (*evaluate)(const std::string& text, double& value);
 };
 const Evaluator kEvaluators[] = {
     {"EvaluateFormula", [](const std::string& text, double& value) { return EvaluateFormula(text, value); }},
+    {"EvaluateFormulaText", [](const std::string& text, double& value) { return EvaluateFormulaText(text, value); }},
 };
 
 // The sample times of the checks, substituted for x as the editor's draw does.
@@ -86,9 +91,9 @@ Outcome Evaluate(const std::string& text) {
 // Infinities count as no value: the engine writes them out as "inf", which is not a number.
 void ExpectSameValue(const char* what, const std::string& original, const std::string& made) {
   for (const double t : kTimes) {
-    const Outcome before = Evaluate(qlx::SubstituteTime(original, t));
+    const Outcome before = Evaluate(SubstituteTime(original, t));
     if (before.code != kFormulaOk || !std::isfinite(before.value)) continue;
-    const Outcome after = Evaluate(qlx::SubstituteTime(made, t));
+    const Outcome after = Evaluate(SubstituteTime(made, t));
     if (!Same(before, after)) Fail(what, original, made, t, before, after);
   }
 }
@@ -123,7 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 2048) return 0;
   const std::string formula(reinterpret_cast<const char*>(data), size);
 
-  for (const double t : kTimes) Evaluate(qlx::SubstituteTime(formula, t));
+  const CompiledFormula compiled(formula);
+  for (const double t : kTimes) {
+    const std::string atTime = SubstituteTime(formula, t);
+    const Outcome written = Evaluate(atTime);
+    Outcome direct;
+    direct.code = compiled.Evaluate(t, direct.value);
+    if (!Same(written, direct)) Fail("CompiledFormula with x as the time", formula, atTime, t, written, direct);
+  }
   ExpectTidyKeepsValue(formula);
 
   int code = kFormulaOk;

@@ -136,8 +136,13 @@ void AtomicFileWriter::Commit() {
 }
 
 void ReplaceFileAtomically(const fs::path& target, std::string_view content) {
+  ReplaceFileAtomically(target, [content](const ContentWriter& write) { write(content); });
+}
+
+void ReplaceFileAtomically(const fs::path& target,
+                           const std::function<void(const ContentWriter& write)>& produce) {
   AtomicFileWriter writer(target);
-  writer.Write(content);
+  produce([&writer](std::string_view piece) { writer.Write(piece); });
   writer.Commit();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,13 @@ class AtomicFileWriter {
 // missing (not its directory). Throws FileWriteError and leaves the existing file untouched (and
 // no temporary file behind) on failure.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+// The same with content made piece by piece, so a large file need not be held in memory:
+// `produce` calls `write` with each piece in order. When `produce` throws, the existing file is
+// left untouched, no temporary file stays behind, and the exception goes on to the caller.
+using ContentWriter = std::function<void(std::string_view piece)>;
+void ReplaceFileAtomically(const std::filesystem::path& target,
+                           const std::function<void(const ContentWriter& write)>& produce);
 
 // The temporary file name the next writer of `target` in this process tries first. Tests plant
 // files and links there to show that a writer never opens or follows them.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drivesim.h"
+#include "qlx_version.h"
 #include "sim_options.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   }
   if (line.help) {
     std::fputs(qlx::sim::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::fputs(qlx::VersionText("qlx-drivesim").c_str(), stdout);
     return 0;
   }
 

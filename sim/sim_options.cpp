@@ -90,6 +90,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.help = true;
       continue;
     }
+    if (option == "--version") {
+      line.version = true;
+      continue;
+    }
     auto next = [&]() -> const std::string& {
       if (!hasValue) {
         if (i + 1 >= arguments.size()) Bad(option, "", "a value is needed");
@@ -221,6 +225,7 @@ Output:
                         frames, points queued and consumed (first and last ones, hash of all),
                         under-runs, flash state
   --keep N              consumed points kept in full at each end for the report (default 1000)
+  --version             print the version and exit
   -h, --help            show this help and exit
 
 Drives start released, run mode 0, QLX period 10 ms, alarm limit 20, 115200 baud index.

@@ -11,6 +11,7 @@ namespace qlx::sim {
 struct CommandLine {
   BusOptions bus;
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

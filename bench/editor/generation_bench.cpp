@@ -1,6 +1,7 @@
 // Time of one draw: the samples to save plus the three plot series.
 #include "formula_sampling.h"
 #include "plot_fill.h"
+#include "trajectory_csv.h"
 #include "trajectory_generation.h"
 
 #include <benchmark/benchmark.h>
@@ -52,6 +53,22 @@ void BM_DrawFormula(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_DrawFormula)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// What `plotwick --formula ... --csv` does inside the process: the draw and the table's text,
+// handed on piece by piece as it goes to the file (here the pieces are only counted).
+void BM_DrawFormulaTable(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    qlx::GeneratedTrajectory out;
+    for (auto _ : state) {
+        qlx::GenerateFromFormula("30000*sin(2*pi*x/10000)", 100, n, out);
+        std::size_t bytes = 0;
+        qlx::WriteTrajectoryCsv(out, [&bytes](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DrawFormulaTable)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLinear(benchmark::State& s) { DrawKeyPoints(s, qlx::InterpolationKind::Linear); }
 void BM_DrawSpline(benchmark::State& s) { DrawKeyPoints(s, qlx::InterpolationKind::CubicSpline); }

@@ -1,49 +1,27 @@
-// What one drawn sample costs: the draw writes the sample time into the formula text with
-// "%.32f" and evaluates it, for the position formula and for its first and second derivative.
+// What one drawn sample costs, for the position formula and its first and second derivative:
+// read once and evaluated (CompiledFormula, what the draw does), and beside it the text path the
+// draw used before (x written into the text with "%.32f", the text parsed and evaluated).
+// With muParser installed, muParser_* in muparser_sample_bench.cpp evaluates the same texts.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "formula.h"
+#include "formula_bench_texts.h"
+#include "formula_compiled.h"
+#include "formula_reference.h"
 
 namespace {
 
-const std::string kInitialFormula = "30000*sin(2*pi*x/10000)";
 constexpr double kPeriodMs = 100.0;
 constexpr int kSamples = 1000;
 
-std::string Substitute(const std::string& formula, double x) {
-  char number[96];
-  std::snprintf(number, sizeof number, "%.32f", x);
-  std::string out;
-  out.reserve(formula.size() + 40);
-  for (char c : formula) {
-    if (c == 'x') {
-      out += number;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-const std::string& FirstDerivative() {
-  static const std::string d1 = DifferentiateFormula(NormaliseFormula(kInitialFormula, 1), 1);
-  return d1;
-}
-
-const std::string& SecondDerivative() {
-  static const std::string d2 = DifferentiateFormula(FirstDerivative(), 1);
-  return d2;
-}
-
-// One iteration is one sample: substitute its time, evaluate.
-void SampleLoop(benchmark::State& state, const std::string& formula) {
+// One iteration is one sample at the next sample time.
+void TextSamples(benchmark::State& state, const std::string& formula) {
   int c = 0;
   for (auto _ : state) {
     double value = 0.0;
-    const int code = EvaluateFormula(Substitute(formula, c * kPeriodMs), value);
+    const int code = EvaluateFormulaText(SubstituteTime(formula, c * kPeriodMs), value);
     benchmark::DoNotOptimize(code);
     benchmark::DoNotOptimize(value);
     c = (c + 1) % kSamples;
@@ -51,21 +29,51 @@ void SampleLoop(benchmark::State& state, const std::string& formula) {
   state.SetLabel(formula);
 }
 
-void BM_PositionSample(benchmark::State& state) { SampleLoop(state, kInitialFormula); }
-void BM_VelocitySample(benchmark::State& state) { SampleLoop(state, FirstDerivative()); }
-void BM_AccelerationSample(benchmark::State& state) { SampleLoop(state, SecondDerivative()); }
+void CompiledSamples(benchmark::State& state, const std::string& formula) {
+  const CompiledFormula compiled(formula);
+  int c = 0;
+  for (auto _ : state) {
+    double value = 0.0;
+    const int code = compiled.Evaluate(c * kPeriodMs, value);
+    benchmark::DoNotOptimize(code);
+    benchmark::DoNotOptimize(value);
+    c = (c + 1) % kSamples;
+  }
+  state.SetLabel(formula);
+}
+
+void BM_PositionSample(benchmark::State& s) { CompiledSamples(s, bench_texts::Position()); }
+void BM_VelocitySample(benchmark::State& s) { CompiledSamples(s, bench_texts::Velocity()); }
+void BM_AccelerationSample(benchmark::State& s) { CompiledSamples(s, bench_texts::Acceleration()); }
+void BM_PositionSample_Text(benchmark::State& s) { TextSamples(s, bench_texts::Position()); }
+void BM_VelocitySample_Text(benchmark::State& s) { TextSamples(s, bench_texts::Velocity()); }
+void BM_AccelerationSample_Text(benchmark::State& s) { TextSamples(s, bench_texts::Acceleration()); }
+
+// Reading the three texts once, as a draw does.
+void BM_CompileDrawTexts(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const std::string* text : {&bench_texts::Position(), &bench_texts::Velocity(), &bench_texts::Acceleration()}) {
+      const CompiledFormula compiled(*text);
+      benchmark::DoNotOptimize(&compiled);
+    }
+  }
+}
 
 // The symbolic work of one draw: fold, derive, derive again.
 void BM_DerivativeTexts(benchmark::State& state) {
   for (auto _ : state) {
-    const std::string d1 = DifferentiateFormula(NormaliseFormula(kInitialFormula, 1), 1);
+    const std::string d1 = DifferentiateFormula(NormaliseFormula(bench_texts::Position(), 1), 1);
     benchmark::DoNotOptimize(DifferentiateFormula(d1, 1));
   }
 }
 
 BENCHMARK(BM_PositionSample);
+BENCHMARK(BM_PositionSample_Text);
 BENCHMARK(BM_VelocitySample);
+BENCHMARK(BM_VelocitySample_Text);
 BENCHMARK(BM_AccelerationSample);
+BENCHMARK(BM_AccelerationSample_Text);
+BENCHMARK(BM_CompileDrawTexts);
 BENCHMARK(BM_DerivativeTexts);
 
 }  // namespace

@@ -2,25 +2,57 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 #include "main_window.h"
+#include "qlx_version.h"
 #include "signal_closer.h"
 #include "start_options.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("qlx"));
+namespace {
 
-  QString error;
-  const auto options = qlx::app::ParseStartOptions(QApplication::arguments(), &error);
-  if (!options) {
-    std::fprintf(stderr, "qlx: %s\n", qPrintable(error));
-    return 2;
-  }
-  if (options->help) {
+// --help and --version print their text and end the program with status 0.
+std::optional<int> AnswerWithoutWindow(const qlx::app::StartOptions& options) {
+  if (options.help) {
     std::fputs(qPrintable(qlx::app::StartOptionsHelp()), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(qlx::VersionText("qlx").c_str(), stdout);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+int RefuseArguments(const QString& error) {
+  std::fprintf(stderr, "qlx: %s\n", qPrintable(error));
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The command line is judged before QApplication connects to a display, so --help, --version
+  // and a wrong option are answered on a machine without one too.
+  QStringList rawArguments;
+  for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+  QString error;
+  if (const auto early = qlx::app::ParseStartOptions(rawArguments, &error)) {
+    if (const auto status = AnswerWithoutWindow(*early)) return *status;
+  } else if (!qlx::app::MayHoldQtOptions(rawArguments)) {
+    return RefuseArguments(error);
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("qlx"));
+  QApplication::setApplicationVersion(QLatin1String(qlx::kVersion));
+  // Ties the windows to qlx.desktop (its icon and name in Wayland task bars).
+  QApplication::setDesktopFileName(QStringLiteral("qlx"));
+
+  // Qt's own options are gone now; what is left must be qlx's.
+  const auto options = qlx::app::ParseStartOptions(QApplication::arguments(), &error);
+  if (!options) return RefuseArguments(error);
+  if (const auto status = AnswerWithoutWindow(*options)) return *status;
 
   CQLXDlg window;
   window.presetPort(options->port, options->baud);

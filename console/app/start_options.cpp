@@ -43,6 +43,8 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
     } else if ((option == QLatin1String("--help") || option == QLatin1String("-h")) &&
                !inlineValue) {
       options.help = true;
+    } else if (option == QLatin1String("--version") && !inlineValue) {
+      options.version = true;
     } else {
       return fail("unknown option " + arguments[i] + " (qlx --help lists them)");
     }
@@ -56,8 +58,20 @@ QString StartOptionsHelp() {
       "  --port PATH   preselect the serial port of the parameter table (row 1)\n"
       "  --baud B      preselect its baud rate (row 2)\n"
       "  --connect     connect to the drive as soon as the parameter window opens\n"
+      "  --version     print the version and exit\n"
+      "  -h, --help    print this text and exit\n"
       "Settings live in SysConfig.ini (beside qlx when that folder is writable, else in the\n"
       "user's configuration folder; QLX_CONFIG_DIR names another folder).\n");
+}
+
+bool MayHoldQtOptions(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument != "-h") {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace qlx::app

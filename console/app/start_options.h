@@ -13,6 +13,7 @@ struct StartOptions {
   QString baud;     // --baud B: row 2
   bool connect = false;  // --connect: connect as soon as the parameter window opens
   bool help = false;
+  bool version = false;
 };
 
 // `arguments` as QCoreApplication::arguments() gives them (program name first). Nothing, and
@@ -21,5 +22,10 @@ struct StartOptions {
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error);
 
 QString StartOptionsHelp();
+
+// True when an argument may be one of QApplication's own options (-platform, -style,
+// -reverse, ...): those start with a single '-', qlx's own with "--" (and -h). Such a command
+// line can only be judged once QApplication has taken its options out.
+bool MayHoldQtOptions(const QStringList& arguments);
 
 }  // namespace qlx::app

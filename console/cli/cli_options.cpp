@@ -51,6 +51,8 @@ options:
   --baud B           9600 .. 115200 (115200)
   --address A        station 1..255, 255 reaches every drive (1)
   --check crc|xor    frame check to use without probing
+  --version          print the version and exit
+  -h, --help         print this text and exit
 
 exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line
 )";
@@ -79,6 +81,8 @@ Invocation ParseInvocation(int argc, char** argv) {
       }
     } else if (arg == "--help" || arg == "-h") {
       inv.help = true;
+    } else if (arg == "--version") {
+      inv.version = true;
     } else if (!commandSeen) {
       if (arg.starts_with("-")) throw UsageError("unknown option " + arg);
       inv.command = arg;

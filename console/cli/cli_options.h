@@ -28,6 +28,7 @@ struct Invocation {
   int address = 1;
   std::optional<std::int16_t> checkMode;  // --check crc|xor; otherwise found by probing
   bool help = false;
+  bool version = false;
   std::string command;
   std::vector<std::string> args;  // everything after the command except global options
 };

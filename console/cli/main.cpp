@@ -7,6 +7,7 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "qlx_version.h"
 
 namespace qlx::cli {
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   using namespace qlx::cli;
   try {
     const Invocation inv = ParseInvocation(argc, argv);
+    if (inv.version && !inv.help) {
+      std::fputs(qlx::VersionText("qlxctl").c_str(), stdout);
+      return 0;
+    }
     if (inv.help || (argc == 1)) {
       std::fputs(UsageText().data(), inv.help ? stdout : stderr);
       return inv.help ? 0 : kExitUsage;

@@ -42,8 +42,9 @@ Session::~Session() {
 }
 
 std::string Session::DriveName() const {
-  return inv_.address == 255 ? "the drives at address 255"
-                             : "drive " + std::to_string(inv_.address);
+  // Every drive hears the broadcast address and one answers for them, so its messages speak of
+  // the address, in the singular, as they speak of one drive.
+  return inv_.address == 255 ? "broadcast address 255" : "drive " + std::to_string(inv_.address);
 }
 
 void Session::RequireDrive() const {

@@ -109,9 +109,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::map<std::string, std::string> trajectoryValues;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      if (actionGiven || !trajectoryValues.empty()) return Fail("--help cannot be combined with other options");
-      result.action = CommandLine::Action::Help;
+    if (argument == "--help" || argument == "-h" || argument == "--version") {
+      const bool version = argument == "--version";
+      if (actionGiven || !trajectoryValues.empty())
+        return Fail(std::string(version ? "--version" : "--help") + " cannot be combined with other options");
+      result.action = version ? CommandLine::Action::Version : CommandLine::Action::Help;
       actionGiven = true;
       continue;
     }
@@ -172,13 +174,15 @@ std::string UsageText() {
          "  --normalise F   F with its constant parts folded and tidied\n"
          "  --derive F      derivative of F with respect to x, tidied\n"
          "  --help          this text\n"
+         "  --version       the version of plotwick\n"
          "\n"
          "Trajectory without the window (writes the files, prints nothing on success):\n"
          "  --formula F             position as a formula in x (time in ms)\n"
          "  --keypoints \"x,y;...\"  or key points (time in ms, position)\n"
          "  --method M              linear (default), spline or lagrange, for --keypoints\n"
          "  --period T              sampling period in ms, as typed (default 100)\n"
-         "  --count N               number of samples, as typed (default 100)\n"
+         "  --count N               number of samples (default 100; 1000 when N is not a\n"
+         "                          positive whole number)\n"
          "  --mode M                relative (default) or absolute positions in the file\n"
          "  --output FILE           speed-position file for the console\n"
          "  --csv FILE              table of t, position, velocity, acceleration\n"

@@ -10,6 +10,7 @@ struct CommandLine {
   enum class Action {
     Window,     // no arguments: the editor window
     Help,       // --help
+    Version,    // --version
     Evaluate,   // --eval F
     Normalise,  // --normalise F
     Derive,     // --derive F

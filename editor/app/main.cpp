@@ -1,16 +1,14 @@
 // plotwick: the trajectory editor. Without arguments it opens the editor window; with
-// arguments it runs without one.
-#include <QApplication>
-#include <QString>
+// arguments it runs without one. The window code is loaded only when it is needed.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
-#include "editor_run.h"
 #include "formula_commands.h"
-#include "png_command.h"
+#include "qlx_version.h"
 #include "trajectory_command.h"
+#include "window_module.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -19,19 +17,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (command.action) {
-    case CommandLine::Action::Window: {
-      QApplication app(argc, argv);
-      return RunEditorWindow(app);
-    }
-    case CommandLine::Action::Screenshot: {
-      QApplication app(argc, argv);
-      return SaveEditorScreenshot(app, QString::fromLocal8Bit(command.imagePath.c_str()));
-    }
+    case CommandLine::Action::Window:
+    case CommandLine::Action::Screenshot:
+      return RunInWindowModule(command, argc, argv);
     case CommandLine::Action::Help:
       std::cout << UsageText();
       return 0;
+    case CommandLine::Action::Version:
+      std::cout << qlx::VersionText("plotwick");
+      return 0;
     case CommandLine::Action::Trajectory:
-      if (!command.imagePath.empty()) return RunTrajectoryPngCommand(command, argc, argv, std::cerr);
+      if (!command.imagePath.empty()) return RunInWindowModule(command, argc, argv);
       return RunTrajectoryCommand(command, std::cerr);
     default:
       return RunFormulaCommand(command, std::cout);

@@ -2,22 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <vector>
 
 #include "formula.h"
+#include "formula_compiled.h"
 #include "trajectory_generation.h"
 
 namespace qlx {
 
 namespace {
-
-std::string TimeText(double t)
-{
-    // 32 decimals of a double can take over 340 characters.
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed, 32);
-    return std::string(buf, res.ptr);
-}
 
 std::string ShortNumber(double v)
 {
@@ -26,49 +18,31 @@ std::string ShortNumber(double v)
     return std::string(buf, res.ptr);
 }
 
-// The formula cut at each lower-case x, so every sample only joins the pieces.
-class TimeTemplate {
-public:
-    explicit TimeTemplate(std::string_view formula)
-    {
-        std::size_t start = 0;
-        for (std::size_t i = formula.find('x'); i != std::string_view::npos; i = formula.find('x', start)) {
-            pieces_.emplace_back(formula.substr(start, i - start));
-            start = i + 1;
-        }
-        pieces_.emplace_back(formula.substr(start));
-    }
+// "<error> at t = <t> ms: <what and where> (<pass>: <formula>)"; the time is left out when the
+// part fails whatever the time (an unknown name, 1/0).
+std::string FailureMessage(const CompiledFormula& compiled, double t, const char* pass, const std::string& formula)
+{
+    double value = 0.0;
+    FormulaFailure failure;
+    compiled.Evaluate(t, value, failure);
+    std::string message = ErrorText(failure.code);
+    if (failure.dependsOnTime) message += " at t = " + ShortNumber(t) + " ms";
+    return message + ": " + compiled.Describe(failure) + " (" + pass + ": " + formula + ")";
+}
 
-    const std::string& With(double t)
-    {
-        const std::string time = TimeText(t);
-        text_.clear();
-        for (std::size_t k = 0; k < pieces_.size(); ++k) {
-            if (k > 0) text_ += time;
-            text_ += pieces_[k];
-        }
-        return text_;
-    }
-
-private:
-    std::vector<std::string> pieces_;
-    std::string text_;
-};
-
-// One pass: evaluates the formula at every sample time and hands each value on.
+// One pass: the formula is read once, then evaluated at every sample time, each value handed on.
 template <typename Sink>
 void EvaluatePass(const std::string& formula, const char* pass, double T, int N, GeneratedTrajectory& out,
                   Sink&& sink)
 {
-    TimeTemplate tmpl(formula);
+    const CompiledFormula compiled(formula);
     for (int c = 0; c < N; ++c) {
         const double t = static_cast<double>(c) * T;
         double value = 0.0;
-        const int code = EvaluateFormula(tmpl.With(t), value);
-        if (code != 0) {
+        if (compiled.Evaluate(t, value) != 0) {
+            const std::string message = FailureMessage(compiled, t, pass, formula);
             out.Clear();
-            throw TrajectoryError(ErrorText(code) + " at t = " + ShortNumber(t) + " ms (" + pass + ": " + formula
-                                  + ")");
+            throw TrajectoryError(message);
         }
         sink(static_cast<float>(t), static_cast<float>(value));
     }
@@ -99,12 +73,6 @@ std::string Derivative(const std::string& formula, GeneratedTrajectory& out)
 }
 
 }  // namespace
-
-std::string SubstituteTime(std::string_view formula, double t)
-{
-    TimeTemplate tmpl(formula);
-    return tmpl.With(t);
-}
 
 void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out)
 {

@@ -3,20 +3,17 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "trajectory_types.h"
 
 namespace qlx {
 
-// The formula with every lower-case x replaced by t printed with 32 decimals (always with a
-// '.' as decimal point, whatever the locale).
-std::string SubstituteTime(std::string_view formula, double t);
-
 // out is emptied first. Three passes over c = 0 .. N-1 at t_c = c * T: the formula gives the
 // positions, its derivative (of the normalised formula) the velocities and the derivative of
-// that the accelerations. Throws TrajectoryError, with out emptied, when the evaluator rejects
-// a sample ("<error> at t = <t> ms (<pass>: <formula>)") or a sample is not a finite number.
+// that the accelerations; each text is read once (CompiledFormula). Throws TrajectoryError, with
+// out emptied, when the evaluator rejects a sample
+// ("<error> at t = <t> ms: <word and place> (<pass>: <formula>)", without the time when the part
+// fails at every time) or a sample is not a finite number.
 void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out);
 
 }  // namespace qlx

@@ -1,7 +1,9 @@
 // A table of the samples for other tools: t (ms), position, velocity, acceleration.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "trajectory_types.h"
 
@@ -11,5 +13,12 @@ namespace qlx {
 // that reads back to the same number. Lines end in LF. Throws TrajectoryError for a value that
 // is not a finite number or lists of different lengths.
 std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory);
+
+// The same text handed to `write` piece by piece, for tables too large to build whole. Checks
+// everything before the first piece: on a throw nothing has been written.
+void WriteTrajectoryCsv(const GeneratedTrajectory& trajectory, const std::function<void(std::string_view)>& write);
+
+// Throws the TrajectoryError that writing the table would throw.
+void CheckTrajectoryCsv(const GeneratedTrajectory& trajectory);
 
 }  // namespace qlx

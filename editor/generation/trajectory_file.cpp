@@ -1,6 +1,8 @@
 #include "trajectory_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -23,6 +25,22 @@ void RequireFinite(float value, std::size_t c, const char* what)
     if (std::isfinite(value)) return;
     throw TrajectoryError("cannot save: the " + std::string(what) + " of sample " + std::to_string(c)
                           + " is not a finite number");
+}
+
+// The header count as the console reads it: leading blanks, a sign, then the run of digits
+// that follows; no digits read 0, and values beyond its 32-bit range stop at the top.
+bool ConsoleReadsCount(std::string_view text, std::size_t points)
+{
+    constexpr std::uint64_t kTop = 2147483647;
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string_view::npos) return points == 0;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text[i] - '0'), kTop);
+    if (negative && value != 0) return false;
+    return value == points;
 }
 
 void AppendWhole(std::string& out, float value)
@@ -49,7 +67,11 @@ std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode
 
     std::string out;
     out.reserve(countText.size() + periodText.size() + 3 + p.size() * 16);
-    out.append(countText).append(";").append(periodText).append(kLineEnd);
+    if (ConsoleReadsCount(countText, p.size()))
+        out.append(countText);
+    else
+        out.append(std::to_string(p.size()));
+    out.append(";").append(periodText).append(kLineEnd);
     for (std::size_t c = 0; c < p.size(); ++c) {
         const float q = (mode == MotionMode::Relative && c > 0) ? p[c] - p[c - 1] : p[c];
         RequireFinite(q, c, mode == MotionMode::Relative && c > 0 ? "position change" : "position");

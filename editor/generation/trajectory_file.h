@@ -9,11 +9,14 @@
 
 namespace qlx {
 
-// File text for the samples. The header holds the count and period texts exactly as typed;
-// positions (relative: the first position, then differences in single precision; absolute:
-// as sampled) and velocities are printed as whole numbers, so a value just below zero reads -0.
-// Throws TrajectoryError for a relative-mode save without samples, a header text with a line
-// break (it would turn into extra lines), and a value that is not a finite number.
+// File text for the samples. The header holds the period text exactly as typed, and the count
+// text as typed when the console reads it as the number of points written; otherwise (a count
+// that is not a positive whole number, or one edited since the draw) it holds that number, so
+// the console's count check passes. Positions (relative: the first position, then differences
+// in single precision; absolute: as sampled) and velocities are printed as whole numbers, so a
+// value just below zero reads -0. Throws TrajectoryError for a relative-mode save without
+// samples, a header text with a line break (it would turn into extra lines), and a value that
+// is not a finite number.
 std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode, std::string_view countText,
                                std::string_view periodText);
 

@@ -116,12 +116,17 @@ GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job)
         throw TrajectoryError("nothing to write: give an output file or a CSV file");
     GeneratedTrajectory g = GenerateJobTrajectory(job);
 
-    // Both texts are made before either file is written, so a refused save writes nothing.
+    // Both files are checked before either is written, so a refused save writes nothing. The
+    // table goes to its file as it is made: a million lines need not be held at once.
     const std::string file =
         job.outputPath.empty() ? std::string() : TrajectoryFileText(g.samples, job.mode, job.countText, job.periodText);
-    const std::string csv = job.csvPath.empty() ? std::string() : TrajectoryCsvText(g);
+    if (!job.csvPath.empty()) CheckTrajectoryCsv(g);
     if (!job.outputPath.empty()) platform::ReplaceFileAtomically(job.outputPath, file);
-    if (!job.csvPath.empty()) platform::ReplaceFileAtomically(job.csvPath, csv);
+    if (!job.csvPath.empty()) {
+        platform::ReplaceFileAtomically(job.csvPath, [&g](const platform::ContentWriter& write) {
+            WriteTrajectoryCsv(g, write);
+        });
+    }
     return g;
 }
 

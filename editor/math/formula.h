@@ -9,6 +9,7 @@
 // constants e and pi. Numbers carry no exponent part.
 //
 // Failures are negative codes (FormulaCode); ErrorText gives the message a caller shows.
+// CompiledFormula (formula_compiled.h) reads a formula in x once for many evaluations.
 // The engine keeps no state between calls and may be called from any thread.
 #pragma once
 

@@ -1,49 +1,8 @@
-// EvaluateFormula: the numeric value of a formula without symbols.
+// EvaluateFormula: the numeric value of a formula without symbols, read once and evaluated.
 #include "formula.h"
-#include "formula_syntax.h"
-
-using namespace formula_detail;
-
-namespace {
-
-int Evaluate(std::string_view text, double& value, Nesting& nesting);
-
-int EvaluateLeaf(std::string_view text, double& value, Nesting& nesting) {
-  const Leaf leaf = AnalyseLeaf(text);
-  if (leaf.function < 0) {
-    if (!IsNumericText(text)) return kFormulaNotNumeric;
-    value = TextValue(text);
-    return kFormulaOk;
-  }
-  double argument = 0.0;
-  if (int code = Evaluate(leaf.argument, argument, nesting)) return code;
-  double result = 0.0;
-  if (int code = ApplyFunction(leaf.function, argument, result)) return code;
-  value = leaf.sign * result;
-  return kFormulaOk;
-}
-
-// Left operand first, then the right one; the first failure ends the evaluation.
-int Evaluate(std::string_view text, double& value, Nesting& nesting) {
-  const NestingGuard guard(nesting);
-  if (guard.TooDeep()) return kFormulaNestingTooDeep;
-  const std::size_t split = FindSplit(text);
-  if (split == kNoSplit) return EvaluateLeaf(text, value, nesting);
-  double left = 0.0;
-  double right = 0.0;
-  if (int code = Evaluate(text.substr(0, split), left, nesting)) return code;
-  if (int code = Evaluate(text.substr(split + 1), right, nesting)) return code;
-  return ApplyOperator(text[split], left, right, value);
-}
-
-}  // namespace
+#include "formula_compiled.h"
 
 int EvaluateFormula(const std::string& text, double& value) {
-  if (text.size() > kMaxFormulaLength) return kFormulaTooLong;
-  const std::string prepared = PrepareFormula(text);
-  Nesting nesting;
-  double result = 0.0;
-  const int code = Evaluate(prepared, result, nesting);
-  if (code == kFormulaOk) value = result;
-  return code;
+  const CompiledFormula formula(text, CompiledFormula::Variable::None);
+  return formula.Evaluate(0.0, value);
 }

@@ -29,6 +29,29 @@ std::string PrepareFormula(std::string_view text) {
   return prepared;
 }
 
+TracedText PrepareTraced(std::string_view text) {
+  TracedText traced;
+  traced.text = PrepareFormula(text);
+  traced.origin.resize(traced.text.size());
+  traced.isTime.resize(traced.text.size());
+  auto isSign = [](char c) { return c == '+' || c == '-'; };
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < traced.text.size(); ++i) {
+    if (isSign(traced.text[i])) {
+      while (from < text.size() && text[from] == ' ') ++from;
+      traced.origin[i] = static_cast<std::uint32_t>(from);
+      while (from < text.size() && (text[from] == ' ' || isSign(text[from]))) ++from;
+    } else {
+      // Runs of signs that vanished (a leading "--") and spaces have no character here.
+      while (from < text.size() && (text[from] == ' ' || isSign(text[from]))) ++from;
+      traced.origin[i] = static_cast<std::uint32_t>(from);
+      traced.isTime[i] = from < text.size() && text[from] == 'x';
+      ++from;
+    }
+  }
+  return traced;
+}
+
 static bool IsMulOrPow(char c) { return c == '*' || c == '/' || c == '^' || c == '%'; }
 
 std::size_t FindSplit(std::string_view text) {

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace formula_detail {
 
@@ -24,6 +26,17 @@ inline bool IsAnyOf(char c, std::string_view set) { return set.find(c) != std::s
 // Spaces removed, ASCII letters lower-cased, signs normalised. Any part of a prepared text that
 // a split or a call argument yields is itself prepared, so it is never prepared twice.
 std::string PrepareFormula(std::string_view text);
+
+// A prepared text that remembers where each of its characters came from. Preparing only drops
+// spaces and signs and turns a run of signs into at most one sign, so every other character keeps
+// its order: origin[i] is its place in the text as given, and a sign stands for the first sign of
+// its run there. isTime[i] tells a lower-case x as given (the time) from an X lower-cased.
+struct TracedText {
+  std::string text;
+  std::vector<std::uint32_t> origin;
+  std::vector<char> isTime;
+};
+TracedText PrepareTraced(std::string_view text);
 
 // Position of the root operator, or kNoSplit for a leaf: the rightmost operator at parenthesis
 // depth 0 of the lowest group present; a "+" or "-" at the start or after "*", "/", "^", "%" is a

@@ -5,13 +5,14 @@
 #include <QPushButton>
 
 #include "program_icon.h"
+#include "qlx_version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("关于 Plotwick"));
 
   auto* icon = new QLabel(this);
   icon->setPixmap(PlotwickIcon().pixmap(32, 32));
-  auto* version = new QLabel(tr("Plotwick 1.0 版"), this);
+  auto* version = new QLabel(tr("Plotwick %1 版").arg(QLatin1String(qlx::kVersion)), this);
   auto* notice = new QLabel(tr("QLX 伺服驱动调试工具：轨迹编辑器"), this);
   auto* ok = new QPushButton(tr("确定"), this);
   ok->setDefault(true);

@@ -4,27 +4,21 @@
 
 #include "curve_ctrl.h"
 #include "image_file.h"
-#include "plot_fill.h"
 #include "plot_setup.h"
 
 QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width, int plotHeight) {
-  const struct {
-    const char* name;
-    const qlx::PlotSeries& series;
-  } plots[] = {{qlx::kPositionCurve, trajectory.pos},
-               {qlx::kVelocityCurve, trajectory.vel},
-               {qlx::kAccelerationCurve, trajectory.acc}};
+  CCurveCtrl widgets[3];
+  CCurveCtrl* const plots[3] = {&widgets[0], &widgets[1], &widgets[2]};
+  for (CCurveCtrl* plot : plots) {
+    SetUpEditorPlot(*plot);
+    plot->resize(width, plotHeight);
+  }
+  ShowTrajectory(plots, trajectory);
 
   QImage image(width, 3 * plotHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  for (int i = 0; i < 3; ++i) {
-    CCurveCtrl plot;
-    SetUpEditorPlot(plot);
-    plot.resize(width, plotHeight);
-    ShowSeries(plot, plots[i].name, plots[i].series);
-    painter.drawImage(0, i * plotHeight, plot.Render());
-  }
+  for (int i = 0; i < 3; ++i) painter.drawImage(0, i * plotHeight, plots[i]->Render());
   return image;
 }
 

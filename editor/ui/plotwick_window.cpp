@@ -16,6 +16,7 @@
 #include "about_dialog.h"
 #include "curve_ctrl.h"
 #include "equation_page.h"
+#include "formula_compiled.h"
 #include "formula_sampling.h"
 #include "key_swallower.h"
 #include "keypoint_page.h"
@@ -59,6 +60,7 @@ PlotwickHooks PlotwickHooks::Dialogs() {
   hooks.showError = [](QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, QStringLiteral("Plotwick"), text);
   };
+  hooks.showWarning = hooks.showError;
   hooks.showAbout = [](QWidget* parent) {
     CAboutDlg dialog(parent);
     dialog.exec();
@@ -135,12 +137,28 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
 
 void CPlotwickDlg::DrawTrajectory() {
   draw_->setEnabled(false);
+  const QString warning = FormulaWarning();
   try {
     Generate();
+    if (!warning.isEmpty() && hooks_.showWarning) hooks_.showWarning(this, warning);
   } catch (const std::exception& error) {
-    hooks_.showError(this, QString::fromUtf8(error.what()));
+    QString text = QString::fromUtf8(error.what());
+    if (!warning.isEmpty()) text += QStringLiteral("\n\n") + warning;
+    hooks_.showError(this, text);
   }
   draw_->setEnabled(true);
+}
+
+// A formula that ends in an operator still draws (the missing operand counts as 0, as stored
+// formulas may rely on), but it is seldom what was meant.
+QString CPlotwickDlg::FormulaWarning() const {
+  if (tabs_->currentIndex() != 0) return {};
+  const std::string formula = equationPage_->Formula().toStdString();
+  const std::size_t at = TrailingOperator(formula);
+  if (at == std::string::npos) return {};
+  return tr("The formula ends in the operator \"%1\" (character %2): its missing operand counts as 0.")
+      .arg(QChar::fromLatin1(formula[at]))
+      .arg(at + 1);
 }
 
 void CPlotwickDlg::Generate() {
@@ -154,9 +172,7 @@ void CPlotwickDlg::Generate() {
     CPlotwickDlg* window;
     qlx::GeneratedTrajectory& trajectory;
     ~ShowOnExit() {
-      ShowSeries(*window->plots_[0], qlx::kPositionCurve, trajectory.pos);
-      ShowSeries(*window->plots_[1], qlx::kVelocityCurve, trajectory.vel);
-      ShowSeries(*window->plots_[2], qlx::kAccelerationCurve, trajectory.acc);
+      ShowTrajectory(window->plots_, trajectory);
       window->samples_ = trajectory.samples;
     }
   } show{this, trajectory};

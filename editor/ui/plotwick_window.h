@@ -27,6 +27,9 @@ struct PlotwickHooks {
   std::function<QString(QWidget* parent)> askSavePath;
   // Reports a failed command.
   std::function<void(QWidget* parent, const QString& text)> showError;
+  // Points out something doubtful in a command that went through (a formula ending in an
+  // operator); may be left empty.
+  std::function<void(QWidget* parent, const QString& text)> showWarning;
   // Shows the about box.
   std::function<void(QWidget* parent)> showAbout;
 
@@ -64,6 +67,7 @@ class CPlotwickDlg : public QMainWindow {
   void BuildMenu();
   QWidget* BuildCentralWidget();
   void Generate();
+  QString FormulaWarning() const;
 
   CEquationDlg* equationPage_ = nullptr;
   CKeyPointDlg* keyPointPage_ = nullptr;

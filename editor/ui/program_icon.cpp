@@ -5,9 +5,7 @@
 #include <QPixmap>
 #include <cmath>
 
-namespace {
-
-QPixmap PaintIcon(int size) {
+QPixmap PaintPlotwickIcon(int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -30,10 +28,8 @@ QPixmap PaintIcon(int size) {
   return pixmap;
 }
 
-}  // namespace
-
 QIcon PlotwickIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) icon.addPixmap(PaintIcon(size));
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(PaintPlotwickIcon(size));
   return icon;
 }

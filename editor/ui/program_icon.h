@@ -4,3 +4,6 @@
 #include <QIcon>
 
 QIcon PlotwickIcon();
+
+// The icon at one size in pixels; the installed icon files are drawn from it too.
+QPixmap PaintPlotwickIcon(int size);

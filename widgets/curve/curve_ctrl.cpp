@@ -1,5 +1,7 @@
 #include "curve_ctrl.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
@@ -7,6 +9,7 @@
 #include <QToolTip>
 
 #include "curve_ticks.h"
+#include "tick_layout.h"
 
 namespace {
 
@@ -85,14 +88,45 @@ void CCurveCtrl::Paint(QPainter& painter) {
   painter.drawLine(left + 1, top + 1, left + 1, bottom - 1);
   painter.drawLine(left + 1, top + 1, right - 1, top + 1);
 
-  plotRect = {left + leftMargin, top + topMargin, right - rightMargin, bottom - bottomMargin};
+  // The labels are measured first: where they would not fit the written margins, the margins
+  // grow, so a label never loses its start (a minus sign) or its end at the widget's edge.
+  AxisTexts xs, ys;
+  if (!curves.empty()) {
+    xs = MeasureTexts(qlx::XTickTexts(displayXMin, displayXMax));
+    ys = MeasureTexts(qlx::YTickTexts(yMin, yMax));
+  }
+  const int labelHeight = QFontMetrics(font_).height();
+  const int leftRoom = LeftMarginFor(ys);
+  const int bottomRoom =
+      xs.texts.empty() ? bottomMargin : qlx::BottomMarginForTickLabels(bottomMargin, labelHeight, client.height());
+  plotRect = {left + leftRoom, top + topMargin, right - rightMargin, bottom - bottomRoom};
 
   PaintFrameAndGrid(painter);
   painter.setFont(font_);
-  PaintTickLabels(painter);
+  PaintTickLabels(painter, xs, ys);
   RecalcPoints();
   PaintTraces(painter);
   PaintCursorReadout(painter);
+}
+
+int CCurveCtrl::LabelledLeftMargin() const {
+  return curves.empty() ? leftMargin : LeftMarginFor(MeasureTexts(qlx::YTickTexts(yMin, yMax)));
+}
+
+int CCurveCtrl::LeftMarginFor(const AxisTexts& ys) const {
+  if (ys.widths.empty()) return leftMargin;
+  const int widest = *std::max_element(ys.widths.begin(), ys.widths.end());
+  return qlx::LeftMarginForTickLabels(leftMargin, widest, ClientRect().width());
+}
+
+CCurveCtrl::AxisTexts CCurveCtrl::MeasureTexts(const std::vector<std::string>& texts) const {
+  const QFontMetrics metrics(font_);
+  AxisTexts measured;
+  for (const std::string& text : texts) {
+    measured.texts.push_back(QString::fromStdString(text));
+    measured.widths.push_back(metrics.horizontalAdvance(measured.texts.back()));
+  }
+  return measured;
 }
 
 void CCurveCtrl::PaintFrameAndGrid(QPainter& painter) {
@@ -114,29 +148,20 @@ void CCurveCtrl::PaintFrameAndGrid(QPainter& painter) {
   }
 }
 
-void CCurveCtrl::PaintTickLabels(QPainter& painter) {
-  if (curves.empty()) return;
-  const auto& r = plotRect;
-  const QFontMetrics metrics(font_);
+void CCurveCtrl::PaintTickLabels(QPainter& painter, const AxisTexts& xs, const AxisTexts& ys) {
+  tickLabels_.clear();
+  const int height = QFontMetrics(font_).height();
+  const QRect client = ClientRect();
   painter.setPen(axisColour);
-
-  const std::vector<std::string> xs = qlx::XTickTexts(displayXMin, displayXMax);
-  for (int i = 0; i < static_cast<int>(xs.size()); ++i) {
-    const QString text = QString::fromStdString(xs[i]);
-    const int cx = metrics.horizontalAdvance(text);
-    const int cy = metrics.height();
-    if (!qlx::TickLabelShown(i, cx, r.right - r.left)) continue;
-    DrawTextAt(painter, r.left + (r.right - r.left) * i / 10 - cx / 2, r.bottom + cy / 2, text);
-  }
-
-  const std::vector<std::string> ys = qlx::YTickTexts(yMin, yMax);
-  for (int i = 0; i < static_cast<int>(ys.size()); ++i) {
-    const QString text = QString::fromStdString(ys[i]);
-    const int cx = metrics.horizontalAdvance(text);
-    const int cy = metrics.height();
-    if (!qlx::TickLabelShown(i, cy, r.bottom - r.top)) continue;
-    DrawTextAt(painter, r.left - cx - 2, r.bottom - (r.bottom - r.top) * i / 10 - cy / 2, text);
-  }
+  const auto draw = [&](const AxisTexts& axis, const std::vector<qlx::TickLabelCell>& cells) {
+    for (const qlx::TickLabelCell& cell : cells) {
+      const QString& text = axis.texts[static_cast<std::size_t>(cell.index)];
+      DrawTextAt(painter, cell.x, cell.y, text);
+      tickLabels_.push_back({text, QRect(cell.x, cell.y, cell.width, cell.height)});
+    }
+  };
+  draw(xs, qlx::PlaceXTickLabels(xs.widths, height, plotRect, client.width(), client.height()));
+  draw(ys, qlx::PlaceYTickLabels(ys.widths, height, plotRect, client.height()));
 }
 
 void CCurveCtrl::PaintTraces(QPainter& painter) {

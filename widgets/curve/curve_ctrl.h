@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "curve_model.h"
 
@@ -44,7 +46,8 @@ class CCurveCtrl : public QWidget, public qlx::CCurveModel {
   int ControlId() const { return id_; }
   void SetControlId(int id) { id_ = id; }
 
-  // Owners set these right after creating the widget.
+  // Owners set these right after creating the widget. Painting widens the left and bottom ones
+  // where the tick labels would not fit them.
   int leftMargin = 80;
   int topMargin = 50;
   int rightMargin = 70;
@@ -64,6 +67,18 @@ class CCurveCtrl : public QWidget, public qlx::CCurveModel {
 
   // Text of the sample tooltip shown last, empty when none is showing.
   QString ToolTipText() const { return toolTip_; }
+
+  // The tick labels of the last paint: each text and its cell in client coordinates.
+  struct TickLabel {
+    QString text;
+    QRect cell;
+  };
+  const std::vector<TickLabel>& PaintedTickLabels() const { return tickLabels_; }
+
+  // The left margin the next paint uses: leftMargin, or wider where the Y labels of the current
+  // ranges need it. Owners of stacked plots use it to line their left edges up.
+  int LabelledLeftMargin() const;
+  const QFont& LabelFont() const { return font_; }
 
   // The painted image at the current size, for saving plots without a display.
   QImage Render();
@@ -86,9 +101,17 @@ class CCurveCtrl : public QWidget, public qlx::CCurveModel {
     int sample = -1;    // -1 between samples
   };
 
+  // The eleven label texts of each axis and their widths; empty without a span or curves.
+  struct AxisTexts {
+    std::vector<QString> texts;
+    std::vector<int> widths;
+  };
+  AxisTexts MeasureTexts(const std::vector<std::string>& texts) const;
+  int LeftMarginFor(const AxisTexts& ys) const;
+
   void Paint(QPainter& painter);
   void PaintFrameAndGrid(QPainter& painter);
-  void PaintTickLabels(QPainter& painter);
+  void PaintTickLabels(QPainter& painter, const AxisTexts& xs, const AxisTexts& ys);
   void PaintTraces(QPainter& painter);
   void PaintCursorReadout(QPainter& painter);
   Hit HitTestCurves(QPoint clientPos) const;
@@ -98,4 +121,5 @@ class CCurveCtrl : public QWidget, public qlx::CCurveModel {
   QFont font_;
   std::optional<QPoint> mouse_;  // last mouse position over the widget, client coordinates
   QString toolTip_;
+  std::vector<TickLabel> tickLabels_;
 };

@@ -5,12 +5,13 @@
 #include <QPushButton>
 
 #include "program_icon.h"
+#include "qlx_version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 QLX"));
   auto* icon = new QLabel(this);
   icon->setPixmap(qlx::ui::QlxProgramIcon().pixmap(32, 32));
-  auto* version = new QLabel(QStringLiteral("QLX 1.0 版"), this);
+  auto* version = new QLabel(QStringLiteral("QLX %1 版").arg(QLatin1String(qlx::kVersion)), this);
   auto* line = new QLabel(QStringLiteral("ZEVRO QLX software"), this);
   ok_ = new QPushButton(QStringLiteral("确定"), this);
   ok_->setDefault(true);

@@ -8,10 +8,8 @@
 
 namespace qlx::ui {
 
-namespace {
-
 // A drive's set-point curve on a dark face: what the console is about.
-QPixmap DrawIcon(int size) {
+QPixmap DrawQlxProgramIcon(int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -35,11 +33,9 @@ QPixmap DrawIcon(int size) {
   return pixmap;
 }
 
-}  // namespace
-
 QIcon QlxProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) icon.addPixmap(DrawIcon(size));
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(DrawQlxProgramIcon(size));
   return icon;
 }
 

@@ -7,4 +7,7 @@ namespace qlx::ui {
 
 QIcon QlxProgramIcon();
 
+// The icon at one size in pixels; the installed icon files are drawn from it too.
+QPixmap DrawQlxProgramIcon(int size);
+
 }  // namespace qlx::ui

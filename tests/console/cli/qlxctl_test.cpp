@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fake_drive.h"
+#include "qlx_version.h"
 #include "qlxctl_process.h"
 
 #include <drivesim.h>
@@ -49,6 +50,9 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
   const Outcome help = RunQlxctl({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: qlxctl"), std::string::npos);
+  const Outcome version = RunQlxctl({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, qlx::VersionText("qlxctl"));
 }
 
 TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
@@ -88,6 +92,14 @@ TEST(Qlxctl, ProbeDetectReadAndWrite) {
   o = RunQlxctl(With(drive, {"--address", "3", "probe"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "drive 3 answers (check xor)\n");
+
+  // One drive answers for all at the broadcast address; the message speaks of the address.
+  o = RunQlxctl(With(drive, {"--address", "255", "probe"}));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "broadcast address 255 answers (check xor)\n");
+  drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
+  ExpectOneLineFailure(RunQlxctl(With(drive, {"--address", "255", "probe"})), 1,
+                       "broadcast address 255 does not answer on ");
 }
 
 TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {

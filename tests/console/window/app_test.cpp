@@ -55,6 +55,24 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
     EXPECT_EQ(options->connect, c.connect);
   }
   EXPECT_TRUE(ParseStartOptions({"qlx", "--help"}, nullptr)->help);
+  EXPECT_TRUE(ParseStartOptions({"qlx", "--version"}, nullptr)->version);
+  EXPECT_FALSE(ParseStartOptions({"qlx", "--version=1"}, nullptr).has_value());
+}
+
+// qlx judges its arguments before QApplication exists, when Qt's own options are still there:
+// only those (a single dash, other than -h) wait for QApplication to take them out.
+TEST(StartOptionsTest, QtOptionsAreToldApartFromQlxOnes) {
+  const std::pair<QStringList, bool> cases[] = {
+      {{"qlx"}, false},
+      {{"qlx", "--port", "/dev/ttyUSB0", "--connect"}, false},
+      {{"qlx", "-h"}, false},
+      {{"qlx", "--verbose"}, false},
+      {{"qlx", "-platform", "offscreen", "--connect"}, true},
+      {{"qlx", "--connect", "-reverse"}, true},
+  };
+  for (const auto& [arguments, mayHold] : cases) {
+    EXPECT_EQ(app::MayHoldQtOptions(arguments), mayHold) << arguments.join(' ').toStdString();
+  }
 }
 
 TEST(StartOptionsTest, PresetPortConnectsAtStart) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "main_window.h"
 #include "monitor_chart.h"
 #include "param_window.h"
+#include "qlx_version.h"
 #include "qlx_status_bar.h"
 #include "value_grid.h"
 #include "window_fixture.h"
@@ -286,14 +288,18 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
 TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
   ConsoleSession session(environment);
   QString title;
+  QStringList texts;
   QTimer::singleShot(50, [&] {
     auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
     if (!about) return;
     title = about->windowTitle();
+    for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
     about->okButton()->click();
   });
   MenuAction(session.window(), "帮助", "关于 QLX(&A)...")->trigger();
   EXPECT_EQ(title, "关于 QLX");
+  // The project's version, in the written form "QLX 1.0 版".
+  EXPECT_TRUE(texts.contains(QStringLiteral("QLX %1 版").arg(QLatin1String(kVersion)))) << texts.join('|').toStdString();
 }
 
 }  // namespace

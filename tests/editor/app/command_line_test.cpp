@@ -26,6 +26,7 @@ TEST(ParseCommandLine, Actions) {
   const std::vector<Case> cases = {
       {{}, CommandLine::Action::Window, ""},
       {{"--help"}, CommandLine::Action::Help, ""},
+      {{"--version"}, CommandLine::Action::Version, ""},
       {{"--eval", "2^3^2"}, CommandLine::Action::Evaluate, "2^3^2"},
       {{"--eval=-x"}, CommandLine::Action::Evaluate, "-x"},
       {{"--normalise", "x*(2+3)"}, CommandLine::Action::Normalise, "x*(2+3)"},
@@ -58,7 +59,7 @@ TEST(ParseCommandLine, AnUnknownArgumentIsQuotedOnOneLineWithoutControlCharacter
 
 TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"},
+      {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"}, {"--version", "--help"},
       {"--eval", "1\n2"}, {"--eval", std::string("1\0", 2)},
   };
   for (const auto& arguments : cases) EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments[0];

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "formula.h"
+#include "formula_compiled.h"
+#include "formula_reference.h"
+
 #include <cmath>
 #include <string>
 
@@ -55,25 +59,19 @@ TEST(FormulaDraw, InitialFormula)
     }
 }
 
-TEST(FormulaDraw, TimeIsSubstitutedForLowerCaseXOnly)
-{
-    EXPECT_EQ(SubstituteTime("x+X*x", 1.5),
-              "1.50000000000000000000000000000000+X*1.50000000000000000000000000000000");
-    EXPECT_EQ(SubstituteTime("2-x", -100), "2--100.00000000000000000000000000000000");
-    EXPECT_EQ(SubstituteTime("5", 3), "5");
-    EXPECT_EQ(SubstituteTime("x", 0.1), "0.10000000000000000555111512312578");
-}
-
 TEST(FormulaDraw, EvaluatorErrorsNameTheFirstFailingSample)
 {
     const struct {
         const char* formula;
         const char* error;
     } cases[] = {
-        {"X*2", "Not numeric at t = 0 ms (position: X*2)"},
-        {"1/(x-200)", "Divide by zero at t = 200 ms (position: 1/(x-200))"},
-        {"sqrt(x-250)", "Invalid argument at t = 0 ms (position: sqrt(x-250))"},
-        {"ln(300-x)", "Invalid argument at t = 300 ms (position: ln(300-x))"},
+        {"X*2", "Not numeric: \"X\" at character 1 is not a number; the time is a lower-case x (position: X*2)"},
+        {"2*x+y", "Not numeric: \"y\" at character 5 is not a number, a constant or x (position: 2*x+y)"},
+        {"sin(x", "Not numeric: \"(\" at character 4 is never closed (position: sin(x)"},
+        {"1/(x-200)", "Divide by zero at t = 200 ms: \"/\" at character 2 divides by 0 (position: 1/(x-200))"},
+        {"sqrt(x-250)",
+         "Invalid argument at t = 0 ms: sqrt at character 1 is undefined for -250 (position: sqrt(x-250))"},
+        {"ln(300-x)", "Invalid argument at t = 300 ms: ln at character 1 is undefined for 0 (position: ln(300-x))"},
     };
     for (const auto& c : cases) {
         GeneratedTrajectory g;
@@ -83,7 +81,8 @@ TEST(FormulaDraw, EvaluatorErrorsNameTheFirstFailingSample)
     }
     // The position is fine everywhere, its derivative is not at t = 200.
     GeneratedTrajectory g;
-    EXPECT_EQ(ErrorOf("abs(x-200)", 100, 10, g), "Divide by zero at t = 200 ms (velocity: (x-200)/abs(x-200))");
+    EXPECT_EQ(ErrorOf("abs(x-200)", 100, 10, g),
+              "Divide by zero at t = 200 ms: \"/\" at character 8 divides by 0 (velocity: (x-200)/abs(x-200))");
     EXPECT_TRUE(g.samples.positions.empty());
     EXPECT_TRUE(g.pos.empty());
 }
@@ -101,6 +100,68 @@ TEST(FormulaDraw, PeriodWithoutANumberPutsEverySampleAtZero)
     GenerateFromFormula("30000*sin(2*pi*x/10000)+5", PeriodFromText("abc"), 4, g);
     EXPECT_EQ(g.samples.positions, (std::vector<float>(4, 5.0f)));
     EXPECT_EQ(g.pos[3], (PlotPoint{0, 5}));
+}
+
+// The draw as it was: every sample writes its time into the text and evaluates that.
+void GenerateByText(const std::string& formula, double T, int N, GeneratedTrajectory& out)
+{
+    out.Clear();
+    out.period = T;
+    const std::string velocity = DifferentiateFormula(NormaliseFormula(formula, 1), 1);
+    const std::string acceleration = DifferentiateFormula(velocity, 1);
+    for (int c = 0; c < N; ++c) {
+        const double t = static_cast<double>(c) * T;
+        double p = 0.0, v = 0.0, a = 0.0;
+        ASSERT_EQ(EvaluateFormulaText(SubstituteTime(formula, t), p), 0) << formula << " at " << t;
+        ASSERT_EQ(EvaluateFormulaText(SubstituteTime(velocity, t), v), 0) << velocity << " at " << t;
+        ASSERT_EQ(EvaluateFormulaText(SubstituteTime(acceleration, t), a), 0) << acceleration << " at " << t;
+        out.samples.positions.push_back(static_cast<float>(p));
+        out.samples.velocities.push_back(static_cast<float>(v));
+        out.accelerations.push_back(static_cast<float>(a));
+    }
+}
+
+// Reading each text once must not change a single saved byte.
+TEST(FormulaDraw, SamplesAndFilesAreThoseOfTheTextDraw)
+{
+    const struct {
+        const char* formula;
+        double period;
+        int count;
+    } draws[] = {
+        {"30000*sin(2*pi*x/10000)", 100, 20000},
+        {"30000*sin(2*pi*x/10000)", 0.1, 3000},
+        {"10*x^3+8*x^2+5*x+11", 1, 2000},
+        {"1000*sin(x/100)*cos(x/300)-x/7", 2.5, 3000},
+        {"e^(x/1000)+x^2/1000-sqrt(x+1)", 13.3, 3000},
+        {"atan(x/500)*1000+abs(x-450.5)+x%7", 1, 2000},
+        {"100*tanh(x/1000)^3*cosh(x/2000)", 5, 3000},
+    };
+    for (const auto& d : draws) {
+        GeneratedTrajectory compiled;
+        GenerateFromFormula(d.formula, d.period, d.count, compiled);
+        GeneratedTrajectory text;
+        GenerateByText(d.formula, d.period, d.count, text);
+        EXPECT_EQ(compiled.samples.positions, text.samples.positions) << d.formula;
+        EXPECT_EQ(compiled.samples.velocities, text.samples.velocities) << d.formula;
+        EXPECT_EQ(compiled.accelerations, text.accelerations) << d.formula;
+        for (MotionMode mode : {MotionMode::Relative, MotionMode::Absolute}) {
+            EXPECT_EQ(TrajectoryFileText(compiled.samples, mode, "n", "T"),
+                      TrajectoryFileText(text.samples, mode, "n", "T"))
+                << d.formula;
+        }
+    }
+}
+
+// A negative period reaches negative times from the window: the position is now the formula's
+// value there (3-x^2 at -1 was read as 3--1^2 = 4).
+TEST(FormulaDraw, NegativeTimesGiveTheFormulasValue)
+{
+    GeneratedTrajectory g;
+    GenerateFromFormula("3-x^2", -1, 3, g);
+    EXPECT_EQ(g.samples.positions, (std::vector<float>{3, 2, -1}));
+    EXPECT_EQ(g.samples.velocities, (std::vector<float>{0, 2, 4}));
+    EXPECT_EQ(g.accelerations, (std::vector<float>{-2, -2, -2}));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing)
         std::string line;
     } cases[] = {
         {{"--formula", "sqrt(x)", "--output", "keep.txt"}, 1,
-         "plotwick: Invalid argument at t = 0 ms (position: sqrt(x))"},
+         "plotwick: Invalid argument at t = 0 ms: sqrt at character 1 is undefined for 0 (position: sqrt(x))"},
         {{"--keypoints", "0,0;0,5", "--output", "keep.txt"}, 1,
          "plotwick: linear interpolation needs two key points with different x"},
         {{"--keypoints", "0,0;10,5", "--method", "cubic", "--output", "keep.txt"}, 2,

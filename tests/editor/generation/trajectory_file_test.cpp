@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,11 +103,28 @@ TEST(TrajectoryFile, WholeNumbersRoundAndKeepNegativeZero)
               "4;100\r\n0;19\r\n1884;-0\r\n-0;0\r\n-1;-2\r\n");
 }
 
-TEST(TrajectoryFile, HeaderHoldsTheTextsAsTyped)
+TEST(TrajectoryFile, HeaderCountIsTheNumberOfPointsWritten)
 {
-    EXPECT_EQ(TrajectoryFileText(kTenX, MotionMode::Absolute, "abc", " 100.5 "),
-              "abc; 100.5 \r\n0;10\r\n1000;10\r\n2000;10\r\n");
+    // A count text the console reads as the number of points stays as typed, byte for byte;
+    // any other count text gives way to that number. The period text always stays as typed.
+    const struct {
+        const char* count;
+        const char* header;
+    } cases[] = {
+        {"3", "3; 100.5 "},    {" 3", " 3; 100.5 "},  {"+3", "+3; 100.5 "},  {"003", "003; 100.5 "},
+        {"3.0", "3.0; 100.5 "}, {"3 ms", "3 ms; 100.5 "},
+        {"abc", "3; 100.5 "},  {"", "3; 100.5 "},     {"0", "3; 100.5 "},    {"-5", "3; 100.5 "},
+        {"-3", "3; 100.5 "},   {"2.5", "3; 100.5 "},  {"30", "3; 100.5 "},   {"99999999999", "3; 100.5 "},
+    };
+    for (const auto& c : cases) {
+        const std::string text = TrajectoryFileText(kTenX, MotionMode::Absolute, c.count, " 100.5 ");
+        EXPECT_EQ(text, std::string(c.header) + "\r\n0;10\r\n1000;10\r\n2000;10\r\n") << '"' << c.count << '"';
+        EXPECT_EQ(ReadSpeedPositionText(text).count, 3) << '"' << c.count << '"';
+    }
+    // Without samples the console reads 0 from "", "-0" or "abc" as from "0".
     EXPECT_EQ(TrajectoryFileText({}, MotionMode::Absolute, "", ""), ";\r\n");
+    EXPECT_EQ(TrajectoryFileText({}, MotionMode::Absolute, "-0", "100"), "-0;100\r\n");
+    EXPECT_EQ(TrajectoryFileText({}, MotionMode::Absolute, "100", "100"), "0;100\r\n");
 }
 
 TEST(TrajectoryFile, RefusesWhatWouldNotReadBack)
@@ -206,6 +224,37 @@ TEST_F(TrajectorySave, SaveThroughASymbolicLinkReplacesItsTarget)
     SaveTrajectory(link, kTenX, MotionMode::Absolute, "3", "100");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Slurp(real), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+}
+
+TEST_F(TrajectorySave, ContentMadePieceByPieceIsWrittenWholeOrNotAtAll)
+{
+    const fs::path file = dir / "t.csv";
+    GeneratedTrajectory g;
+    g.period = 0.1;
+    for (int c = 0; c < 20000; ++c) {  // several pieces of the table's buffer
+        g.samples.positions.push_back(std::sin(c * 0.001f) * 1000);
+        g.samples.velocities.push_back(std::cos(c * 0.001f));
+        g.accelerations.push_back(-std::sin(c * 0.001f) * 1e-3f);
+    }
+    int pieces = 0;
+    platform::ReplaceFileAtomically(file, [&](const platform::ContentWriter& write) {
+        WriteTrajectoryCsv(g, [&](std::string_view piece) {
+            ++pieces;
+            write(piece);
+        });
+    });
+    EXPECT_GT(pieces, 10);
+    EXPECT_EQ(Slurp(file), TrajectoryCsvText(g));
+
+    // A maker that gives up half way leaves the old file as it was, and nothing else behind.
+    EXPECT_THROW(platform::ReplaceFileAtomically(file,
+                                                 [](const platform::ContentWriter& write) {
+                                                     write("half");
+                                                     throw TrajectoryError("stopped");
+                                                 }),
+                 TrajectoryError);
+    EXPECT_EQ(Slurp(file), TrajectoryCsvText(g));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(TrajectoryCsv, OneLinePerSample)

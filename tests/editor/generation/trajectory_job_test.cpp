@@ -124,9 +124,9 @@ TEST_F(TrajectoryJobFiles, LinksPlantedAtTheTemporaryNamesAreNotFollowed)
 
 TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert)
 {
-    // The draw falls back to 1000 samples (and T = 0 for a period without a number), while the
-    // header keeps the texts as typed.
-    for (const char* count : {"0", "-5", "abc"}) {
+    // The draw falls back to 1000 samples (and T = 0 for a period without a number); the header
+    // counts the 1000 points written and keeps the period text as typed.
+    for (const char* count : {"0", "-5", "abc", "2.5", ""}) {
         TrajectoryJob job;
         job.keyPoints = ParseKeyPointList("0,0;1000,1000");
         job.countText = count;
@@ -137,7 +137,7 @@ TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert)
         ASSERT_EQ(g.samples.positions.size(), 1000u);
         EXPECT_EQ(g.samples.positions, std::vector<float>(1000, 0.0f));
         const std::string text = Slurp(dir / "f.txt");
-        EXPECT_EQ(text.substr(0, text.find('\n') + 1), std::string(count) + ";abc\r\n");
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), "1000;abc\r\n") << count;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1001);
     }
 }

@@ -14,30 +14,9 @@
 #include <vector>
 
 #include "formula.h"
+#include "formula_corpus.h"
 
 namespace {
-
-// x in parentheses, so a negative value stays one leaf ("3-x^2" must not read as "3--1.5^2").
-std::string Substitute(const std::string& formula, double x) {
-  char number[80];
-  std::snprintf(number, sizeof number, "(%.32f)", x);
-  std::string out;
-  for (char c : formula) {
-    if (c == 'x') {
-      out += number;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool ValueAt(const std::string& formula, double x, double& value) {
-  double v = 0.0;
-  if (EvaluateFormula(Substitute(formula, x), v) != kFormulaOk || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 struct Estimate {
   double first = 0.0;
@@ -163,111 +142,11 @@ void ExpectNoFaults(const Checked& checked) {
 }
 
 TEST(DerivativeValues, EveryFunctionOperatorAndSignForm) {
-  const std::vector<std::string> formulas = {
-      // every function of x, and of an inner expression (chain rule), with and without a sign
-      "sin(x)", "cos(x)", "tan(x)", "sec(x)", "cosec(x)", "cot(x)", "sinh(x)", "cosh(x)", "tanh(x)",
-      "sech(x)", "cosech(x)", "coth(x)", "asin(x/4)", "acos(x/4)", "atan(x)", "asec(x)", "acosec(x)",
-      "acot(x)", "asinh(x)", "acosh(x)", "atanh(x/4)", "asech(x/4)", "acosech(x)", "acoth(x)",
-      "sqrt(x)", "log10(x)", "log(x)", "ln(x)", "sign(x)", "abs(x)", "(x)",
-      "sin(2*x-1)", "cos(x^2/3)", "tan(x/3)", "sec(x/2)", "cosec(x/2+1)", "cot(x/2+2)",
-      "sinh(x/2)", "cosh(x^2/4)", "tanh(2*x)", "sech(x-1)", "cosech(x+3)", "coth(x/2+3)",
-      "asin(x/5+0.1)", "acos(x^2/20)", "atan(x^2)", "asec(x^2+1)", "acosec(x-5)", "acot(x+5)",
-      "asinh(x^2)", "acosh(x^2+1.5)", "atanh(x/5)", "asech(x^2/20+0.1)", "acosech(x-5)",
-      "acosech(-x)", "acoth(x+5)", "sqrt(x^2+1)", "log10(x^2+1)", "log(x+3)", "ln(x^2+2)",
-      "abs(x-1)", "abs(sin(x))",
-      "-sin(x)", "-cos(x)", "-tan(x)", "-sec(x)", "-cosec(x)", "-cot(x)", "-tanh(x)", "-coth(x)",
-      "-cosech(x)", "-sech(x)", "-sqrt(x)", "-asin(x/4)", "-acosech(x)", "-(x^2)", "-(x+1)^2",
-      // operators, powers and where the sign of a leaf meets a power
-      "x^2", "x^3", "x^0.5", "x^-2", "x^pi", "x^e", "x^0", "x^1", "-x^2", "-x^3", "3-x^2", "2*-x^2",
-      "(-x)^3", "2^x", "e^x", "pi^x", "0.5^x", "e^-x", "e^(-x)", "e^(-x^2)", "x*e^(-x)",
-      "-e^x", "2^-x", "x^x", "(x^2+1)^x", "x^(1/3)", "x^(2*3)", "x^(2+3)", "x^(-2)", "x^(3-1)",
-      "x^sign(x)", "(x+1)^(2*x)", "sin(x)^2", "cos(x)^3", "-sin(x)^2", "tan(x)^-1", "e^sin(x)",
-      "1/x", "1/x^2", "x/2", "2/(x^2+1)", "(x+1)/(x-1)", "sin(x)/x", "x*x", "x*x*x", "x*sin(x)",
-      "sin(x)*cos(x)", "x^2*e^x", "x-1/x", "-1/x", "x*-1", "-x*-x", "10*x^3+8*x^2+5*x+11",
-      "30000*sin(2*pi*x/10000)", "30000*sin(2*pi*x/3)", "-(-x)", "-(-x)^2", "x--x", "x-+x",
-      "2*(-(x^2))", "(-2)^3*x", "x*(-2)^2", "x+(-1)^2", "e^2*x", "-e^2*x", "x*2^-1*x",
-      "x^2^2", "x^0*sin(x)", "sin(x)^0", "x^-1*x", "x/-1*x", "2^x^2", "(2^x)^2", "sin(x)^-1*cos(x)",
-  };
   Checked checked;
-  for (const std::string& f : formulas) CheckFormula(f, checked);
+  for (const std::string& f : kDerivativeFormulas) CheckFormula(f, checked);
   EXPECT_GT(checked.points, 1000);
   ExpectNoFaults(checked);
 }
-
-// Random formulas: operators, every function, signs, powers with constant and variable parts,
-// with and without parentheses. The generator is fixed, so a failure repeats.
-class FormulaGenerator {
- public:
-  explicit FormulaGenerator(std::uint64_t seed) : state_(seed) {}
-
-  // A part that holds x but is constant near some point (x-x, x/x, sign(x)) is replaced: the
-  // chain rule gives 0 times an undefined slope there (asin(x/x)), which no rule can avoid.
-  std::string Expression(int depth) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      std::string e = Build(depth);
-      if (e.find('x') == std::string::npos || !LocallyConstant(e)) return e;
-    }
-    return "x";
-  }
-
- private:
-  static bool LocallyConstant(const std::string& e) {
-    for (double x : {0.37, 1.91, -1.3}) {
-      double a = 0.0, b = 0.0;
-      if (ValueAt(e, x, a) && ValueAt(e, x + 0.013, b) && a == b) return true;
-    }
-    return false;
-  }
-
-  std::string Build(int depth) {
-    if (depth == 0) return Leaf();
-    switch (Pick(10)) {
-      case 0:
-      case 1:
-        return Leaf();
-      case 2:
-      case 3: {
-        static const char* const kOps[] = {"+", "-", "*", "/"};
-        return Operand(depth - 1) + kOps[Pick(4)] + Operand(depth - 1);
-      }
-      case 4: {
-        static const char* const kExponents[] = {"2", "3", "-1", "0.5", "1.5", "-2", "pi", "e", "4"};
-        return "(" + Expression(depth - 1) + ")^" + kExponents[Pick(9)];
-      }
-      case 5: {
-        static const char* const kBases[] = {"2", "e", "1.5", "0.5"};
-        return std::string(kBases[Pick(4)]) + "^" + Operand(depth - 1);
-      }
-      case 6:
-        return Sign() + "(" + Expression(depth - 1) + ")";
-      default:
-        return Sign() + kFunctions[Pick(kFunctionCount)] + "(" + Expression(depth - 1) + ")";
-    }
-  }
-
-  static constexpr int kFunctionCount = 30;
-  static constexpr const char* kFunctions[kFunctionCount] = {
-      "sin",  "cos",  "tan",   "sec",   "cosec",  "cot",   "sinh",    "cosh", "tanh", "sech",
-      "cosech", "coth", "asin", "acos", "atan",   "asec",  "acosec",  "acot", "asinh", "acosh",
-      "atanh", "asech", "acosech", "acoth", "sqrt", "log10", "log",   "ln",   "sign", "abs"};
-
-  unsigned Pick(unsigned n) {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;  // fixed LCG: same everywhere
-    return static_cast<unsigned>((state_ >> 33) % n);
-  }
-  std::string Sign() { return Pick(4) == 0 ? "-" : ""; }
-  std::string Leaf() {
-    static const char* const kLeaves[] = {"x", "x", "x", "-x", "2", "3", "0.5", "2.5", "pi", "e", "7", "-2"};
-    return kLeaves[Pick(12)];
-  }
-  // Sometimes bare, so precedence and signs between operators get exercised too.
-  std::string Operand(int depth) {
-    std::string e = Expression(depth);
-    return Pick(2) == 0 ? "(" + e + ")" : e;
-  }
-
-  std::uint64_t state_;
-};
 
 TEST(DerivativeValues, GeneratedFormulas) {
   FormulaGenerator generator(20240607);

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "about_dialog.h"
@@ -24,6 +25,7 @@
 #include "equation_page.h"
 #include "keypoint_page.h"
 #include "plot_image.h"
+#include "qlx_version.h"
 #include "script_edit.h"
 
 namespace {
@@ -34,6 +36,7 @@ struct Editor {
   std::optional<int> mode = 1;
   QString savePath;
   QStringList errors;
+  QStringList warnings;
   int modeAsked = 0;
   int pathAsked = 0;
   int aboutShown = 0;
@@ -43,6 +46,7 @@ struct Editor {
     hooks.askMotionMode = [this](QWidget*) { ++modeAsked; return mode; };
     hooks.askSavePath = [this](QWidget*) { ++pathAsked; return savePath; };
     hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
+    hooks.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
     hooks.showAbout = [this](QWidget*) { ++aboutShown; };
     window.SetHooks(hooks);
     window.show();
@@ -80,6 +84,30 @@ TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   w.Tabs()->setCurrentIndex(1);
   EXPECT_FALSE(w.EquationPage()->isVisible());
   EXPECT_TRUE(w.KeyPointPage()->isVisible());
+}
+
+TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
+  // The initial formula swings from -30000 to 30000: its position labels need a wider margin
+  // than the written 50 pixels, and the other two plots follow, so their grids line up.
+  Editor editor;
+  editor.Draw();
+  std::set<int> lefts, rights;
+  for (int i = 0; i < 3; ++i) {
+    CCurveCtrl* plot = editor.window.Plot(i);
+    plot->Render();
+    lefts.insert(plot->plotRect.left);
+    rights.insert(plot->plotRect.right);
+    const QRect client = plot->ClientRect();
+    for (const CCurveCtrl::TickLabel& label : plot->PaintedTickLabels())
+      EXPECT_TRUE(client.contains(label.cell)) << i << ": " << label.text.toStdString();
+  }
+  EXPECT_EQ(lefts.size(), 1u);
+  EXPECT_EQ(rights.size(), 1u);
+  EXPECT_GT(*lefts.begin(), 49);
+  bool negativeShown = false;
+  for (const CCurveCtrl::TickLabel& label : editor.window.Plot(0)->PaintedTickLabels())
+    negativeShown |= label.text == QStringLiteral("-30999.99");
+  EXPECT_TRUE(negativeShown);
 }
 
 TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
@@ -132,6 +160,32 @@ TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));
+}
+
+TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
+  Editor editor;
+  editor.window.CountEdit()->setText(QStringLiteral("3"));
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x+ "));
+  editor.Draw();
+  EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
+  ASSERT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(editor.warnings[0],
+            QStringLiteral("The formula ends in the operator \"+\" (character 5): its missing operand counts as 0."));
+
+  // When the draw fails as well, the warning goes with the error.
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("x/"));
+  editor.Draw();
+  ASSERT_EQ(editor.errors.size(), 1);
+  const QString& error = editor.errors[0];
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
+      << error.toStdString();
+  EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0."))) << error.toStdString();
+  EXPECT_EQ(editor.warnings.size(), 1);
+
+  editor.window.EquationPage()->Editor()->SetText(QStringLiteral("10*x"));
+  editor.Draw();
+  EXPECT_EQ(editor.warnings.size(), 1);
 }
 
 TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
@@ -205,18 +259,26 @@ TEST(EditorWindow, SavesInEitherMotionMode) {
   }
 }
 
-TEST(EditorWindow, SaveHeaderHoldsTheEditTextsAtSaveTime) {
+TEST(EditorWindow, SaveHeaderCountsThePointsWritten) {
+  // The period edit's text goes into the header as it reads at save time; the count edit's
+  // text only when it still says how many points the last draw made.
+  const struct {
+    const char* countAtSave;
+    const char* header;
+  } cases[] = {{"abc", "2;100.0\r\n"}, {"5", "2;100.0\r\n"}, {" 2", " 2;100.0\r\n"}};
   QTemporaryDir dir;
-  Editor editor;
-  editor.UseKeyPoints();
-  editor.window.CountEdit()->setText(QStringLiteral("2"));
-  editor.Draw();
-  editor.window.CountEdit()->setText(QStringLiteral("abc"));
-  editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
-  editor.mode = 2;
-  editor.savePath = dir.filePath(QStringLiteral("t.txt"));
-  editor.window.SaveTrajectory();
-  EXPECT_EQ(ReadFile(editor.savePath), QByteArray("abc;100.0\r\n0;10\r\n1000;10\r\n"));
+  for (const auto& c : cases) {
+    Editor editor;
+    editor.UseKeyPoints();
+    editor.window.CountEdit()->setText(QStringLiteral("2"));
+    editor.Draw();
+    editor.window.CountEdit()->setText(QString::fromUtf8(c.countAtSave));
+    editor.window.PeriodEdit()->setText(QStringLiteral("100.0"));
+    editor.mode = 2;
+    editor.savePath = dir.filePath(QStringLiteral("t.txt"));
+    editor.window.SaveTrajectory();
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.header) + "0;10\r\n1000;10\r\n") << c.countAtSave;
+  }
 }
 
 TEST(EditorWindow, SaveBeforeAnyDraw) {
@@ -235,7 +297,7 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
     editor.savePath = dir.filePath(QStringLiteral("abs.txt"));
     editor.window.SaveTrajectory();
     EXPECT_TRUE(editor.errors.isEmpty());
-    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("100;100\r\n"));
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray("0;100\r\n"));  // no points written
   }
   {
     Editor editor;  // cancelled mode dialog or file dialog: nothing happens
@@ -288,7 +350,8 @@ TEST(EditorWindow, AboutBox) {
   EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Plotwick"));
   QStringList texts;
   for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains(QStringLiteral("Plotwick 1.0 版")));
+  // The project's version, in the written form "Plotwick 1.0 版".
+  EXPECT_TRUE(texts.contains(QStringLiteral("Plotwick %1 版").arg(QLatin1String(qlx::kVersion))));
   QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons[0]->text(), QStringLiteral("确定"));

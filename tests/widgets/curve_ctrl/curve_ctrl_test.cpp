@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +70,106 @@ int Count(const QImage& image, QRect area, bool (*test)(QColor)) {
     for (int x = area.left(); x <= area.right(); ++x)
       if (test(image.pixelColor(x, y))) ++n;
   return n;
+}
+
+// Fills the plot as its owners do: ranges from zero, grown by every sample.
+void FillFromZero(CCurveCtrl& widget, const std::vector<std::pair<float, float>>& samples) {
+  widget.RemoveAll();
+  widget.ResetRangesToZero();
+  widget.AddCurve("pos");
+  for (auto [x, y] : samples) widget.AddData("pos", x, y);
+}
+
+// The label's text drawn alone, in the widget's font and colours, into an image of its cell.
+QImage DrawnAlone(const CCurveCtrl& widget, const CCurveCtrl::TickLabel& label) {
+  QImage image(label.cell.size(), QImage::Format_RGB32);
+  image.fill(widget.backgroundColour);
+  QPainter painter(&image);
+  painter.setFont(widget.LabelFont());
+  painter.setPen(widget.axisColour);
+  painter.drawText(QPoint(0, painter.fontMetrics().ascent()), label.text);
+  return image;
+}
+
+// Every painted label lies inside the client area, and its cell on screen holds exactly its
+// own text drawn alone: nothing of it is cut, and nothing else (another label, the frame)
+// lies over it.
+void ExpectLabelsWhole(const CCurveCtrl& widget, const QImage& image, const std::string& where) {
+  const QRect client = widget.ClientRect();
+  for (const CCurveCtrl::TickLabel& label : widget.PaintedTickLabels()) {
+    const std::string what = where + " label " + label.text.toStdString();
+    EXPECT_TRUE(client.contains(label.cell)) << what;
+    if (!client.contains(label.cell)) continue;
+    const QImage alone = DrawnAlone(widget, label);
+    const QPoint origin = widget.FromClient(label.cell.topLeft());
+    int differing = 0;
+    for (int y = 0; y < alone.height(); ++y)
+      for (int x = 0; x < alone.width(); ++x)
+        if (image.pixelColor(origin + QPoint(x, y)) != alone.pixelColor(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << what;
+  }
+}
+
+const CCurveCtrl::TickLabel* FindLabel(const CCurveCtrl& widget, const QString& text) {
+  for (const CCurveCtrl::TickLabel& label : widget.PaintedTickLabels())
+    if (label.text == text) return &label;
+  return nullptr;
+}
+
+// The editor's initial formula over 100 samples: positions from -30000 to 30000.
+const std::vector<std::pair<float, float>> kWideSamples{{0, 0}, {2500, 30000}, {7500, -30000}, {9990, -6}};
+
+TEST(CurveCtrl, NegativeYLabelsKeepTheirSign) {
+  Plot plot;
+  FillFromZero(plot.widget, kWideSamples);
+  const QImage image = plot.Paint();
+  for (const char* text : {"-12399.99", "-30999.99", "31000.00"}) {
+    const CCurveCtrl::TickLabel* label = FindLabel(plot.widget, QString::fromLatin1(text));
+    ASSERT_NE(label, nullptr) << text;
+    EXPECT_LE(label->cell.right(), plot.widget.plotRect.left - 3) << text;  // left of the frame
+  }
+  int yLabels = 0;
+  for (const CCurveCtrl::TickLabel& label : plot.widget.PaintedTickLabels())
+    if (label.cell.right() < plot.widget.plotRect.left) ++yLabels;
+  EXPECT_EQ(yLabels, 11);  // room for all of them
+  ExpectLabelsWhole(plot.widget, image, "400 x 200");
+  // The margin grew just enough; the other edges stay where the owner put them.
+  EXPECT_GT(plot.widget.plotRect.left, 49);
+  EXPECT_EQ(plot.widget.plotRect.top, 4);
+  EXPECT_EQ(plot.widget.plotRect.right, 395);
+  EXPECT_EQ(plot.widget.plotRect.bottom, 180);
+}
+
+TEST(CurveCtrl, LastXLabelEndsInsideTheWidget) {
+  Plot plot;
+  FillFromZero(plot.widget, kWideSamples);
+  const QImage image = plot.Paint();
+  const CCurveCtrl::TickLabel* last = FindLabel(plot.widget, QStringLiteral("9990.0"));
+  ASSERT_NE(last, nullptr);
+  EXPECT_LE(last->cell.right(), plot.widget.ClientRect().right());
+  ExpectLabelsWhole(plot.widget, image, "400 x 200");
+}
+
+TEST(CurveCtrl, LabelsStayWholeAndApartAtSmallSizes) {
+  const QSize sizes[] = {{80, 40}, {120, 62}, {160, 80}, {200, 100}, {260, 62}, {402, 62}, {120, 300}, {660, 64}};
+  for (const QSize size : sizes) {
+    Plot plot;
+    plot.widget.resize(size);
+    FillFromZero(plot.widget, kWideSamples);
+    const QImage image = plot.Paint();
+    const std::string where = std::to_string(size.width()) + " x " + std::to_string(size.height());
+    ExpectLabelsWhole(plot.widget, image, where);
+    const auto& labels = plot.widget.PaintedTickLabels();
+    for (std::size_t a = 0; a < labels.size(); ++a)
+      for (std::size_t b = a + 1; b < labels.size(); ++b)
+        EXPECT_FALSE(labels[a].cell.intersects(labels[b].cell))
+            << where << ": " << labels[a].text.toStdString() << " meets " << labels[b].text.toStdString();
+    if (size.width() >= 120 && size.height() >= 60) {
+      // Small, but both ends of each axis are still labelled.
+      for (const char* text : {"0.0", "9990.0", "-30999.99", "31000.00"})
+        EXPECT_NE(FindLabel(plot.widget, QString::fromLatin1(text)), nullptr) << where << ": " << text;
+    }
+  }
 }
 
 TEST(CurveCtrl, MapsSamplesIntoThePlotRectangle) {

@@ -1,0 +1,138 @@
+# Bash completion for the QLX tools: qlx, qlxctl, plotwick and qlx-drivesim.
+# Installed once under each program's name, since bash-completion loads a file by the name of
+# the command being completed; every copy registers all four.
+
+# Sets cur and prev for the word under the cursor, also for --option=value (bash splits the
+# word at "=").
+_qlx_words() {
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+}
+
+_qlx_reply() {
+  mapfile -t COMPREPLY < <(compgen "$@" -- "$cur")
+}
+
+# Serial devices that are there now, then any file (a --link path of qlx-drivesim, say).
+_qlx_ports() {
+  local devices
+  devices=$(compgen -G '/dev/ttyUSB*'; compgen -G '/dev/ttyACM*')
+  mapfile -t COMPREPLY < <(compgen -W "$devices" -- "$cur"; compgen -f -- "$cur")
+  compopt -o filenames
+}
+
+_qlx_files() {
+  local pattern=$1
+  mapfile -t COMPREPLY < <(compgen -f -X "!$pattern" -- "$cur"; compgen -d -- "$cur")
+  compopt -o filenames
+}
+
+_qlx_baud_rates="9600 19200 38400 57600 115200"
+
+_qlx() {
+  local cur prev
+  _qlx_words
+  case $prev in
+    --port) _qlx_ports; return ;;
+    --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
+  esac
+  [[ $cur == -* ]] && _qlx_reply -W "--port --baud --connect --version --help"
+}
+
+_qlxctl() {
+  local cur prev
+  _qlx_words
+  case $prev in
+    --port) _qlx_ports; return ;;
+    --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
+    --check) _qlx_reply -W "crc xor"; return ;;
+    --mode) _qlx_reply -W "7a 7c7d"; return ;;
+    --address | --points | --seconds | --interval | --count) return ;;
+  esac
+
+  local i command=
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      --port | --baud | --address | --check)
+        [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+        ((i++))
+        ;;
+      -* | =) ;;
+      *)
+        command=${COMP_WORDS[i]}
+        break
+        ;;
+    esac
+  done
+
+  case $command in
+    "")
+      if [[ $cur == -* ]]; then
+        _qlx_reply -W "--port --baud --address --check --version --help"
+      else
+        _qlx_reply -W "probe detect read write params update enable release clear-fault save
+                       run stop pause estop move-rel move-abs stream flash monitor"
+      fi
+      ;;
+    stream)
+      if [[ $cur == -* ]]; then
+        _qlx_reply -W "--points --seconds --mode --run"
+      else
+        _qlx_files '*.txt'
+      fi
+      ;;
+    flash) _qlx_files '*.txt' ;;
+    monitor) _qlx_reply -W "--interval --count" ;;
+    update)
+      [[ $prev == = ]] && return
+      _qlx_reply -W "baud= operation-mode= control-mode= planning-mode= period= alarm-limit=
+                     run-mode= start-stop= amplitude= sine-period= run-count= flash-interval=
+                     filter="
+      compopt -o nospace
+      ;;
+  esac
+}
+
+_plotwick() {
+  local cur prev
+  _qlx_words
+  case $prev in
+    --method) _qlx_reply -W "linear spline lagrange"; return ;;
+    --mode) _qlx_reply -W "relative absolute"; return ;;
+    --output) _qlx_files '*.txt'; return ;;
+    --csv) _qlx_files '*.csv'; return ;;
+    --png | --screenshot) _qlx_files '*.png'; return ;;
+    --formula | --keypoints | --period | --count | --eval | --normalise | --derive) return ;;
+  esac
+  [[ $cur == -* ]] && _qlx_reply -W "--formula --keypoints --method --period --count --mode
+                                     --output --csv --png --eval --normalise --derive
+                                     --screenshot --version --help"
+}
+
+_qlx_drivesim() {
+  local cur prev
+  _qlx_words
+  case $prev in
+    --check) _qlx_reply -W "crc xor"; return ;;
+    --link | --log | --report) _qlx_files '*'; return ;;
+    --stations | --baud | --turnaround-us | --frame-gap-ms | --erase-ms | --save-ms | --drop | \
+      --corrupt | --delay | --delay-ms | --wrong-echo | --silent-after | --lose | --burst | \
+      --burst-bits | --slip | --seed | --keep) return ;;
+  esac
+  [[ $cur == -* ]] && _qlx_reply -W "--stations --check --link --baud --turnaround-us
+                                     --frame-gap-ms --erase-ms --save-ms --drop --corrupt
+                                     --delay --delay-ms --wrong-echo --silent-after --lose
+                                     --burst --burst-bits --slip --seed
+                                     --log --report --keep --version --help"
+}
+
+complete -F _qlx qlx
+complete -F _qlxctl qlxctl
+complete -F _plotwick plotwick
+complete -F _qlx_drivesim qlx-drivesim
