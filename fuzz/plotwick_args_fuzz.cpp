@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!arguments.empty()) std::abort();
       break;
     case Action::Help:
+    case Action::Version:
       break;
     case Action::Screenshot:
       if (command.imagePath.empty()) std::abort();
