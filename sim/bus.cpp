@@ -12,6 +12,9 @@ namespace {
 
 const char* CheckName(std::int16_t mode) { return mode == kCheckCrc ? "crc" : "xor"; }
 
+// Where a check's tally stands in BusCounters::checks.
+std::size_t CheckIndex(std::int16_t mode) { return mode == kCheckCrc ? 0 : 1; }
+
 std::string Millis1(Micros duration) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(duration.count()) / 1000.0);
@@ -80,9 +83,7 @@ void Bus::ExpireFrames(TimePoint now) {
   }
 }
 
-CheckTally& Bus::TallyOf(std::int16_t checkMode) {
-  return counters_.checks[checkMode == kCheckCrc ? 0 : 1];
-}
+CheckTally& Bus::TallyOf(std::int16_t checkMode) { return counters_.checks[CheckIndex(checkMode)]; }
 
 std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt,
                                            bool damaged) {
@@ -96,9 +97,8 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
   bool passed[2] = {false, false};
   auto judge = [&](std::int16_t mode) {
     const bool matches = kolvane::CheckMatches(frame, mode);
-    const int index = mode == kCheckCrc ? 0 : 1;
-    judged[index] = true;
-    passed[index] = passed[index] || matches;
+    judged[CheckIndex(mode)] = true;
+    passed[CheckIndex(mode)] = passed[CheckIndex(mode)] || matches;
     return matches;
   };
 
@@ -162,13 +162,10 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
       }
     }
   }
-  if (damaged) {
-    for (std::int16_t mode : {kCheckCrc, kCheckXor}) {
-      const int index = mode == kCheckCrc ? 0 : 1;
-      if (!judged[index]) continue;
-      ++TallyOf(mode).damagedRequests;
-      if (passed[index]) ++TallyOf(mode).requestsPassed;
-    }
+  for (std::size_t index = 0; damaged && index < counters_.checks.size(); ++index) {
+    if (!judged[index]) continue;
+    ++counters_.checks[index].damagedRequests;
+    if (passed[index]) ++counters_.checks[index].requestsPassed;
   }
   if (log_ != nullptr) log_->Received(receivedAt, frame, verdict);
   return out;
