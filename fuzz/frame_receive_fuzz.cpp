@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,17 @@ const Line& OpenLine() {
     return opened;
   }();
   return line;
+}
+
+// Puts bytes on the line, whatever signals libFuzzer's timers send meanwhile.
+void Put(int fd, const std::uint8_t* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) std::abort();
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
 }
 
 int Queued(int fd) {
@@ -83,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* bytes = data + at;
     at += length;
     if (Queued(line.slave) != 0) std::abort();  // the last read purged what it did not take
-    if (length > 0 && ::write(line.master, bytes, length) != static_cast<ssize_t>(length)) std::abort();
+    Put(line.master, bytes, length);
     WaitForInput(line, static_cast<int>(length));
 
     std::uint16_t word1 = 0xA5A5, word2 = 0x5A5A;
