@@ -59,8 +59,13 @@ void RemoveDoubledParentheses(std::string& text) {
 // True when, from `at`, the next operand (its sign skipped) is raised to a power, possibly after
 // remainders: the sign in front of it would then move inside the power.
 bool PowerFollows(std::string_view text, std::size_t at) {
+  const auto skipSpaces = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
   for (;;) {
+    skipSpaces();
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    skipSpaces();
     int depth = 0;
     for (; at < text.size(); ++at) {
       const char c = text[at];
@@ -82,14 +87,17 @@ bool PowerFollows(std::string_view text, std::size_t at) {
 // After "+", "*", "(" or at the start it always may. After a minus it may when the minus
 // subtracts (a-1*b is a-b). When the minus is a sign, "-1*b" is the product of -1 and b, but "-b"
 // gives the sign to b's first leaf, and a sign binds before "^": -1*e^x is not -e^x = (-e)^x.
-// So a sign keeps its 1 unless -1 starts a product and no power follows.
+// So a sign keeps its 1 unless -1 starts a product and no power follows. Spaces count for
+// nothing, as the evaluator removes them first.
 bool UnitFactorRemovable(const std::string& kept, std::string_view text, std::size_t at) {
-  if (kept.empty()) return true;
-  const char before = kept.back();
+  const std::size_t last = kept.find_last_not_of(' ');
+  if (last == std::string::npos) return true;
+  const char before = kept[last];
   if (before == '+' || before == '*' || before == '(') return true;
   if (before != '-') return false;
-  if (kept.size() == 1) return !PowerFollows(text, at);
-  const char opener = kept[kept.size() - 2];
+  const std::size_t previous = last == 0 ? std::string::npos : kept.find_last_not_of(' ', last - 1);
+  if (previous == std::string::npos) return !PowerFollows(text, at);
+  const char opener = kept[previous];
   if (!formula_detail::IsAnyOf(opener, "(*/^%+-")) return true;  // binary minus
   if (opener != '(' && opener != '*') return false;  // -1 is a divisor, exponent or modulus
   return !PowerFollows(text, at);
