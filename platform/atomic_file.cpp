@@ -76,6 +76,15 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
 
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+// Makes a rename into the target's directory durable.
+void SyncDirectoryOf(const fs::path& target) {
+  const int dirFd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const fs::path& target) : path_(target) {
@@ -127,12 +136,25 @@ void AtomicFileWriter::Commit() {
   if (::close(fd) != 0) Abandon(errno);
   if (::rename(temporary_.c_str(), resolved_.c_str()) != 0) Abandon(errno);
   committed_ = true;
+  SyncDirectoryOf(resolved_);
+}
 
-  const int dirFd = ::open(DirectoryOf(resolved_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)::fsync(dirFd);  // makes the rename itself durable
-    ::close(dirFd);
+int CreateFreshFile(const fs::path& target) {
+  if (target.empty() || !target.has_filename()) {
+    throw FileWriteError("cannot write a file without a name");
   }
+  RemoveLeftoverTemporaries(target);
+  fs::path temporary;
+  const int fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) Fail(target, errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    Fail(target, error);
+  }
+  SyncDirectoryOf(target);
+  return fd;
 }
 
 void ReplaceFileAtomically(const fs::path& target, std::string_view content) {

@@ -67,6 +67,15 @@ using ContentWriter = std::function<void(std::string_view piece)>;
 void ReplaceFileAtomically(const std::filesystem::path& target,
                            const std::function<void(const ContentWriter& write)>& produce);
 
+// A new, empty file in `target`'s place, open for writing, for a file that grows while the
+// program runs (a recording). It is created beside the target as a fresh temporary file (with
+// O_EXCL and O_NOFOLLOW, so nothing planted under that name, a symbolic link least of all, is
+// ever opened) and renamed onto the target at once: a symbolic link at the target is replaced,
+// never followed, and an existing file there is replaced too. Leftover temporary files of
+// `target` are removed first, as by every AtomicFileWriter. Returns the descriptor
+// (close-on-exec), which the caller closes; throws FileWriteError with nothing left behind.
+int CreateFreshFile(const std::filesystem::path& target);
+
 // The temporary file name the next writer of `target` in this process tries first. Tests plant
 // files and links there to show that a writer never opens or follows them.
 std::filesystem::path NextTemporaryPath(const std::filesystem::path& target);

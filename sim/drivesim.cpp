@@ -25,6 +25,9 @@ struct Scheduled {
   std::uint64_t order = 0;
 };
 
+// How long before an answer is due the serving thread stops sleeping.
+constexpr Micros kAwakeLead{200};
+
 struct LaterFirst {
   bool operator()(const Scheduled& a, const Scheduled& b) const {
     if (a.tx.due != b.tx.due) return a.tx.due > b.tx.due;
@@ -79,14 +82,38 @@ struct DriveSim::Impl {
     for (Transmission& tx : bus->Receive(data, length, at)) outbox.push({std::move(tx), nextOrder++});
   }
 
-  void Drain() {
+  // `arrived`: when the line was seen readable. Later chunks are stamped when they are read.
+  void Drain(TimePoint arrived) {
     std::uint8_t buffer[1024];
     for (;;) {
       const long n = pty.Read(buffer, sizeof buffer);
       if (n <= 0) return;
       std::lock_guard lock(mutex);
-      Receive(buffer, static_cast<std::size_t>(n), Clock::now());
+      Receive(buffer, static_cast<std::size_t>(n), arrived);
       Changed();
+      arrived = Clock::now();
+    }
+  }
+
+  // Waits until `wakeAt` or until something happens on the line. A thread woken by its timer
+  // may start late by far more than a byte's time on a busy machine, so the last stretch before
+  // an answer is due (`nextSend`, never before `wakeAt`) is waited out awake, still watching the
+  // line.
+  static int Await(pollfd* fds, nfds_t count, TimePoint wakeAt, TimePoint nextSend) {
+    const TimePoint sleepUntil =
+        nextSend == TimePoint::max() ? wakeAt : std::min(wakeAt, nextSend - kAwakeLead);
+    if (sleepUntil > Clock::now()) {
+      const Micros left = std::chrono::duration_cast<Micros>(sleepUntil - Clock::now()) + Micros(1);
+      timespec timeout{static_cast<time_t>(left.count() / 1000000),
+                       static_cast<long>(left.count() % 1000000) * 1000};
+      const int ready =
+          ppoll(fds, count, sleepUntil == TimePoint::max() ? nullptr : &timeout, nullptr);
+      if (ready != 0 || sleepUntil == wakeAt) return ready;
+    }
+    const timespec look{};
+    for (;;) {
+      const int ready = ppoll(fds, count, &look, nullptr);
+      if (ready != 0 || Clock::now() >= wakeAt) return ready;
     }
   }
 
@@ -96,32 +123,26 @@ struct DriveSim::Impl {
     prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     while (!stopping.load()) {
       TimePoint wakeAt;
+      TimePoint nextSend;
       {
         std::lock_guard lock(mutex);
         const TimePoint now = Clock::now();
         bus->AdvanceTo(now);
         bus->ExpireFrames(now);
-        const TimePoint nextSend = SendDue(now);
+        nextSend = SendDue(now);
         wakeAt = std::min(nextSend, bus->NextEvent());
         Changed();
       }
       pollfd fds[3] = {{wake, POLLIN, 0}, {pty.MasterFd(), POLLIN, 0}, {pty.WatchFd(), POLLIN, 0}};
       const nfds_t count = pty.WatchFd() >= 0 ? 3 : 2;
-      timespec timeout{};
-      timespec* timeoutPointer = nullptr;
-      if (wakeAt != TimePoint::max()) {
-        const Micros left = std::max(Micros(0), std::chrono::duration_cast<Micros>(wakeAt - Clock::now())) + Micros(1);
-        timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
-        timeout.tv_nsec = static_cast<long>(left.count() % 1000000) * 1000;
-        timeoutPointer = &timeout;
-      }
-      if (ppoll(fds, count, timeoutPointer, nullptr) < 0) continue;
+      if (Await(fds, count, wakeAt, nextSend) < 0) continue;
+      const TimePoint woke = Clock::now();
       if ((fds[0].revents & POLLIN) != 0) {
         std::uint64_t value = 0;
         [[maybe_unused]] const ssize_t n = read(wake, &value, sizeof value);
       }
       if (count == 3 && (fds[2].revents & POLLIN) != 0) pty.HandleWatch();
-      if ((fds[1].revents & POLLIN) != 0) Drain();
+      if ((fds[1].revents & POLLIN) != 0) Drain(woke);
     }
   }
 

@@ -54,14 +54,17 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
 
 QString StartOptionsHelp() {
   return QStringLiteral(
-      "usage: qlx [--port PATH|COMn] [--baud 9600|19200|38400|57600|115200] [--connect]\n"
-      "  --port PATH   preselect the serial port of the parameter table (row 1)\n"
-      "  --baud B      preselect its baud rate (row 2)\n"
+      "usage: qlx [--port PATH|COMn|tcp://HOST:PORT] [--baud 9600|19200|38400|57600|115200]\n"
+      "           [--connect]\n"
+      "  --port PATH   preselect the serial port of the parameter table (row 1): a device,\n"
+      "                COMn, or tcp://HOST:PORT for a drive behind a network serial server\n"
+      "                (ser2net in raw TCP mode)\n"
+      "  --baud B      preselect its baud rate (row 2; an empty cell connects at 115200)\n"
       "  --connect     connect to the drive as soon as the parameter window opens\n"
       "  --version     print the version and exit\n"
       "  -h, --help    print this text and exit\n"
-      "Settings live in SysConfig.ini (beside qlx when that folder is writable, else in the\n"
-      "user's configuration folder; QLX_CONFIG_DIR names another folder).\n");
+      "Settings live in SysConfig.ini: beside qlx when it runs from a folder of your own (a\n"
+      "build tree), else in the user's configuration folder; QLX_CONFIG_DIR names another.\n");
 }
 
 bool MayHoldQtOptions(const QStringList& arguments) {

@@ -9,7 +9,8 @@
 namespace qlx::app {
 
 struct StartOptions {
-  QString port;     // --port PATH: row 1 of the parameter table (a device path or COMn)
+  QString port;     // --port PATH: row 1 of the parameter table (a device path, COMn or
+                    // tcp://HOST:PORT)
   QString baud;     // --baud B: row 2
   bool connect = false;  // --connect: connect as soon as the parameter window opens
   bool help = false;

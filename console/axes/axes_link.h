@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "drive_link.h"
+
 namespace qlx::axes {
 
 // Actual position of a station (registers 172 and 173 as one 32-bit value), nothing when the
 // read was not answered.
-std::optional<std::int32_t> ReadActualPosition(std::uint8_t station);
+std::optional<std::int32_t> ReadActualPosition(DriveLink& link, std::uint8_t station);
 
 }  // namespace qlx::axes

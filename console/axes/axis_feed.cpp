@@ -12,11 +12,10 @@ void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data) {
   ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data);
 }
 
-void AxisFeed::LoadFromDialog(QWidget* parent) { LoadSpeedPositionFromDialog(parent, data); }
-
-void AxisFeed::Step(bool streaming) {
-  feeder.streaming = streaming;
-  FeedStep(station, data, feeder);
+void LoadAxisFromDialog(QWidget* parent, ui::StreamFeed& feed, int axis) {
+  SpeedPositionData data = feed.data(axis);
+  LoadSpeedPositionFromDialog(parent, data);
+  feed.setData(axis, data);
 }
 
 }  // namespace qlx::axes

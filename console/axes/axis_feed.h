@@ -1,11 +1,9 @@
-// One axis of the 2D and 3D windows: its trajectory and its place in it.
+// The axes of the 2D and 3D windows: loading an axis's trajectory, and a view of its feed.
 #pragma once
-
-#include <cstddef>
-#include <cstdint>
 
 #include "queue_feeder.h"
 #include "speed_position_file.h"
+#include "stream_feed.h"
 
 class QWidget;
 
@@ -18,16 +16,13 @@ inline constexpr const char* kSpeedPositionFilter = "速度位置文件(*.txt)";
 // file leaves `data` as it was; the next index of the axis is never reset.
 void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data);
 
-struct AxisFeed {
-  std::uint8_t station = 1;
-  SpeedPositionData data;
-  FeederState feeder;
+// The same into axis `axis` of `feed`.
+void LoadAxisFromDialog(QWidget* parent, ui::StreamFeed& feed, int axis);
 
-  // LoadSpeedPositionFromDialog into data.
-  void LoadFromDialog(QWidget* parent);
-
-  // One feed step for the axis's drive with the window's streaming flag.
-  void Step(bool streaming);
+// What a window's tests look at of one axis.
+struct AxisFeedView {
+  const SpeedPositionData& data;
+  const FeederState& feeder;
 };
 
 }  // namespace qlx::axes

@@ -5,11 +5,16 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPen>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
@@ -21,13 +26,15 @@
 #include "axis_feed.h"
 #include "console_keys.h"
 #include "drive_codes.h"
-#include "drive_transact.h"
+#include "explore_chart_view.h"
+#include "grid_rows.h"
 #include "label_ctrl.h"
-#include "link_state.h"
-#include "long_exchange.h"
+#include "nice_range.h"
 #include "qt_text.h"
-#include "monitor_values.h"
+#include "recording_control.h"
 #include "run_state.h"
+
+#include <memory>
 
 namespace {
 
@@ -48,14 +55,23 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 }  // namespace
 
-CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
+CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(QString::fromUtf8("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
-  new qlx::ui::ConsoleKeyFilter(this, qlx::EmergencyStopAll);
-  for (AxisSlot& slot : slots_) {
-    slot.data.positions.assign(kDefaultPoints, 0);
-    slot.data.speeds.assign(kDefaultPoints, 0);
-  }
+  new qlx::ui::ConsoleKeyFilter(this, link_, qlx::EmergencyStopAll);
+  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("axes"), kAxes, this);
+  qlx::SpeedPositionData zeros;
+  zeros.positions.assign(kDefaultPoints, 0);
+  zeros.speeds.assign(kDefaultPoints, 0);
+  for (int axis = 1; axis <= kAxes; ++axis) feed_->setData(axis - 1, zeros);
+  connect(feed_, &qlx::ui::StreamFeed::fed, this,
+          [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int index, const QString& reason) {
+    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+    for (AxisSlot& slot : slots_) slot.feedTimer->stop();
+    SetCell(index + 1, kColQueueState, reason);
+  });
 
   auto* axisRow = BuildAxisRow();
   BuildChart();
@@ -74,11 +90,28 @@ CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addWidget(streamButton_);
   buttons->addWidget(runButton_);
 
+  recording_ = new qlx::ui::RecordingControl(this);
+  recordingLabel_ = new QLabel(this);
+  recordingLabel_->setObjectName(QStringLiteral("recordingLabel"));
+  recordingLabel_->hide();
+  connect(recording_, &qlx::ui::RecordingControl::statusChanged, this, [this](const QString& text) {
+    recordingLabel_->setText(text);
+    recordingLabel_->setVisible(!text.isEmpty());
+  });
+  auto* menuBar = new QMenuBar(this);
+  QMenu* fileMenu = menuBar->addMenu(tr("文件"));
+  fileMenu->addAction(recording_->action());
+  auto* statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(false);
+  statusBar->addWidget(recordingLabel_);
+
   auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
   layout->addWidget(axisRow);
   layout->addWidget(chartView_, 3);
   layout->addWidget(grid_, 2);
   layout->addLayout(buttons);
+  layout->addWidget(statusBar);
 
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
@@ -96,9 +129,13 @@ CRegisterdLg::CRegisterdLg(QWidget* parent) : QWidget(parent, Qt::Window) {
 CRegisterdLg::~CRegisterdLg() = default;
 
 QWidget* CRegisterdLg::BuildAxisRow() {
+  // Two lines of five axes, so the window fits beside the parameter window on a usual screen.
+  constexpr int kAxesPerLine = 5;
   auto* row = new QWidget(this);
-  auto* layout = new QHBoxLayout(row);
+  auto* layout = new QGridLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setHorizontalSpacing(12);
+  layout->setVerticalSpacing(2);
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
     slot.check = new QCheckBox(QString::fromUtf8("轴%1").arg(axis), row);
@@ -113,12 +150,13 @@ QWidget* CRegisterdLg::BuildAxisRow() {
     slot.fileButton->setAutoDefault(false);
     slot.fileButton->setFixedWidth(28);
     connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { OnLoadFile(axis); });
-    layout->addWidget(slot.check);
-    layout->addWidget(slot.swatch);
-    layout->addWidget(slot.fileButton);
-    if (axis < kAxes) layout->addSpacing(8);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(slot.check);
+    controls->addWidget(slot.swatch);
+    controls->addWidget(slot.fileButton);
+    layout->addLayout(controls, (axis - 1) / kAxesPerLine, (axis - 1) % kAxesPerLine);
   }
-  layout->addStretch(1);
+  layout->setColumnStretch(kAxesPerLine, 1);
   return row;
 }
 
@@ -128,7 +166,7 @@ void CRegisterdLg::BuildGrid() {
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->setFocusPolicy(Qt::NoFocus);
@@ -147,6 +185,13 @@ void CRegisterdLg::BuildGrid() {
       grid_->setItem(row, column, item);
     }
   }
+  qlx::ui::FitRowsToHeight(grid_);
+  // Wide enough for every heading, so no column cuts its title.
+  int least = 2 * grid_->frameWidth();
+  for (const char* header : kHeaders) {
+    least += grid_->fontMetrics().horizontalAdvance(QString::fromUtf8(header)) + 12;
+  }
+  grid_->setMinimumWidth(least);
 }
 
 void CRegisterdLg::BuildChart() {
@@ -172,8 +217,10 @@ void CRegisterdLg::BuildChart() {
     series->attachAxis(leftAxis_);
     Slot(axis).series = series;
   }
-  chartView_ = new QChartView(chart_, this);
+  chartView_ = new qlx::ui::ExploreChartView(chart_, this);
   chartView_->setObjectName(QStringLiteral("positions"));
+  connect(chartView_, &qlx::ui::ExploreChartView::liveViewRestored, this,
+          &CRegisterdLg::RedrawChart);
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumHeight(200);
 }
@@ -185,7 +232,9 @@ bool CRegisterdLg::MonitorTimerActive(int axis) const {
 }
 
 void CRegisterdLg::OnLoadFile(int axis) {
-  qlx::axes::LoadSpeedPositionFromDialog(this, Slot(axis).data);
+  qlx::SpeedPositionData data = feed_->data(axis - 1);
+  qlx::axes::LoadSpeedPositionFromDialog(this, data);
+  feed_->setData(axis - 1, data);
 }
 
 void CRegisterdLg::RefreshSelection() {
@@ -194,9 +243,8 @@ void CRegisterdLg::RefreshSelection() {
 
 void CRegisterdLg::OnToggleStreaming() {
   RefreshSelection();
-  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
+  if (feed_->toggle()) {
     streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
-    streaming_ = true;
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
       slot.feedTimer->start();
@@ -205,19 +253,16 @@ void CRegisterdLg::OnToggleStreaming() {
     return;
   }
   streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
-  streaming_ = false;
   // The monitors keep running, so the grid and chart go on following the drives.
   for (AxisSlot& slot : slots_) slot.feedTimer->stop();
 }
 
 void CRegisterdLg::OnRun() {
-  qlx::DriveAddress = qlx::kBroadcastAddress;
+  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
 void CRegisterdLg::OnTimer(int axis, bool feed) {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
-  if (!qlx::ProbeDrive()) return;
   if (feed) {
     FeedAxis(axis);
   } else {
@@ -225,17 +270,20 @@ void CRegisterdLg::OnTimer(int axis, bool feed) {
   }
 }
 
+// Every tick starts with a probe of the drive at the link's drive address, as the window's
+// ticks always did; the link thread takes the axes' ticks in turn.
 void CRegisterdLg::FeedAxis(int axis) {
   RefreshSelection();
-  AxisSlot& slot = Slot(axis);
-  if (!slot.selected) return;
-  slot.feeder.streaming = streaming_;
-  const qlx::FeedStepResult result =
-      qlx::FeedStep(static_cast<std::uint8_t>(axis), slot.data, slot.feeder);
-  if (result.statusText) SetCell(axis, kColQueueState, QString::fromStdString(*result.statusText));
-  if (result.pointsWaiting) SetCell(axis, kColQueueCount, QString::number(*result.pointsWaiting));
-  if (result.sentPosition) SetCell(axis, kColSentPosition, QString::number(*result.sentPosition));
-  if (result.sentSpeed) SetCell(axis, kColSentSpeed, QString::number(*result.sentSpeed));
+  if (!Slot(axis).selected) return;
+  feed_->tick(axis - 1, static_cast<std::uint8_t>(axis), link_.Link().DriveAddressByte());
+}
+
+void CRegisterdLg::ShowFeed(int axis, const qlx::FeedStepResult& result) {
+  const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(result);
+  if (cells.status) SetCell(axis, kColQueueState, *cells.status);
+  if (cells.waiting) SetCell(axis, kColQueueCount, *cells.waiting);
+  if (cells.sentPosition) SetCell(axis, kColSentPosition, *cells.sentPosition);
+  if (cells.sentSpeed) SetCell(axis, kColSentSpeed, *cells.sentSpeed);
 }
 
 void CRegisterdLg::MonitorAxis(int axis) {
@@ -244,8 +292,39 @@ void CRegisterdLg::MonitorAxis(int axis) {
     slot.series->hide();
     return;
   }
+  auto values = std::make_shared<std::optional<qlx::MonitorValues>>();
+  auto queueState = std::make_shared<std::optional<std::uint16_t>>();
+  auto takenAt = std::make_shared<std::chrono::steady_clock::time_point>();
+  link_.post(
+      this, QStringLiteral("axes.monitor.%1").arg(axis),
+      [axis, values, queueState, takenAt](qlx::DriveLink& link) {
+        if (!link.ProbeDrive()) return;
+        const auto station = static_cast<std::uint8_t>(axis);
+        *takenAt = std::chrono::steady_clock::now();
+        *values = qlx::ReadMonitorValues(link, station);
+        // Fast feed leaves the queue state to the monitor.
+        if ((*values)->Complete() && link.Feed() == qlx::FeedMode::Fast) {
+          if (const auto state = link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+            *queueState = state->first;
+          }
+        }
+      },
+      [this, axis, values, queueState, takenAt] {
+        if (!*values) return;
+        ShowMonitor(axis, **values, *takenAt);
+        if (!*queueState) return;
+        if (const auto text = qlx::QueueStateText(**queueState)) {
+          SetCell(axis, kColQueueState, qlx::ui::FromView(*text));
+        }
+        SetCell(axis, kColQueueCount,
+                QString::number(qlx::QueuedPoints(*(*values)->queueHead, *(*values)->queueTail)));
+      });
+}
+
+void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values,
+                               std::chrono::steady_clock::time_point takenAt) {
+  AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
-  const qlx::MonitorValues values = qlx::ReadMonitorValues(static_cast<std::uint8_t>(axis));
   if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));
   if (values.actualPosition) {
     SetCell(axis, kColActualPosition, QString::number(*values.actualPosition));
@@ -256,18 +335,32 @@ void CRegisterdLg::MonitorAxis(int axis) {
   if (values.queueHead) SetCell(axis, kColQueueHead, QString::number(*values.queueHead));
   if (values.queueTail) SetCell(axis, kColQueueTail, QString::number(*values.queueTail));
   if (!values.Complete()) return;
+  recording_->record(takenAt, static_cast<std::uint8_t>(axis), values);
+  slot.series->show();
+  DrawAxis(axis);
+}
 
+void CRegisterdLg::DrawAxis(int axis) {
+  if (chartView_->paused()) return;
+  AxisSlot& slot = Slot(axis);
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(slot.samples.Size()));
   for (std::size_t i = 0; i < slot.samples.Size(); ++i) {
     points.append(QPointF(static_cast<double>(i), slot.samples[i]));
   }
   slot.series->replace(points);
-  slot.series->show();
   RescalePositionAxis();
 }
 
+void CRegisterdLg::RedrawChart() {
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    if (Slot(axis).series->isVisible()) DrawAxis(axis);
+  }
+}
+
 void CRegisterdLg::RescalePositionAxis() {
+  // The user's zoom or pan holds until the view is reset.
+  if (chartView_->zoomed()) return;
   // The position axis follows the visible lines, with a little room above and below.
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -281,8 +374,7 @@ void CRegisterdLg::RescalePositionAxis() {
   if (low > high) return;
   const double span = high - low;
   const double pad = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  leftAxis_->setRange(low - pad, high + pad);
-  leftAxis_->applyNiceNumbers();
+  qlx::ui::SetNiceRange(*leftAxis_, low - pad, high + pad);
 }
 
 void CRegisterdLg::SetCell(int row, int column, const QString& text) {

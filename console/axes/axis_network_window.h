@@ -7,16 +7,25 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 
 #include "axis_colours.h"
+#include "link_thread.h"
+#include "monitor_values.h"
 #include "position_history.h"
 #include "queue_feeder.h"
 #include "speed_position_file.h"
+#include "stream_feed.h"
+
+namespace qlx::ui {
+class ExploreChartView;
+class RecordingControl;
+}  // namespace qlx::ui
 
 class CLabel;
 class QCheckBox;
 class QChart;
-class QChartView;
+class QLabel;
 class QLineSeries;
 class QPushButton;
 class QTableWidget;
@@ -37,7 +46,8 @@ class CRegisterdLg : public QWidget {
     kColQueueState, kColumns
   };
 
-  explicit CRegisterdLg(QWidget* parent);
+  // Every exchange runs on `link`'s thread.
+  CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent);
   ~CRegisterdLg() override;
 
   // Controls and views, by axis 1..10.
@@ -45,13 +55,18 @@ class CRegisterdLg : public QWidget {
   CLabel* AxisSwatch(int axis) const { return Slot(axis).swatch; }
   QPushButton* AxisFileButton(int axis) const { return Slot(axis).fileButton; }
   QLineSeries* AxisSeries(int axis) const { return Slot(axis).series; }
-  const qlx::SpeedPositionData& AxisData(int axis) const { return Slot(axis).data; }
+  const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->data(axis - 1); }
+  const qlx::FeederState& AxisFeeder(int axis) const { return feed_->state(axis - 1); }
   QTableWidget* Grid() const { return grid_; }
   QChart* Chart() const { return chart_; }
+  qlx::ui::ExploreChartView* ChartView() const { return chartView_; }
+  // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
+  qlx::ui::RecordingControl& Recording() const { return *recording_; }
+  QLabel* RecordingLabel() const { return recordingLabel_; }
   QValueAxis* PositionAxis() const { return leftAxis_; }
   QPushButton* StreamButton() const { return streamButton_; }
   QPushButton* RunButton() const { return runButton_; }
-  bool Streaming() const { return streaming_; }
+  bool Streaming() const { return feed_->streaming(); }
   bool FeedTimerActive(int axis) const;
   bool MonitorTimerActive(int axis) const;
 
@@ -73,8 +88,6 @@ class CRegisterdLg : public QWidget {
     QTimer* feedTimer = nullptr;
     QTimer* monitorTimer = nullptr;
     bool selected = false;  // the check box as last read
-    qlx::SpeedPositionData data;
-    qlx::FeederState feeder;
     qlx::axes::PositionHistory<double> samples{kChartSamples, kChartSamples};
   };
 
@@ -92,14 +105,24 @@ class CRegisterdLg : public QWidget {
   void RefreshSelection();
   void FeedAxis(int axis);
   void MonitorAxis(int axis);
+  void ShowFeed(int axis, const qlx::FeedStepResult& result);
+  void ShowMonitor(int axis, const qlx::MonitorValues& values,
+                   std::chrono::steady_clock::time_point takenAt);
+  // The axis's line from its samples, unless the chart is paused.
+  void DrawAxis(int axis);
+  // Every shown line again, when the chart's live view comes back.
+  void RedrawChart();
   void RescalePositionAxis();
   void SetCell(int row, int column, const QString& text);
 
+  qlx::ui::LinkThread& link_;
+  qlx::ui::StreamFeed* feed_ = nullptr;
   std::array<AxisSlot, kAxes> slots_;
-  bool streaming_ = false;
   QTableWidget* grid_ = nullptr;
   QChart* chart_ = nullptr;
-  QChartView* chartView_ = nullptr;
+  qlx::ui::ExploreChartView* chartView_ = nullptr;
+  qlx::ui::RecordingControl* recording_ = nullptr;
+  QLabel* recordingLabel_ = nullptr;
   QValueAxis* bottomAxis_ = nullptr;
   QValueAxis* leftAxis_ = nullptr;
   QPushButton* streamButton_ = nullptr;

@@ -12,15 +12,11 @@
 #include "console_keys.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
-#include "link_state.h"
-#include "long_exchange.h"
 #include "run_state.h"
 
-namespace {
+#include <memory>
 
-using qlx::ui::LineBusyWithLongExchange;
+namespace {
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -37,10 +33,11 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const char* text) {
 
 }  // namespace
 
-CScopeSetDlg::CScopeSetDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
+CScopeSetDlg::CScopeSetDlg(qlx::ui::LinkThread& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(QString::fromUtf8("控制面板"));
   BuildLayout();
-  new qlx::ui::ConsoleKeyFilter(this);
+  new qlx::ui::ConsoleKeyFilter(this, link_);
 }
 
 void CScopeSetDlg::BuildLayout() {
@@ -73,9 +70,19 @@ void CScopeSetDlg::BuildLayout() {
   auto* writeMode = new QGroupBox(QString::fromUtf8("写QLX队列命令选择"), broadcast);
   auto* mode7A = AddRadio(writeMode, "queueWrite7A", "7A");
   auto* mode7C7D = AddRadio(writeMode, "queueWrite7C7D", "7C7D");
-  auto* writeLayout = new QVBoxLayout(writeMode);
-  writeLayout->addWidget(mode7A);
-  writeLayout->addWidget(mode7C7D);
+  // How the feed keeps a queue filled; a group of its own beside the write command.
+  auto* feedMode = new QWidget(writeMode);
+  auto* exactFeed = AddRadio(feedMode, "feedExact", "逐点送点");
+  auto* fastFeed = AddRadio(feedMode, "feedFast", "快速送点");
+  (link_.Link().Feed() == qlx::FeedMode::Exact ? exactFeed : fastFeed)->setChecked(true);
+  auto* feedLayout = new QVBoxLayout(feedMode);
+  feedLayout->setContentsMargins(0, 0, 0, 0);
+  feedLayout->addWidget(exactFeed);
+  feedLayout->addWidget(fastFeed);
+  auto* writeLayout = new QGridLayout(writeMode);
+  writeLayout->addWidget(mode7A, 0, 0);
+  writeLayout->addWidget(mode7C7D, 1, 0);
+  writeLayout->addWidget(feedMode, 0, 1, 2, 1);
 
   auto* enable = AddButton(broadcast, "enableAll", "电机使能");
   auto* clearFault = AddButton(broadcast, "clearFaultAll", "清除故障");
@@ -109,8 +116,16 @@ void CScopeSetDlg::BuildLayout() {
   connect(relativeMode, &QRadioButton::clicked, this, [this] { OnMotionMode(0); });
   connect(absoluteMode, &QRadioButton::clicked, this, [this] { OnMotionMode(1); });
   // Every feed step reads the mode at each point, so a change applies to the next point.
-  connect(mode7A, &QRadioButton::clicked, this, [] { qlx::QueueWriteMode = 1; });
-  connect(mode7C7D, &QRadioButton::clicked, this, [] { qlx::QueueWriteMode = 2; });
+  connect(mode7A, &QRadioButton::clicked, this, [this] { link_.Link().SetQueueWriteMode(1); });
+  connect(mode7C7D, &QRadioButton::clicked, this, [this] { link_.Link().SetQueueWriteMode(2); });
+  connect(exactFeed, &QRadioButton::clicked, this, [this] {
+    link_.Link().SetFeed(qlx::FeedMode::Exact);
+    emit feedModeChosen(qlx::FeedMode::Exact);
+  });
+  connect(fastFeed, &QRadioButton::clicked, this, [this] {
+    link_.Link().SetFeed(qlx::FeedMode::Fast);
+    emit feedModeChosen(qlx::FeedMode::Fast);
+  });
   connect(enable, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorEnable, 0); });
   connect(release, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorRelease, 0); });
   connect(clearEncoderAll, &QPushButton::clicked, this,
@@ -128,42 +143,62 @@ std::int32_t CScopeSetDlg::DistanceValue() const {
   return ok ? value : 0;
 }
 
+void CScopeSetDlg::Run(bool probe, std::function<void(qlx::DriveLink&)> work,
+                       std::function<void()> silent) {
+  auto answered = std::make_shared<bool>(true);
+  link_.post(
+      this, QString(),
+      [probe, work = std::move(work), answered](qlx::DriveLink& link) {
+        if (probe && !link.ProbeDrive()) {
+          *answered = false;
+          return;
+        }
+        work(link);
+      },
+      [answered, silent = std::move(silent)] {
+        if (!*answered && silent) silent();
+      });
+}
+
 void CScopeSetDlg::OnMoveRelative() {
-  if (LineBusyWithLongExchange()) return;
-  qlx::MoveRelative(DistanceValue());
+  const std::int32_t distance = DistanceValue();
+  Run(false, [distance](qlx::DriveLink& link) { qlx::MoveRelative(link, distance); });
 }
 
 void CScopeSetDlg::OnMoveAbsolute() {
-  if (LineBusyWithLongExchange()) return;
-  qlx::MoveAbsolute(DistanceValue());
+  const std::int32_t target = DistanceValue();
+  Run(false, [target](qlx::DriveLink& link) { qlx::MoveAbsolute(link, target); });
 }
 
 void CScopeSetDlg::OnClearEncoder() {
-  if (LineBusyWithLongExchange() || !qlx::ProbeDrive()) return;
-  qlx::SendCommand(qlx::DriveAddressByte(), qlx::Code::ClearEncoder);
+  Run(true, [](qlx::DriveLink& link) {
+    link.SendCommand(link.DriveAddressByte(), qlx::Code::ClearEncoder);
+  });
 }
 
 void CScopeSetDlg::OnClearQueue() {
-  if (LineBusyWithLongExchange() || !qlx::ProbeDrive()) return;
-  qlx::WriteRegister(qlx::DriveAddressByte(), qlx::Reg::ClearQueue, 1);
+  Run(true, [](qlx::DriveLink& link) {
+    link.WriteRegister(link.DriveAddressByte(), qlx::Reg::ClearQueue, 1);
+  });
 }
 
 void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
-  if (LineBusyWithLongExchange()) return;
-  if (!qlx::ProbeDrive()) {
-    qlx::ui::ShowMessageBox(this, QString::fromUtf8("请联机后选择"));
-    return;
-  }
-  qlx::WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
+  Run(
+      true,
+      [mode](qlx::DriveLink& link) {
+        link.WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
+      },
+      [this] { qlx::ui::ShowMessageBox(this, QString::fromUtf8("请联机后选择")); });
 }
 
 void CScopeSetDlg::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {
-  if (LineBusyWithLongExchange()) return;
-  qlx::SendCommand(qlx::kBroadcastAddress, code, word1, 0);
+  Run(false, [code, word1](qlx::DriveLink& link) {
+    link.SendCommand(qlx::kBroadcastAddress, code, word1, 0);
+  });
 }
 
 void CScopeSetDlg::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
-  if (LineBusyWithLongExchange()) return;
-  qlx::WriteRegister(qlx::kBroadcastAddress, reg, value);
+  Run(false, [reg, value](qlx::DriveLink& link) {
+    link.WriteRegister(qlx::kBroadcastAddress, reg, value);
+  });
 }
-

@@ -5,6 +5,10 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+
+#include "drive_link.h"
+#include "link_thread.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -13,13 +17,22 @@ class CScopeSetDlg : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CScopeSetDlg(QWidget* parent);
+  // Every command runs on `link`'s thread.
+  CScopeSetDlg(qlx::ui::LinkThread& link, QWidget* parent);
 
   // The edit's text as a signed 32-bit decimal number; anything else gives 0.
   std::int32_t DistanceValue() const;
 
+ signals:
+  // "逐点送点" or "快速送点" was chosen (the link already follows it).
+  void feedModeChosen(qlx::FeedMode mode);
+
  private:
   void BuildLayout();
+  // Queues `work` on the link thread; a probe of the drive's station first when `probe`, and
+  // then `silent` on this window's thread when the drive did not answer it.
+  void Run(bool probe, std::function<void(qlx::DriveLink&)> work,
+           std::function<void()> silent = {});
 
   // Commands to DriveAddress, each after a successful probe.
   void OnMoveRelative();
@@ -32,5 +45,6 @@ class CScopeSetDlg : public QWidget {
   void OnBroadcastCommand(std::uint8_t code, std::uint16_t word1);
   void OnBroadcastRegister(std::uint16_t reg, std::uint16_t value);
 
+  qlx::ui::LinkThread& link_;
   QLineEdit* distance_ = nullptr;
 };

@@ -9,10 +9,10 @@
 #include "axes_link.h"
 #include "curve_ctrl.h"
 #include "drive_codes.h"
-#include "drive_transact.h"
-#include "link_state.h"
-#include "long_exchange.h"
 #include "qt_text.h"
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,13 +25,14 @@ const char* const kCurveName = "pos";
 
 }  // namespace
 
-CCircleDlg::CCircleDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
+CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(QString::fromUtf8("2D轨迹"));
-  for (std::size_t i = 0; i < axes_.size(); ++i) {
-    axes_[i].station = static_cast<std::uint8_t>(i + 1);
-    axes_[i].data.positions.assign(kDefaultPoints, 0);
-    axes_[i].data.speeds.assign(kDefaultPoints, 0);
-  }
+  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path2d"), 2, this);
+  qlx::SpeedPositionData zeros;
+  zeros.positions.assign(kDefaultPoints, 0);
+  zeros.speeds.assign(kDefaultPoints, 0);
+  for (int axis = 0; axis < 2; ++axis) feed_->setData(axis, zeros);
 
   plot_ = new CCurveCtrl(this, kPlotId);
   plot_->setObjectName(QStringLiteral("path"));
@@ -54,8 +55,10 @@ CCircleDlg::CCircleDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QPushButton* button : {loadX, loadY, streamButton_, runButton_}) {
     button->setAutoDefault(false);
   }
-  connect(loadX, &QPushButton::clicked, this, [this] { axes_[0].LoadFromDialog(this); });
-  connect(loadY, &QPushButton::clicked, this, [this] { axes_[1].LoadFromDialog(this); });
+  connect(loadX, &QPushButton::clicked, this,
+          [this] { qlx::axes::LoadAxisFromDialog(this, *feed_, 0); });
+  connect(loadY, &QPushButton::clicked, this,
+          [this] { qlx::axes::LoadAxisFromDialog(this, *feed_, 1); });
   connect(streamButton_, &QPushButton::clicked, this, &CCircleDlg::OnToggleStreaming);
   connect(runButton_, &QPushButton::clicked, this, &CCircleDlg::OnRun);
 
@@ -71,15 +74,14 @@ CCircleDlg::CCircleDlg(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   historyTimer_ = new QTimer(this);
   historyTimer_->setInterval(kHistoryIntervalMs);
-  connect(historyTimer_, &QTimer::timeout, this, [this] {
-    if (TickMayRun()) HistoryTick();
-  });
+  connect(historyTimer_, &QTimer::timeout, this, &CCircleDlg::HistoryTick);
   for (std::size_t i = 0; i < feedTimers_.size(); ++i) {
     feedTimers_[i] = new QTimer(this);
     feedTimers_[i]->setInterval(kFeedIntervalMs);
     feedTimers_[i]->setTimerType(Qt::PreciseTimer);
+    // Each feed tick starts with the probe of station 1, as the window's ticks always did.
     connect(feedTimers_[i], &QTimer::timeout, this, [this, i] {
-      if (TickMayRun()) axes_[i].Step(streaming_);
+      feed_->tick(static_cast<int>(i), static_cast<std::uint8_t>(i + 1), std::uint8_t{1});
     });
   }
   resize(560, 520);
@@ -94,39 +96,46 @@ bool CCircleDlg::FeedTimersActive() const {
 }
 
 void CCircleDlg::OnToggleStreaming() {
-  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
+  if (feed_->toggle()) {
     streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
-    streaming_ = true;
     historyTimer_->start();
     for (QTimer* timer : feedTimers_) timer->start();
     return;
   }
   streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
-  streaming_ = false;
   // The history timer keeps running, so the plot goes on following the drives.
   for (QTimer* timer : feedTimers_) timer->stop();
 }
 
 void CCircleDlg::OnRun() {
-  qlx::DriveAddress = qlx::kBroadcastAddress;
+  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
-bool CCircleDlg::TickMayRun() const {
-  if (qlx::ui::LineBusyWithLongExchange()) return false;
-  return qlx::ProbeStation(1);
-}
-
 void CCircleDlg::HistoryTick() {
-  xHistory_.MakeRoom();
-  yHistory_.MakeRoom();
-  const auto x = qlx::axes::ReadActualPosition(1);
-  if (!x) return;
-  xHistory_.Append(*x);
-  const auto y = qlx::axes::ReadActualPosition(2);
-  if (!y) return;
-  yHistory_.Append(*y);
-  RefillPlot();
+  struct Positions {
+    bool probed = false;
+    std::optional<std::int32_t> x, y;
+  };
+  auto read = std::make_shared<Positions>();
+  link_.post(
+      this, QStringLiteral("path2d.history"),
+      [read](qlx::DriveLink& link) {
+        if (!link.ProbeStation(1)) return;
+        read->probed = true;
+        read->x = qlx::axes::ReadActualPosition(link, 1);
+        if (read->x) read->y = qlx::axes::ReadActualPosition(link, 2);
+      },
+      [this, read] {
+        if (!read->probed) return;
+        xHistory_.MakeRoom();
+        yHistory_.MakeRoom();
+        if (!read->x) return;
+        xHistory_.Append(*read->x);
+        if (!read->y) return;
+        yHistory_.Append(*read->y);
+        RefillPlot();
+      });
 }
 
 void CCircleDlg::RefillPlot() {

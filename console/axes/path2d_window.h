@@ -6,7 +6,9 @@
 #include <array>
 
 #include "axis_feed.h"
+#include "link_thread.h"
 #include "position_history.h"
+#include "stream_feed.h"
 
 class CCurveCtrl;
 class QPushButton;
@@ -18,14 +20,17 @@ class CCircleDlg : public QWidget {
  public:
   static constexpr int kPathPoints = 100;
 
-  explicit CCircleDlg(QWidget* parent);
+  // Every exchange runs on `link`'s thread.
+  CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent);
   ~CCircleDlg() override;
 
   CCurveCtrl* Plot() const { return plot_; }
   QPushButton* StreamButton() const { return streamButton_; }
   QPushButton* RunButton() const { return runButton_; }
-  bool Streaming() const { return streaming_; }
-  const qlx::axes::AxisFeed& Axis(int index) const { return axes_.at(static_cast<std::size_t>(index)); }
+  bool Streaming() const { return feed_->streaming(); }
+  qlx::axes::AxisFeedView Axis(int index) const {
+    return {feed_->data(index), feed_->state(index)};
+  }
   bool HistoryTimerActive() const;
   bool FeedTimersActive() const;
 
@@ -41,15 +46,14 @@ class CCircleDlg : public QWidget {
  private:
   void OnToggleStreaming();
   void OnRun();
-  // Every tick needs an open port and station 1 answering a probe.
-  bool TickMayRun() const;
+  // Every tick needs station 1 answering a probe (on the link thread).
   void HistoryTick();
   void RefillPlot();
 
-  std::array<qlx::axes::AxisFeed, 2> axes_;
+  qlx::ui::LinkThread& link_;
+  qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::axes::PositionHistory<double> xHistory_{kPathPoints, kPathPoints};
   qlx::axes::PositionHistory<double> yHistory_{kPathPoints, kPathPoints};
-  bool streaming_ = false;
   CCurveCtrl* plot_ = nullptr;
   QPushButton* streamButton_ = nullptr;
   QPushButton* runButton_ = nullptr;

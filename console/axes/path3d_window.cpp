@@ -8,10 +8,9 @@
 
 #include "axes_link.h"
 #include "drive_codes.h"
-#include "drive_transact.h"
-#include "link_state.h"
-#include "long_exchange.h"
 #include "qt_text.h"
+
+#include <optional>
 
 namespace {
 
@@ -20,22 +19,25 @@ constexpr int kFeedIntervalMs = 5;
 
 }  // namespace
 
-CC3DDlg::CC3DDlg(QWidget* parent) : CC3DDlg(qlx::axes::MakePath3DView(), parent) {}
+CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, QWidget* parent)
+    : CC3DDlg(link, qlx::axes::MakePath3DView(), parent) {}
 
-CC3DDlg::CC3DDlg(std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent)
-    : QWidget(parent, Qt::Window), view_(std::move(view)) {
+CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
+                 QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link), view_(std::move(view)) {
   setWindowTitle(QString::fromUtf8("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
-  for (std::size_t i = 0; i < axes_.size(); ++i) axes_[i].station = static_cast<std::uint8_t>(i + 1);
+  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path3d"), 3, this);
 
   const char* const loadTexts[3] = {"x轴数据", "Y轴数据", "Z轴数据"};
   const char* const loadNames[3] = {"loadX", "loadY", "loadZ"};
   auto* buttons = new QHBoxLayout;
-  for (std::size_t i = 0; i < axes_.size(); ++i) {
+  for (int i = 0; i < 3; ++i) {
     auto* load = new QPushButton(QString::fromUtf8(loadTexts[i]), this);
     load->setObjectName(QString::fromLatin1(loadNames[i]));
     load->setAutoDefault(false);
-    connect(load, &QPushButton::clicked, this, [this, i] { axes_[i].LoadFromDialog(this); });
+    connect(load, &QPushButton::clicked, this,
+            [this, i] { qlx::axes::LoadAxisFromDialog(this, *feed_, i); });
     buttons->addWidget(load);
   }
   streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
@@ -55,15 +57,14 @@ CC3DDlg::CC3DDlg(std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent)
 
   historyTimer_ = new QTimer(this);
   historyTimer_->setInterval(kHistoryIntervalMs);
-  connect(historyTimer_, &QTimer::timeout, this, [this] {
-    if (LinkReady()) HistoryTick();
-  });
+  connect(historyTimer_, &QTimer::timeout, this, &CC3DDlg::HistoryTick);
   for (std::size_t i = 0; i < feedTimers_.size(); ++i) {
     feedTimers_[i] = new QTimer(this);
     feedTimers_[i]->setInterval(kFeedIntervalMs);
     feedTimers_[i]->setTimerType(Qt::PreciseTimer);
+    // Each feed tick starts with the probe of station 1, as the window's ticks always did.
     connect(feedTimers_[i], &QTimer::timeout, this, [this, i] {
-      if (LinkReady()) axes_[i].Step(streaming_);
+      feed_->tick(static_cast<int>(i), static_cast<std::uint8_t>(i + 1), std::uint8_t{1});
     });
   }
   resize(560, 520);
@@ -78,40 +79,56 @@ bool CC3DDlg::FeedTimersActive() const {
                      [](const QTimer* timer) { return timer->isActive(); });
 }
 
-bool CC3DDlg::LinkReady() {
-  if (qlx::ui::LineBusyWithLongExchange()) return false;
-  return qlx::ProbeStation(1);
-}
-
 void CC3DDlg::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
-  if (!LinkReady()) return;
-  if (streamButton_->text() == qlx::ui::FromView(qlx::kStreamStartCaption)) {
-    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
-    streaming_ = true;
-    for (QTimer* timer : feedTimers_) timer->start();
-    historyTimer_->start();
-    return;
-  }
-  streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
-  streaming_ = false;
-  // The history timer keeps running, so the view goes on following the drives.
-  for (QTimer* timer : feedTimers_) timer->stop();
+  auto answered = std::make_shared<bool>(false);
+  link_.post(
+      this, QStringLiteral("path3d.button"),
+      [answered](qlx::DriveLink& link) { *answered = link.ProbeStation(1); },
+      [this, answered] {
+        if (!*answered) return;
+        if (feed_->toggle()) {
+          streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
+          for (QTimer* timer : feedTimers_) timer->start();
+          historyTimer_->start();
+          return;
+        }
+        streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+        // The history timer keeps running, so the view goes on following the drives.
+        for (QTimer* timer : feedTimers_) timer->stop();
+      });
 }
 
 void CC3DDlg::OnRun() {
-  qlx::DriveAddress = qlx::kBroadcastAddress;
+  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
 void CC3DDlg::HistoryTick() {
-  for (auto& history : histories_) history.MakeRoom();
-  for (std::size_t i = 0; i < histories_.size(); ++i) {
-    const auto position = qlx::axes::ReadActualPosition(static_cast<std::uint8_t>(i + 1));
-    if (!position) return;
-    histories_[i].Append(*position);
-  }
-  RefreshView();
+  struct Positions {
+    bool probed = false;
+    std::array<std::optional<std::int32_t>, 3> read;
+  };
+  auto positions = std::make_shared<Positions>();
+  link_.post(
+      this, QStringLiteral("path3d.history"),
+      [positions](qlx::DriveLink& link) {
+        if (!link.ProbeStation(1)) return;
+        positions->probed = true;
+        for (std::size_t i = 0; i < positions->read.size(); ++i) {
+          positions->read[i] = qlx::axes::ReadActualPosition(link, static_cast<std::uint8_t>(i + 1));
+          if (!positions->read[i]) return;
+        }
+      },
+      [this, positions] {
+        if (!positions->probed) return;
+        for (auto& history : histories_) history.MakeRoom();
+        for (std::size_t i = 0; i < histories_.size(); ++i) {
+          if (!positions->read[i]) return;
+          histories_[i].Append(*positions->read[i]);
+        }
+        RefreshView();
+      });
 }
 
 void CC3DDlg::RefreshView() {

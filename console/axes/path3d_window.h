@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "axis_feed.h"
+#include "link_thread.h"
 #include "path3d_view.h"
 #include "position_history.h"
+#include "stream_feed.h"
 
 class QPushButton;
 class QTimer;
@@ -20,16 +22,20 @@ class CC3DDlg : public QWidget {
  public:
   static constexpr int kPathPoints = 100;
 
-  explicit CC3DDlg(QWidget* parent);
+  // Every exchange runs on `link`'s thread.
+  CC3DDlg(qlx::ui::LinkThread& link, QWidget* parent);
   // With a view of the caller's choice (tests pass a recording one).
-  CC3DDlg(std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent);
+  CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
+          QWidget* parent);
   ~CC3DDlg() override;
 
   qlx::axes::Path3DView& View() const { return *view_; }
   QPushButton* StreamButton() const { return streamButton_; }
   QPushButton* RunButton() const { return runButton_; }
-  bool Streaming() const { return streaming_; }
-  const qlx::axes::AxisFeed& Axis(int index) const { return axes_.at(static_cast<std::size_t>(index)); }
+  bool Streaming() const { return feed_->streaming(); }
+  qlx::axes::AxisFeedView Axis(int index) const {
+    return {feed_->data(index), feed_->state(index)};
+  }
   bool HistoryTimerActive() const;
   bool FeedTimersActive() const;
 
@@ -40,16 +46,15 @@ class CC3DDlg : public QWidget {
  private:
   void OnToggleStreaming();
   void OnRun();
-  // Every tick and the streaming button need an open port and station 1 answering a probe.
-  static bool LinkReady();
+  // Every tick and the streaming button need station 1 answering a probe (on the link thread).
   void HistoryTick();
   void RefreshView();
 
+  qlx::ui::LinkThread& link_;
   std::unique_ptr<qlx::axes::Path3DView> view_;
-  std::array<qlx::axes::AxisFeed, 3> axes_;
+  qlx::ui::StreamFeed* feed_ = nullptr;
   std::array<qlx::axes::PositionHistory<std::int32_t>, 3> histories_{{
       {kPathPoints, 0}, {kPathPoints, 0}, {kPathPoints, 0}}};
-  bool streaming_ = false;
   QPushButton* streamButton_ = nullptr;
   QPushButton* runButton_ = nullptr;
   QTimer* historyTimer_ = nullptr;

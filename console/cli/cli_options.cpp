@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "decimal_text.h"
+#include "param_rows.h"
+
 namespace qlx::cli {
 
 namespace {
@@ -16,7 +19,8 @@ std::string NeedValue(int& i, int argc, char** argv) {
 }  // namespace
 
 std::string_view UsageText() {
-  return R"(usage: qlxctl --port PATH|COMn [--baud B] [--address A] [--check crc|xor] COMMAND [ARGS]
+  return R"(usage: qlxctl --port PATH|COMn|tcp://HOST:PORT [--baud B] [--address A] [--check crc|xor]
+              COMMAND [ARGS]
 
 Talks to a servo drive (or the simulated bus qlx-drivesim) the way the QLX console does.
 Before a command the drive's frame check is found by probing unless --check names it.
@@ -28,33 +32,58 @@ commands:
   write R V                  write register R (V from -32768 to 65535)
   params                     read every QLX parameter, print key=value lines
   update KEY=VALUE...        change parameters (keys as params prints them; list values
-                             as text or index), then write them all as the console does
+                             as text or index), then write them all as the console does;
+                             params output is taken as it is (port, queue-tail, queue-state,
+                             address and enabled are left alone)
+  backup FILE                save every QLX parameter to FILE (key=value lines under a header
+                             naming the drive address, the port and the time)
+  restore FILE               write the parameters of a backup back to the drive, in the
+                             order update writes them, and print what changed; a file with
+                             an unknown key or a value out of range is refused before
+                             anything is written
   enable | release           motor enable / release
   clear-fault                write 1 to register 52
   save                       save the drive's parameters to its flash (takes 3 s)
   run | stop | pause         QLX motion: register 316 := 1 / 0 / 2
   estop                      emergency stop (0x3B) once the drive answers a probe
   move-rel D | move-abs P    move by D pulses / to position P
-  stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run]
+  stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] [--append]
+              [--record CSV]
                              feed a speed-position file into the drive's point queue,
                              from the start, wrapping at the end; default one pass.
-                             --run starts motion once the queue is primed and stops it
-                             when the queue has drained at the end
+                             The queue is cleared first (register 309) unless --append.
+                             --run starts motion once the queue is full and stops it
+                             when the queue has drained at the end. A full queue that
+                             the drive does not consume from ends the stream after 5 s.
+                             --record writes the drive's monitor readings (the columns of
+                             monitor, with the station) to CSV every 100 ms while streaming
   flash FILE                 download a speed-position file into the drive's flash
   monitor [--interval MS] [--count N]
                              print set/actual position and speed and the queue as CSV
-                             every MS ms (100), N rows or until Ctrl-C
+                             every MS ms (100), N rows or until Ctrl-C; ends with an
+                             error when the drive answers nothing for 2 s
 
 options:
-  --port PATH|COMn   serial device (a path such as /dev/ttyUSB0 or /dev/pts/3, or COMn
-                     through $KOLVANE_PORT_DIR/COMn)
+  --port PATH|COMn|tcp://HOST:PORT
+                     serial device (a path such as /dev/ttyUSB0 or /dev/pts/3, or COMn
+                     through $KOLVANE_PORT_DIR/COMn), or a line behind a network serial
+                     server in raw TCP mode (ser2net): tcp://192.168.1.20:4001,
+                     tcp://[::1]:2000; --baud is then the server's setting
   --baud B           9600 .. 115200 (115200)
   --address A        station 1..255, 255 reaches every drive (1)
   --check crc|xor    frame check to use without probing
+  --feed exact|fast  stream: fast feed (default) sends as many points as the queue has
+                     room for after one look at it; exact sends one point per 5 ms step
+  --gap-us US        least quiet time on the line after an answer before the next
+                     request (0: none)
+  --late-answer-ms MS
+                     how long after its deadline a missing answer may still come; the
+                     line waits that long before the next request (300)
   --version          print the version and exit
   -h, --help         print this text and exit
 
-exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line
+exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line,
+             130 interrupted by Ctrl-C
 )";
 }
 
@@ -69,7 +98,8 @@ Invocation ParseInvocation(int argc, char** argv) {
       inv.baud = static_cast<std::uint32_t>(
           ParseInteger(NeedValue(i, argc, argv), 1, 4'000'000, "--baud"));
     } else if (arg == "--address") {
-      inv.address = static_cast<int>(ParseInteger(NeedValue(i, argc, argv), 0, 255, "--address"));
+      inv.address = static_cast<int>(ParseInteger(NeedValue(i, argc, argv), kLowestDriveAddress,
+                                                  kHighestDriveAddress, "--address"));
     } else if (arg == "--check") {
       const std::string mode = NeedValue(i, argc, argv);
       if (mode == "crc") {
@@ -78,6 +108,21 @@ Invocation ParseInvocation(int argc, char** argv) {
         inv.checkMode = 1;
       } else {
         throw UsageError("--check takes crc or xor, not '" + mode + "'");
+      }
+    } else if (arg == "--gap-us") {
+      inv.gapUs = static_cast<std::uint32_t>(
+          ParseInteger(NeedValue(i, argc, argv), 0, 1'000'000, "--gap-us"));
+    } else if (arg == "--late-answer-ms") {
+      inv.lateAnswerMs = static_cast<std::uint32_t>(
+          ParseInteger(NeedValue(i, argc, argv), 0, 60'000, "--late-answer-ms"));
+    } else if (arg == "--feed") {
+      const std::string feed = NeedValue(i, argc, argv);
+      if (feed == "exact") {
+        inv.exactFeed = true;
+      } else if (feed == "fast") {
+        inv.exactFeed = false;
+      } else {
+        throw UsageError("--feed takes exact or fast, not '" + feed + "'");
       }
     } else if (arg == "--help" || arg == "-h") {
       inv.help = true;
@@ -96,17 +141,12 @@ Invocation ParseInvocation(int argc, char** argv) {
 
 std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max,
                           std::string_view what) {
-  std::int64_t value = 0;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  // from_chars takes '-' but not '+'; skipping a '+' must not let "+-5" through.
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++begin;
-  const auto [ptr, error] = std::from_chars(begin, end, value);
-  if (text.empty() || error != std::errc() || ptr != end || value < min || value > max) {
+  const std::optional<std::int64_t> value = ParseWholeNumber(text);
+  if (!value || *value < min || *value > max) {
     throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(min) +
                      " to " + std::to_string(max) + ", not '" + std::string(text) + "'");
   }
-  return value;
+  return *value;
 }
 
 double ParsePositive(std::string_view text, std::string_view what) {

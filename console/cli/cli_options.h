@@ -12,6 +12,7 @@ namespace qlx::cli {
 
 inline constexpr int kExitFailure = 1;  // the drive or a file did not do what was asked
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+inline constexpr int kExitInterrupted = 130;  // Ctrl-C (SIGINT) ended the command
 
 // Ends the command with a one-line reason on stderr and the given exit code.
 struct CliError : std::runtime_error {
@@ -27,6 +28,9 @@ struct Invocation {
   std::uint32_t baud = 115200;
   int address = 1;
   std::optional<std::int16_t> checkMode;  // --check crc|xor; otherwise found by probing
+  std::uint32_t gapUs = 0;                // --gap-us: least quiet time before a request
+  std::uint32_t lateAnswerMs = 300;       // --late-answer-ms: how late an answer may still come
+  bool exactFeed = false;                 // --feed exact: the one-point step instead of fast feed
   bool help = false;
   bool version = false;
   std::string command;

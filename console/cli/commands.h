@@ -13,6 +13,8 @@ int CmdRead(const Invocation& inv);
 int CmdWrite(const Invocation& inv);
 int CmdParams(const Invocation& inv);
 int CmdUpdate(const Invocation& inv);
+int CmdBackup(const Invocation& inv);
+int CmdRestore(const Invocation& inv);
 int CmdEnable(const Invocation& inv);
 int CmdRelease(const Invocation& inv);
 int CmdClearFault(const Invocation& inv);

@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "run_state.h"
 #include "session.h"
 
@@ -24,17 +22,17 @@ int CmdProbe(const Invocation& inv) {
   Session session(inv);
   session.RequireDrive();
   std::printf("%s answers (check %s)\n", session.DriveName().c_str(),
-              CheckName(CheckMode.load()).c_str());
+              CheckName(session.Link().CheckMode()).c_str());
   return 0;
 }
 
 int CmdDetect(const Invocation& inv) {
   ExpectNoArguments(inv);
   Session session(inv);
-  if (!DetectCheckMode()) {
+  if (!session.Link().DetectCheckMode()) {
     throw CliError(session.DriveName() + " answers in neither check on " + inv.port);
   }
-  std::printf("%s\n", CheckName(CheckMode.load()).c_str());
+  std::printf("%s\n", CheckName(session.Link().CheckMode()).c_str());
   return 0;
 }
 
@@ -45,7 +43,7 @@ int CmdRead(const Invocation& inv) {
   const std::uint16_t second = args.Positional().size() > 1 ? RegisterArg(args.Positional()[1]) : first;
   Session session(inv);
   session.RequireDrive();
-  const auto values = ReadPair(DriveAddressByte(), first, second);
+  const auto values = session.Link().ReadPair(session.Link().DriveAddressByte(), first, second);
   if (!values) {
     throw CliError(session.DriveName() + " did not answer the read of registers " +
                    std::to_string(first) + " and " + std::to_string(second));
@@ -63,7 +61,7 @@ int CmdWrite(const Invocation& inv) {
       ParseInteger(args.Positional()[1], -32768, 65535, "the value") & 0xFFFF);
   Session session(inv);
   session.RequireDrive();
-  if (!WriteRegister(DriveAddressByte(), reg, value)) {
+  if (!session.Link().WriteRegister(session.Link().DriveAddressByte(), reg, value)) {
     throw CliError(session.DriveName() + " did not confirm register " + std::to_string(reg) +
                    " := " + std::to_string(value) + " (no answer or a wrong echo)");
   }
@@ -78,7 +76,7 @@ int CmdRunState(const Invocation& inv) {
                                                  : RunState::Pause;
   Session session(inv);
   session.RequireDrive();
-  if (!WriteRunState(state)) {
+  if (!WriteRunState(session.Link(), state)) {
     throw CliError(session.DriveName() + " did not confirm register 316 := " +
                    std::to_string(static_cast<int>(state)));
   }
@@ -91,8 +89,8 @@ int CmdEstop(const Invocation& inv) {
   Session session(inv);
   // EmergencyStop probes first, as the Escape key does; finding the check mode first makes
   // that probe succeed on a drive that speaks the other check.
-  if (!inv.checkMode) DetectCheckMode();
-  if (!EmergencyStop()) {
+  if (!inv.checkMode) session.Link().DetectCheckMode();
+  if (!EmergencyStop(session.Link())) {
     throw CliError(session.DriveName() + " did not answer; emergency stop not confirmed");
   }
   std::printf("emergency stop sent\n");
@@ -106,8 +104,8 @@ int CmdMove(const Invocation& inv) {
   const auto value = static_cast<std::int32_t>(ParseInteger(
       args.Positional()[0], INT32_MIN, INT32_MAX, relative ? "the distance" : "the position"));
   Session session(inv);
-  if (!inv.checkMode) DetectCheckMode();
-  switch (relative ? MoveRelative(value) : MoveAbsolute(value)) {
+  if (!inv.checkMode) session.Link().DetectCheckMode();
+  switch (relative ? MoveRelative(session.Link(), value) : MoveAbsolute(session.Link(), value)) {
     case MoveOutcome::DriveSilent:
       throw CliError(session.DriveName() + " does not answer; nothing moved");
     case MoveOutcome::MoveRejected:

@@ -41,7 +41,8 @@ int CmdFlash(const Invocation& inv) {
         break;
     }
   });
-  const FlashDownloadResult result = downloader.Download(data);
+  const FlashDownloadResult result = downloader.Download(session.Link(), data);
+  session.ThrowIfPortLost();
   line.Finish();
   const std::string shown = result.status.empty() ? "" : result.status.back().text;
   if (!result.Succeeded()) {

@@ -5,13 +5,19 @@
 #include <thread>
 
 #include "commands.h"
-#include "drive_transact.h"
-#include "link_state.h"
+#include "monitor_csv.h"
 #include "monitor_values.h"
 #include "session.h"
 #include "terminal.h"
 
 namespace qlx::cli {
+
+namespace {
+
+// A drive that answers no monitor tick for this long ends the command.
+constexpr auto kSilenceLimit = std::chrono::seconds(2);
+
+}  // namespace
 
 int CmdMonitor(const Invocation& inv) {
   const CommandArgs args(inv.args, {"--interval", "--count"}, {});
@@ -26,32 +32,39 @@ int CmdMonitor(const Invocation& inv) {
   Session session(inv);
   session.RequireDrive();
   InstallStopHandler();
+  DriveLink& link = session.Link();
 
   using Clock = std::chrono::steady_clock;
-  std::printf("time_s,set_position,actual_position,set_speed_rpm,actual_speed_rpm,queue_head,queue_tail\n");
+  std::fputs(MonitorCsvHeader(false).c_str(), stdout);
   std::fflush(stdout);
   const auto start = Clock::now();
   auto next = start;
+  auto lastAnswer = start;
   std::int64_t rows = 0, missed = 0;
   for (std::int64_t tick = 0; (count == 0 || tick < count) && !StopRequested; ++tick) {
     std::this_thread::sleep_until(next);
     next += interval;
     const double t = std::chrono::duration<double>(Clock::now() - start).count();
     // As the main window's monitor: a silent probe or any unanswered read drops the tick.
-    const MonitorValues v = ProbeDrive() ? ReadMonitorValues(DriveAddressByte()) : MonitorValues{};
+    const MonitorValues v =
+        link.ProbeDrive() ? ReadMonitorValues(link, link.DriveAddressByte()) : MonitorValues{};
+    session.ThrowIfPortLost();
     if (!v.Complete()) {
       ++missed;
+      if (Clock::now() - lastAnswer > kSilenceLimit) {
+        throw CliError(session.DriveName() + " stopped answering (" + std::to_string(rows) +
+                       " readings printed, " + std::to_string(missed) + " unanswered)");
+      }
       continue;
     }
-    std::printf("%.3f,%d,%d,%.1f,%.1f,%u,%u\n", t, *v.setPosition, *v.actualPosition, *v.setSpeed,
-                *v.actualSpeed, *v.queueHead, *v.queueTail);
+    lastAnswer = Clock::now();
+    std::fputs(MonitorCsvRow(t, std::nullopt, v).c_str(), stdout);
     std::fflush(stdout);
     ++rows;
   }
-  if (rows == 0 && missed > 0) throw CliError(session.DriveName() + " did not answer the monitor reads");
   if (missed > 0) {
-    std::fprintf(stderr, "qlxctl: %lld of %lld readings went unanswered\n",
-                 static_cast<long long>(missed), static_cast<long long>(rows + missed));
+    throw CliError(std::to_string(missed) + " of " + std::to_string(rows + missed) +
+                   " readings went unanswered");
   }
   return 0;
 }

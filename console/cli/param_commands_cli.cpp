@@ -2,18 +2,20 @@
 #include <cstdio>
 #include <string>
 
+#include "atomic_file.h"
 #include "commands.h"
-#include "decimal_text.h"
-#include "link_state.h"
+#include "param_backup.h"
 #include "param_table.h"
+#include "param_values.h"
 #include "session.h"
 
 namespace qlx::cli {
 
 namespace {
 
-ParamTableModel ModelFor(const Invocation& inv) {
-  ParamTableModel model;
+ParamTableModel ModelFor(Session& session) {
+  const Invocation& inv = session.Inv();
+  ParamTableModel model(session.Link());
   model.SetCell(ParamRow::Port, inv.port);
   model.SetCell(ParamRow::DriveAddress, std::to_string(inv.address));
   return model;
@@ -29,48 +31,10 @@ int RunButton(const Invocation& inv, ParamActionResult (ParamTableModel::*press)
               const char* done) {
   ExpectNoArguments(inv);
   Session session(inv);
-  ParamTableModel model = ModelFor(inv);
+  ParamTableModel model = ModelFor(session);
   Require((model.*press)());
   std::printf("%s\n", done);
   return 0;
-}
-
-std::string KeyList() {
-  std::string keys;
-  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
-    const ParamRowInfo& info = ParamRowInfoFor(row);
-    if (info.kind == ParamCellKind::Options || info.kind == ParamCellKind::Decimal) {
-      if (row == ParamRow::DriveAddress) continue;
-      if (!keys.empty()) keys += ", ";
-      keys += info.key;
-    }
-  }
-  return keys;
-}
-
-// The cell text for KEY=VALUE, refusing what the drive could not take.
-std::string CellText(int row, const std::string& value) {
-  const ParamRowInfo& info = ParamRowInfoFor(row);
-  if (info.kind == ParamCellKind::Options) {
-    for (const std::string_view option : info.options) {
-      if (option == value) return value;
-    }
-    std::string choices;
-    for (const std::string_view option : info.options) {
-      choices += (choices.empty() ? "" : ", ") + std::string(option);
-    }
-    const auto last = static_cast<std::int64_t>(info.options.size()) - 1;
-    try {
-      return std::string(info.options[static_cast<std::size_t>(ParseInteger(value, 0, last, info.key))]);
-    } catch (const CliError&) {
-      throw UsageError(std::string(info.key) + " takes one of " + choices + " (or 0.." +
-                       std::to_string(last) + "), not '" + value + "'");
-    }
-  }
-  if (row == ParamRow::SineAmplitude) {
-    return std::to_string(ParseInteger(value, INT32_MIN, INT32_MAX, info.key));
-  }
-  return std::to_string(ParseInteger(value, 0, 65535, info.key));
 }
 
 }  // namespace
@@ -78,37 +42,51 @@ std::string CellText(int row, const std::string& value) {
 int CmdParams(const Invocation& inv) {
   ExpectNoArguments(inv);
   Session session(inv);
-  ParamTableModel model = ModelFor(inv);
+  ParamTableModel model = ModelFor(session);
   Require(model.ReadOnce());
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     std::printf("%s=%s\n", std::string(ParamRowInfoFor(row).key).c_str(), model.Cell(row).c_str());
   }
-  std::printf("enabled=%s\n", MotorEnabled ? "yes" : "no");
+  std::printf("enabled=%s\n", session.Link().MotorEnabled() ? "yes" : "no");
   return 0;
 }
 
 int CmdUpdate(const Invocation& inv) {
   const CommandArgs args(inv.args, {}, {});
   if (args.Positional().empty()) {
-    throw UsageError("usage: qlxctl update KEY=VALUE... (keys: " + KeyList() + ")");
+    throw UsageError("usage: qlxctl update KEY=VALUE... (keys: " + WritableParamKeys() + ")");
   }
   std::vector<std::pair<int, std::string>> changes;
+  std::string leftAlone;
   for (const std::string& item : args.Positional()) {
     const auto equals = item.find('=');
     if (equals == std::string::npos) throw UsageError("expected KEY=VALUE, not '" + item + "'");
     const std::string key = item.substr(0, equals);
-    const int row = ParamRowByKey(key);
-    if (row == 0) throw UsageError("unknown parameter '" + key + "' (keys: " + KeyList() + ")");
-    const ParamCellKind kind = ParamRowInfoFor(row).kind;
-    if (row == ParamRow::DriveAddress) throw UsageError("the drive address is set with --address");
-    if (kind != ParamCellKind::Options && kind != ParamCellKind::Decimal) {
-      throw UsageError("'" + key + "' is not a drive parameter that can be written");
+    switch (KindOfParamKey(key)) {
+      case ParamKeyKind::Unknown:
+        throw UsageError("unknown parameter '" + key + "' (keys: " + WritableParamKeys() + ")");
+      case ParamKeyKind::Shown:
+        // What params prints besides the parameters: its output can be given back as it is.
+        leftAlone += (leftAlone.empty() ? "" : ", ") + key;
+        continue;
+      case ParamKeyKind::Writable:
+        break;
     }
-    changes.emplace_back(row, CellText(row, item.substr(equals + 1)));
+    const int row = ParamRowByKey(key);
+    try {
+      changes.emplace_back(row, ParamCellText(row, item.substr(equals + 1)));
+    } catch (const ParamValueError& error) {
+      throw UsageError(error.what());
+    }
   }
+  if (!leftAlone.empty()) {
+    std::fprintf(stderr, "qlxctl: not written (shown by params only; the address is --address): %s\n",
+                 leftAlone.c_str());
+  }
+  if (changes.empty()) return 0;
 
   Session session(inv);
-  ParamTableModel model = ModelFor(inv);
+  ParamTableModel model = ModelFor(session);
   // The console writes every parameter at once: start from what the drive holds now.
   Require(model.ReadOnce());
   for (const auto& [row, text] : changes) model.SetCell(row, text);
@@ -116,6 +94,53 @@ int CmdUpdate(const Invocation& inv) {
   for (const auto& [row, text] : changes) {
     std::printf("%s=%s\n", std::string(ParamRowInfoFor(row).key).c_str(), text.c_str());
   }
+  return 0;
+}
+
+int CmdBackup(const Invocation& inv) {
+  const CommandArgs args(inv.args, {}, {});
+  args.ExpectPositional(1, 1, "backup FILE");
+  const std::string& path = args.Positional()[0];
+  Session session(inv);
+  ParamTableModel model = ModelFor(session);
+  Require(model.ReadOnce());
+  const std::string text = FormatParamBackup(model, inv.address, inv.port, BackupTimeNow());
+  try {
+    platform::ReplaceFileAtomically(path, text);
+  } catch (const platform::FileWriteError& error) {
+    throw CliError(error.what());
+  }
+  std::printf("backed up %zu parameters of %s to %s\n", WrittenParamRows().size(),
+              session.DriveName().c_str(), path.c_str());
+  return 0;
+}
+
+int CmdRestore(const Invocation& inv) {
+  const CommandArgs args(inv.args, {}, {});
+  args.ExpectPositional(1, 1, "restore FILE");
+  const std::string& path = args.Positional()[0];
+  // The whole file is judged before the port is opened: a damaged one writes nothing.
+  ParamBackup backup;
+  try {
+    backup = LoadParamBackup(path);
+  } catch (const ParamBackupError& error) {
+    throw CliError(path + ": " + error.what() + "; nothing was written");
+  }
+
+  Session session(inv);
+  ParamTableModel model = ModelFor(session);
+  const RestoreOutcome outcome = RestoreParams(model, backup);
+  Require(outcome.result);
+  for (const ParamChange& change : outcome.changes) {
+    std::printf("%s: %s -> %s\n", std::string(ParamRowInfoFor(change.row).key).c_str(),
+                change.before.c_str(), change.after.c_str());
+  }
+  std::string from;
+  if (backup.address && *backup.address != inv.address) {
+    from = ", backup taken from drive " + std::to_string(*backup.address);
+  }
+  std::printf("restored %zu parameters of %s (%zu changed%s)\n", backup.cells.size(),
+              session.DriveName().c_str(), outcome.changes.size(), from.c_str());
   return 0;
 }
 

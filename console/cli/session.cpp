@@ -2,13 +2,8 @@
 
 #include <kolvane.h>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
-#include "drive_transact.h"
-#include "link_state.h"
 #include "port_name.h"
 
 namespace qlx::cli {
@@ -17,23 +12,54 @@ std::string CheckName(int mode) { return mode == 0 ? "crc" : "xor"; }
 
 Session::Session(const Invocation& inv) : inv_(inv) {
   if (inv.port.empty()) throw UsageError("no port given (--port PATH or --port COMn)");
-  if (!ComPortNumber(inv.port)) {
+  if (IsTcpPortText(inv.port)) {
+    if (!TcpPort(inv.port)) {
+      throw UsageError("--port " + inv.port + " is not tcp://HOST:PORT (PORT 1..65535; an IPv6 " +
+                       "address in brackets: tcp://[::1]:2000)");
+    }
+  } else if (!ComPortNumber(inv.port)) {
     std::error_code error;
     if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
-    // The usual first hurdle with a USB adapter: the device belongs to a group the user is not in.
-    if (::access(inv.port.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-      throw CliError("permission denied on " + inv.port +
-                     ": add your user to the group that owns it (usually dialout) and log in again");
-    }
   }
   InitLib();
   if (!OpenDrivePort(inv.port, inv.baud)) {
     ExitLib();
+    if (IsTcpPortText(inv.port)) {
+      throw CliError("cannot connect to " + inv.port +
+                     " (unknown host, or no network serial server listening there)");
+    }
+    switch (DiagnosePortOpen(inv.port)) {
+      case PortOpenProblem::PermissionDenied:
+        // The usual first hurdle with a USB adapter: the device belongs to a group the user is
+        // not in.
+        throw CliError("permission denied on " + inv.port +
+                       ": add your user to the group that owns it (usually dialout) and log in again");
+      case PortOpenProblem::Busy:
+        throw CliError(inv.port + " is in use by another program (close it first)");
+      case PortOpenProblem::Other:
+        break;
+    }
     throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
-                   " baud (not a serial device, in use, or an unsupported baud rate)");
+                   " baud (not a serial device, or an unsupported baud rate)");
   }
-  DriveAddress = inv.address;
-  if (inv.checkMode) CheckMode = *inv.checkMode;
+  link_.SetDriveAddress(inv.address);
+  if (inv.checkMode) link_.SetCheckMode(*inv.checkMode);
+  LinkTiming timing = link_.Timing();
+  timing.quietGap = std::chrono::microseconds(inv.gapUs);
+  timing.lateAnswerBound = std::chrono::milliseconds(inv.lateAnswerMs);
+  link_.SetTiming(timing);
+}
+
+void Session::ThrowIfPortLost() const {
+  if (link_.PortLost()) throw CliError(PortLostText());
+}
+
+std::string Session::PortLostText() const {
+  if (IsTcpPortText(inv_.port)) {
+    return "the connection to " + inv_.port + " was closed or lost (the serial server stopped, " +
+           "or the network failed)";
+  }
+  return "the port " + inv_.port + " failed (device unplugged, or the drive simulator was stopped)";
 }
 
 Session::~Session() {
@@ -48,8 +74,9 @@ std::string Session::DriveName() const {
 }
 
 void Session::RequireDrive() const {
-  const bool answers = inv_.checkMode ? ProbeDrive() : DetectCheckMode();
+  const bool answers = inv_.checkMode ? link_.ProbeDrive() : link_.DetectCheckMode();
   if (answers) return;
+  ThrowIfPortLost();
   if (inv_.checkMode) {
     throw CliError(DriveName() + " does not answer on " + inv_.port + " (check " +
                    CheckName(*inv_.checkMode) + ", " + std::to_string(inv_.baud) + " baud)");

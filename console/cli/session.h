@@ -5,11 +5,13 @@
 #include <string>
 
 #include "cli_options.h"
+#include "drive_link.h"
 #include "speed_position_file.h"
 
 namespace qlx::cli {
 
-// Opens --port at --baud, sets DriveAddress and (with --check) CheckMode. Closes on scope exit.
+// Opens --port at --baud and sets up the command's link: drive address, timing and (with
+// --check) the check mode. Closes on scope exit.
 class Session {
  public:
   explicit Session(const Invocation& inv);
@@ -20,10 +22,16 @@ class Session {
   // Probes the drive (finding its check mode unless --check named it); throws when silent.
   void RequireDrive() const;
   const Invocation& Inv() const { return inv_; }
+  DriveLink& Link() const { return link_; }
   std::string DriveName() const;
+  // Throws the vanished-port error when the port failed under the link.
+  void ThrowIfPortLost() const;
+  // What that error says: a device gone, or a network connection closed.
+  std::string PortLostText() const;
 
  private:
   const Invocation& inv_;
+  mutable DriveLink link_;
 };
 
 // Reads a speed-position file for streaming or flashing: it must open, hold points and pass

@@ -1,17 +1,17 @@
-// stream: the console's feed step in a paced loop, with a live line on a terminal.
+// stream: a whole stream into the drive's queue, with a live line on a terminal.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
-#include <thread>
+#include <memory>
 
+#include "atomic_file.h"
 #include "commands.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "link_state.h"
+#include "monitor_recording.h"
 #include "queue_feeder.h"
-#include "run_state.h"
 #include "session.h"
+#include "stream_run.h"
 #include "terminal.h"
 
 namespace qlx::cli {
@@ -19,11 +19,6 @@ namespace qlx::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The console's feed timer ticks every 5 ms; a step that takes longer just delays the next.
-constexpr auto kTick = std::chrono::milliseconds(5);
-// A drive that stops answering ends the stream after this long.
-constexpr auto kSilenceLimit = std::chrono::seconds(2);
 
 bool FitsSixteenBits(std::int32_t v) { return v >= -32768 && v <= 65535; }
 
@@ -42,34 +37,26 @@ void WarnAboutWideValues(const SpeedPositionData& data, int mode) {
   }
 }
 
-// After the last point: let the drive empty its queue, then stop the motion.
-void DrainAndStop(const Session& session, LiveLine& line, std::uint64_t sent) {
-  const std::uint8_t address = DriveAddressByte();
-  const auto period = ReadPair(address, Reg::QlxPeriod, Reg::QlxPeriod);
-  const auto periodMs = std::max<int>(1, period ? period->first : 10);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) +
-                        std::chrono::seconds(2);
-  while (!StopRequested && Clock::now() < deadline) {
-    const auto ends = ReadPair(address, Reg::QueueHead, Reg::QueueTail);
-    if (ends) {
-      const int waiting = QueuedPoints(ends->first, ends->second);
-      line.Show("sent " + std::to_string(sent) + " | draining, " + std::to_string(waiting) +
-                " queued");
-      if (waiting == 0) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(periodMs, 50)));
+std::string LiveText(const StreamProgress& p) {
+  std::string text = "sent " + std::to_string(p.sent) + " | queue " + std::to_string(p.waiting) +
+                     "/" + std::to_string(kQueueSlots - 1);
+  if (p.draining) return text + " | draining";
+  text += " | queue ran empty " + std::to_string(p.ranEmpty) + " times";
+  const auto stalled = std::chrono::duration_cast<std::chrono::seconds>(p.stalledFor).count();
+  if (stalled >= 1) {
+    text += " | queue full, drive consumes nothing (" + std::to_string(stalled) + " s)";
   }
-  if (!WriteRunState(RunState::Stop)) {
-    throw CliError(session.DriveName() + " did not confirm the stop (register 316 := 0)");
-  }
+  return text;
 }
 
 }  // namespace
 
 int CmdStream(const Invocation& inv) {
-  const CommandArgs args(inv.args, {"--points", "--seconds", "--mode"}, {"--run"});
+  const CommandArgs args(inv.args, {"--points", "--seconds", "--mode", "--record"},
+                         {"--run", "--append"});
   args.ExpectPositional(1, 1,
-                        "stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run]");
+                        "stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] "
+                        "[--append] [--record CSV]");
   const auto pointsArg = args.Value("--points");
   const auto secondsArg = args.Value("--seconds");
   if (pointsArg && secondsArg) throw UsageError("give --points or --seconds, not both");
@@ -83,77 +70,68 @@ int CmdStream(const Invocation& inv) {
       throw UsageError("--mode takes 7a or 7c7d, not '" + *modeArg + "'");
     }
   }
-  const bool startMotion = args.Flag("--run");
   const std::string& path = args.Positional()[0];
   const SpeedPositionData data = LoadTrajectory(path);
 
-  std::uint64_t target = data.positions.size();
+  StreamOptions options;
+  options.feed = inv.exactFeed ? FeedMode::Exact : FeedMode::Fast;
+  options.startMotion = args.Flag("--run");
+  options.append = args.Flag("--append");
+  options.points = data.positions.size();
   if (pointsArg) {
-    target = static_cast<std::uint64_t>(ParseInteger(*pointsArg, 1, std::numeric_limits<std::int64_t>::max(), "--points"));
+    options.points = static_cast<std::uint64_t>(
+        ParseInteger(*pointsArg, 1, std::numeric_limits<std::int64_t>::max(), "--points"));
   }
-  std::optional<Clock::duration> duration;
   if (secondsArg) {
-    duration = std::chrono::duration_cast<Clock::duration>(
+    options.duration = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(ParsePositive(*secondsArg, "--seconds")));
-    target = std::numeric_limits<std::uint64_t>::max();
   }
   WarnAboutWideValues(data, mode);
 
   Session session(inv);
   session.RequireDrive();
-  QueueWriteMode = mode;
+  session.Link().SetQueueWriteMode(mode);
+  std::unique_ptr<MonitorRecording> recording;
+  if (const auto recordPath = args.Value("--record")) {
+    try {
+      recording = std::make_unique<MonitorRecording>(*recordPath);
+    } catch (const platform::FileWriteError& error) {
+      throw CliError(error.what());
+    }
+    const std::uint8_t station = session.Link().DriveAddressByte();
+    options.record = [&recording, station](Clock::time_point takenAt, const MonitorValues& values) {
+      recording->Append(takenAt, station, values);
+    };
+  }
   InstallStopHandler();
 
-  const std::uint8_t address = DriveAddressByte();
-  FeederState state;
-  state.streaming = true;
-  std::uint64_t sent = 0, underRuns = 0;
-  bool sawEmpty = false, motionStarted = false;
-  int waiting = 0;
   LiveLine line;
-  const auto start = Clock::now();
-  auto lastAnswer = start;
-  auto nextTick = start;
-
-  while (sent < target && !StopRequested) {
-    if (duration && Clock::now() - start >= *duration) break;
-    std::this_thread::sleep_until(nextTick);
-    nextTick = std::max(nextTick + kTick, Clock::now());
-
-    const FeedStepResult step = FeedStep(address, data, state);
-    if (step.stateAnswered) {
-      lastAnswer = Clock::now();
-    } else if (Clock::now() - lastAnswer > kSilenceLimit) {
-      line.Finish();
-      throw CliError(session.DriveName() + " stopped answering after " + std::to_string(sent) +
-                     " points");
-    }
-    if (step.pointsWaiting) waiting = *step.pointsWaiting;
-    if (step.pointSent) ++sent;
-    // Seen empty while points were flowing: the drive ran out (counted once per emptying).
-    const bool empty = step.stateAnswered && step.queueState == QueueStateValue::Empty;
-    if (empty && sent > 0 && !sawEmpty && (motionStarted || !startMotion)) ++underRuns;
-    sawEmpty = empty;
-
-    const bool queueHasNoRoom = step.queueState == QueueStateValue::Full ||
-                                (step.pointsWaiting && state.tail + 1 == state.head);
-    if (startMotion && !motionStarted && (queueHasNoRoom || sent >= target)) {
-      if (!WriteRunState(RunState::Run)) {
-        line.Finish();
-        throw CliError(session.DriveName() + " did not confirm the start (register 316 := 1)");
-      }
-      motionStarted = true;
-    }
-    line.Show("sent " + std::to_string(sent) + " | queue " + std::to_string(waiting) + "/" +
-              std::to_string(kQueueSlots) + " | under-runs " + std::to_string(underRuns));
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (startMotion && motionStarted) DrainAndStop(session, line, sent);
+  const StreamReport report = RunStream(session.Link(), data, options, StopRequested,
+                                        [&line](const StreamProgress& p) { line.Show(LiveText(p)); });
   line.Finish();
-  std::printf("sent %llu points in %.1f s (%.0f points/s), under-runs seen %llu\n",
-              static_cast<unsigned long long>(sent), seconds, seconds > 0 ? sent / seconds : 0.0,
-              static_cast<unsigned long long>(underRuns));
-  return 0;
+  // What the host saw, whatever the end: how many points the drive confirmed.
+  std::printf("sent %llu points in %.1f s (%.0f points/s), queue ran empty %llu times\n",
+              static_cast<unsigned long long>(report.sent), report.seconds,
+              report.seconds > 0 ? static_cast<double>(report.sent) / report.seconds : 0.0,
+              static_cast<unsigned long long>(report.ranEmpty));
+  if (recording) {
+    if (!recording->Flush()) throw CliError(*recording->Failure());
+    std::printf("recorded %llu readings to %s\n",
+                static_cast<unsigned long long>(recording->Rows()),
+                recording->Path().string().c_str());
+  }
+  std::fflush(stdout);
+  switch (report.end) {
+    case StreamEnd::Done:
+      return 0;
+    case StreamEnd::Interrupted:
+      throw CliError("stream interrupted after " + std::to_string(report.sent) + " points",
+                     kExitInterrupted);
+    case StreamEnd::PortLost:
+      throw CliError(session.PortLostText() + " after " + std::to_string(report.sent) + " points");
+    default:
+      throw CliError(report.reason);
+  }
 }
 
 }  // namespace qlx::cli

@@ -1,5 +1,6 @@
 #include "decimal_text.h"
 
+#include <charconv>
 #include <limits>
 
 namespace qlx {
@@ -48,6 +49,23 @@ ParsedInt ParseLeadingIntDetailed(std::string_view text) {
   LeadingIntScanner scanner;
   for (char c : text) scanner.Feed(c);
   return {scanner.Value(), scanner.Saturated()};
+}
+
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  // from_chars takes '-' but not '+'; skipping a '+' must not let "+-5" through.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++begin;
+  const auto [ptr, error] = std::from_chars(begin, end, value);
+  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace qlx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace qlx {
@@ -40,5 +41,12 @@ ParsedInt ParseLeadingIntDetailed(std::string_view text);
 inline std::int32_t ParseLeadingInt(std::string_view text) {
   return ParseLeadingIntDetailed(text).value;
 }
+
+// The strict reading of typed arguments and stored values: the whole text is one decimal
+// number with an optional sign, nothing before or after it. Nothing for any other text.
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text);
+
+// `text` without the blanks before and after it.
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace qlx

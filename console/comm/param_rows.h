@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -60,7 +61,13 @@ struct ParamRowInfo {
   ParamCellKind kind;
   OptionList options;       // for Options rows (and the read-only queue state row)
   std::string_view key;     // short ASCII name for the command line
+  std::int64_t low = 0;     // Decimal rows: the whole numbers the row takes
+  std::int64_t high = 0;
 };
+
+// The drive address a single-drive window may talk to; 255 reaches every drive.
+inline constexpr std::int64_t kLowestDriveAddress = 1;
+inline constexpr std::int64_t kHighestDriveAddress = 255;
 
 inline constexpr std::string_view kParamHeaderName = "参数名";
 inline constexpr std::string_view kParamHeaderValue = "当前值";
@@ -76,5 +83,12 @@ std::string_view OptionText(OptionList list, unsigned index);
 
 // Index of `text` in the list; a text not in it gives the list's length.
 std::uint16_t OptionIndex(OptionList list, std::string_view text);
+
+// True when row `row` takes `text`: an entry of its list, or a whole number in its range.
+// Rows that "更新参数" does not write (port, queue tail and state) take any text.
+bool CellTextAccepted(int row, std::string_view text);
+
+// The station a typed or stored drive address names, when it is one (1 to 255).
+std::optional<std::int32_t> ParseDriveAddress(std::string_view text);
 
 }  // namespace qlx

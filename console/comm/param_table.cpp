@@ -2,14 +2,13 @@
 
 #include <kolvane.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "decimal_text.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "param_texts.h"
 #include "port_name.h"
 #include "words.h"
@@ -28,14 +27,14 @@ std::string NoAnswerReading(std::uint16_t a, std::uint16_t b) {
 
 }  // namespace
 
-ParamTableModel::ParamTableModel(std::vector<std::string> portList)
-    : portList_(std::move(portList)) {
+ParamTableModel::ParamTableModel(DriveLink& link, std::vector<std::string> portList)
+    : link_(link), portList_(std::move(portList)) {
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     cells_[static_cast<std::size_t>(row)] = ParamText(row);
   }
-  cells_[ParamRow::DriveAddress] = std::to_string(DriveAddress.load());
-  connectCaption_ = Text(LinkConnected ? kDisconnectCaption : kConnectCaption);
-  enableCaption_ = Text(MotorEnabled ? kReleaseCaption : kEnableCaption);
+  cells_[ParamRow::DriveAddress] = std::to_string(link_.DriveAddress());
+  connectCaption_ = Text(link_.Connected() ? kDisconnectCaption : kConnectCaption);
+  enableCaption_ = Text(link_.MotorEnabled() ? kReleaseCaption : kEnableCaption);
 }
 
 const std::string& ParamTableModel::Cell(int row) const {
@@ -55,20 +54,24 @@ void ParamTableModel::SetRow(ParamActionResult& result, int row, std::string tex
 }
 
 void ParamTableModel::SetEnabled(bool enabled) {
-  MotorEnabled = enabled;
+  link_.SetMotorEnabled(enabled);
   enableCaption_ = Text(enabled ? kReleaseCaption : kEnableCaption);
 }
 
 bool ParamTableModel::Detect(ParamActionResult& result) {
-  if (DetectCheckMode()) return true;
+  if (link_.DetectCheckMode()) return true;
   result.ok = false;
-  result.failure = "drive " + std::to_string(DriveAddress.load()) +
+  result.failure = "drive " + std::to_string(link_.DriveAddress()) +
                    " does not answer a probe in either check mode";
   return false;
 }
 
 ParamActionResult ParamTableModel::PressConnect() {
   ParamActionResult result;
+  const std::string& baudCell = cells_[ParamRow::BaudRate];
+  if (std::all_of(baudCell.begin(), baudCell.end(), IsBlank)) {
+    SetRow(result, ParamRow::BaudRate, Text(kDefaultBaudText));
+  }
   SetParamText(ParamRow::Port, cells_[ParamRow::Port]);
   SetParamText(ParamRow::BaudRate, cells_[ParamRow::BaudRate]);
   const auto baud = static_cast<std::uint32_t>(ParseLeadingInt(cells_[ParamRow::BaudRate]));
@@ -78,7 +81,7 @@ ParamActionResult ParamTableModel::PressConnect() {
     connectCaption_ = Text(kConnectCaption);
     result.status.push_back(offline);
     CloseCom();
-    LinkConnected = false;
+    link_.SetConnected(false);
     result.mainTimers = TimerAction::Stop;
     return result;
   }
@@ -93,8 +96,9 @@ ParamActionResult ParamTableModel::PressConnect() {
                      cells_[ParamRow::BaudRate] + " baud";
     result.status.push_back({StatusPart::Message, Text(kOpenPortFailedText), kLightGrey});
     result.status.push_back(offline);
+    result.openProblem = DiagnosePortOpen(cells_[ParamRow::Port]);
     connectCaption_ = Text(kConnectCaption);
-    LinkConnected = false;
+    link_.SetConnected(false);
     return result;
   }
   if (!Detect(result)) {
@@ -102,14 +106,14 @@ ParamActionResult ParamTableModel::PressConnect() {
     result.status.push_back(offline);
     connectCaption_ = Text(kConnectCaption);
     CloseCom();
-    LinkConnected = false;
+    link_.SetConnected(false);
     return result;
   }
   result.status.push_back({StatusPart::Link, Text(kConnectCaption), kGreen});
   result.status.push_back({StatusPart::Message, Text(kConnectedToDriveText), kLightGrey});
   connectCaption_ = Text(kDisconnectCaption);
 
-  const auto runMode = ReadPair(DriveAddressByte(), Reg::RunMode, Reg::RunMode);
+  const auto runMode = link_.ReadPair(link_.DriveAddressByte(), Reg::RunMode, Reg::RunMode);
   if (!runMode) {
     result.ok = false;
     result.failure = NoAnswerReading(Reg::RunMode, Reg::RunMode);
@@ -122,9 +126,10 @@ ParamActionResult ParamTableModel::PressConnect() {
   result.ok = read.ok;
   result.failure = std::move(read.failure);
   result.status.insert(result.status.end(), read.status.begin(), read.status.end());
-  result.changedRows = std::move(read.changedRows);
+  result.changedRows.insert(result.changedRows.end(), read.changedRows.begin(),
+                            read.changedRows.end());
   result.redrawGrid = read.redrawGrid;
-  LinkConnected = true;
+  link_.SetConnected(true);
   result.mainTimers = TimerAction::Start;
   return result;
 }
@@ -132,9 +137,9 @@ ParamActionResult ParamTableModel::PressConnect() {
 ParamActionResult ParamTableModel::ReadOnce() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  const std::uint8_t address = DriveAddressByte();
+  const std::uint8_t address = link_.DriveAddressByte();
   auto read = [&](std::uint16_t a, std::uint16_t b) {
-    auto values = ReadPair(address, a, b);
+    auto values = link_.ReadPair(address, a, b);
     if (!values) {
       result.ok = false;
       result.failure = NoAnswerReading(a, b);
@@ -184,22 +189,45 @@ ParamActionResult ParamTableModel::ReadOnce() {
   return result;
 }
 
+std::optional<int> ParamTableModel::RefusedRow() const {
+  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+    if (!CellTextAccepted(row, cells_[static_cast<std::size_t>(row)])) return row;
+  }
+  return std::nullopt;
+}
+
 ParamActionResult ParamTableModel::Update() {
   ParamActionResult result;
-  DriveAddress = ParseLeadingInt(cells_[ParamRow::DriveAddress]);
+  if (const auto row = RefusedRow()) {
+    const ParamRowInfo& info = ParamRowInfoFor(*row);
+    result.ok = false;
+    result.refusedRow = *row;
+    result.failure = std::string(info.key) + " '" + cells_[static_cast<std::size_t>(*row)] + "' " +
+                     (info.kind == ParamCellKind::Options
+                          ? std::string("is not one of its choices")
+                          : "is not a whole number from " + std::to_string(info.low) + " to " +
+                                std::to_string(info.high)) +
+                     "; nothing was written";
+    return result;
+  }
+  link_.SetDriveAddress(*ParseDriveAddress(cells_[ParamRow::DriveAddress]));
   if (!Detect(result)) return result;
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     SetParamText(row, cells_[static_cast<std::size_t>(row)]);
   }
-  const std::uint8_t address = DriveAddressByte();
+  const std::uint8_t address = link_.DriveAddressByte();
   auto write = [&](std::uint16_t reg, std::uint16_t value) {
-    if (WriteRegister(address, reg, value)) return true;
+    if (link_.WriteRegister(address, reg, value)) return true;
     result.ok = false;
     result.failure = "register " + std::to_string(reg) + " not written (no answer or wrong echo)";
     return false;
   };
   auto index = [&](int row, OptionList list) { return OptionIndex(list, cells_[row]); };
-  auto decimal = [&](int row) { return LowWord(ParseLeadingInt(cells_[row])); };
+  // Every cell passed RefusedRow: the decimal rows hold whole numbers in their ranges.
+  auto whole = [&](int row) {
+    return *ParseWholeNumber(TrimBlanks(cells_[static_cast<std::size_t>(row)]));
+  };
+  auto decimal = [&](int row) { return static_cast<std::uint16_t>(whole(row)); };
 
   if (!write(Reg::BaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
   if (!write(Reg::OperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
@@ -210,14 +238,12 @@ ParamActionResult ParamTableModel::Update() {
   if (!write(Reg::QlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
   if (!write(Reg::QueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
 
-  const std::uint16_t runMode = index(ParamRow::RunMode, kRunModeOptions);
-  if (runMode < kRunModeOptions.size()) {
-    result.status.push_back({StatusPart::RunMode, cells_[ParamRow::RunMode], kLightGrey});
-  }
-  if (!write(Reg::RunMode, runMode)) return result;
+  result.status.push_back({StatusPart::RunMode, cells_[ParamRow::RunMode], kLightGrey});
+  if (!write(Reg::RunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
   if (!write(Reg::StartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
 
-  const WordPair amplitude = SplitWords(ParseLeadingInt(cells_[ParamRow::SineAmplitude]));
+  const WordPair amplitude =
+      SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
   if (!write(Reg::SineAmplitudeHigh, amplitude.high)) return result;
   if (!write(Reg::SineAmplitudeLow, amplitude.low)) return result;
 
@@ -241,7 +267,7 @@ ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
   if (!Detect(result)) return result;
   // The outcome does not change what is shown: the main window's link timer corrects it from
   // register 40.
-  if (!SendCommand(DriveAddressByte(), enable ? Code::MotorEnable : Code::MotorRelease)) {
+  if (!link_.SendCommand(link_.DriveAddressByte(), enable ? Code::MotorEnable : Code::MotorRelease)) {
     result.ok = false;
     result.failure = std::string("the drive did not answer the ") + (enable ? "enable" : "release") +
                      " command";
@@ -254,7 +280,7 @@ ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
 ParamActionResult ParamTableModel::ClearFault() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  if (!WriteRegister(DriveAddressByte(), Reg::ClearFault, 1)) {
+  if (!link_.WriteRegister(link_.DriveAddressByte(), Reg::ClearFault, 1)) {
     result.ok = false;
     result.failure = "register 52 not written (no answer or wrong echo)";
   }
@@ -265,7 +291,7 @@ ParamActionResult ParamTableModel::ClearFault() {
 ParamActionResult ParamTableModel::SaveToFlash() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  if (!SendCommand(DriveAddressByte(), Code::SaveToFlash)) {
+  if (!link_.SendCommand(link_.DriveAddressByte(), Code::SaveToFlash)) {
     result.ok = false;
     result.failure = "the drive did not confirm the save to flash";
   }

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "drive_link.h"
 #include "param_rows.h"
+#include "port_name.h"
 #include "status_text.h"
 
 namespace qlx {
@@ -27,6 +30,9 @@ inline constexpr std::string_view kOpenPortFailedText = "打开串口失败，�
 inline constexpr std::string_view kDriveSilentText = "与驱动器通讯失败";
 inline constexpr std::string_view kConnectedToDriveText = "连接到驱动器";
 
+// The line's rate when the baud cell is empty: the drives' and the simulator's default.
+inline constexpr std::string_view kDefaultBaudText = "115200";
+
 // What the main window does with its timers 1 (monitor), 2 (link state) and 3 (feed).
 enum class TimerAction { None, Start, Stop };
 
@@ -37,13 +43,20 @@ struct ParamActionResult {
   std::vector<int> changedRows;    // value cells that got new texts
   TimerAction mainTimers = TimerAction::None;
   bool redrawGrid = false;
+  // "更新参数" wrote nothing: this row's text is not one the row takes.
+  std::optional<int> refusedRow;
+  // The port would not open, and the system says why.
+  PortOpenProblem openProblem = PortOpenProblem::Other;
 };
 
 class ParamTableModel {
  public:
-  // Fills the value cells from the kept texts and DriveAddress, and the captions from
-  // LinkConnected and MotorEnabled, as the window does when it first opens.
-  explicit ParamTableModel(std::vector<std::string> portList = {});
+  // Fills the value cells from the kept texts and the link's drive address, and the captions
+  // from its connection and enable state, as the window does when it first opens. Every
+  // operation works on `link`.
+  explicit ParamTableModel(DriveLink& link, std::vector<std::string> portList = {});
+
+  DriveLink& Link() const { return link_; }
 
   const std::vector<std::string>& PortList() const { return portList_; }
   const std::string& Cell(int row) const;
@@ -52,13 +65,17 @@ class ParamTableModel {
   const std::string& ConnectCaption() const { return connectCaption_; }
   const std::string& EnableCaption() const { return enableCaption_; }
 
-  // Connect / disconnect button: opens the port of row 1 at the baud rate of row 2, finds the
-  // check mode, reads the run mode and everything else; or closes the port.
+  // Connect / disconnect button: opens the port of row 1 at the baud rate of row 2 (115200 when
+  // the cell is empty, which then shows it), finds the check mode, reads the run mode and
+  // everything else; or closes the port.
   ParamActionResult PressConnect();
   // "读一次": reads every parameter pair, stopping at the first unanswered one.
   ParamActionResult ReadOnce();
   // "更新参数": writes every parameter from the cells, stopping at the first refused write.
+  // Writes nothing at all while a cell holds a text its row does not take (RefusedRow).
   ParamActionResult Update();
+  // The first written row whose cell is not an entry of its list or a whole number in its range.
+  std::optional<int> RefusedRow() const;
   // Enable / release button: whichever its caption offers.
   ParamActionResult PressEnable();
   ParamActionResult Enable();
@@ -73,6 +90,7 @@ class ParamTableModel {
   void SetRow(ParamActionResult& result, int row, std::string text);
   void SetEnabled(bool enabled);
 
+  DriveLink& link_;
   std::vector<std::string> portList_;
   std::array<std::string, kParamTableRows> cells_;
   std::string connectCaption_;

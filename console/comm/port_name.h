@@ -1,9 +1,11 @@
-// The port text of the parameter table: a device path (/dev/ttyUSB0, a pseudo-terminal) or an
-// old-style COMn name, which opens through the library's COMn alias.
+// The port text of the parameter table: a device path (/dev/ttyUSB0, a pseudo-terminal), an
+// old-style COMn name, which opens through the library's COMn alias, or tcp://HOST:PORT, a line
+// behind a network serial server (ser2net's raw TCP mode).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qlx {
@@ -11,7 +13,29 @@ namespace qlx {
 // n for a text "COMn" (n decimal, nothing after it), else nothing.
 std::optional<int> ComPortNumber(std::string_view portText);
 
-// Opens the port with 8 data bits, no parity, one stop bit. An empty text fails.
+struct TcpPortAddress {
+  std::string host;  // a name, an IPv4 address, or an IPv6 address without its brackets
+  std::uint16_t port = 0;
+};
+
+inline constexpr std::string_view kTcpPortPrefix = "tcp://";
+
+// True for a text that starts with tcp://, well formed or not.
+bool IsTcpPortText(std::string_view portText);
+
+// HOST and PORT of "tcp://HOST:PORT" (an IPv6 address in brackets: tcp://[::1]:2000). PORT is
+// decimal, 1 to 65535. Nothing for any other text, or one with more after the port.
+std::optional<TcpPortAddress> TcpPort(std::string_view portText);
+
+// Opens the port with 8 data bits, no parity, one stop bit (behind a network server, the line
+// settings are the server's and `baud` is not used). An empty text fails.
 bool OpenDrivePort(std::string_view portText, std::uint32_t baud);
+
+// Why a port would not open, where the system tells a person something to act on.
+enum class PortOpenProblem { Other, Busy, PermissionDenied };
+
+// Asked after OpenDrivePort failed: another program holds the device (its lock or exclusive
+// use), or the user may not open it.
+PortOpenProblem DiagnosePortOpen(std::string_view portText);
 
 }  // namespace qlx

@@ -4,9 +4,7 @@
 #include <mutex>
 
 #include "drive_codes.h"
-#include "drive_transact.h"
 #include "flash_image.h"
-#include "link_state.h"
 #include "words.h"
 
 namespace qlx {
@@ -40,11 +38,11 @@ void FlashDownloader::Report(FlashStage stage, std::size_t written, std::size_t 
   if (progress_) progress_({stage, written, total});
 }
 
-FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data) {
-  return Download(data, DriveAddressByte());
+FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositionData& data) {
+  return Download(link, data, link.DriveAddressByte());
 }
 
-FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data,
+FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositionData& data,
                                               std::uint8_t address) {
   FlashDownloadResult result;
   auto finish = [&](FlashOutcome outcome) {
@@ -64,13 +62,13 @@ FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data,
   const std::vector<std::uint32_t> image = BuildFlashImage(data);
   const std::size_t total = image.size();
 
-  std::lock_guard<std::recursive_mutex> hold(LinkLock());
+  std::lock_guard<std::recursive_mutex> hold(link.Lock());
   Show(result, kFlashDownloadingText, kLightGrey);
-  if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+  if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
 
   Report(FlashStage::Erasing, 0, total);
   std::uint16_t zero1 = 0, zero2 = 0;
-  if (!DriveTransact(Code::FlashErase, zero1, address, zero2)) {
+  if (!link.Transact(Code::FlashErase, zero1, address, zero2)) {
     result.messageBox = std::string(kFlashEraseUnansweredText);
     return finishWith(FlashOutcome::EraseUnanswered, kFlashEraseUnansweredText, kLightGrey);
   }
@@ -78,13 +76,13 @@ FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data,
   auto writeWord = [&](std::size_t index) {
     std::uint16_t wireIndex = static_cast<std::uint16_t>(index);
     std::uint16_t value = FlashWireWord(image[index]);
-    const bool ok = DriveTransact(Code::FlashWriteWord, wireIndex, address, value);
+    const bool ok = link.Transact(Code::FlashWriteWord, wireIndex, address, value);
     if (ok) Report(FlashStage::WritingWords, index + 1, total);
     return ok;
   };
 
   for (std::size_t index = 0; index < 2; ++index) {
-    if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+    if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
     if (!writeWord(index)) return finish(FlashOutcome::HeaderNotWritten);
   }
   if (points == 0) {
@@ -92,25 +90,25 @@ FlashDownloadResult FlashDownloader::Download(const SpeedPositionData& data,
     return finish(FlashOutcome::NoPoints);
   }
   for (std::size_t index = 2; index < total; ++index) {
-    if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+    if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
     if (!writeWord(index)) {
       return finishWith(FlashOutcome::PointNotWritten, kFlashLinkErrorText, kRed);
     }
   }
 
   result.checksum = Crc32Mpeg2Words(image);
-  if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+  if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
   const WordPair crc = SplitWords(static_cast<std::int32_t>(result.checksum));
   std::uint16_t crcHigh = crc.high, crcLow = crc.low;
   Report(FlashStage::SendingChecksum, total, total);
-  if (!DriveTransact(Code::FlashChecksum, crcHigh, address, crcLow)) {
+  if (!link.Transact(Code::FlashChecksum, crcHigh, address, crcLow)) {
     return finishWith(FlashOutcome::ChecksumNotSent, kFlashLinkErrorText, kRed);
   }
 
-  if (Cancelled()) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+  if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
   std::uint16_t verify1 = 0, verify2 = 0;
   Report(FlashStage::Verifying, total, total);
-  if (!DriveTransact(Code::FlashVerify, verify1, address, verify2)) {
+  if (!link.Transact(Code::FlashVerify, verify1, address, verify2)) {
     return finishWith(FlashOutcome::VerifyUnanswered, kFlashLinkErrorText, kLightGrey);
   }
   if (verify1 == 0 && verify2 == 0) {

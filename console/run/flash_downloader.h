@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drive_link.h"
 #include "speed_position_file.h"
 #include "status_text.h"
 
@@ -68,21 +69,25 @@ class FlashDownloader {
   void SetProgressCallback(ProgressCallback callback) { progress_ = std::move(callback); }
   // Called with every part 5 change as it happens (before Download returns).
   void SetStatusCallback(StatusCallback callback) { status_ = std::move(callback); }
-  // Checked before every request; when set the download stops there (flash stays partly
-  // written, as after any failed download).
+  // Checked before every request, beside the link's own cancel request; when set the download
+  // stops there (flash stays partly written, as after any failed download).
   void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
 
-  // Runs the whole download to `address`, holding LinkLock throughout so no other exchange
-  // reaches the drive in between. Run from a worker thread to keep a window alive; the
-  // window's own timers then wait for the lock, so pause them meanwhile.
-  FlashDownloadResult Download(const SpeedPositionData& data, std::uint8_t address);
-  // The same to DriveAddress.
-  FlashDownloadResult Download(const SpeedPositionData& data);
+  // Runs the whole download to `address`, holding the link's lock throughout so no other
+  // exchange reaches the drive in between. Each request is answer-driven: the erase ends when
+  // the drive confirms it. A word whose answer does not come is sent again only once the line
+  // has waited out a late answer (which, when it comes, counts as the confirmation).
+  FlashDownloadResult Download(DriveLink& link, const SpeedPositionData& data,
+                               std::uint8_t address);
+  // The same to the link's drive address.
+  FlashDownloadResult Download(DriveLink& link, const SpeedPositionData& data);
 
  private:
   void Show(FlashDownloadResult& result, std::string_view text, Rgb colour);
   void Report(FlashStage stage, std::size_t written, std::size_t total);
-  bool Cancelled() const { return cancel_ && cancel_->load(); }
+  bool Cancelled(const DriveLink& link) const {
+    return (cancel_ && cancel_->load()) || link.CancelRequested();
+  }
 
   ProgressCallback progress_;
   StatusCallback status_;

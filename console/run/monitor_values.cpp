@@ -1,32 +1,30 @@
 #include "monitor_values.h"
 
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
 #include "words.h"
 
 namespace qlx {
 
 namespace {
 
-std::optional<double> ReadSpeed(std::uint8_t address, std::uint8_t code) {
+std::optional<double> ReadSpeed(DriveLink& link, std::uint8_t address, std::uint8_t code) {
   std::uint16_t high = 0, low = 0;
-  if (!DriveTransact(code, high, address, low)) return std::nullopt;
+  if (!link.Transact(code, high, address, low)) return std::nullopt;
   return JoinWords(high, low) / 10.0;
 }
 
 }  // namespace
 
-MonitorValues ReadMonitorValues(std::uint8_t address) {
+MonitorValues ReadMonitorValues(DriveLink& link, std::uint8_t address) {
   MonitorValues values;
-  auto pair = ReadPair(address, Reg::SetPositionHigh, Reg::SetPositionLow);
+  auto pair = link.ReadPair(address, Reg::SetPositionHigh, Reg::SetPositionLow);
   if (!pair) return values;
   values.setPosition = JoinWords(pair->first, pair->second);
-  if (!(pair = ReadPair(address, Reg::ActualPositionHigh, Reg::ActualPositionLow))) return values;
+  if (!(pair = link.ReadPair(address, Reg::ActualPositionHigh, Reg::ActualPositionLow))) return values;
   values.actualPosition = JoinWords(pair->first, pair->second);
-  if (!(values.setSpeed = ReadSpeed(address, Code::ReadSetSpeed))) return values;
-  if (!(values.actualSpeed = ReadSpeed(address, Code::ReadActualSpeed))) return values;
-  if (!(pair = ReadPair(address, Reg::QueueHead, Reg::QueueTail))) return values;
+  if (!(values.setSpeed = ReadSpeed(link, address, Code::ReadSetSpeed))) return values;
+  if (!(values.actualSpeed = ReadSpeed(link, address, Code::ReadActualSpeed))) return values;
+  if (!(pair = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail))) return values;
   values.queueHead = pair->first;
   values.queueTail = pair->second;
   return values;

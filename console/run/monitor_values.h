@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "drive_link.h"
+
 namespace qlx {
 
 struct MonitorValues {
@@ -21,7 +23,7 @@ struct MonitorValues {
 // What a chart channel shows: the index of the channel's drop-down entry.
 enum class MonitorChannel { SetPosition = 0, ActualPosition = 1, SetSpeed = 2, ActualSpeed = 3 };
 
-MonitorValues ReadMonitorValues(std::uint8_t address);
+MonitorValues ReadMonitorValues(DriveLink& link, std::uint8_t address);
 
 // The value a channel selects, when it was read.
 std::optional<double> ChannelValue(const MonitorValues& values, int channel);

@@ -1,15 +1,21 @@
-// The feed step: one tick of keeping a drive's point queue filled from a trajectory. The main
-// window runs it every 5 ms for DriveAddress; the axis network, 2D and 3D windows run it per
-// axis with their own FeederState. It returns what a window shows; windows without cells
-// ignore the display fields.
+// Keeping a drive's point queue filled from a trajectory, in two ways:
+//  - the exact step, one point per tick: read the queue state (a full queue ends the tick),
+//    head and tail, and when streaming and tail + 1 != head send the next point;
+//  - fast feed: read head and tail once, send as many points back to back as the queue has free
+//    slots (counted on the ring of 128), then read again on a later tick. The queue state is
+//    left to the monitor.
+// A point is never queued twice: a queue write whose answer did not come is followed by a look
+// at the queue's tail, which tells whether the drive took the point, before it is sent again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "drive_link.h"
 #include "speed_position_file.h"
 
 namespace qlx {
@@ -27,39 +33,82 @@ inline constexpr std::string_view kQueueNormalText = "队列正常";
 std::optional<std::string_view> QueueStateText(std::uint16_t state);
 
 struct FeederState {
-  bool streaming = false;     // the streaming button; while false the step only watches
+  bool streaming = false;     // while false a step only watches the queue
   std::int32_t nextIndex = 0; // next point to send; wraps to 0 past the end of the lists
   std::int32_t head = 0;      // last read of register 310
   std::int32_t tail = 0;      // last read of register 311
+  std::int64_t budget = -1;   // points still to send (a stream of a given length); -1 no limit
+  int batchLimit = 0;         // most points one fast-feed tick sends; 0 as many as fit
+
+  // Pacing: a tick before this time cannot find room yet and does nothing.
+  std::chrono::steady_clock::time_point nextCheck{};
+  // When fast feed last read head and tail; the drive drains from there at its QLX period.
+  std::chrono::steady_clock::time_point lookedAt{};
+  // The drive's QLX period (register 313), which says how fast the queue drains.
+  std::optional<int> periodMs;
+  std::chrono::steady_clock::time_point periodReadAt{};
 };
 
 struct FeedStepResult {
+  bool skipped = false;          // paced out: no exchange at all
   std::uint16_t queueState = 0;  // register 312 as the read left it (312 when unanswered)
-  bool stateAnswered = false;    // the drive answered the state read (the step goes on anyway)
-  std::optional<std::string> statusText;   // queue status cell, when it changes
-  std::optional<int> pointsWaiting;        // count cell
-  std::optional<std::int32_t> sentPosition;  // sent-position cell
+  bool stateAnswered = false;    // the drive answered the first read of the step
+  std::optional<std::string> statusText;     // queue status cell, when it changes
+  std::optional<int> pointsWaiting;          // count cell
+  std::optional<std::int32_t> sentPosition;  // sent-position cell (the last point sent)
   std::optional<std::int32_t> sentSpeed;     // sent-speed cell
-  bool pointSent = false;   // a point was queued and nextIndex advanced
+  int pointsSent = 0;       // points queued (nextIndex advanced by as many)
+  bool pointSent = false;   // pointsSent > 0
+  bool noRoom = false;      // the queue had no free slot
   bool redraw = false;      // redraw the grid
+  // The link cannot tell whether the drive took a point: the stream must stop. Holds the reason.
+  std::optional<std::string> undetermined;
+  bool portLost = false;    // the port failed under the link
 };
 
-// Streaming toggle: flips the caption and the streaming flag; touches neither the drive nor the
-// next index. Returns the new caption.
-std::string_view ToggleStreaming(std::string_view caption, FeederState& state);
+// What became of one queue write.
+enum class PointWrite {
+  Taken,         // the drive has it: its answer came, or its tail moved on by one
+  NotTaken,      // the tail says it did not arrive (after the retries); the same point goes next
+  Undetermined,  // the tail could not be read or moved otherwise: nobody can tell
+  PortLost,
+};
 
-// Sends the point at `index` in the current QueueWriteMode: one 0x7A request (mode 1), or 0x7C
-// with the full position then 0x7D with the speed (mode 2, where only the 0x7D answer counts).
-bool QueuePointToDrive(std::uint8_t address, std::int32_t position, std::int32_t speed);
+// Sends one point in the link's queue write mode (0x7A, or 0x7C with the full position then
+// 0x7D with the speed), `tail` being the queue's tail before it. When an answer does not come,
+// the tail (read twice, agreeing) decides whether the drive took it; only a point the drive did
+// not take is sent again, up to three times. On Taken, `tail` is the tail after it.
+PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t position,
+                      std::int32_t speed, int& tail);
 
-// One feed step for the drive at `address`: reads the queue state (a full queue ends the step),
-// head and tail, and when streaming and the queue has room sends the next point.
-FeedStepResult FeedStep(std::uint8_t address, std::span<const std::int32_t> positions,
+// Why WritePoint could not tell, in words.
+std::string UndeterminedReason(std::uint8_t address);
+
+// The exact step for the drive at `address`: reads the queue state (a full queue ends the step),
+// head and tail, and when streaming and tail + 1 != head (no wrap at 128) sends the next point.
+FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
+                        std::span<const std::int32_t> positions,
                         std::span<const std::int32_t> speeds, FeederState& state);
 
-inline FeedStepResult FeedStep(std::uint8_t address, const SpeedPositionData& data,
+// Fast feed for the drive at `address`: one read of head and tail, then as many points as the
+// ring has free slots (127 - queued), back to back. Not streaming: nothing at all.
+FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
+                            std::span<const std::int32_t> positions,
+                            std::span<const std::int32_t> speeds, FeederState& state);
+
+// One tick of either way, paced: a tick that cannot find room yet skips its exchanges. The exact
+// step looks again one QLX period after it found the queue full; fast feed once the queue can
+// have drained, counting from its last look at one point per period, to a refill of 32 points
+// (a look then costs about 3 % of the line). Reads the QLX period when it does not know it.
+FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t address,
+                             const SpeedPositionData& data, FeederState& state);
+
+// True when a tick now would do exchanges (windows skip the probe a tick starts with otherwise).
+bool FeedTickDue(FeedMode mode, const FeederState& state);
+
+inline FeedStepResult FeedStep(DriveLink& link, std::uint8_t address, const SpeedPositionData& data,
                                FeederState& state) {
-  return FeedStep(address, data.positions, data.speeds, state);
+  return FeedStep(link, address, data.positions, data.speeds, state);
 }
 
 }  // namespace qlx

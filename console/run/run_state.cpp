@@ -1,21 +1,21 @@
 #include "run_state.h"
 
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
-#include "link_state.h"
 
 namespace qlx {
 
-bool WriteRunState(RunState state) {
-  return WriteRegister(DriveAddressByte(), Reg::StartStop, static_cast<std::uint16_t>(state));
+bool WriteRunState(DriveLink& link, RunState state) {
+  return link.WriteRegister(link.DriveAddressByte(), Reg::StartStop,
+                            static_cast<std::uint16_t>(state));
 }
 
-bool EmergencyStop() {
-  if (!ProbeDrive()) return false;
-  return SendCommand(DriveAddressByte(), Code::EmergencyStop);
+bool EmergencyStop(DriveLink& link) {
+  if (!link.ProbeDrive()) return false;
+  return link.SendCommand(link.DriveAddressByte(), Code::EmergencyStop);
 }
 
-bool EmergencyStopAll() { return SendCommand(kBroadcastAddress, Code::EmergencyStop); }
+bool EmergencyStopAll(DriveLink& link) {
+  return link.SendCommand(kBroadcastAddress, Code::EmergencyStop);
+}
 
 }  // namespace qlx

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "drive_link.h"
+
 namespace qlx {
 
 // Values of register 316, and the entries of the RunState menu.
@@ -15,13 +17,13 @@ inline constexpr std::string_view kRunMenuStop = "Stop";
 inline constexpr std::string_view kRunMenuPause = "Pause";
 
 // Writes register 316 to DriveAddress (echo-checked); true when the drive confirmed it.
-bool WriteRunState(RunState state);
+bool WriteRunState(DriveLink& link, RunState state);
 
 // The Escape key of the single-drive windows: probe DriveAddress and, only when it answers,
 // send 0x3B. True when the stop was sent and answered.
-bool EmergencyStop();
+bool EmergencyStop(DriveLink& link);
 
 // The axis network window's Escape key: 0x3B to every drive, without a probe.
-bool EmergencyStopAll();
+bool EmergencyStopAll(DriveLink& link);
 
 }  // namespace qlx

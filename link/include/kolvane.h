@@ -12,8 +12,9 @@
  * RecivedData(). It also offers field readers and a keyed lookup in .dai profile files.
  *
  * Conventions:
- * - Every int result is 1 for success (or true) and 0 for failure (or false). The library
- *   logs and prints nothing and keeps no reason for a failure.
+ * - Every int result is 1 for success (or true) and 0 for failure (or false), except
+ *   ReadComWithin(), which returns a byte count or -1. The library logs and prints nothing and
+ *   keeps no reason for a failure.
  * - There is one port per process. The library keeps no lock: callers serialise all calls.
  *   Port calls block the calling thread until the port answers or a time-out expires.
  * - Bad arguments (null pointers, unknown selectors, settings the line cannot do) give a 0
@@ -25,7 +26,8 @@
  * Port names: OpenCom(n) opens the device that the alias "COMn" names. When the environment
  * variable KOLVANE_PORT_DIR names a directory, that is $KOLVANE_PORT_DIR/COMn (typically a
  * symbolic link to /dev/ttyUSB0 or the like, for fixed names); otherwise it is /dev/ttyS<n-1>
- * (COM1 is /dev/ttyS0). OpenComPath() opens a device by its path.
+ * (COM1 is /dev/ttyS0). OpenComPath() opens a device by its path, OpenComTcp() a line behind a
+ * network serial server such as ser2net.
  *
  * The frame (8 bytes, for requests and answers alike):
  *
@@ -132,6 +134,38 @@ KOLVANE_API int OpenComPath(const char *path, uint32_t baud, uint8_t byteSize, u
                             uint8_t stopBits);
 
 /**
+ * Connects to a serial line behind a network serial server and makes it the library's port.
+ *
+ * The server must pass the line's bytes through unchanged in both directions: the raw TCP mode
+ * of ser2net ("accepter: tcp,PORT" with a serialdev connector) and of serial device servers.
+ * The line's baud rate, data bits, parity and stop bits are the server's settings.
+ *
+ * Everything else works as on a local port: frames, checks, the stored read and write
+ * time-outs, and the bounded wait for written bytes to leave (here: to leave this machine's
+ * socket). The connection is this process's alone; whether the server lets a second client onto
+ * the same line is the server's setting (ser2net accepts one connection per line by default).
+ *
+ * A dropped connection fails, it never blocks: when the server closes the connection or it is
+ * reset, every later read and write fails (ReadCom() and WriteCom() return 0, ReadComWithin()
+ * -1), as when a USB adapter is pulled; a peer that vanishes silently is noticed within about
+ * 5 s. A write that cannot leave within its time-out ends the connection, so that no half frame
+ * reaches the line later. Writing to a closed connection never raises SIGPIPE.
+ *
+ * Steps: a port that is already open is closed first, even when the new connection then fails.
+ * @p host is resolved with getaddrinfo() (no shell, no service names); each of its addresses is
+ * tried in turn and may take up to 3 s to accept. Name resolution itself blocks for as long as
+ * the system's resolver takes.
+ *
+ * @param host  Host name, IPv4 address or IPv6 address (without brackets), such as
+ *              "127.0.0.1", "::1" or "serial-server.local". NULL or empty fails.
+ * @param port  TCP port, 1 to 65535; 0 fails.
+ *
+ * @return 1 when connected, else 0 with no port open. Before InitLib() it returns 0 and changes
+ *         nothing.
+ */
+KOLVANE_API int OpenComTcp(const char *host, uint16_t port);
+
+/**
  * Closes the open port, if any.
  *
  * Discards received bytes not yet read (and any part of a failed write still queued), then
@@ -158,7 +192,9 @@ KOLVANE_API int IsOpenCom(void);
  * - Interval 0xFFFFFFFF with multiplier and constant 0: a read returns at once with the bytes
  *   already received. Interval and multiplier 0xFFFFFFFF with a constant between 1 and
  *   0xFFFFFFFE: a read returns as soon as any byte is there, waiting at most the constant.
- * - Write total: multiplier x 8 + constant for an 8-byte write; both 0: no limit.
+ * - Write total: multiplier x 8 + constant for an 8-byte write, including the wait until the
+ *   bytes have left the port; both 0: no limit for the write itself, and at most one second
+ *   for the bytes to leave.
  *
  * @param readInterval         Longest gap between two received bytes.
  * @param readTotalMultiplier  Read time per requested byte.
@@ -188,14 +224,36 @@ KOLVANE_API int SetTimeCont(uint32_t readInterval, uint32_t readTotalMultiplier,
 KOLVANE_API int ReadCom(uint8_t *buffer, uint32_t *count);
 
 /**
+ * Reads what arrives on the open port, up to @p size bytes, waiting at most @p timeoutMs.
+ *
+ * Made for callers that wait for an answer against a deadline of their own: unlike ReadCom()
+ * it ignores the stored read time-outs, returns as soon as @p size bytes are in, and discards
+ * nothing, so bytes beyond @p size stay for the next call. A @p timeoutMs of 0 takes only the
+ * bytes already received, without waiting.
+ *
+ * @param buffer     Receives the bytes; must hold @p size bytes.
+ * @param size       Most bytes to read.
+ * @param timeoutMs  Longest wait in milliseconds, counted from the call.
+ *
+ * @return The number of bytes read (0 when the time ran out with nothing received); -1 when no
+ *         port is open, before InitLib(), when @p buffer is NULL, or when the device failed (for
+ *         example, it was unplugged).
+ */
+KOLVANE_API int ReadComWithin(uint8_t *buffer, uint32_t size, uint32_t timeoutMs);
+
+/**
  * Writes one 8-byte block to the open port and waits until it has left the port.
+ *
+ * The wait for the bytes to leave is bounded too: by the write time-out, or by one second when
+ * writes have no time-out. So a line that cannot send (hardware flow control holding it, a
+ * stuck adapter) fails the write instead of blocking the caller for ever.
  *
  * @param buffer  The 8 bytes to write.
  *
  * @return 1 when all 8 bytes were written within the write time-out and sent; 0 when no port is
- *         open, before InitLib(), when @p buffer is NULL, or when the write failed or timed out.
- *         The part of a failed write still queued is discarded, so no half block reaches the
- *         line later.
+ *         open, before InitLib(), when @p buffer is NULL, or when the write failed, timed out or
+ *         could not leave the port in time. The part of a failed write still queued is
+ *         discarded, so no half block reaches the line later.
  */
 KOLVANE_API int WriteCom(const uint8_t *buffer);
 

@@ -47,6 +47,16 @@ int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, uint8_t parit
   });
 }
 
+int OpenComTcp(const char* host, uint16_t port) {
+  return Guarded(0, [&] {
+    kolvane::LibraryState& state = State();
+    if (!state.port) return 0;
+    state.line.Close();  // as OpenComPath: the old port goes even when the connect then fails
+    if (host == nullptr) return 0;
+    return state.line.OpenTcp(host, port) ? 1 : 0;
+  });
+}
+
 void CloseCom(void) { State().line.Close(); }
 
 int IsOpenCom(void) { return State().line.IsOpen() ? 1 : 0; }
@@ -64,6 +74,10 @@ int ReadCom(uint8_t* buffer, uint32_t* count) {
   if (count != nullptr) *count = 0;
   if (buffer == nullptr || count == nullptr) return 0;
   return kolvane::ReadBlock(buffer, *count);
+}
+
+int ReadComWithin(uint8_t* buffer, uint32_t size, uint32_t timeoutMs) {
+  return kolvane::Guarded(-1, [&] { return kolvane::ReadWithin(buffer, size, timeoutMs); });
 }
 
 int WriteCom(const uint8_t* buffer) {

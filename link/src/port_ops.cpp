@@ -1,6 +1,7 @@
 #include "port_ops.h"
 
 #include "library_state.h"
+#include "read_timer.h"
 
 namespace kolvane {
 
@@ -20,7 +21,23 @@ int ReadBlock(std::uint8_t* buffer, std::uint32_t& count) {
 int WriteBlock(const std::uint8_t* buffer) {
   LibraryState& state = State();
   if (!state.port) return 0;
-  return state.line.Write(buffer, kBlockSize, state.port->timeouts) && state.line.Drain() ? 1 : 0;
+  const auto start = ReadTimer::Clock::now();
+  // The drain shares the write's time-out; writes without one still end within a second.
+  std::optional<ReadTimer::Clock::time_point> deadline =
+      WriteDeadline(state.port->timeouts, kBlockSize, start);
+  if (!deadline) deadline = start + kUnlimitedWriteDrainBound;
+  return state.line.Write(buffer, kBlockSize, state.port->timeouts) && state.line.Drain(deadline)
+             ? 1
+             : 0;
+}
+
+int ReadWithin(std::uint8_t* buffer, std::uint32_t size, std::uint32_t timeoutMs) {
+  LibraryState& state = State();
+  if (!state.port || buffer == nullptr) return -1;
+  const auto deadline = ReadTimer::Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::size_t received = 0;
+  if (!state.line.ReadUntil(buffer, size, deadline, received)) return -1;
+  return static_cast<int>(received);
 }
 
 }  // namespace kolvane

@@ -1,7 +1,9 @@
 // One serial device opened through termios for exclusive, raw, time-limited 8-byte traffic.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,11 @@ class SerialLine {
   // open from any process fails), sets raw mode and `settings`, and clears stale input.
   bool Open(const std::string& path, const LineSettings& settings);
 
+  // Connects to a network serial server in raw TCP mode instead (see tcp_connect.h). Reads,
+  // writes and time-outs then work as on a device; the peer closing the connection is a device
+  // failure, and a write that cannot leave in time shuts the connection down.
+  bool OpenTcp(const std::string& host, std::uint16_t port);
+
   // Clears pending input (and output still pending from a failed write), then releases the device.
   void Close();
 
@@ -35,15 +42,30 @@ class SerialLine {
   // discarded, so a half frame never reaches the line later.
   bool Write(const std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts);
 
-  // Waits until written bytes have left the port.
-  bool Drain();
+  // Reads what arrives, up to `size` bytes, until `deadline`; `received` tells how many came.
+  // Bytes beyond are left for the next read. False only when the device failed.
+  bool ReadUntil(std::uint8_t* buffer, std::size_t size,
+                 std::chrono::steady_clock::time_point deadline, std::size_t& received);
+
+  // Waits until written bytes have left the port, at most until `deadline` (none: no limit).
+  // A line that cannot send (flow control holding it, a stuck adapter) then fails instead of
+  // hanging, and what is still queued is discarded.
+  bool Drain(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   void DiscardInput();
 
  private:
   void DiscardPendingOutput();
+  // Ends a TCP connection at once, dropping what it still holds to send.
+  void AbortConnection();
+  // write(), or send() without SIGPIPE on a socket whose peer went away.
+  long WriteSome(const std::uint8_t* buffer, std::size_t size);
+  // Bytes written but not yet sent out; false when the port cannot tell.
+  bool PendingOutput(int& pending) const;
 
   int fd_ = -1;
+  bool socket_ = false;     // a TCP connection rather than a terminal device
+  LineSettings settings_;  // as opened; a drain sleeps for the wire time of what is queued
   // Set when a write failed part-way. Output is discarded only then: after a completed drain
   // there is nothing of ours left, and on a pseudo-terminal discarding output would also discard
   // what the peer has not read yet.

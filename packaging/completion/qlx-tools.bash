@@ -19,10 +19,11 @@ _qlx_reply() {
   mapfile -t COMPREPLY < <(compgen "$@" -- "$cur")
 }
 
-# Serial devices that are there now, then any file (a --link path of qlx-drivesim, say).
+# Serial devices that are there now, the start of a network serial server's address, then any
+# file (a --link path of qlx-drivesim, say).
 _qlx_ports() {
   local devices
-  devices=$(compgen -G '/dev/ttyUSB*'; compgen -G '/dev/ttyACM*')
+  devices=$(compgen -G '/dev/ttyUSB*'; compgen -G '/dev/ttyACM*'; echo tcp://)
   mapfile -t COMPREPLY < <(compgen -W "$devices" -- "$cur"; compgen -f -- "$cur")
   compopt -o filenames
 }
@@ -53,13 +54,15 @@ _qlxctl() {
     --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
     --check) _qlx_reply -W "crc xor"; return ;;
     --mode) _qlx_reply -W "7a 7c7d"; return ;;
-    --address | --points | --seconds | --interval | --count) return ;;
+    --feed) _qlx_reply -W "exact fast"; return ;;
+    --address | --points | --seconds | --interval | --count | --gap-us | --late-answer-ms) return ;;
+    --record) _qlx_files '*.csv'; return ;;
   esac
 
   local i command=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --port | --baud | --address | --check)
+      --port | --baud | --address | --check | --feed | --gap-us | --late-answer-ms)
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         ((i++))
         ;;
@@ -74,20 +77,22 @@ _qlxctl() {
   case $command in
     "")
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--port --baud --address --check --version --help"
+        _qlx_reply -W "--port --baud --address --check --feed --gap-us --late-answer-ms --version
+                       --help"
       else
-        _qlx_reply -W "probe detect read write params update enable release clear-fault save
-                       run stop pause estop move-rel move-abs stream flash monitor"
+        _qlx_reply -W "probe detect read write params update backup restore enable release
+                       clear-fault save run stop pause estop move-rel move-abs stream flash
+                       monitor"
       fi
       ;;
     stream)
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--points --seconds --mode --run"
+        _qlx_reply -W "--points --seconds --mode --run --append --record"
       else
         _qlx_files '*.txt'
       fi
       ;;
-    flash) _qlx_files '*.txt' ;;
+    flash | backup | restore) _qlx_files '*.txt' ;;
     monitor) _qlx_reply -W "--interval --count" ;;
     update)
       [[ $prev == = ]] && return

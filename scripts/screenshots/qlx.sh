@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the console's main window and parameter window, connected to a virtual drive with a
-# streamed trajectory running, into docs/qlx-main.png and docs/qlx-params.png.
+# streamed trajectory running, into docs/qlx-main.png and docs/qlx-params.png, and the three
+# windows as they opened on the screen into docs/qlx-desktop.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${QLX_BUILD_DIR:-$root/build}

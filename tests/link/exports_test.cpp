@@ -23,8 +23,8 @@ TEST(Exports, ExactlyTheDocumentedFunctions) {
     (type == "T" ? functions : others).insert(name);
   }
   const std::set<std::string> expected = {
-      "InitLib",  "ExitLib",     "OpenCom",     "OpenComPath",  "CloseCom",     "IsOpenCom",
-      "SetTimeCont", "ReadCom",  "WriteCom",    "SendData",     "RecivedData",  "ParityCheck",
+      "InitLib",  "ExitLib",     "OpenCom",     "OpenComPath",  "OpenComTcp",  "CloseCom",     "IsOpenCom",
+      "SetTimeCont", "ReadCom",  "ReadComWithin", "WriteCom",    "SendData",     "RecivedData",  "ParityCheck",
       "ReadSpaceTxt", "ReadCommaTxt", "Translate", "SetPath",
   };
   EXPECT_EQ(functions, expected);

@@ -1,13 +1,30 @@
 #include "console_keys.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <memory>
+
 namespace qlx::ui {
 
-ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, EmergencyStopAction stop)
-    : QObject(window), window_(window), stop_(stop) {
+namespace {
+
+// A cell editor of a grid (or a control inside one): its ancestor is a view's viewport.
+bool InCellEditor(QWidget* widget) {
+  for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+    QWidget* parent = w->parentWidget();
+    auto* view = parent ? qobject_cast<QAbstractItemView*>(parent->parentWidget()) : nullptr;
+    if (view && view->viewport() == parent) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, LinkThread& link, EmergencyStopAction stop)
+    : QObject(window), window_(window), link_(link), stop_(stop) {
   qApp->installEventFilter(this);
 }
 
@@ -18,13 +35,28 @@ bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return true;
+      // The grid's delegate commits the edit; everywhere else Enter does nothing.
+      return !InCellEditor(static_cast<QWidget*>(watched));
     case Qt::Key_Escape:
-      RequestEmergencyStop(stop_);
+      RequestEmergencyStop(link_, stop_);
       return true;
     default:
       return false;
   }
+}
+
+void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop) {
+  auto answered = std::make_shared<bool>(false);
+  EmergencyStopReports* reports = &EmergencyStopReports::instance();
+  link.postUrgent(
+      reports, [stop, answered](DriveLink& drive) { *answered = stop(drive); },
+      [reports, answered] { emit reports->finished(*answered); });
+}
+
+EmergencyStopReports& EmergencyStopReports::instance() {
+  // Made on first use, by a key press on the GUI thread; lives as long as the program.
+  static auto* reports = new EmergencyStopReports;
+  return *reports;
 }
 
 }  // namespace qlx::ui

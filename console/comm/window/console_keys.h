@@ -1,29 +1,53 @@
 // Enter and Escape in the console's windows: Enter does nothing (it would confirm or close
-// something by accident), Escape sends the window's emergency stop (see RequestEmergencyStop).
-// Both are taken before any control of the window sees them.
+// something by accident) except in a grid cell being edited, where it commits the edit; Escape
+// sends the window's emergency stop ahead of every queued exchange of the link thread. Both are
+// taken before any other control of the window sees them.
 #pragma once
 
 #include <QObject>
 
-#include "long_exchange.h"
+#include "link_thread.h"
+#include "run_state.h"
 
 class QWidget;
 
 namespace qlx::ui {
 
+// What Escape sends: by default the probe and 0x3B to the link's drive address.
+using EmergencyStopAction = bool (*)(DriveLink&);
+
 class ConsoleKeyFilter : public QObject {
   Q_OBJECT
  public:
-  // Watches key presses aimed at `window` or any control inside it; owned by `window`. `stop`
-  // is what Escape sends: by default the probe and 0x3B to DriveAddress.
-  explicit ConsoleKeyFilter(QWidget* window, EmergencyStopAction stop = EmergencyStop);
+  // Watches key presses aimed at `window` or any control inside it; owned by `window`.
+  ConsoleKeyFilter(QWidget* window, LinkThread& link, EmergencyStopAction stop = EmergencyStop);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* window_;
+  LinkThread& link_;
   EmergencyStopAction stop_;
+};
+
+// The emergency stop through the link thread, ahead of everything queued. Its outcome is
+// reported by EmergencyStopReports.
+void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop = EmergencyStop);
+
+// Where the emergency stops of all windows report back, so the main window can confirm them.
+class EmergencyStopReports : public QObject {
+  Q_OBJECT
+ public:
+  // The one instance, living on the GUI thread.
+  static EmergencyStopReports& instance();
+
+ signals:
+  // The stop went out and the drive answered it (true), or the drive did not answer (false).
+  void finished(bool answered);
+
+ private:
+  EmergencyStopReports() = default;
 };
 
 }  // namespace qlx::ui

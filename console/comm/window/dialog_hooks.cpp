@@ -19,10 +19,16 @@ OpenFileHook& FileHook() {
   return hook;
 }
 
+SaveFileHook& SaveHook() {
+  static SaveFileHook hook;
+  return hook;
+}
+
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) { MessageHook() = std::move(hook); }
 void SetOpenFileHook(OpenFileHook hook) { FileHook() = std::move(hook); }
+void SetSaveFileHook(SaveFileHook hook) { SaveHook() = std::move(hook); }
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
   if (MessageHook()) {
@@ -39,6 +45,16 @@ QString AskOpenFileName(QWidget* parent, const QString& filter) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix) {
+  if (SaveHook()) return SaveHook()(filter);
+  QFileDialog dialog(parent, QString(), QString(), filter);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }

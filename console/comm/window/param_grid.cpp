@@ -4,6 +4,7 @@
 #include <QTableWidget>
 
 #include "combo_delegate.h"
+#include "grid_rows.h"
 #include "param_rows.h"
 #include "qt_text.h"
 
@@ -43,8 +44,6 @@ ComboBoxDelegate* SetUpParamGrid(QTableWidget* grid,
   grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
   grid->setColumnWidth(0, kParamNameColumnWidth);
   grid->horizontalHeader()->setStretchLastSection(true);
-  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  grid->verticalHeader()->setMinimumSectionSize(1);
 
   grid->setItem(0, 0, FixedCell(kParamHeaderName, kHeaderCellColour));
   grid->setItem(0, 1, FixedCell(kParamHeaderValue, kHeaderCellColour));
@@ -72,6 +71,7 @@ ComboBoxDelegate* SetUpParamGrid(QTableWidget* grid,
     }
   }
   grid->setItemDelegateForColumn(1, delegate);
+  FitRowsToHeight(grid);
   return delegate;
 }
 

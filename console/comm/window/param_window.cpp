@@ -1,14 +1,21 @@
 #include "param_window.h"
 
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "atomic_file.h"
 #include "console_keys.h"
-#include "long_exchange.h"
+#include "dialog_hooks.h"
+#include "param_backup.h"
 #include "param_grid.h"
 #include "param_rows.h"
 #include "program_icon.h"
@@ -27,8 +34,9 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 
 }  // namespace
 
-CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(PortPaths(ports)) {
+CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
+                     qlx::ui::LinkThread& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
   setWindowTitle(FromView(qlx::kParamWindowTitle));
   setWindowIcon(qlx::ui::QlxProgramIcon());
 
@@ -63,12 +71,25 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, Q
   buttons->addWidget(enable_, 1, 0);
   buttons->addWidget(clearFault_, 1, 1);
   buttons->addWidget(save_, 1, 2);
+  export_ = new QAction(tr("导出参数…"), this);
+  import_ = new QAction(tr("导入参数…"), this);
+  connect(export_, &QAction::triggered, this, &CParamDlg::exportParams);
+  connect(import_, &QAction::triggered, this, &CParamDlg::importParams);
+  auto* menuBar = new QMenuBar(this);
+  QMenu* fileMenu = menuBar->addMenu(tr("文件"));
+  fileMenu->addAction(export_);
+  fileMenu->addAction(import_);
+  grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  grid_->addAction(export_);
+  grid_->addAction(import_);
+
   auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
 
   for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) showModelRow(row);
-  new qlx::ui::ConsoleKeyFilter(this);
+  new qlx::ui::ConsoleKeyFilter(this, link_);
   resize(326, 560);
 }
 
@@ -96,6 +117,40 @@ void CParamDlg::showCaptions() {
   enable_->setText(QString::fromStdString(model_.EnableCaption()));
 }
 
+void CParamDlg::refuseRow(int row) {
+  const qlx::ParamRowInfo& info = qlx::ParamRowInfoFor(row);
+  const QString name = FromView(info.name);
+  const QString text = cellText(row);
+  QString message;
+  if (info.kind == qlx::ParamCellKind::Options) {
+    QStringList choices;
+    for (std::string_view option : info.options) choices << FromView(option);
+    message = tr("参数“%1”不接受“%2”：请从列表中选择（%3）。未写入任何参数。")
+                  .arg(name, text, choices.join(tr("、")));
+  } else {
+    message = tr("参数“%1”不接受“%2”：请输入%3到%4之间的整数。未写入任何参数。")
+                  .arg(name, text, QString::number(info.low), QString::number(info.high));
+  }
+  grid_->setCurrentCell(row, 1);
+  qlx::ui::ShowMessageBox(this, message);
+}
+
+void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
+  const QString port = cellText(qlx::ParamRow::Port);
+  QString reason;
+  switch (problem) {
+    case qlx::PortOpenProblem::Busy:
+      reason = tr("串口%1正被其他程序占用，请先关闭该程序。").arg(port);
+      break;
+    case qlx::PortOpenProblem::PermissionDenied:
+      reason = tr("没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。").arg(port);
+      break;
+    case qlx::PortOpenProblem::Other:
+      return;
+  }
+  qlx::ui::ShowMessageBox(this, FromView(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
+}
+
 void CParamDlg::apply(const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) showModelRow(row);
   showCaptions();
@@ -105,29 +160,123 @@ void CParamDlg::apply(const qlx::ParamActionResult& result) {
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
+  // Message boxes last: the window shows the outcome while they wait for the user.
+  if (result.refusedRow) refuseRow(*result.refusedRow);
+  explainOpenProblem(result.openProblem);
 }
 
-void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)()) {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
+namespace {
+const QString kParamJobKey = QStringLiteral("param");
+}  // namespace
+
+bool CParamDlg::busy() const { return link_.pending(kParamJobKey); }
+
+void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+                      std::function<void(const qlx::ParamActionResult&)> after) {
+  if (busy()) return;
   takeCellsIntoModel();
-  apply((model_.*action)());
+  auto result = std::make_shared<qlx::ParamActionResult>();
+  link_.post(
+      this, kParamJobKey, [this, action, result](qlx::DriveLink&) { *result = (model_.*action)(); },
+      [this, result, after = std::move(after)] {
+        apply(*result);
+        if (after) after(*result);
+      });
 }
 
 void CParamDlg::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
 void CParamDlg::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
-void CParamDlg::updateParams() { press(&qlx::ParamTableModel::Update); }
+void CParamDlg::updateParams() {
+  // A text the drive cannot take is refused before anything reaches the line.
+  if (busy()) return;
+  takeCellsIntoModel();
+  if (const auto row = model_.RefusedRow()) {
+    refuseRow(*row);
+    return;
+  }
+  press(&qlx::ParamTableModel::Update);
+}
 void CParamDlg::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
 void CParamDlg::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 
 void CParamDlg::saveToFlash() {
-  if (qlx::ui::LineBusyWithLongExchange()) return;
+  press(&qlx::ParamTableModel::SaveToFlash, [this](const qlx::ParamActionResult& result) {
+    emit saveToFlashFinished(result.ok);
+  });
+}
+
+namespace {
+const QString kBackupFilter = QStringLiteral("参数备份(*.txt)");
+}  // namespace
+
+void CParamDlg::exportParams() {
+  if (busy()) return;
+  const QString path = qlx::ui::AskSaveFileName(this, kBackupFilter, QStringLiteral("txt"));
+  if (!path.isEmpty()) exportTo(path);
+}
+
+void CParamDlg::exportTo(const QString& path) {
+  press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
+    if (!result.ok) {
+      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(FromView(qlx::kDriveSilentText)));
+      emit backupFinished(false);
+      return;
+    }
+    const std::string text = qlx::FormatParamBackup(model_, link_.Link().DriveAddress(),
+                                                    cellText(qlx::ParamRow::Port).toStdString(),
+                                                    qlx::BackupTimeNow());
+    try {
+      qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
+    } catch (const qlx::platform::FileWriteError& error) {
+      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(QString::fromLocal8Bit(error.what())));
+      emit backupFinished(false);
+      return;
+    }
+    emit statusChanged(qlx::StatusPart::Message,
+                       tr("参数已导出：%1").arg(QFileInfo(path).fileName()),
+                       qlx::ui::ToColour(qlx::kLightGrey));
+    emit backupFinished(true);
+  });
+}
+
+void CParamDlg::importParams() {
+  if (busy()) return;
+  const QString path = qlx::ui::AskOpenFileName(this, kBackupFilter);
+  if (!path.isEmpty()) importFrom(path);
+}
+
+void CParamDlg::importFrom(const QString& path) {
+  if (busy()) return;
+  auto backup = std::make_shared<qlx::ParamBackup>();
+  try {
+    *backup = qlx::LoadParamBackup(QFile::encodeName(path).toStdString());
+  } catch (const qlx::ParamBackupError& error) {
+    qlx::ui::ShowMessageBox(
+        this, tr("导入参数失败，未写入任何参数：%1").arg(QString::fromUtf8(error.what())));
+    emit backupFinished(false);
+    return;
+  }
   takeCellsIntoModel();
-  // The model is not touched by this window while the worker uses it: every button waits.
-  auto result = std::make_shared<qlx::ParamActionResult>();
-  qlx::ui::StartLongExchange(
-      this, [this, result] { *result = model_.SaveToFlash(); },
-      [this, result] {
-        apply(*result);
-        emit saveToFlashFinished(result->ok);
+  auto outcome = std::make_shared<qlx::RestoreOutcome>();
+  link_.post(
+      this, kParamJobKey,
+      [this, backup, outcome](qlx::DriveLink&) { *outcome = qlx::RestoreParams(model_, *backup); },
+      [this, outcome] {
+        apply(outcome->result);
+        if (!outcome->result.ok) {
+          qlx::ui::ShowMessageBox(
+              this, tr("导入参数未完成：%1").arg(QString::fromStdString(outcome->result.failure)));
+          emit backupFinished(false);
+          return;
+        }
+        QString text = tr("已导入参数，%1 项有变化").arg(outcome->changes.size());
+        for (const qlx::ParamChange& change : outcome->changes) {
+          text += QStringLiteral("\n%1: %2 → %3")
+                      .arg(FromView(qlx::ParamRowInfoFor(change.row).name),
+                           QString::fromStdString(change.before),
+                           QString::fromStdString(change.after));
+        }
+        qlx::ui::ShowMessageBox(this, text);
+        emit backupFinished(true);
       });
 }

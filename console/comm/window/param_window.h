@@ -7,11 +7,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
+#include "link_thread.h"
 #include "param_table.h"
 #include "serial_ports.h"
 
+class QAction;
 class QPushButton;
 class QTableWidget;
 
@@ -23,8 +26,12 @@ class CParamDlg : public QWidget {
   Q_OBJECT
  public:
   // `ports` fills the drop-down of row 1. A window of its own (modeless), owned by `parent`.
-  explicit CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
-                     QWidget* parent = nullptr);
+  // Every drive operation runs on `link`'s thread; the window shows its result when it is done.
+  CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, qlx::ui::LinkThread& link,
+            QWidget* parent = nullptr);
+
+  // True while a button's operation waits or runs on the link thread.
+  bool busy() const;
 
   QTableWidget* grid() const { return grid_; }
   qlx::ui::ComboBoxDelegate* dropDowns() const { return delegate_; }
@@ -34,6 +41,9 @@ class CParamDlg : public QWidget {
   QPushButton* updateButton() const { return update_; }
   QPushButton* saveToFlashButton() const { return save_; }
   QPushButton* readOnceButton() const { return readOnce_; }
+  // "导出参数…" and "导入参数…", in the window's menu and the grid's context menu.
+  QAction* exportAction() const { return export_; }
+  QAction* importAction() const { return import_; }
 
   QString cellText(int row) const;
   void setCellText(int row, const QString& text);
@@ -44,8 +54,14 @@ class CParamDlg : public QWidget {
   void updateParams();
   void pressEnable();
   void clearFault();
-  // Runs on a worker thread (the drive takes seconds); saveToFlashFinished() follows.
+  // The drive takes seconds; saveToFlashFinished() follows.
   void saveToFlash();
+  // Reads the drive's parameters and saves them as a backup file (asks for its name).
+  void exportParams();
+  // Reads a backup file (asks for it) and, when it can be restored as it stands, writes its
+  // parameters to the drive as "更新参数" does and says what changed; a damaged file is
+  // refused before anything is written.
+  void importParams();
 
  signals:
   // A part of the main window's status bar is to show `text` on `colour`.
@@ -53,16 +69,28 @@ class CParamDlg : public QWidget {
   void mainTimersStartRequested();
   void mainTimersStopRequested();
   void saveToFlashFinished(bool confirmed);
+  // An export or import is done (after its message, if any).
+  void backupFinished(bool succeeded);
 
  private:
-  // A button handled on this thread: skipped while a long exchange holds the line, otherwise the
-  // model takes the cells, runs `action` and the window shows the result.
-  void press(qlx::ParamActionResult (qlx::ParamTableModel::*action)());
+  // A button: the model takes the cells, runs `action` on the link thread and the window shows
+  // the result. Ignored while an earlier button's operation is still under way (the model is
+  // the link thread's until then).
+  void press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+             std::function<void(const qlx::ParamActionResult&)> after = {});
   void takeCellsIntoModel();
   void apply(const qlx::ParamActionResult& result);
+  // Says which row holds a text it does not take and what it takes, and selects the cell.
+  void refuseRow(int row);
+  // Why the port would not open, beside the status bar's written text.
+  void explainOpenProblem(qlx::PortOpenProblem problem);
   void showModelRow(int row);
   void showCaptions();
 
+  void exportTo(const QString& path);
+  void importFrom(const QString& path);
+
+  qlx::ui::LinkThread& link_;
   qlx::ParamTableModel model_;
   QTableWidget* grid_;
   qlx::ui::ComboBoxDelegate* delegate_;
@@ -72,4 +100,6 @@ class CParamDlg : public QWidget {
   QPushButton* update_;
   QPushButton* save_;
   QPushButton* readOnce_;
+  QAction* export_;
+  QAction* import_;
 };

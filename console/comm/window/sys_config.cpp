@@ -7,7 +7,7 @@
 
 #include "config_location.h"
 #include "decimal_text.h"
-#include "link_state.h"
+#include "param_rows.h"
 #include "param_texts.h"
 #include "profile.h"
 
@@ -60,7 +60,8 @@ std::string SysConfigReadErrorText(const std::filesystem::path& file) {
   return "读取文件" + file.string() + "错误,请检查文件完整性。";
 }
 
-bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings) {
+bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
+                   std::string* refusedAddress) {
   std::array<std::string, kSysConfigKeys + 1> values;
   for (int n = 1; n <= kSysConfigKeys; ++n) {
     std::string value =
@@ -69,7 +70,11 @@ bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settin
     if (n <= kLastTextKey) SetParamText(n, value);
     values[static_cast<std::size_t>(n)] = std::move(value);
   }
-  DriveAddress = ParseLeadingInt(values[kAddressKey]);
+  if (const auto address = ParseDriveAddress(values[kAddressKey])) {
+    settings.driveAddress = *address;
+  } else if (refusedAddress) {
+    *refusedAddress = values[kAddressKey];
+  }
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     settings.stored[i] = ParseLeadingDouble(values[kFirstStoredKey + i]);
   }
@@ -85,7 +90,7 @@ bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& 
   std::array<std::string, kSysConfigKeys + 1> keys;
   std::array<std::string, kSysConfigKeys + 1> values;
   for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = ParamText(n);
-  values[kAddressKey] = std::to_string(DriveAddress.load());
+  values[kAddressKey] = std::to_string(settings.driveAddress);
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     values[kFirstStoredKey + i] = FormatWhole(settings.stored[i]);
   }

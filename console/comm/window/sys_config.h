@@ -15,6 +15,7 @@ inline constexpr int kSysConfigKeys = 22;
 
 // What the main window keeps in the file besides the parameter texts.
 struct MainWindowSettings {
+  int driveAddress = 1;  // PARAM16: the link's drive address
   std::array<double, 4> stored{20000.0, -10000.0, 1.0, 10.0};  // PARAM17 .. PARAM20
   int channel1 = 0;  // PARAM21: what chart channel 1 shows
   int channel2 = 1;  // PARAM22
@@ -30,10 +31,14 @@ std::filesystem::path SysConfigPath();
 std::string SysConfigReadErrorText(const std::filesystem::path& file);
 
 // Reads keys 1 to 22 in order. Keys 1 to 15 go to the parameter texts as they are read (they
-// may be empty: a cell nobody filled); after key 22, DriveAddress and `settings` are set.
+// may be empty: a cell nobody filled); after key 22, `settings` (the drive address among them) is set.
 // Stops at the first missing key (or an empty one among 16 to 22, which the console never
 // writes empty) and returns false; what was read so far stays.
-bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings);
+// A drive address that is not a whole number from 1 to 255 is not taken (a huge number would
+// otherwise end as 255, every drive on the bus): the address stays as it was, and the text goes
+// to `refusedAddress` when given.
+bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
+                   std::string* refusedAddress = nullptr);
 
 // Writes all 22 keys (creating the file and its directory when missing). False when the file
 // could not be written.

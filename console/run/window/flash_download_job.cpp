@@ -1,34 +1,49 @@
 #include "flash_download_job.h"
 
-#include "qt_text.h"
+#include <QMetaObject>
 
+#include <algorithm>
 #include <memory>
 
 #include "flash_downloader.h"
-#include "long_exchange.h"
+#include "qt_text.h"
 
 namespace qlx::ui {
 
-FlashDownloadJob::FlashDownloadJob(QObject* parent) : QObject(parent) {}
+namespace {
+
+const QString kJobKey = QStringLiteral("flash");
+
+}  // namespace
+
+FlashDownloadJob::FlashDownloadJob(LinkThread& link, QObject* parent)
+    : QObject(parent), link_(link) {}
+
+bool FlashDownloadJob::running() const { return link_.pending(kJobKey); }
 
 bool FlashDownloadJob::start(const SpeedPositionData& data) {
   auto result = std::make_shared<FlashDownloadResult>();
   auto copy = std::make_shared<SpeedPositionData>(data);
-  // Signals emitted on the worker reach the window's slots queued, on the window's thread.
-  return StartLongExchange(
-      this,
-      [this, result, copy] {
+  // The callbacks run on the link thread; the signals reach the window's slots queued.
+  return link_.post(
+      this, kJobKey,
+      [this, result, copy](DriveLink& link) {
         FlashDownloader downloader;
-        downloader.SetCancelFlag(LongExchangeCancelFlag());
         downloader.SetStatusCallback([this](const StatusText& status) {
           emit statusChanged(status.part, QString::fromStdString(status.text),
                              ui::ToColour(status.colour));
         });
-        downloader.SetProgressCallback([this](const FlashProgress& progress) {
+        // One signal per percent: the bar shows no finer steps, and a signal per word (10,000
+        // of them) would keep the window's thread busy for nothing.
+        downloader.SetProgressCallback([this, shown = -1](const FlashProgress& progress) mutable {
+          const std::size_t total = std::max<std::size_t>(progress.wordsTotal, 1);
+          const int percent = static_cast<int>(progress.wordsWritten * 100 / total);
+          if (percent == shown) return;
+          shown = percent;
           emit progressChanged(static_cast<qint64>(progress.wordsWritten),
                                static_cast<qint64>(progress.wordsTotal));
         });
-        *result = downloader.Download(*copy);
+        *result = downloader.Download(link, *copy);
       },
       [this, result] {
         emit finished(result->Succeeded(),

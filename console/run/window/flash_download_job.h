@@ -1,11 +1,12 @@
-// The flash download on a worker thread: the window keeps painting, shows the part 5 texts as
-// they come and a progress bar, and its timers skip their ticks until the download ends.
+// The flash download as a job of the link thread: the window keeps painting, shows the part 5
+// texts as they come and a progress bar; the other windows' link work waits behind it.
 #pragma once
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 
+#include "link_thread.h"
 #include "speed_position_file.h"
 
 namespace qlx::ui {
@@ -13,17 +14,21 @@ namespace qlx::ui {
 class FlashDownloadJob : public QObject {
   Q_OBJECT
  public:
-  explicit FlashDownloadJob(QObject* parent = nullptr);
+  FlashDownloadJob(LinkThread& link, QObject* parent = nullptr);
 
-  // Starts downloading a copy of `data` to DriveAddress. False, with nothing started, while
-  // another long exchange holds the line.
+  // Queues a download of a copy of `data` to the link's drive address. False, with nothing
+  // queued, while a download is queued or running.
   bool start(const SpeedPositionData& data);
+  bool running() const;
 
  signals:
   void statusChanged(int part, const QString& text, const QColor& colour);
   void progressChanged(qint64 wordsWritten, qint64 wordsTotal);
   // `messageBox` is the text of the message box the download asks for, or empty.
   void finished(bool succeeded, const QString& messageBox);
+
+ private:
+  LinkThread& link_;
 };
 
 }  // namespace qlx::ui

@@ -1,12 +1,17 @@
 #include "monitor_chart.h"
 
 #include <QChart>
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "nice_range.h"
 
 namespace qlx::ui {
 
@@ -65,15 +70,14 @@ void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
   }
   const double span = high - low;
   const double room = span > 0 ? span * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-  axis->setRange(low - room, high + room);
-  axis->applyNiceNumbers();
+  SetNiceRange(*axis, low - room, high + room);
 }
 
 }  // namespace
 
 // The view is made with its chart: a view made without one makes a chart of its own, and
 // setChart later only lets go of that one, it does not delete it.
-MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
+MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, parent) {
   QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
@@ -85,16 +89,59 @@ MonitorChart::MonitorChart(QWidget* parent) : QChartView(new QChart, parent) {
   top_->setVisible(false);
   series1_ = MakeSeries(chart, bottom_, left_, kChannel1Colour);
   series2_ = MakeSeries(chart, bottom_, right_, kChannel2Colour);
+  note_ = new QGraphicsSimpleTextItem(chart);
+  QFont noteFont = note_->font();
+  noteFont.setPointSizeF(noteFont.pointSizeF() * 1.5);
+  noteFont.setBold(true);
+  note_->setFont(noteFont);
+  note_->setBrush(QColor(110, 110, 110));
+  note_->setZValue(10);
+  note_->hide();
+  connect(chart, &QChart::plotAreaChanged, this, &MonitorChart::placeNote);
   setRenderHint(QPainter::Antialiasing);
+  connect(this, &ExploreChartView::liveViewRestored, this, &MonitorChart::draw);
 }
 
+void MonitorChart::setStale(bool stale, const QString& note) {
+  stale_ = stale;
+  // Pale versions of the channel colours: still told apart, plainly not live.
+  auto pale = [stale](const QColor& colour) {
+    if (!stale) return colour;
+    const QColor grey(200, 200, 200);
+    return QColor((colour.red() + 2 * grey.red()) / 3, (colour.green() + 2 * grey.green()) / 3,
+                  (colour.blue() + 2 * grey.blue()) / 3);
+  };
+  for (auto [series, colour] : {std::pair{series1_, kChannel1Colour}, {series2_, kChannel2Colour}}) {
+    QPen pen = series->pen();
+    pen.setColor(pale(colour));
+    series->setPen(pen);
+  }
+  note_->setText(stale ? note : QString());
+  note_->setVisible(stale && !note.isEmpty());
+  placeNote();
+}
+
+void MonitorChart::placeNote() {
+  // Centred near the top of the plot, clear of the axes' labels.
+  const QRectF area = chart()->plotArea();
+  const QRectF box = note_->boundingRect();
+  note_->setPos(area.center().x() - box.width() / 2, area.top() + box.height() / 2);
+}
+
+QString MonitorChart::note() const { return note_->isVisible() ? note_->text() : QString(); }
+
 void MonitorChart::refresh(const std::deque<double>& samples1, const std::deque<double>& samples2) {
-  const QList<QPointF> points1 = Points(samples1);
-  const QList<QPointF> points2 = Points(samples2);
-  series1_->replace(points1);
-  series2_->replace(points2);
-  Autoscale(left_, points1);
-  Autoscale(right_, points2);
+  latest1_ = Points(samples1);
+  latest2_ = Points(samples2);
+  if (!paused()) draw();
+}
+
+void MonitorChart::draw() {
+  series1_->replace(latest1_);
+  series2_->replace(latest2_);
+  if (zoomed()) return;
+  Autoscale(left_, latest1_);
+  Autoscale(right_, latest2_);
 }
 
 }  // namespace qlx::ui

@@ -1,12 +1,17 @@
 // The main window's live chart: sample index 0..100 along the bottom, channel 1 in red on the
-// left axis, channel 2 in green on the right axis, both axes scaled to their data.
+// left axis, channel 2 in green on the right axis, both axes scaled to their data while the
+// view is live. The user can zoom, pan, pause and save it (see explore_chart_view.h).
 #pragma once
 
-#include <QChartView>
 #include <QColor>
+#include <QList>
+#include <QPointF>
 
 #include <deque>
 
+#include "explore_chart_view.h"
+
+class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QValueAxis;
 
@@ -15,14 +20,21 @@ namespace qlx::ui {
 inline const QColor kChannel1Colour{255, 0, 0};
 inline const QColor kChannel2Colour{0, 200, 0};
 
-class MonitorChart : public QChartView {
+class MonitorChart : public ExploreChartView {
   Q_OBJECT
  public:
   explicit MonitorChart(QWidget* parent = nullptr);
 
   // Series 1 gets samples1 and series 2 samples2, the newest at x = 99; a list shorter than
-  // 100 values fills only the right end. Each side axis then spans its series' values.
+  // 100 values fills only the right end. Each side axis then spans its series' values, unless
+  // the user zoomed or panned. While paused the series keep what they show; the newest samples
+  // appear when the live view comes back.
   void refresh(const std::deque<double>& samples1, const std::deque<double>& samples2);
+
+  // A chart no longer kept up to date draws its lines pale and shows `note` over the plot.
+  void setStale(bool stale, const QString& note = QString());
+  bool stale() const { return stale_; }
+  QString note() const;
 
   QLineSeries* series1() const { return series1_; }
   QLineSeries* series2() const { return series2_; }
@@ -32,12 +44,19 @@ class MonitorChart : public QChartView {
   QValueAxis* topAxis() const { return top_; }
 
  private:
+  void draw();
+  void placeNote();
+
   QLineSeries* series1_;
   QLineSeries* series2_;
   QValueAxis* bottom_;
   QValueAxis* left_;
   QValueAxis* right_;
   QValueAxis* top_;
+  QList<QPointF> latest1_;
+  QList<QPointF> latest2_;
+  QGraphicsSimpleTextItem* note_;
+  bool stale_ = false;
 };
 
 }  // namespace qlx::ui

@@ -1,5 +1,6 @@
 #include "qlx_status_bar.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -76,8 +77,17 @@ QlxStatusBar::QlxStatusBar(QWidget* parent) : QStatusBar(parent) {
   progress_->setMaximumWidth(160);
   progress_->setTextVisible(true);
   progress_->hide();
+  recording_ = new QLabel(this);
+  recording_->setObjectName(QStringLiteral("recordingLabel"));
+  recording_->hide();
   addWidget(parts_, 1);
+  addPermanentWidget(recording_);
   addPermanentWidget(progress_);
+}
+
+void QlxStatusBar::showRecording(const QString& text) {
+  recording_->setText(text);
+  recording_->setVisible(!text.isEmpty());
 }
 
 void QlxStatusBar::showProgress(qint64 done, qint64 total) {

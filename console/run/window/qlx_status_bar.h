@@ -1,5 +1,6 @@
 // The main window's six-part status bar: each part a coloured field with a text, plus a
-// progress bar that appears only while a flash download runs.
+// progress bar that appears only while a flash download runs, and the name of the file being
+// recorded while a recording runs.
 #pragma once
 
 #include <QColor>
@@ -9,6 +10,7 @@
 
 #include <array>
 
+class QLabel;
 class QProgressBar;
 
 namespace qlx::ui {
@@ -59,9 +61,14 @@ class QlxStatusBar : public QStatusBar {
   void showProgress(qint64 done, qint64 total);
   void hideProgress();
 
+  // The recording under way ("正在记录：run.csv"), after the parts; an empty text hides it.
+  void showRecording(const QString& text);
+  QLabel* recordingLabel() const { return recording_; }
+
  private:
   StatusParts* parts_;
   QProgressBar* progress_;
+  QLabel* recording_;
 };
 
 }  // namespace qlx::ui

@@ -48,6 +48,20 @@ void ValueGrid::setValue(ValueCell::Cell cell, const QString& text) {
   if (QTableWidgetItem* it = item(cell.row, cell.column)) it->setText(text);
 }
 
+void ValueGrid::setStale(bool stale) {
+  stale_ = stale;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 1; column < kColumns; column += 2) {
+      QTableWidgetItem* it = item(row, column);
+      if (stale) {
+        it->setForeground(kStaleValueColour);
+      } else {
+        it->setData(Qt::ForegroundRole, QVariant());
+      }
+    }
+  }
+}
+
 QString ValueGrid::value(ValueCell::Cell cell) const {
   const QTableWidgetItem* it = item(cell.row, cell.column);
   return it ? it->text() : QString();

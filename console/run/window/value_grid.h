@@ -7,6 +7,7 @@
 namespace qlx::ui {
 
 inline const QColor kValueLabelColour{200, 200, 240};
+inline const QColor kStaleValueColour{150, 150, 150};
 
 // Cells the monitor and the feed step write.
 namespace ValueCell {
@@ -33,6 +34,13 @@ class ValueGrid : public QTableWidget {
 
   void setValue(ValueCell::Cell cell, const QString& text);
   QString value(ValueCell::Cell cell) const;
+
+  // Values no longer kept up to date are shown grey, live ones in the usual colour.
+  void setStale(bool stale);
+  bool stale() const { return stale_; }
+
+ private:
+  bool stale_ = false;
 };
 
 }  // namespace qlx::ui

@@ -19,7 +19,6 @@
 #include "path3d_window.h"
 #include "scatter_path3d_view.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
 #include "run_state.h"
 #include "sim_link.h"
 #include "dialog_hooks.h"
@@ -69,19 +68,21 @@ int main(int argc, char** argv) {
     paths[k] = link.WriteTrajectory("axis" + std::to_string(k + 1) + ".txt", steps, speeds);
     link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, kPeriodMs);
   }
-  qlx::SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable);
+  link.OnLink([](qlx::DriveLink& d) { return d.SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable); });
 
   const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");
   auto useFile = [&](int axis) {
     qlx::ui::SetOpenFileHook(
         [&, axis](const QString&) { return QString::fromStdString(paths[axis - 1]); });
   };
-  auto runFromMenu = [] { qlx::WriteRunState(qlx::RunState::Run); };
+  auto runFromMenu = [&link] {
+    link.OnLink([](qlx::DriveLink& d) { return qlx::WriteRunState(d, qlx::RunState::Run); });
+  };
 
   std::unique_ptr<QWidget> window;
   qlx::axes::ScatterPath3DView* scatter = nullptr;
   if (which == QLatin1String("network")) {
-    auto* network = new CRegisterdLg(nullptr);
+    auto* network = new CRegisterdLg(link.Thread(), nullptr);
     window.reset(network);
     QObject::connect(network, &CRegisterdLg::runStateMenuRequested, network, runFromMenu);
     network->show();
@@ -98,11 +99,11 @@ int main(int argc, char** argv) {
     if (is3d) {
       auto view = qlx::axes::MakePath3DView();
       scatter = dynamic_cast<qlx::axes::ScatterPath3DView*>(view.get());
-      auto* window3d = new CC3DDlg(std::move(view), nullptr);
+      auto* window3d = new CC3DDlg(link.Thread(), std::move(view), nullptr);
       QObject::connect(window3d, &CC3DDlg::runStateMenuRequested, window3d, runFromMenu);
       path = window3d;
     } else {
-      auto* window2d = new CCircleDlg(nullptr);
+      auto* window2d = new CCircleDlg(link.Thread(), nullptr);
       QObject::connect(window2d, &CCircleDlg::runStateMenuRequested, window2d, runFromMenu);
       path = window2d;
     }
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     path->findChild<QPushButton*>(QStringLiteral("run"))->click();
     path->findChild<QPushButton*>(QStringLiteral("stream"))->click();
   } else if (which == QLatin1String("panel")) {
-    window = std::make_unique<CScopeSetDlg>(nullptr);
+    window = std::make_unique<CScopeSetDlg>(link.Thread(), nullptr);
     window->show();
   } else {
     std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);

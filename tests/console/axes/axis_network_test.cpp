@@ -16,7 +16,7 @@
 #include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "label_ctrl.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "run_state.h"
 #include "sim_link.h"
 #include "words.h"
@@ -40,9 +40,11 @@ const std::map<int, Trajectory> kFiles = {
 };
 
 // What the main window does when the user picks Run from the menu the window asked for.
-void RunFromMenu(CRegisterdLg& window) {
-  QObject::connect(&window, &CRegisterdLg::runStateMenuRequested, &window,
-                   [] { WriteRunState(RunState::Run); });
+void RunFromMenu(CRegisterdLg& window, SimLink& link) {
+  QObject::connect(&window, &CRegisterdLg::runStateMenuRequested, &window, [&link] {
+    link.Thread().post(nullptr, QString(), [](DriveLink& drive) { WriteRunState(drive, RunState::Run); });
+    link.Thread().waitIdle();
+  });
 }
 
 class AxisNetworkStreaming : public testing::Test {
@@ -56,7 +58,7 @@ class AxisNetworkStreaming : public testing::Test {
     ui::SetOpenFileHook([this](const QString&) {
       return QString::fromStdString(paths.at(nextFileFor));
     });
-    RunFromMenu(window);
+    RunFromMenu(window, link);
   }
   void TearDown() override { ui::SetOpenFileHook({}); }
 
@@ -70,7 +72,7 @@ class AxisNetworkStreaming : public testing::Test {
   std::uint64_t Queued(int station) { return link.Sim().Counters(station).pointsQueued; }
 
   SimLink link;
-  CRegisterdLg window{nullptr};
+  CRegisterdLg window{link.Thread(), nullptr};
   std::map<int, std::string> paths;
   int nextFileFor = 1;
 };
@@ -78,7 +80,7 @@ class AxisNetworkStreaming : public testing::Test {
 TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
   QTest::mouseClick(window.RunButton(), Qt::LeftButton);
-  EXPECT_EQ(DriveAddress.load(), 255);
+  EXPECT_EQ(link.Link().DriveAddress(), 255);
   for (int station = 1; station <= 3; ++station) {
     EXPECT_EQ(link.Sim().ReadRegister(station, Reg::StartStop), 1) << "Run reached every drive";
   }
@@ -164,7 +166,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   const std::vector<std::int32_t> speeds{5, 6, 7, 8};
   paths[1] = link.WriteTrajectory("wide.txt", positions, speeds);
   LoadAndSelect(1);
-  CScopeSetDlg panel(nullptr);
+  CScopeSetDlg panel(link.Thread(), nullptr);
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
@@ -195,7 +197,9 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
 }
 
 TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
-  CRegisterdLg window(nullptr);
+  DriveLink drive;
+  ui::LinkThread thread(drive);
+  CRegisterdLg window(thread, nullptr);
   window.show();
   for (int axis = 1; axis <= 10; ++axis) {
     EXPECT_EQ(window.AxisCheck(axis)->text(), QString::fromUtf8("轴%1").arg(axis));
@@ -229,14 +233,15 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
 TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  DriveAddress = 7;  // even a silent drive at DriveAddress does not hold the stop back
-  CRegisterdLg window(nullptr);
+  link.Link().SetDriveAddress(7);  // even a silent drive at DriveAddress does not hold the stop back
+  CRegisterdLg window(link.Thread(), nullptr);
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Enter);
+  link.Thread().waitIdle();
   EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
 
-  DriveAddress = 1;
+  link.Link().SetDriveAddress(1);
   window.AxisCheck(1)->setChecked(true);
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   QSignalSpy restart(&window, &CRegisterdLg::mainTimersRestartRequested);

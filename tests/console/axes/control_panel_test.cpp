@@ -8,7 +8,7 @@
 #include "control_panel.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "sim_link.h"
 
 namespace qlx {
@@ -31,13 +31,13 @@ class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(link.Opened());
-    DriveAddress = kPanelAddress;
+    link.Link().SetDriveAddress(kPanelAddress);
     ui::SetMessageBoxHook([this](const QString& text) { messages << text; });
   }
   void TearDown() override { ui::SetMessageBoxHook({}); }
 
   SimLink link;
-  CScopeSetDlg panel{nullptr};
+  CScopeSetDlg panel{link.Thread(), nullptr};
   QStringList messages;
 };
 
@@ -46,6 +46,7 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
   auto* control = panel.findChild<QAbstractButton*>(QString::fromLatin1(c.control));
   ASSERT_NE(control, nullptr);
   QTest::mouseClick(control, Qt::LeftButton);
+  link.Settle();
 
   const std::vector<HeardFrame> heard = link.Requests();
   const auto probes = test::WithCodes(heard, {Code::Probe});
@@ -56,7 +57,7 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
     EXPECT_TRUE(probes.empty());
   }
   EXPECT_EQ(test::WithoutCode(heard, Code::Probe), c.frames);
-  EXPECT_EQ(QueueWriteMode.load(), c.queueWriteMode);
+  EXPECT_EQ(link.Link().QueueWriteMode(), c.queueWriteMode);
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  CScopeSetDlg panel(nullptr);
+  CScopeSetDlg panel(link.Thread(), nullptr);
   auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("distance"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), QStringLiteral("100000"));
@@ -103,6 +104,7 @@ TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
       edit->setText(QString::fromUtf8(c.text));
       const std::size_t mark = link.Mark();
       QTest::mouseClick(panel.findChild<QPushButton*>(QString::fromLatin1(control)), Qt::LeftButton);
+      link.Settle();
       const auto moves = test::WithCodes(link.RequestsSince(mark), {code});
       ASSERT_EQ(moves.size(), 1u) << control << " " << c.text;
       EXPECT_EQ(moves[0], (HeardFrame{1, code, c.high, c.low})) << control << " '" << c.text << "'";
@@ -113,15 +115,16 @@ TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
 TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMotionMode) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  DriveAddress = 7;  // no such station on the bus
+  link.Link().SetDriveAddress(7);  // no such station on the bus
   QStringList messages;
   ui::SetMessageBoxHook([&](const QString& text) { messages << text; });
-  CScopeSetDlg panel(nullptr);
+  CScopeSetDlg panel(link.Thread(), nullptr);
   for (const char* control : {"moveRelative", "moveAbsolute", "clearEncoder", "clearQueue",
                               "relativeMode", "absoluteMode"}) {
     QTest::mouseClick(panel.findChild<QAbstractButton*>(QString::fromLatin1(control)),
                       Qt::LeftButton);
   }
+  link.Settle();
   ui::SetMessageBoxHook({});
   EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
   EXPECT_EQ(messages, QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
@@ -130,16 +133,18 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
 TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  CScopeSetDlg panel(nullptr);
-  DriveAddress = 3;
+  CScopeSetDlg panel(link.Thread(), nullptr);
+  link.Link().SetDriveAddress(3);
   QTest::keyClick(panel.findChild<QLineEdit*>(QStringLiteral("distance")), Qt::Key_Escape);
   QTest::keyClick(&panel, Qt::Key_Return);
+  link.Settle();
   EXPECT_EQ(test::WithoutCode(link.Requests(), Code::Probe),
             (std::vector<HeardFrame>{{3, Code::EmergencyStop, 0, 0}}));
 
-  DriveAddress = 7;
+  link.Link().SetDriveAddress(7);
   const std::size_t mark = link.Mark();
   QTest::keyClick(&panel, Qt::Key_Escape);
+  link.Settle();
   const auto heard = link.RequestsSince(mark);
   EXPECT_FALSE(heard.empty());
   EXPECT_TRUE(test::WithoutCode(heard, Code::Probe).empty()) << "no stop without an answer";

@@ -7,8 +7,7 @@
 #include "curve_ctrl.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "path2d_window.h"
 #include "run_state.h"
 #include "sim_link.h"
@@ -27,11 +26,11 @@ TEST(Path2D, PathFillsFromBothDrives) {
   const std::string yFile = link.WriteTrajectory("y.txt", {-30, -30}, {-3, -3});
   std::string next;
   ui::SetOpenFileHook([&](const QString&) { return QString::fromStdString(next); });
-  ASSERT_TRUE(SendCommand(kBroadcastAddress, Code::MotorEnable));
+  ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
 
-  CCircleDlg window(nullptr);
+  CCircleDlg window(link.Thread(), nullptr);
   QObject::connect(&window, &CCircleDlg::runStateMenuRequested, &window,
-                   [] { WriteRunState(RunState::Run); });
+                   [&link] { link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); }); });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
   next = yFile;
@@ -41,7 +40,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 
   QTest::mouseClick(window.RunButton(), Qt::LeftButton);
-  EXPECT_EQ(DriveAddress.load(), 255);
+  EXPECT_EQ(link.Link().DriveAddress(), 255);
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
@@ -78,7 +77,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({1, 2});
     ASSERT_TRUE(link.Opened());
-    CCircleDlg window(nullptr);
+    CCircleDlg window(link.Thread(), nullptr);
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] {
       return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
@@ -91,7 +90,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
-    CCircleDlg window(nullptr);
+    CCircleDlg window(link.Thread(), nullptr);
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
@@ -103,7 +102,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
 TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  CCircleDlg window(nullptr);
+  CCircleDlg window(link.Thread(), nullptr);
   window.show();
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   QSignalSpy restart(&window, &CCircleDlg::mainTimersRestartRequested);

@@ -10,8 +10,7 @@
 
 #include "dialog_hooks.h"
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "path3d_window.h"
 #include "recording_view.h"
 #include "scatter_path3d_view.h"
@@ -29,11 +28,11 @@ constexpr std::int32_t kTargets[3] = {1000, -2000, 70000};
 
 // Puts each station at its own place: enabled, moved there, settled.
 void PlaceDrives(SimLink& link) {
-  ASSERT_TRUE(SendCommand(kBroadcastAddress, Code::MotorEnable));
+  ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
   for (std::uint8_t station = 1; station <= 3; ++station) {
     const WordPair words = SplitWords(kTargets[station - 1]);
-    ASSERT_TRUE(SendCommand(station, Code::MoveAbsolute, words.high, words.low));
-    ASSERT_TRUE(SendCommand(station, Code::MoveStart));
+    ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(station, Code::MoveAbsolute, words.high, words.low); }));
+    ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(station, Code::MoveStart); }));
   }
   ASSERT_TRUE(link.Sim().WaitFor([&] {
     for (std::uint8_t station = 1; station <= 3; ++station) {
@@ -74,12 +73,13 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
   auto calls = std::make_shared<std::vector<ViewCall>>();
-  CC3DDlg window(std::make_unique<test::RecordingView>(calls), nullptr);
+  CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
   const std::size_t mark = link.Mark();
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据停止"));
+  ASSERT_TRUE(RunUntil([&] { return window.StreamButton()->text() == QString::fromUtf8("实时数据停止"); }));
   ASSERT_TRUE(RunUntil([&] { return Pictures(*calls).size() >= 4; }));
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return !window.Streaming(); }));
   EXPECT_TRUE(window.HistoryTimerActive());
 
   const auto pictures = Pictures(*calls);
@@ -100,12 +100,16 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
   {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
-    CC3DDlg window(std::make_unique<test::RecordingView>(calls), nullptr);
+    CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    link.Thread().waitIdle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据发送"));
     EXPECT_FALSE(window.HistoryTimerActive() || window.FeedTimersActive());
     link.ClosePort();
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    link.Thread().waitIdle();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window.Streaming());
   }
   EXPECT_TRUE(calls->empty());
@@ -115,7 +119,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
   const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
-  CC3DDlg window(std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
+  CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
                  nullptr);
   for (int axis = 0; axis < 3; ++axis) {
     const std::string path = link.WriteTrajectory(
@@ -142,7 +146,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   QSignalSpy menu(&window, &CC3DDlg::runStateMenuRequested);
   QTest::mouseClick(window.RunButton(), Qt::LeftButton);
   EXPECT_EQ(menu.count(), 1);
-  EXPECT_EQ(DriveAddress.load(), 255);
+  EXPECT_EQ(link.Link().DriveAddress(), 255);
 }
 
 // The real view needs OpenGL: the test script runs the tests under xvfb-run for it.
@@ -156,7 +160,7 @@ TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
   PlaceDrives(link);
   auto owned = std::make_unique<axes::ScatterPath3DView>();
   axes::ScatterPath3DView* view = owned.get();
-  CC3DDlg window(std::move(owned), nullptr);
+  CC3DDlg window(link.Thread(), std::move(owned), nullptr);
   window.show();
   EXPECT_EQ(view->Graph()->activeTheme()->backgroundColor(), QColor(Qt::black));
   EXPECT_EQ(view->Graph()->activeTheme()->windowColor(), QColor(Qt::black));

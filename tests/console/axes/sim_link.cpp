@@ -9,12 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "link_state.h"
 
 namespace qlx::test {
 
-SimLink::SimLink(std::vector<std::uint8_t> stations) {
-  sim::BusOptions options;
+SimLink::SimLink(std::vector<std::uint8_t> stations, sim::BusOptions options) {
   options.stations.clear();
   for (std::uint8_t station : stations) options.stations.push_back({station, sim::kCheckCrc});
   logPath_ = dir_.filePath(QStringLiteral("frames.log")).toStdString();
@@ -24,22 +22,39 @@ SimLink::SimLink(std::vector<std::uint8_t> stations) {
 
   static const bool initialised = (InitLib(), true);
   (void)initialised;
-  CheckMode = 0;
-  DriveAddress = 1;
-  QueueWriteMode = 1;
-  LinkConnected = false;
-  MotorEnabled = false;
   opened_ = OpenComPath(sim_->SlavePath().c_str(), 115200, 8, 0, 0) == 1;
+  thread_ = std::make_unique<ui::LinkThread>(link_);
 }
 
 SimLink::~SimLink() {
+  thread_.reset();
   ClosePort();
   sim_->Stop();
 }
 
 void SimLink::ClosePort() {
-  if (opened_) CloseCom();
+  if (!opened_) return;
+  // The port belongs to the link thread while it runs.
+  if (thread_) {
+    thread_->post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
+    thread_->waitIdle();
+  } else {
+    CloseCom();
+  }
   opened_ = false;
+}
+
+bool SimLink::OnLink(const std::function<bool(DriveLink&)>& work) {
+  bool result = false;
+  thread_->post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
+  thread_->waitIdle();
+  return result;
+}
+
+void SimLink::Settle() {
+  thread_->waitIdle();
+  QCoreApplication::processEvents();
+  thread_->waitIdle();
 }
 
 std::vector<HeardFrame> SimLink::Requests() const {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "drivesim.h"
+#include "drive_link.h"
+#include "link_thread.h"
 
 namespace qlx::test {
 
@@ -23,16 +25,23 @@ struct HeardFrame {
 
 class SimLink {
  public:
-  // Starts the bus with these stations (all CRC) and opens the port with the link state at its
-  // start values (DriveAddress 1, CheckMode CRC, QueueWriteMode 1).
-  explicit SimLink(std::vector<std::uint8_t> stations = {1, 2, 3});
+  // Starts the bus with these stations (all CRC), opens the port and starts a link thread on a
+  // link of the test's own (drive address 1, CRC, 7A writes, fast feed). `options` shapes the
+  // bus; its stations are replaced.
+  explicit SimLink(std::vector<std::uint8_t> stations = {1, 2, 3}, sim::BusOptions options = {});
   ~SimLink();
   SimLink(const SimLink&) = delete;
   SimLink& operator=(const SimLink&) = delete;
 
   sim::DriveSim& Sim() { return *sim_; }
+  DriveLink& Link() { return link_; }
+  ui::LinkThread& Thread() { return *thread_; }
   bool Opened() const { return opened_; }
   void ClosePort();
+  // Runs `work` on the link thread and waits for it: the port is the link thread's.
+  bool OnLink(const std::function<bool(DriveLink&)>& work);
+  // Lets the link thread finish what the windows asked of it, and the windows take the results.
+  void Settle();
 
   // Every request frame the bus heard so far, in order.
   std::vector<HeardFrame> Requests() const;
@@ -46,6 +55,8 @@ class SimLink {
 
  private:
   QTemporaryDir dir_;
+  DriveLink link_;
+  std::unique_ptr<ui::LinkThread> thread_;
   std::string logPath_;
   std::unique_ptr<sim::DriveSim> sim_;
   bool opened_ = false;

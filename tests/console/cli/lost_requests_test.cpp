@@ -49,35 +49,51 @@ void ExpectOneLineFailure(const Outcome& o) {
 
 // The drive consumes the file's points in order, wrapping, each once: a stream that ends early
 // leaves a clean beginning, and one that reports success leaves all of them.
+// The lines only lose requests and answer at once: an answer that is not in when due never
+// comes, so the link need not wait long for it (--late-answer-ms). The streams run side by side.
 TEST(LostRequests, AStreamNeverRepeatsOrSkipsAPoint) {
-  GTEST_SKIP() << "needs the link layer's answer-driven exchanges instead of blind retries: today "
-                  "a 0x7C lost three times leaves its 0x7D without a position (--mode 7c7d skipped "
-                  "point 87 with seed 1), and a queue read lost three times lets the feed step send "
-                  "into a full queue, where the drive drops the point; qlxctl counts both as sent";
   constexpr int kTotal = 200;
   TempDir dir;
   const std::string file = dir.File("t.txt", TrajectoryText()).string();
+  struct Stream {
+    std::string mode;
+    std::uint64_t seed;
+    std::unique_ptr<sim::DriveSim> bus;
+    Outcome outcome;
+  };
+  std::vector<Stream> streams;
   for (const char* mode : {"7a", "7c7d"}) {
     for (std::uint64_t seed = 1; seed <= 2; ++seed) {
-      sim::DriveSim bus(LossyLine(0.2, seed));
-      bus.Start();
-      bus.WriteRegister(1, 313, 2);
-      const Outcome o = RunQlxctl({"--port", bus.SlavePath(), "--check", "crc", "stream", file,
-                                   "--points", std::to_string(kTotal), "--mode", mode, "--run"});
-      const sim::ConsumedSummary consumed = bus.Consumed(1);
-      ASSERT_TRUE(consumed.complete);
-      EXPECT_GT(bus.Counters().requestsLost, 0U) << "the line lost nothing: the test shows nothing";
-      for (std::size_t i = 0; i < consumed.points.size(); ++i) {
-        const auto [p, s] = kPoints[i % kPoints.size()];
-        ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, s}))
-            << "point " << i << " with --mode " << mode << ", seed " << seed;
-      }
-      if (o.code == 0) {
-        EXPECT_NE(o.out.find("sent " + std::to_string(kTotal) + " points"), std::string::npos) << o.out;
-        EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(kTotal)) << "--mode " << mode << ", seed " << seed;
-      } else {
-        ExpectOneLineFailure(o);
-      }
+      streams.push_back({mode, seed, std::make_unique<sim::DriveSim>(LossyLine(0.2, seed)), {}});
+    }
+  }
+  std::vector<std::thread> running;
+  for (Stream& s : streams) {
+    s.bus->Start();
+    s.bus->WriteRegister(1, 313, 2);
+    running.emplace_back([&s, &file] {
+      s.outcome = RunQlxctl({"--port", s.bus->SlavePath(), "--check", "crc", "--late-answer-ms",
+                             "20", "stream", file, "--points", std::to_string(kTotal), "--mode",
+                             s.mode, "--run"});
+    });
+  }
+  for (std::thread& t : running) t.join();
+
+  for (Stream& s : streams) {
+    SCOPED_TRACE("--mode " + s.mode + ", seed " + std::to_string(s.seed));
+    const Outcome& o = s.outcome;
+    const sim::ConsumedSummary consumed = s.bus->Consumed(1);
+    ASSERT_TRUE(consumed.complete);
+    EXPECT_GT(s.bus->Counters().requestsLost, 0U) << "the line lost nothing: the test shows nothing";
+    for (std::size_t i = 0; i < consumed.points.size(); ++i) {
+      const auto [p, v] = kPoints[i % kPoints.size()];
+      ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, v})) << "point " << i;
+    }
+    if (o.code == 0) {
+      EXPECT_NE(o.out.find("sent " + std::to_string(kTotal) + " points"), std::string::npos) << o.out;
+      EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(kTotal));
+    } else {
+      ExpectOneLineFailure(o);
     }
   }
 }
@@ -105,7 +121,7 @@ TEST(LostRequests, AFlashDownloadReportsDoneOnlyForTheImageTheDriveHolds) {
   for (Download& d : downloads) {
     d.bus->Start();
     running.emplace_back([&d, &file] {
-      d.outcome = RunQlxctl({"--port", d.bus->SlavePath(), "--check", "crc", "flash", file});
+      d.outcome = RunQlxctl({"--port", d.bus->SlavePath(), "--check", "crc", "--late-answer-ms", "20", "flash", file});
     });
   }
   for (std::thread& t : running) t.join();

@@ -1,6 +1,7 @@
 #include "qlxctl_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,29 +38,38 @@ fs::path TempDir::File(const std::string& name, const std::string& content) cons
   return p;
 }
 
-Outcome RunQlxctl(const std::vector<std::string>& args) {
-  TempDir dir;
-  const std::string out = (dir.Path() / "out").string(), err = (dir.Path() / "err").string();
+Running::Running(const std::vector<std::string>& args)
+    : out_((dir_.Path() / "out").string()), err_((dir_.Path() / "err").string()) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> all{QLXCTL_PATH};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome outcome;
-  if (posix_spawn(&pid, QLXCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) return outcome;
+  if (posix_spawn(&pid_, QLXCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = Slurp(out);
-  outcome.err = Slurp(err);
-  return outcome;
 }
+
+void Running::Signal(int number) const {
+  if (pid_ > 0) ::kill(pid_, number);
+}
+
+Outcome Running::Wait() {
+  if (pid_ > 0) {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    outcome_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome_.out = Slurp(out_);
+    outcome_.err = Slurp(err_);
+    pid_ = 0;
+  }
+  return outcome_;
+}
+
+Outcome RunQlxctl(const std::vector<std::string>& args) { return Running(args).Wait(); }
 
 }  // namespace qlx::test

@@ -1,11 +1,20 @@
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <atomic>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "fake_drive.h"
 #include "qlx_version.h"
 #include "qlxctl_process.h"
+#include "ser2net_server.h"
 
 #include <drivesim.h>
 
@@ -18,6 +27,8 @@ using test::Outcome;
 using test::Reply;
 using test::RunQlxctl;
 using test::TempDir;
+using test::Running;
+using test::Slurp;
 
 std::vector<std::string> With(const FakeDrive& drive, std::vector<std::string> args) {
   args.insert(args.begin(), {"--port", drive.Path()});
@@ -43,6 +54,11 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
       {{"--port", drive.Path(), "write", "313", "+-5"}, "the value"},
       {{"--port", drive.Path(), "update", "colour=red"}, "unknown parameter 'colour'"},
       {{"--port", drive.Path(), "update", "baud=12345"}, "baud takes one of 9600"},
+      {{"--port", drive.Path(), "update", "period=abc"}, "period must be a whole number from 0"},
+      // Station 0 is no drive; a low byte of 255 would reach every drive.
+      {{"--port", drive.Path(), "--address", "0", "probe"}, "--address must be a whole number from 1 to 255"},
+      {{"--port", drive.Path(), "--address", "256", "probe"}, "from 1 to 255"},
+      {{"--port", drive.Path(), "--address", "99999999999999999999", "probe"}, "from 1 to 255"},
       {{"--port", drive.Path(), "stream", "f.txt", "--mode", "7b"}, "--mode takes 7a or 7c7d"},
   };
   for (const auto& [args, fragment] : cases) ExpectOneLineFailure(RunQlxctl(args), 2, fragment);
@@ -62,6 +78,14 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   const std::string mismatch = dir.File("short.txt", "4;10\r\n1;1\r\n2;2\r\n3;3\r\n").string();
   ExpectOneLineFailure(RunQlxctl({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
   ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
+  {
+    // Another program holds the port for itself.
+    const int holder = ::open(silent.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ExpectOneLineFailure(RunQlxctl(With(silent, {"probe"})), 1, "in use by another program");
+    ::close(holder);
+  }
   ExpectOneLineFailure(RunQlxctl(With(silent, {"probe"})), 1, "does not answer");
   ExpectOneLineFailure(RunQlxctl(With(silent, {"stream", "/nonexistent.txt"})), 1, "cannot read");
   ExpectOneLineFailure(RunQlxctl(With(silent, {"flash", mismatch})), 1, "header says 4 points");
@@ -213,6 +237,315 @@ TEST(Qlxctl, StreamWithRunPrimesRunsDrainsAndStops) {
     const auto [p, s] = points[i % points.size()];
     ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, s})) << "point " << i;
   }
+}
+
+sim::BusOptions QuickBus() {
+  sim::BusOptions options;
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  return options;
+}
+
+std::string RampFile(const TempDir& dir, int points) {
+  std::string content = std::to_string(points) + ";2\r\n";
+  for (int k = 0; k < points; ++k) content += std::to_string(k) + ";1\r\n";
+  return dir.File("ramp.txt", content).string();
+}
+
+// Points an interrupted stream left behind are cleared before the next one, unless appending.
+TEST(Qlxctl, StreamStartsOnAnEmptyQueueUnlessAppending) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  TempDir dir;
+  const std::string file = RampFile(dir, 10);
+  const std::vector<std::string> stream{"--port", bus.SlavePath(), "stream", file};
+  ASSERT_EQ(RunQlxctl(stream).code, 0);
+  ASSERT_EQ(RunQlxctl(stream).code, 0);
+  EXPECT_EQ(bus.QueueContents(1).size(), 10u);
+  std::vector<std::string> append = stream;
+  append.push_back("--append");
+  ASSERT_EQ(RunQlxctl(append).code, 0);
+  EXPECT_EQ(bus.QueueContents(1).size(), 20u);
+}
+
+// Motion not started: the queue fills and nothing drains it. The stream says so and gives up.
+TEST(Qlxctl, StreamGivesUpOnAFullQueueNobodyConsumes) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  TempDir dir;
+  const Outcome o = RunQlxctl({"--port", bus.SlavePath(), "stream", RampFile(dir, 300)});
+  ExpectOneLineFailure(o, 1, "queue is full");
+  EXPECT_NE(o.out.find("sent 127 points"), std::string::npos) << o.out;
+  EXPECT_EQ(bus.QueueContents(1).size(), 127u);
+}
+
+// Ctrl-C: what was sent is reported, the exit status says it did not finish.
+TEST(Qlxctl, InterruptedStreamReportsWhatItSentAndFails) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  bus.WriteRegister(1, 313, 5);
+  TempDir dir;
+  Running run({"--port", bus.SlavePath(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 0; }, sim::Millis(10000)));
+  run.Signal(SIGINT);
+  const Outcome o = run.Wait();
+  EXPECT_EQ(o.code, 130) << o.err;
+  EXPECT_NE(o.out.find("sent "), std::string::npos) << o.out;
+  EXPECT_NE(o.err.find("interrupted after"), std::string::npos) << o.err;
+  EXPECT_EQ(bus.ReadRegister(1, 316), 0) << "motion stopped";
+}
+
+// The drive simulator goes away under a running command: a clear message and exit 1.
+TEST(Qlxctl, VanishedPortEndsStreamAndMonitor) {
+  for (const bool monitor : {false, true}) {
+    auto bus = std::make_unique<sim::DriveSim>(QuickBus());
+    bus->Start();
+    bus->WriteRegister(1, 313, 5);
+    TempDir dir;
+    std::vector<std::string> args{"--port", bus->SlavePath()};
+    if (monitor) {
+      args.insert(args.end(), {"monitor", "--interval", "10"});
+    } else {
+      args.insert(args.end(), {"stream", RampFile(dir, 100), "--seconds", "60", "--run"});
+    }
+    Running run(args);
+    ASSERT_TRUE(bus->WaitFor([&] { return bus->Counters().framesHeard > 20; }, sim::Millis(10000)));
+    bus.reset();
+    const Outcome o = run.Wait();
+    ExpectOneLineFailure(o, 1, "failed (device unplugged");
+  }
+}
+
+// A drive that stops answering ends the monitor: it does not print nothing for ever.
+TEST(Qlxctl, MonitorGivesUpOnASilentDrive) {
+  FakeDrive drive;
+  std::atomic<bool> silent{false};
+  drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
+    return silent ? Reply::Silent() : Reply::Default();
+  });
+  Running run(With(drive, {"monitor", "--interval", "20"}));
+  while (run.Out().find('\n', run.Out().find('\n') + 1) == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  silent = true;
+  ExpectOneLineFailure(run.Wait(), 1, "stopped answering");
+}
+
+// A backup restores the drive's parameters exactly, whatever was changed in between, and the
+// output of params can be given back to update as it is.
+TEST(Qlxctl, BackupChangeRestoreGivesIdenticalParams) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  bus.WriteRegister(1, 313, 7);
+  bus.WriteRegister(1, 315, 1);
+  bus.WriteRegister(1, 317, 0xFFFF);  // amplitude -2
+  bus.WriteRegister(1, 318, 0xFFFE);
+  bus.WriteRegister(1, 321, 3);
+  TempDir dir;
+  const std::string port = bus.SlavePath();
+  const std::string backup = (dir.Path() / "drive1.qlxparams").string();
+  const Outcome before = RunQlxctl({"--port", port, "params"});
+  ASSERT_EQ(before.code, 0) << before.err;
+
+  Outcome o = RunQlxctl({"--port", port, "backup", backup});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("backed up 13 parameters of drive 1"), std::string::npos) << o.out;
+  const std::string text = Slurp(backup);
+  for (const char* line : {"# address=1\n", "# port=" , "# time=", "period=7\n",
+                           "run-mode=内部FLASH\n", "amplitude=-2\n", "filter=3\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+
+  o = RunQlxctl({"--port", port, "update", "period=20", "run-mode=2", "amplitude=70000",
+                 "filter=9", "control-mode=0", "start-stop=2"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_NE(RunQlxctl({"--port", port, "params"}).out, before.out);
+
+  o = RunQlxctl({"--port", port, "restore", backup});
+  ASSERT_EQ(o.code, 0) << o.err;
+  for (const char* line : {"period: 20 -> 7\n", "run-mode: 内置正弦曲线 -> 内部FLASH\n",
+                           "amplitude: 70000 -> -2\n",
+                           "restored 13 parameters of drive 1 (5 changed)\n"}) {
+    EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
+  }
+  // The run state is a command, not a setting: the restore leaves the drive paused as it was
+  // rather than changing its motion.
+  EXPECT_EQ(o.out.find("start-stop:"), std::string::npos) << o.out;
+  EXPECT_EQ(bus.ReadRegister(1, 316), 2);
+  ASSERT_EQ(RunQlxctl({"--port", port, "stop"}).code, 0);
+  EXPECT_EQ(RunQlxctl({"--port", port, "params"}).out, before.out);
+
+  // params' own output goes back through update (what it cannot write is named, not refused).
+  ASSERT_EQ(RunQlxctl({"--port", port, "update", "period=30"}).code, 0);
+  std::vector<std::string> args{"--port", port, "update"};
+  std::istringstream lines(before.out);
+  for (std::string line; std::getline(lines, line);) args.push_back(line);
+  o = RunQlxctl(args);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.err.find("not written"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("port, "), std::string::npos) << o.err;
+  EXPECT_EQ(RunQlxctl({"--port", port, "params"}).out, before.out);
+}
+
+// A backup that cannot be restored as it stands is refused before the port is opened: the
+// drive hears no frame at all.
+TEST(Qlxctl, DamagedBackupIsRefusedWithNothingWritten) {
+  TempDir dir;
+  sim::BusOptions options = QuickBus();
+  options.logPath = (dir.Path() / "frames.log").string();
+  sim::DriveSim bus(options);
+  bus.Start();
+  const std::string port = bus.SlavePath();
+  const std::string good = (dir.Path() / "good.txt").string();
+  ASSERT_EQ(RunQlxctl({"--port", port, "backup", good}).code, 0);
+  const std::string text = Slurp(good);
+  const std::uint64_t framesBefore = bus.Counters().framesHeard;
+  // The log takes its place only when the bus stops; until then it grows beside it.
+  const std::string logBefore = Slurp(bus.FrameLogBeingWritten());
+
+  auto replaced = [&text](const std::string& from, const std::string& to) {
+    std::string damaged = text;
+    damaged.replace(damaged.find(from), from.size(), to);
+    return damaged;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {replaced("period=10", "colour=10"), "unknown parameter 'colour'"},
+      {replaced("period=10", "period=65536"), "period must be a whole number from 0 to 65535"},
+      {replaced("period=10", "period=ten"), "not 'ten'"},
+      {replaced("run-mode=实时数据", "run-mode=3"), "run-mode takes one of"},
+      {replaced("filter=0", "filter=0\nperiod=5"), "period is given twice"},
+      {replaced("filter=0\n", ""), "lacks filter"},
+      {replaced("baud=115200", "baud 115200"), "expected KEY=VALUE"},
+      {text.substr(0, text.find("run-mode")), "lacks run-mode, start-stop, amplitude"},
+  };
+  for (const auto& [content, fragment] : cases) {
+    const fs::path file = dir.File("damaged.txt", content);
+    const Outcome o = RunQlxctl({"--port", port, "restore", file.string()});
+    ExpectOneLineFailure(o, 1, fragment);
+    EXPECT_NE(o.err.find("nothing was written"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(bus.Counters().framesHeard, framesBefore) << "no frame reached the drive";
+  bus.Stop();
+  EXPECT_EQ(Slurp(options.logPath), logBefore) << "the frame log holds nothing new";
+}
+
+// --record: the drive's monitor readings while it is fed, one CSV row every 100 ms. Each point
+// of the ramp moves the set position by 1 and the queue's head by 1, so in every row the set
+// position and the head agree (the head read a moment later may be one ahead).
+TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
+  sim::BusOptions options = QuickBus();
+  options.stations = {{2, sim::kCheckCrc}};
+  sim::DriveSim bus(options);
+  bus.Start();
+  bus.WriteRegister(2, 313, 20);
+  TempDir dir;
+  std::string ramp = "50;20\r\n";
+  for (int k = 0; k < 50; ++k) ramp += "1;1\r\n";
+  const std::string file = dir.File("ones.txt", ramp).string();
+  const std::string csv = (dir.Path() / "run.csv").string();
+  const Outcome o = RunQlxctl({"--port", bus.SlavePath(), "--address", "2", "stream", file,
+                               "--seconds", "1.5", "--run", "--record", csv});
+  ASSERT_EQ(o.code, 0) << o.err;
+
+  std::istringstream lines(Slurp(csv));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "time_s,station,set_position,actual_position,set_speed_rpm,actual_speed_rpm,"
+                  "queue_head,queue_tail");
+  int rows = 0;
+  double lastTime = -1;
+  long lastSet = -1;
+  while (std::getline(lines, line)) {
+    double time = 0, setSpeed = 0, actualSpeed = 0;
+    int station = 0;
+    long set = 0, actual = 0;
+    unsigned head = 0, tail = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%d,%ld,%ld,%lf,%lf,%u,%u", &time, &station, &set,
+                          &actual, &setSpeed, &actualSpeed, &head, &tail),
+              8)
+        << line;
+    ++rows;
+    EXPECT_EQ(station, 2);
+    EXPECT_GT(time, lastTime) << line;
+    EXPECT_GE(set, lastSet) << "the set position only grows: " << line;
+    const long ahead = (static_cast<long>(head) - set % 128 + 128) % 128;
+    EXPECT_LE(ahead, 1) << "set position and queue head disagree: " << line;
+    EXPECT_LE(actual, set + 1) << "the actual position follows from below: " << line;
+    lastTime = time;
+    lastSet = set;
+  }
+  EXPECT_GE(rows, 10) << "1.5 s of streaming and the drain";
+  EXPECT_LE(lastSet, static_cast<long>(bus.Consumed(2).count));
+  EXPECT_GT(lastSet, 0);
+  EXPECT_NE(o.out.find("recorded " + std::to_string(rows) + " readings to " + csv),
+            std::string::npos)
+      << o.out;
+}
+
+// The drive behind a real ser2net on 127.0.0.1: every command works through tcp://HOST:PORT as
+// through the pseudo-terminal itself.
+TEST(Qlxctl, EveryCommandWorksThroughSer2net) {
+  sim::BusOptions options = QuickBus();
+  options.keepConsumed = 2000;
+  sim::DriveSim bus(options);
+  bus.Start();
+  bus.WriteRegister(1, 313, 1);
+  test::Ser2netServer server(bus.SlavePath());
+  const std::string url = server.Url();
+  TempDir dir;
+
+  Outcome o = RunQlxctl({"--port", url, "probe"});
+  ASSERT_EQ(o.code, 0) << o.err << server.Log();
+  EXPECT_EQ(o.out, "drive 1 answers (check crc)\n");
+  o = RunQlxctl({"--port", url, "params"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("period=1\n"), std::string::npos) << o.out;
+
+  // 2,000 points, each one consumed, in order.
+  std::vector<std::pair<int, int>> points;
+  std::string content = "2000;1\r\n";
+  for (int k = 0; k < 2000; ++k) {
+    points.emplace_back((k * 37) % 1000 - 500, k % 11);
+    content += std::to_string(points.back().first) + ";" + std::to_string(points.back().second) +
+               "\r\n";
+  }
+  o = RunQlxctl({"--port", url, "stream", dir.File("t.txt", content).string(), "--run"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("sent 2000 points"), std::string::npos) << o.out;
+  const sim::ConsumedSummary consumed = bus.Consumed(1);
+  ASSERT_EQ(consumed.count, 2000u);
+  ASSERT_TRUE(consumed.complete);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{points[i].first, points[i].second}))
+        << "point " << i;
+  }
+
+  // A flash download, verified by the drive.
+  const std::string flash = dir.File("f.txt", "3;10\r\n100;5\r\n-200;6\r\n300;7\r\n").string();
+  o = RunQlxctl({"--port", url, "flash", flash});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("完成"), std::string::npos) << o.out;
+  EXPECT_EQ(bus.LastFlashVerify(1), sim::VerifyResult::Match);
+}
+
+// The server killed under a running stream: a one-line failure that names the connection,
+// never a hang.
+TEST(Qlxctl, KilledSer2netEndsTheStreamWithAClearFailure) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  bus.WriteRegister(1, 313, 5);
+  test::Ser2netServer server(bus.SlavePath());
+  TempDir dir;
+  Running run({"--port", server.Url(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 20; }, sim::Millis(10000)))
+      << server.Log();
+  server.Kill();
+  const Outcome o = run.Wait();
+  ExpectOneLineFailure(o, 1, "the connection to " + server.Url() + " was closed or lost");
+
+  // Nothing listens there any more: the command says it cannot connect.
+  ExpectOneLineFailure(RunQlxctl({"--port", server.Url(), "probe"}), 1, "cannot connect to");
+  ExpectOneLineFailure(RunQlxctl({"--port", "tcp://127.0.0.1", "probe"}), 2, "is not tcp://HOST:PORT");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "drive_codes.h"
-#include "drive_transact.h"
 #include "fake_drive.h"
 #include "host_link.h"
 #include "link_status.h"
@@ -36,10 +35,10 @@ TEST_P(DetectCheckModeTest, ProbesInTheFixedOrder) {
     drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   }
   HostLink link(drive.Path());
-  CheckMode = c.startMode;
+  link.Link().SetCheckMode(c.startMode);
 
-  EXPECT_EQ(DetectCheckMode(), c.found);
-  EXPECT_EQ(CheckMode.load(), c.endMode);
+  EXPECT_EQ(link.Link().DetectCheckMode(), c.found);
+  EXPECT_EQ(link.Link().CheckMode(), c.endMode);
   const auto frames = drive.Frames();
   ASSERT_EQ(frames.size(), c.framesInCrc.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -70,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProbeDrive, AsksDriveAddress) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
-  DriveAddress = 7;
-  EXPECT_TRUE(ProbeDrive());
-  DriveAddress = 8;
-  EXPECT_FALSE(ProbeDrive());
+  link.Link().SetDriveAddress(7);
+  EXPECT_TRUE(link.Link().ProbeDrive());
+  link.Link().SetDriveAddress(8);
+  EXPECT_FALSE(link.Link().ProbeDrive());
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0].address, 7);
@@ -88,22 +87,22 @@ namespace {
 
 TEST(LinkStatus, ShowsLinkThenEnableState) {
   test::FakeDrive drive;
-  std::atomic<bool> silent = false;
+  std::atomic<bool> silent{false};
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? test::Reply::Silent() : test::Reply::Default();
   });
   test::HostLink link(drive.Path());
-  MotorEnabled = true;
-  EXPECT_EQ(RefreshLinkAndEnableState(),
+  link.Link().SetMotorEnabled(true);
+  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()),
             (std::vector<StatusText>{{1, "连接", kGreen}, {3, "释放", kRed}}));
-  EXPECT_FALSE(MotorEnabled.load());
+  EXPECT_FALSE(link.Link().MotorEnabled());
   drive.Set(40, 1);
-  EXPECT_EQ(RefreshLinkAndEnableState(),
+  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()),
             (std::vector<StatusText>{{1, "连接", kGreen}, {3, "使能", kGreen}}));
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(link.Link().MotorEnabled());
   silent = true;
-  EXPECT_EQ(RefreshLinkAndEnableState(), (std::vector<StatusText>{{1, "断开", kRed}}));
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()), (std::vector<StatusText>{{1, "断开", kRed}}));
+  EXPECT_TRUE(link.Link().MotorEnabled());
 }
 
 }  // namespace

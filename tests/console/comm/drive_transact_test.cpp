@@ -3,8 +3,6 @@
 #include <thread>
 
 #include "drive_codes.h"
-#include "drive_commands.h"
-#include "drive_transact.h"
 #include "fake_drive.h"
 #include "host_link.h"
 
@@ -25,7 +23,7 @@ TEST(DriveTransact, EchoMismatchIsRetriedWithTheOriginalWords) {
   ASSERT_TRUE(link.Opened());
 
   std::uint16_t reg = 313, value = 10;
-  EXPECT_TRUE(DriveTransact(Code::WriteRegister, reg, 1, value));
+  EXPECT_TRUE(link.Link().Transact(Code::WriteRegister, reg, 1, value));
   EXPECT_EQ(reg, 313);
   EXPECT_EQ(value, 10);
   const auto requests = drive.Requests();
@@ -46,7 +44,7 @@ TEST(DriveTransact, FailedExchangeKeepsLastAcceptedAnswerAndResendsTheRequest) {
   HostLink link(drive.Path());
 
   std::uint16_t reg = 313, value = 10;
-  EXPECT_FALSE(DriveTransact(Code::WriteRegister, reg, 1, value));
+  EXPECT_FALSE(link.Link().Transact(Code::WriteRegister, reg, 1, value));
   EXPECT_EQ(value, 11);  // the answer was accepted, only its echo was wrong
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -62,7 +60,7 @@ TEST(DriveTransact, ReadAnsweredOnlyAtTheSecondAttemptReturnsThoseWords) {
   });
   HostLink link(drive.Path());
 
-  const auto values = ReadPair(1, 313, 314);
+  const auto values = link.Link().ReadPair(1, 313, 314);
   ASSERT_TRUE(values);
   EXPECT_EQ(values->first, 10);
   EXPECT_EQ(values->second, 20);
@@ -83,7 +81,7 @@ TEST(DriveTransact, RejectedAnswersLeaveTheWordsAndCostThreeAttempts) {
     drive.SetHook([reply](const kolvane::FrameFields&, std::size_t) { return reply; });
     HostLink link(drive.Path());
     std::uint16_t first = 310, second = 311;
-    EXPECT_FALSE(DriveTransact(Code::ReadPair, first, 1, second));
+    EXPECT_FALSE(link.Link().Transact(Code::ReadPair, first, 1, second));
     EXPECT_EQ(first, 310);
     EXPECT_EQ(second, 311);
     EXPECT_EQ(drive.FrameCount(), 3u);
@@ -92,10 +90,11 @@ TEST(DriveTransact, RejectedAnswersLeaveTheWordsAndCostThreeAttempts) {
 
 TEST(DriveTransact, ProbeWithoutAnOpenPortStaysOffTheLine) {
   FakeDrive drive;
+  DriveLink closed;
   {
     HostLink link(drive.Path());
   }
-  EXPECT_FALSE(ProbeDrive());
+  EXPECT_FALSE(closed.ProbeDrive());
   EXPECT_EQ(drive.FrameCount(), 0u);
 }
 
@@ -106,9 +105,9 @@ TEST(DriveTransact, ConcurrentExchangesNeverCross) {
   for (std::uint16_t reg = 100; reg < 104; ++reg) drive.Set(reg, static_cast<std::uint16_t>(reg * 7));
   HostLink link(drive.Path());
 
-  auto reader = [](std::uint16_t a, std::uint16_t b, int* mismatches) {
+  auto reader = [&link](std::uint16_t a, std::uint16_t b, int* mismatches) {
     for (int i = 0; i < 40; ++i) {
-      const auto values = ReadPair(1, a, b);
+      const auto values = link.Link().ReadPair(1, a, b);
       if (!values || values->first != a * 7 || values->second != b * 7) ++*mismatches;
     }
   };

@@ -80,7 +80,8 @@ void FakeDrive::Serve() {
   auto lastByte = std::chrono::steady_clock::now();
   for (;;) {
     pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    const int ready = poll(fds, 2, 20);
+    const int ready = poll(fds, 2, 1);
+    SendDue();
     if (ready < 0) continue;
     if (fds[1].revents != 0) return;
     // A partial frame left alone for a while is line noise: start over.
@@ -119,6 +120,7 @@ void FakeDrive::Answer(const kolvane::FrameBytes& frame) {
   const std::int16_t mode = checkMode_.load();
   Received received{frame, kolvane::ParseFields(frame), kolvane::CheckMatches(frame, mode)};
   std::vector<std::uint8_t> out;
+  std::chrono::milliseconds delay{0};
   {
     std::lock_guard<std::mutex> hold(lock_);
     const std::size_t index = frames_.size();
@@ -127,6 +129,7 @@ void FakeDrive::Answer(const kolvane::FrameBytes& frame) {
     if (!received.checkOk) return;
     if (request.address != station_ && request.address != 255) return;
     Reply reply = hook_ ? hook_(request, index) : Reply::Default();
+    delay = reply.delay;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> words;
     switch (reply.kind) {
       case Reply::Kind::Silent:
@@ -147,7 +150,30 @@ void FakeDrive::Answer(const kolvane::FrameBytes& frame) {
       out.assign(answer.begin(), answer.end());
     }
   }
-  if (!out.empty()) (void)!write(master_, out.data(), out.size());
+  if (out.empty()) return;
+  if (delay.count() > 0) {
+    std::lock_guard<std::mutex> hold(lock_);
+    later_.push_back({std::chrono::steady_clock::now() + delay, std::move(out)});
+    return;
+  }
+  (void)!write(master_, out.data(), out.size());
+}
+
+void FakeDrive::SendDue() {
+  std::vector<std::vector<std::uint8_t>> due;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = later_.begin(); it != later_.end();) {
+      if (it->at <= now) {
+        due.push_back(std::move(it->bytes));
+        it = later_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& bytes : due) (void)!write(master_, bytes.data(), bytes.size());
 }
 
 std::string Describe(const kolvane::FrameFields& f) {

@@ -6,6 +6,7 @@
 #include <link_frame.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,14 @@ struct Reply {
   std::uint16_t word1 = 0;
   std::uint16_t word2 = 0;
   std::vector<std::uint8_t> raw;
+  std::chrono::milliseconds delay{0};  // the answer goes out this much later
+
+  // The same answer, `by` later; the drive hears further requests meanwhile.
+  Reply Later(std::chrono::milliseconds by) const {
+    Reply later = *this;
+    later.delay = by;
+    return later;
+  }
 
   static Reply Default() { return {}; }
   static Reply Silent() { return {Kind::Silent, 0, 0, {}}; }
@@ -61,6 +70,7 @@ class FakeDrive {
 
  private:
   void Serve();
+  void SendDue();
   void Answer(const kolvane::FrameBytes& frame);
   std::optional<std::pair<std::uint16_t, std::uint16_t>> DefaultWords(
       const kolvane::FrameFields& request);
@@ -74,6 +84,11 @@ class FakeDrive {
   mutable std::mutex lock_;
   std::map<std::uint16_t, std::uint16_t> registers_;
   std::vector<Received> frames_;
+  struct Due {
+    std::chrono::steady_clock::time_point at;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Due> later_;  // answers held back, sent from the serving thread
   Hook hook_;
   std::thread thread_;
 };

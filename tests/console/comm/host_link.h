@@ -1,21 +1,21 @@
-// Test helper: the console's side of the line, opened on a peer's pseudo-terminal with the
-// process-wide link state back at its start values.
+// Test helper: the console's side of the line, opened on a peer's pseudo-terminal, with a link
+// of the test's own (the console's state at its start values).
 #pragma once
 
 #include <kolvane.h>
 
 #include <string>
 
-#include "link_state.h"
+#include "drive_link.h"
 
 namespace qlx::test {
 
-inline void ResetLinkState() {
-  CheckMode = 0;
-  DriveAddress = 1;
-  QueueWriteMode = 1;
-  LinkConnected = false;
-  MotorEnabled = false;
+// Exchange timing of the tests: the written waits and read time-out, but a shorter wait for
+// late answers than a console's, since the test drives answer at once or never.
+inline LinkTiming TestTiming() {
+  LinkTiming timing;
+  timing.lateAnswerBound = std::chrono::milliseconds(100);
+  return timing;
 }
 
 class HostLink {
@@ -23,15 +23,17 @@ class HostLink {
   explicit HostLink(const std::string& path, std::uint32_t baud = 115200) {
     static const bool initialised = (InitLib(), true);
     (void)initialised;
-    ResetLinkState();
+    link_.SetTiming(TestTiming());
     opened_ = OpenComPath(path.c_str(), baud, 8, 0, 0) == 1;
   }
   ~HostLink() { CloseCom(); }
   HostLink(const HostLink&) = delete;
   HostLink& operator=(const HostLink&) = delete;
   bool Opened() const { return opened_; }
+  DriveLink& Link() { return link_; }
 
  private:
+  DriveLink link_;
   bool opened_ = false;
 };
 

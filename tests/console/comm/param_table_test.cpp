@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <kolvane.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "drive_codes.h"
 #include "fake_drive.h"
+#include "file_access.h"
 #include "host_link.h"
 #include "param_table.h"
 #include "param_texts.h"
@@ -45,7 +53,8 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
       {40, 1}, {321, 9}};
   for (auto [reg, value] : registers) drive.Set(reg, value);
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
+  SetParamText(2, "");  // the kept texts are process-wide: earlier tests may have set them
 
   const ParamActionResult result = model.ReadOnce();
   EXPECT_TRUE(result.ok) << result.failure;
@@ -56,7 +65,7 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
   for (auto [row, text] : expected) EXPECT_EQ(model.Cell(row), text) << "row " << row;
   EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "实时数据", kLightGrey}}));
   EXPECT_TRUE(result.redrawGrid);
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(link.Link().MotorEnabled());
   EXPECT_EQ(model.EnableCaption(), "电机释放");
   EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{
                                       {12, 36}, {37, 87}, {313, 314}, {315, 316}, {317, 318},
@@ -71,7 +80,7 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
                                                                    : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   FillCells(model, "old");
 
   const ParamActionResult result = model.ReadOnce();
@@ -87,23 +96,29 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
             (std::vector<std::pair<int, int>>{{12, 36}, {37, 87}, {313, 314}, {313, 314}, {313, 314}}));
 }
 
+// Texts every written row takes.
+const std::pair<int, const char*> kValidCells[] = {
+    {2, "19200"},  {3, "模拟量模式"}, {4, "速度"},  {5, "S曲线"},  {6, " 7 "},  {7, "65535"},
+    {8, "内部FLASH"}, {9, "运行"},    {10, "-1"},   {11, "2000"}, {12, "0"},   {13, "+3"},
+    {16, "7"},     {17, "12"}};
+
+void FillValidCells(ParamTableModel& model) {
+  for (auto [row, text] : kValidCells) model.SetCell(row, text);
+}
+
 TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
-  ParamTableModel model;
-  const std::pair<int, const char*> cells[] = {
-      {2, ""},          {3, "模拟量模式"}, {4, "速度"}, {5, "S曲线"}, {6, " 7ms"},
-      {7, "70000"},     {8, "内部FLASH"},  {9, "运行"}, {10, "-1"},   {11, "2000"},
-      {12, "-1"},       {13, "3"},         {16, "7"},   {17, "12"}};
-  for (auto [row, text] : cells) model.SetCell(row, text);
+  ParamTableModel model(link.Link());
+  FillValidCells(model);
 
   const ParamActionResult result = model.Update();
   EXPECT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(DriveAddress.load(), 7);
+  EXPECT_EQ(link.Link().DriveAddress(), 7);
   EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "内部FLASH", kLightGrey}}));
   const std::vector<std::pair<int, int>> expected{
-      {12, 5},   {36, 2},      {37, 1},      {87, 1},    {313, 7},   {314, 4464}, {315, 1},
-      {316, 1},  {317, 65535}, {318, 65535}, {319, 2000}, {320, 65535}, {322, 3},  {321, 12}};
+      {12, 1},   {36, 2},      {37, 1},      {87, 1},     {313, 7}, {314, 65535}, {315, 1},
+      {316, 1},  {317, 65535}, {318, 65535}, {319, 2000}, {320, 0}, {322, 3},     {321, 12}};
   EXPECT_EQ(WritesSent(drive), expected);
   for (auto [reg, value] : expected) {
     EXPECT_EQ(drive.Get(static_cast<std::uint16_t>(reg)), value) << "register " << reg;
@@ -116,6 +131,37 @@ TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   EXPECT_EQ(model.Cell(10), "-1");
 }
 
+// A text its row does not take (not a number, out of the register's range, not in the list,
+// an address that is not one station) stops the update before anything reaches the line: the
+// address, the kept texts and the drive stay as they were.
+TEST(ParamTable, UpdateRefusesATextItsRowDoesNotTakeAndWritesNothing) {
+  const std::pair<int, const char*> refused[] = {
+      {6, "abc"},  {6, " 7ms"},   {6, ""},     {7, "70000"},      {12, "-1"},
+      {13, "1.5"}, {10, "2147483648"},         {10, "+-5"},       {17, "0x10"},
+      {2, ""},     {2, "12345"},  {8, "实时"}, {9, "5"},
+      {16, "0"},   {16, "256"},   {16, "-1"},  {16, "99999999999999999999"}, {16, "3abc"}};
+  for (auto [row, text] : refused) {
+    FakeDrive drive(0, 7);
+    HostLink link(drive.Path());
+    link.Link().SetDriveAddress(7);
+    ParamTableModel model(link.Link());
+    FillValidCells(model);
+    SetParamText(row, "kept");
+    model.SetCell(row, text);
+
+    EXPECT_EQ(model.RefusedRow(), row) << "row " << row << " '" << text << "'";
+    const ParamActionResult result = model.Update();
+    EXPECT_FALSE(result.ok) << "row " << row << " '" << text << "'";
+    EXPECT_EQ(result.refusedRow, row) << text;
+    EXPECT_NE(result.failure.find(std::string(ParamRowInfoFor(row).key)), std::string::npos)
+        << result.failure;
+    EXPECT_EQ(drive.FrameCount(), 0u) << "row " << row << " '" << text << "'";
+    EXPECT_EQ(link.Link().DriveAddress(), 7);
+    EXPECT_EQ(ParamText(row), "kept");
+    SetParamText(row, "");
+  }
+}
+
 TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
@@ -123,14 +169,16 @@ TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
                                                                         : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model;
-  FillCells(model, "5");
+  ParamTableModel model(link.Link());
+  FillValidCells(model);
+  model.SetCell(ParamRow::DriveAddress, "1");
 
   const ParamActionResult result = model.Update();
   EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.refusedRow);
   const auto writes = WritesSent(drive);
   ASSERT_EQ(writes.size(), 7u);  // four list registers, then 313 three times
-  EXPECT_EQ(writes.back(), (std::pair<int, int>{313, 5}));
+  EXPECT_EQ(writes.back(), (std::pair<int, int>{313, 7}));
   EXPECT_EQ(drive.Get(314), 0);
 }
 
@@ -139,14 +187,14 @@ TEST(ParamTable, ConnectFindsTheCheckModeReadsAndStartsTimersThenDisconnects) {
   drive.Set(315, 2);
   drive.Set(12, 4);
   HostLink unused("/nonexistent");  // library ready, state reset, no port open
-  ParamTableModel model;
+  ParamTableModel model(unused.Link());
   model.SetCell(1, drive.Path());
   model.SetCell(2, "115200");
 
   ParamActionResult result = model.PressConnect();
   EXPECT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(CheckMode.load(), 1);
-  EXPECT_TRUE(LinkConnected.load());
+  EXPECT_EQ(unused.Link().CheckMode(), 1);
+  EXPECT_TRUE(unused.Link().Connected());
   EXPECT_EQ(model.ConnectCaption(), "断开");
   EXPECT_EQ(result.mainTimers, TimerAction::Start);
   ASSERT_GE(result.status.size(), 3u);
@@ -160,7 +208,7 @@ TEST(ParamTable, ConnectFindsTheCheckModeReadsAndStartsTimersThenDisconnects) {
   EXPECT_EQ(model.ConnectCaption(), "连接");
   EXPECT_EQ(result.status, (std::vector<StatusText>{{1, "断开", kRed}}));
   EXPECT_EQ(result.mainTimers, TimerAction::Stop);
-  EXPECT_FALSE(LinkConnected.load());
+  EXPECT_FALSE(unused.Link().Connected());
   EXPECT_EQ(IsOpenCom(), 0);
 }
 
@@ -176,7 +224,7 @@ TEST(ParamTable, ConnectFailuresSayWhy) {
                         {silent.Path(), "与驱动器通讯失败"}};
   for (const Case& c : cases) {
     HostLink unused("/nonexistent");
-    ParamTableModel model;
+    ParamTableModel model(unused.Link());
     model.SetCell(1, c.port);
     model.SetCell(2, "115200");
     const ParamActionResult result = model.PressConnect();
@@ -189,20 +237,85 @@ TEST(ParamTable, ConnectFailuresSayWhy) {
   }
 }
 
+TEST(ParamTable, AnEmptyBaudCellConnectsAt115200) {
+  FakeDrive drive;
+  HostLink unused("/nonexistent");
+  ParamTableModel model(unused.Link());
+  model.SetCell(ParamRow::Port, drive.Path());
+  model.SetCell(ParamRow::BaudRate, " ");
+
+  const ParamActionResult result = model.PressConnect();
+  EXPECT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(model.ConnectCaption(), "断开");
+  EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
+  EXPECT_NE(std::find(result.changedRows.begin(), result.changedRows.end(), ParamRow::BaudRate),
+            result.changedRows.end());
+  model.PressConnect();
+}
+
+// The written text stays; the result says why the port would not open where the system tells.
+TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
+  FakeDrive drive;
+  auto connect = [&](const std::string& port) {
+    HostLink unused("/nonexistent");
+    ParamTableModel model(unused.Link());
+    model.SetCell(ParamRow::Port, port);
+    model.SetCell(ParamRow::BaudRate, "115200");
+    const ParamActionResult result = model.PressConnect();
+    EXPECT_FALSE(result.ok) << port;
+    EXPECT_EQ(result.status, (std::vector<StatusText>{{5, "打开串口失败，请检查配置或接线", kLightGrey},
+                                                      {1, "断开", kRed}}));
+    EXPECT_EQ(IsOpenCom(), 0);
+    return result.openProblem;
+  };
+
+  // Another program holds the port, as the console itself holds it: locked for its own use.
+  const int holder = ::open(drive.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(connect(drive.Path()), PortOpenProblem::Busy);
+  ::close(holder);
+
+  // A device the user may not open.
+  struct stat before {};
+  ASSERT_EQ(::stat(drive.Path().c_str(), &before), 0);
+  ASSERT_EQ(::chmod(drive.Path().c_str(), 0), 0);
+  PortOpenProblem refused = PortOpenProblem::Other;
+  bool ordinary = false;
+  std::thread user([&] {
+    ordinary = test::OpenFilesAsOrdinaryUser();
+    if (ordinary) refused = connect(drive.Path());
+    test::OpenFilesAsBefore();
+  });
+  user.join();
+  ::chmod(drive.Path().c_str(), before.st_mode & 07777);
+  ASSERT_TRUE(ordinary) << "the test could not give up root's right to open any file";
+  EXPECT_EQ(refused, PortOpenProblem::PermissionDenied);
+
+  EXPECT_EQ(connect("/nonexistent/tty"), PortOpenProblem::Other);
+  // Free again: the connect goes through.
+  HostLink unused("/nonexistent");
+  ParamTableModel model(unused.Link());
+  model.SetCell(ParamRow::Port, drive.Path());
+  model.SetCell(ParamRow::BaudRate, "115200");
+  EXPECT_TRUE(model.PressConnect().ok);
+  model.PressConnect();
+}
+
 TEST(ParamTable, EnableShowsTheNewStateWhateverTheCommandAnswers) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
     return request.code == Code::MotorEnable ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   ASSERT_EQ(model.EnableCaption(), "电机使能");
 
   ParamActionResult result = model.PressEnable();
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(model.EnableCaption(), "电机释放");
   EXPECT_EQ(result.status, (std::vector<StatusText>{{3, "使能", kGreen}}));
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(link.Link().MotorEnabled());
 
   result = model.PressEnable();
   EXPECT_TRUE(result.ok);
@@ -215,7 +328,7 @@ TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   const ParamActionResult result = model.PressEnable();
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.status.empty());
@@ -226,7 +339,7 @@ TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
 TEST(ParamTable, ClearFaultAndSaveToFlash) {
   FakeDrive drive;
   HostLink link(drive.Path());
-  ParamTableModel model;
+  ParamTableModel model(link.Link());
   ParamActionResult result = model.ClearFault();
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(drive.Get(52), 1);

@@ -4,7 +4,7 @@
 #include <drivesim.h>
 
 #include "host_link.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "param_table.h"
 
 namespace qlx {
@@ -18,14 +18,14 @@ TEST(SimParamTable, ConnectToAnXorDriveThenUpdateAndReadBack) {
   sim::DriveSim bus(options);
   bus.Start();
   test::HostLink unused("/nonexistent");  // library ready, no port open
-  DriveAddress = 2;
+  unused.Link().SetDriveAddress(2);
 
-  ParamTableModel model;
+  ParamTableModel model(unused.Link());
   model.SetCell(ParamRow::Port, bus.SlavePath());
   model.SetCell(ParamRow::BaudRate, "115200");
   ParamActionResult result = model.PressConnect();
   ASSERT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(CheckMode.load(), 1);
+  EXPECT_EQ(unused.Link().CheckMode(), 1);
 
   const std::pair<int, const char*> cells[] = {
       {ParamRow::BaudRate, "57600"},         {ParamRow::OperationMode, "脉冲方向模式"},

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "decimal_text.h"
-#include "drive_commands.h"
 #include "port_name.h"
+#include "drive_link.h"
 #include "words.h"
 
 namespace qlx {
@@ -68,6 +68,41 @@ TEST(PortName, OnlyComFollowedByDigitsIsAnAlias) {
   EXPECT_EQ(ComPortNumber("COM3x"), std::nullopt);
   EXPECT_EQ(ComPortNumber("/dev/ttyUSB0"), std::nullopt);
   EXPECT_FALSE(OpenDrivePort("", 115200));
+}
+
+TEST(PortName, TcpTextsNameAHostAndANumericPort) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<std::string, int>> address;
+  };
+  const Case cases[] = {
+      {"tcp://127.0.0.1:2000", std::pair<std::string, int>{"127.0.0.1", 2000}},
+      {"tcp://serial-server.local:4001", std::pair<std::string, int>{"serial-server.local", 4001}},
+      {"tcp://[::1]:65535", std::pair<std::string, int>{"::1", 65535}},
+      {"tcp://[fe80::1%eth0]:1", std::pair<std::string, int>{"fe80::1%eth0", 1}},
+      {"tcp://host", std::nullopt},            // no port
+      {"tcp://host:", std::nullopt},
+      {"tcp://host:0", std::nullopt},
+      {"tcp://host:65536", std::nullopt},
+      {"tcp://host:20x", std::nullopt},        // numeric ports only, no service names
+      {"tcp://host:telnet", std::nullopt},
+      {"tcp://:2000", std::nullopt},
+      {"tcp://::1:2000", std::nullopt},        // an IPv6 address needs its brackets
+      {"tcp://[::1]2000", std::nullopt},
+      {"tcp://a b:2000", std::nullopt},
+      {"tcp://host/x:2000", std::nullopt},
+      {"TCP://host:2000", std::nullopt},
+      {"/dev/ttyUSB0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto address = TcpPort(c.text);
+    ASSERT_EQ(address.has_value(), c.address.has_value()) << c.text;
+    if (!address) continue;
+    EXPECT_EQ(address->host, c.address->first) << c.text;
+    EXPECT_EQ(address->port, c.address->second) << c.text;
+  }
+  EXPECT_TRUE(IsTcpPortText("tcp://host"));
+  EXPECT_FALSE(OpenDrivePort("tcp://host", 115200));
 }
 
 }  // namespace

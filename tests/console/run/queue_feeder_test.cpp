@@ -7,7 +7,7 @@
 #include "drive_codes.h"
 #include "fake_drive.h"
 #include "host_link.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "queue_feeder.h"
 
 namespace qlx {
@@ -51,7 +51,7 @@ TEST_P(FeedStepTest, ShowsTheQueueAndSendsWhenThereIsRoom) {
   FeederState state;
   state.streaming = c.streaming;
 
-  const FeedStepResult result = FeedStep(1, positions, speeds, state);
+  const FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
   EXPECT_EQ(result.statusText, c.statusText);
   EXPECT_EQ(result.pointsWaiting, c.waiting);
   EXPECT_EQ(result.pointSent, c.sends);
@@ -85,7 +85,7 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{1, 2, 3}, speeds{4, 5, 6};
   FeederState state{true, 0, 0, 0};
-  for (int step = 0; step < 5; ++step) ASSERT_TRUE(FeedStep(1, positions, speeds, state).pointSent);
+  for (int step = 0; step < 5; ++step) ASSERT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   std::vector<int> sent;
   for (const auto& r : PointRequests(drive)) sent.push_back(r.word1);
   EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 1, 2}));
@@ -93,7 +93,7 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
   // A shorter list loaded meanwhile: the stored index is past its end and wraps.
   const std::vector<std::int32_t> shorter{9}, shorterSpeeds{9};
   state.nextIndex = 2;
-  const auto result = FeedStep(1, shorter, shorterSpeeds, state);
+  const auto result = FeedStep(link.Link(), 1, shorter, shorterSpeeds, state);
   EXPECT_EQ(result.sentPosition, 9);
   EXPECT_EQ(state.nextIndex, 1);
 }
@@ -101,7 +101,7 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
 TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
   FakeDrive drive;
   drive.Set(312, 3);
-  std::atomic<bool> answer = false;
+  std::atomic<bool> answer{false};
   drive.SetHook([&answer](const kolvane::FrameFields& request, std::size_t) {
     return request.code == Code::QueuePoint && !answer ? Reply::Silent() : Reply::Default();
   });
@@ -109,13 +109,13 @@ TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
   const std::vector<std::int32_t> positions{70000, 5}, speeds{-1, 6};
   FeederState state{true, 0, 0, 0};
 
-  FeedStepResult result = FeedStep(1, positions, speeds, state);
+  FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
   EXPECT_FALSE(result.pointSent);
   EXPECT_FALSE(result.redraw);
   EXPECT_EQ(result.sentPosition, 70000);
   EXPECT_EQ(state.nextIndex, 0);
   answer = true;
-  result = FeedStep(1, positions, speeds, state);
+  result = FeedStep(link.Link(), 1, positions, speeds, state);
   EXPECT_TRUE(result.pointSent);
   const auto points = PointRequests(drive);
   ASSERT_EQ(points.size(), 4u);  // three unanswered attempts, then the retry
@@ -129,45 +129,50 @@ TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   FakeDrive drive;
   drive.Set(312, 3);
   HostLink link(drive.Path());
-  QueueWriteMode = 2;
+  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{-2}, speeds{5};
   FeederState state{true, 0, 0, 0};
-  EXPECT_TRUE(FeedStep(1, positions, speeds, state).pointSent);
+  EXPECT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   const auto points = PointRequests(drive);
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(test::Describe(points[0]), "7C:65535/65534");
   EXPECT_EQ(test::Describe(points[1]), "7D:5/0");
 }
 
-TEST(FeedStep, SecondWriteModeCountsOnlyTheSpeedAnswer) {
+// The speed goes out only once the drive confirmed the position: a 0x7D alone would queue the
+// point with whatever position the drive held before.
+TEST(FeedStep, SecondWriteModeSendsTheSpeedOnlyAfterItsPosition) {
   FakeDrive drive;
   drive.Set(312, 3);
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
     return request.code == Code::QueuePointPosition ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  QueueWriteMode = 2;
+  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{1}, speeds{2};
   FeederState state{true, 0, 0, 0};
-  EXPECT_TRUE(FeedStep(1, positions, speeds, state).pointSent);
+  EXPECT_FALSE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
+  for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, Code::QueuePointPosition);
+  EXPECT_EQ(state.nextIndex, 0);
 }
 
 // With no answers at all the reads keep the words they sent (312; 310 and 311), so the step
-// sees an unknown state and one waiting point, and tries to send.
+// sees an unknown state and one waiting point. It sends nothing: without a tail it could not
+// tell whether a point whose answer is lost arrived.
 TEST(FeedStep, SilentDriveLeavesTheSentWords) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{1}, speeds{2};
   FeederState state{true, 0, 0, 0};
-  const FeedStepResult result = FeedStep(1, positions, speeds, state);
+  const FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
   EXPECT_EQ(result.queueState, 312);
   EXPECT_EQ(result.statusText, std::nullopt);
   EXPECT_EQ(result.pointsWaiting, 1);
   EXPECT_EQ(state.head, 310);
   EXPECT_EQ(state.tail, 311);
   EXPECT_FALSE(result.pointSent);
-  EXPECT_EQ(PointRequests(drive).size(), 3u);
+  EXPECT_TRUE(PointRequests(drive).empty());
 }
 
 TEST(FeedStep, NoPointsSendsNothing) {
@@ -175,20 +180,11 @@ TEST(FeedStep, NoPointsSendsNothing) {
   drive.Set(312, 3);
   HostLink link(drive.Path());
   FeederState state{true, 0, 0, 0};
-  const FeedStepResult result = FeedStep(1, {}, {}, state);
+  const FeedStepResult result = FeedStep(link.Link(), 1, {}, {}, state);
   EXPECT_FALSE(result.redraw);
   EXPECT_TRUE(PointRequests(drive).empty());
 }
 
-TEST(FeedStep, StreamingToggleKeepsTheIndex) {
-  FeederState state;
-  state.nextIndex = 17;
-  EXPECT_EQ(ToggleStreaming("实时数据发送", state), "实时数据停止");
-  EXPECT_TRUE(state.streaming);
-  EXPECT_EQ(ToggleStreaming("实时数据停止", state), "实时数据发送");
-  EXPECT_FALSE(state.streaming);
-  EXPECT_EQ(state.nextIndex, 17);
-}
 
 }  // namespace
 }  // namespace qlx

@@ -5,7 +5,7 @@
 #include "drive_codes.h"
 #include "fake_drive.h"
 #include "host_link.h"
-#include "link_state.h"
+#include "drive_link.h"
 #include "monitor_values.h"
 #include "run_state.h"
 
@@ -19,34 +19,34 @@ using test::Reply;
 TEST(RunState, WritesRegister316ToDriveAddress) {
   FakeDrive drive(0, 4);
   HostLink link(drive.Path());
-  DriveAddress = 4;
+  link.Link().SetDriveAddress(4);
   const std::pair<RunState, int> cases[] = {{RunState::Run, 1}, {RunState::Pause, 2}, {RunState::Stop, 0}};
   for (auto [state, value] : cases) {
-    EXPECT_TRUE(WriteRunState(state));
+    EXPECT_TRUE(WriteRunState(link.Link(), state));
     EXPECT_EQ(drive.Get(316), value);
   }
 }
 
 TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
   FakeDrive drive;
-  std::atomic<bool> silent = true;
+  std::atomic<bool> silent{true};
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  EXPECT_FALSE(EmergencyStop());
+  EXPECT_FALSE(EmergencyStop(link.Link()));
   for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
   EXPECT_EQ(drive.FrameCount(), 3u);
 
   silent = false;
   drive.ClearFrames();
-  EXPECT_TRUE(EmergencyStop());
+  EXPECT_TRUE(EmergencyStop(link.Link()));
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(test::Describe(requests[1]), "3B:0/0");
 
   drive.ClearFrames();
-  EXPECT_TRUE(EmergencyStopAll());
+  EXPECT_TRUE(EmergencyStopAll(link.Link()));
   ASSERT_EQ(drive.FrameCount(), 1u);
   EXPECT_EQ(drive.Requests()[0].address, 255);
 }
@@ -59,7 +59,7 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   drive.Set(173, 2);
   drive.Set(310, 5);
   drive.Set(311, 9);
-  std::atomic<bool> actualSpeedSilent = false;
+  std::atomic<bool> actualSpeedSilent{false};
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
     if (request.code == Code::ReadSetSpeed) return Reply::Words(0, 12345);
     if (request.code == Code::ReadActualSpeed) {
@@ -69,7 +69,7 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   });
   HostLink link(drive.Path());
 
-  MonitorValues values = ReadMonitorValues(1);
+  MonitorValues values = ReadMonitorValues(link.Link(), 1);
   ASSERT_TRUE(values.Complete());
   EXPECT_EQ(values.setPosition, -2);
   EXPECT_EQ(values.actualPosition, 65538);
@@ -81,7 +81,7 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   EXPECT_EQ(ChannelValue(values, 4), std::nullopt);
 
   actualSpeedSilent = true;
-  values = ReadMonitorValues(1);
+  values = ReadMonitorValues(link.Link(), 1);
   EXPECT_TRUE(values.setSpeed);
   EXPECT_FALSE(values.actualSpeed);
   EXPECT_FALSE(values.queueHead);

@@ -75,24 +75,28 @@ TEST(StartOptionsTest, QtOptionsAreToldApartFromQlxOnes) {
   }
 }
 
+// `qlx --port PATH --connect` on a first run, where the baud cell is empty, connects at 115200.
 TEST(StartOptionsTest, PresetPortConnectsAtStart) {
-  ConsoleEnvironment environment;
-  sim::DriveSim bus(FastBus());
-  bus.Start();
-  {
-    CQLXDlg window;
-    window.presetPort(QString::fromStdString(bus.SlavePath()), "115200");
-    window.setConnectAtStart(true);
-    window.show();
-    ASSERT_TRUE(WaitFor([&] { return window.paramWindow() != nullptr; }));
-    EXPECT_EQ(window.paramWindow()->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
-    EXPECT_EQ(window.paramWindow()->cellText(ParamRow::BaudRate), "115200");
-    EXPECT_EQ(window.paramWindow()->connectButton()->text(), "断开");
-    EXPECT_TRUE(window.timer(1)->isActive());
+  for (const QString baud : {QStringLiteral("115200"), QString()}) {
+    ConsoleEnvironment environment;
+    sim::DriveSim bus(FastBus());
+    bus.Start();
+    {
+      CQLXDlg window;
+      window.presetPort(QString::fromStdString(bus.SlavePath()), baud);
+      window.setConnectAtStart(true);
+      window.show();
+      ASSERT_TRUE(WaitFor([&] { return window.paramWindow() != nullptr; }));
+      EXPECT_EQ(window.paramWindow()->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
+      EXPECT_TRUE(WaitFor([&] { return window.paramWindow()->connectButton()->text() == "断开"; }))
+          << "baud '" << baud.toStdString() << "'";
+      EXPECT_EQ(window.paramWindow()->cellText(ParamRow::BaudRate), "115200");
+      EXPECT_TRUE(window.timer(1)->isActive());
+    }
+    CloseCom();
+    bus.Stop();
+    ResetConsoleState();
   }
-  CloseCom();
-  bus.Stop();
-  ResetConsoleState();
 }
 
 TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {

@@ -8,8 +8,9 @@
 #include <QTimer>
 #include <QTest>
 
+#include "flash_download_job.h"
 #include "flash_image.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "qlx_status_bar.h"
 #include "speed_position_file.h"
@@ -36,7 +37,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   window.flashButton()->click();
   EXPECT_TRUE(window.partsBar()->progress()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
-  EXPECT_TRUE(LongExchangeRunning.load());
+  EXPECT_TRUE(window.linkThread().pending(QStringLiteral("flash")));
   window.flashButton()->click();  // a second press while one runs does nothing
 
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
@@ -65,12 +66,18 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   window.stopMainTimers();
 
   QSignalSpy finished(&window, &CQLXDlg::flashDownloadFinished);
+  auto* job = window.findChild<ui::FlashDownloadJob*>();
+  ASSERT_NE(job, nullptr);
+  QSignalSpy texts(job, &ui::FlashDownloadJob::statusChanged);
   window.flashButton()->click();
   ASSERT_TRUE(WaitFor([&] { return window.partsBar()->progress()->value() > 10; }, 20000));
   QTest::keyClick(window.loadButton(), Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
-  EXPECT_EQ(session.part(5), "下载已取消");
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(texts.last().at(1).toString(), "下载已取消");
+  // The stop follows the cancelled download and confirms itself last.
+  EXPECT_TRUE(WaitFor([&] { return session.part(5) == "急停已发送"; }));
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
 }
 

@@ -4,19 +4,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
 
 #include "about_dialog.h"
 #include "axes_windows.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "monitor_chart.h"
 #include "param_window.h"
@@ -146,8 +149,10 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   const auto good = environment.writeFile("good.txt", RampText(3));
   const auto bad = environment.writeFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
 
+  EXPECT_EQ(window.windowTitle(), "QLX");
   session.load(good);
   EXPECT_EQ(environment.filters.last(), "文本文件(*.txt)");
+  EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_EQ(session.part(5), "成功加载QLX文件");
   EXPECT_EQ(session.partColour(5), kGreen);
   EXPECT_TRUE(window.streamButton()->isEnabled());
@@ -159,6 +164,7 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   EXPECT_FALSE(window.streamButton()->isEnabled());
   EXPECT_FALSE(window.flashButton()->isEnabled());
   EXPECT_EQ(window.trajectory().positions.size(), 2u);  // the points read stay loaded
+  EXPECT_EQ(window.windowTitle(), "bad.txt - QLX");
 
   session.load(good);
   ASSERT_TRUE(window.flashButton()->isEnabled());
@@ -167,6 +173,7 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   EXPECT_FALSE(window.flashButton()->isEnabled());
   session.load(environment.folder() / "missing.txt");  // unreadable: nothing shown
   EXPECT_EQ(session.part(5), "成功加载QLX文件");
+  EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_FALSE(window.flashButton()->isEnabled());
 }
 
@@ -220,7 +227,7 @@ TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
   session.bus().WriteRegister(1, 40, 1);
   ASSERT_TRUE(WaitFor([&] { return session.partColour(3) == kGreen; }));
   EXPECT_EQ(session.part(3), "使能");
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(session.window().link().MotorEnabled());
   session.bus().WriteRegister(1, 40, 0);
   ASSERT_TRUE(WaitFor([&] { return session.part(3) == "释放"; }));
   EXPECT_EQ(session.partColour(3), kRed);
@@ -234,14 +241,30 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
   session.window().stopMainTimers();
-  for (auto [entry, value] : {std::pair{"Run", 1}, {"Pause", 2}, {"Stop", 0}}) {
-    ChooseFromNextPopup(entry);
+  const struct {
+    const char* entry;
+    int value;
+    const char* confirmation;
+  } choices[] = {{"Run", 1, "运行命令已确认"}, {"Pause", 2, "暂停命令已确认"}, {"Stop", 0, "停止命令已确认"}};
+  for (const auto& choice : choices) {
+    ChooseFromNextPopup(choice.entry);
     session.window().runStateButton()->click();
-    EXPECT_EQ(session.bus().ReadRegister(1, 316), value) << entry;
+    session.settle();
+    EXPECT_EQ(session.bus().ReadRegister(1, 316), choice.value) << choice.entry;
+    EXPECT_EQ(session.part(5), choice.confirmation);
+    EXPECT_EQ(session.partColour(5), kGrey);
   }
   ChooseFromNextPopup("");  // dismissed: nothing written
   session.window().runStateButton()->click();
+  session.settle();
   EXPECT_EQ(session.bus().ReadRegister(1, 316), 0);
+
+  // A drive that does not confirm is named as such.
+  session.bus().Stop();
+  ChooseFromNextPopup("Run");
+  session.window().runStateButton()->click();
+  EXPECT_TRUE(WaitFor([&] { return session.part(5) == "运行命令未得到驱动器确认"; }));
+  EXPECT_EQ(session.partColour(5), kRed);
 }
 
 TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
@@ -250,13 +273,20 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   session.window().stopMainTimers();
   QTest::keyClick(session.window().runStateButton(), Qt::Key_Return);
   QTest::keyClick(session.window().channel1Combo(), Qt::Key_Escape);
+  session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
+  EXPECT_EQ(session.part(5), "急停已发送");
   QTest::keyClick(session.params().grid(), Qt::Key_Escape);
+  session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
 
   session.params().connectButton()->click();  // port closed: the probe fails, nothing is sent
+  session.settle();
   QTest::keyClick(session.window().loadButton(), Qt::Key_Escape);
+  session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
+  EXPECT_EQ(session.part(5), "急停未得到驱动器应答");
+  EXPECT_EQ(session.partColour(5), kRed);
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
@@ -283,6 +313,141 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   QMetaObject::invokeMethod(window.axisNetworkWindow(), "mainTimersRestartRequested");
   EXPECT_TRUE(window.timer(1)->isActive());
   EXPECT_TRUE(window.timer(3)->isActive());
+}
+
+TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  ASSERT_TRUE(session.connect());
+  ui::ValueGrid* grid = window.valueGrid();
+  const auto position = ui::ValueCell::ActualPosition;
+  ASSERT_TRUE(WaitFor([&] {
+    return !grid->value(position).isEmpty() && session.partColour(1) == kGreen;
+  }));
+  EXPECT_FALSE(grid->stale());
+  EXPECT_TRUE(window.chart()->note().isEmpty());
+
+  MenuAction(window, "组网", "组网(多轴)")->trigger();
+  EXPECT_TRUE(window.monitoringPaused());
+  EXPECT_EQ(session.part(5), "监控已暂停（组网）");
+  EXPECT_EQ(session.part(1), "连接");
+  EXPECT_EQ(session.partColour(1), kGrey) << "the link state is no longer watched";
+  EXPECT_TRUE(grid->stale());
+  EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(), ui::kStaleValueColour);
+  EXPECT_TRUE(window.chart()->stale());
+  EXPECT_EQ(window.chart()->note(), "监控已暂停");
+
+  // The axis network window's close button hands the link back.
+  window.axisNetworkWindow()->close();
+  EXPECT_FALSE(window.monitoringPaused());
+  EXPECT_EQ(session.part(5), "监控已恢复");
+  EXPECT_FALSE(grid->stale());
+  EXPECT_FALSE(window.chart()->stale());
+  EXPECT_TRUE(window.chart()->note().isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return session.partColour(1) == kGreen; }));
+
+  // Closing the 3D window restarts nothing: the pause stays in view.
+  MenuAction(window, "组网", "3D轨迹")->trigger();
+  EXPECT_EQ(session.part(5), "监控已暂停（3D轨迹）");
+  window.path3dWindow()->close();
+  session.settle();
+  EXPECT_TRUE(window.monitoringPaused());
+  EXPECT_TRUE(grid->stale());
+  EXPECT_EQ(window.chart()->note(), "监控已暂停");
+
+  // A disconnect ends the pause: the values stay grey, the link part says why.
+  window.startMainTimers();
+  session.params().connectButton()->click();
+  session.settle();
+  EXPECT_FALSE(window.monitoringPaused());
+  EXPECT_TRUE(grid->stale());
+  EXPECT_TRUE(window.chart()->note().isEmpty());
+  EXPECT_EQ(session.part(1), "断开");
+}
+
+// Frames on the screen: a window's frame must lie inside the area windows may take, and the
+// windows that open together must leave one another's controls in view.
+TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
+  ConsoleSession session(environment);  // 120 pixels from the left: too little for the panel
+  CQLXDlg& window = session.window();
+  const QRect area = window.screen()->availableGeometry();
+  QWidget* panel = window.controlPanel();
+  QWidget* params = window.paramWindow();
+  ASSERT_TRUE(panel->isVisible());
+  const std::pair<const char*, QWidget*> together[] = {
+      {"main", &window}, {"control panel", panel}, {"parameters", params}};
+  for (const auto& [name, shown] : together) {
+    EXPECT_TRUE(area.contains(shown->frameGeometry())) << name;
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = i + 1; j < 3; ++j) {
+      EXPECT_FALSE(together[i].second->frameGeometry().intersects(together[j].second->frameGeometry()))
+          << together[i].first << " and " << together[j].first;
+    }
+  }
+  // The written arrangement: the panel 15 pixels left of the main window, the parameters 10
+  // pixels right of it, both from above its top to its bottom.
+  EXPECT_EQ(panel->geometry().right() + 1 + 15, window.geometry().left());
+  EXPECT_EQ(params->geometry().left(), window.geometry().right() + 1 + 10);
+  EXPECT_EQ(panel->geometry().bottom(), window.geometry().bottom());
+
+  // The windows opened later take their written place over the main window (its monitoring
+  // paused meanwhile), on the screen and clear of the parameter window.
+  const std::pair<const char*, std::function<QWidget*()>> later[] = {
+      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.axisNetworkWindow()); }},
+      {"2D轨迹", [&] { return static_cast<QWidget*>(window.path2dWindow()); }},
+      {"3D轨迹", [&] { return static_cast<QWidget*>(window.path3dWindow()); }}};
+  for (const auto& [entry, secondary] : later) {
+    MenuAction(window, "组网", entry)->trigger();
+    ASSERT_NE(secondary(), nullptr) << entry;
+    EXPECT_TRUE(area.contains(secondary()->frameGeometry())) << entry;
+    EXPECT_FALSE(secondary()->frameGeometry().intersects(params->frameGeometry())) << entry;
+    EXPECT_GE(secondary()->width(), secondary()->minimumSizeHint().width()) << entry;
+  }
+
+  // Every axis row of the axis network grid in view, a line of text tall.
+  QTableWidget* axes = window.axisNetworkWindow()->Grid();
+  for (int row = 1; row <= 10; ++row) {
+    EXPECT_LE(axes->rowViewportPosition(row) + axes->rowHeight(row), axes->viewport()->height())
+        << "axis " << row;
+    EXPECT_GE(axes->rowHeight(row), axes->fontMetrics().height()) << "axis " << row;
+  }
+}
+
+// At its least size each window keeps every row of its grid in view, and the grid off its chart.
+TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  MenuAction(window, "组网", "组网(多轴)")->trigger();
+  CRegisterdLg* network = window.axisNetworkWindow();
+  ASSERT_NE(network, nullptr);
+  const struct {
+    const char* name;
+    QWidget* window;
+    QTableWidget* grid;
+    QWidget* chart;
+  } windows[] = {
+      {"main", &window, window.valueGrid(), window.chart()},
+      {"parameters", session.params().window(), session.params().grid(), nullptr},
+      {"axis network", network, network->Grid(), network->findChild<QChartView*>()},
+  };
+  for (const auto& w : windows) {
+    const QSize least = w.window->minimumSize().expandedTo(w.window->minimumSizeHint());
+    w.window->resize(least);
+    ASSERT_TRUE(WaitFor([&] { return w.window->size() == least; })) << w.name;
+    QCoreApplication::processEvents();
+    for (int row = 0; row < w.grid->rowCount(); ++row) {
+      EXPECT_LE(w.grid->rowViewportPosition(row) + w.grid->rowHeight(row),
+                w.grid->viewport()->height())
+          << w.name << " row " << row;
+      EXPECT_GE(w.grid->rowHeight(row), w.grid->fontMetrics().height()) << w.name << " row " << row;
+    }
+    if (!w.chart) continue;
+    const QRect grid(w.grid->mapTo(w.window, QPoint(0, 0)), w.grid->size());
+    const QRect chart(w.chart->mapTo(w.window, QPoint(0, 0)), w.chart->size());
+    EXPECT_FALSE(grid.intersects(chart)) << w.name;
+    EXPECT_GE(w.chart->height(), 150) << w.name;
+  }
 }
 
 TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {

@@ -2,20 +2,32 @@
 // save, and the grid's make-up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include <QComboBox>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "combo_delegate.h"
-#include "link_state.h"
+#include "file_access.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "param_grid.h"
 #include "param_rows.h"
+#include "param_texts.h"
 #include "param_window.h"
 #include "window_fixture.h"
 
@@ -44,15 +56,17 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.part(4), "内置正弦曲线");
   EXPECT_EQ(session.params().cellText(ParamRow::RunMode), "内置正弦曲线");
   EXPECT_EQ(session.params().cellText(ParamRow::QlxPeriod), "7");
-  EXPECT_TRUE(LinkConnected.load());
+  EXPECT_TRUE(session.window().link().Connected());
   for (int id : {1, 2, 3}) EXPECT_TRUE(session.window().timer(id)->isActive()) << "timer " << id;
   EXPECT_EQ(session.window().timer(3)->interval(), 5);
 
   session.params().connectButton()->click();
+
+  session.settle();
   EXPECT_EQ(session.params().connectButton()->text(), "连接");
   EXPECT_EQ(session.part(1), "断开");
   EXPECT_EQ(session.partColour(1), kRed);
-  EXPECT_FALSE(LinkConnected.load());
+  EXPECT_FALSE(session.window().link().Connected());
   for (int id : {1, 2, 3}) EXPECT_FALSE(session.window().timer(id)->isActive()) << "timer " << id;
 }
 
@@ -69,6 +83,7 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
 
   session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
   session.params().connectButton()->click();
+  session.settle();
   EXPECT_EQ(session.params().connectButton()->text(), "连接");
   EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
   EXPECT_EQ(session.partColour(5), kGrey);
@@ -85,6 +100,7 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
   session.params().setCellText(ParamRow::Port, "COM12");
   session.params().setCellText(ParamRow::BaudRate, "115200");
   session.params().connectButton()->click();
+  session.settle();
   EXPECT_EQ(session.params().connectButton()->text(), "断开");
   EXPECT_EQ(session.part(5), "连接到驱动器");
 
@@ -99,6 +115,7 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
       {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6}, {321, 8}};
   for (auto [reg, value] : registers) session.bus().WriteRegister(1, reg, value);
   session.params().readOnceButton()->click();
+  session.settle();
 
   const std::pair<int, const char*> rows[] = {
       {ParamRow::BaudRate, "38400"},    {ParamRow::OperationMode, "脉冲方向模式"},
@@ -126,8 +143,9 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
       {ParamRow::DriveAddress, "2"},         {ParamRow::Filter, "1"}};
   for (auto [row, text] : rows) params.setCellText(row, text);
   params.updateButton()->click();
+  session.settle();
 
-  EXPECT_EQ(DriveAddress.load(), 2);
+  EXPECT_EQ(session.window().link().DriveAddress(), 2);
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 3},  {36, 2},      {37, 1},      {87, 1},     {313, 5}, {314, 16}, {315, 0},
       {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
@@ -144,28 +162,189 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   ASSERT_EQ(params.enableButton()->text(), "电机使能");
 
   params.enableButton()->click();
+
+  session.settle();
   EXPECT_EQ(params.enableButton()->text(), "电机释放");
   EXPECT_EQ(session.part(3), "使能");
   EXPECT_EQ(session.partColour(3), kGreen);
   EXPECT_NE(session.bus().ReadRegister(1, 40), 0);
-  EXPECT_TRUE(MotorEnabled.load());
+  EXPECT_TRUE(session.window().link().MotorEnabled());
 
   params.enableButton()->click();
+
+  session.settle();
   EXPECT_EQ(params.enableButton()->text(), "电机使能");
   EXPECT_EQ(session.part(3), "释放");
   EXPECT_EQ(session.partColour(3), kRed);
   EXPECT_EQ(session.bus().ReadRegister(1, 40), 0);
 
   params.clearFaultButton()->click();
+
+  session.settle();
   EXPECT_EQ(session.part(5), "清除故障");
   EXPECT_EQ(session.bus().Counters(1).faultClears, 1u);
 
   QSignalSpy saved(&params, &CParamDlg::saveToFlashFinished);
   params.saveToFlashButton()->click();
+  session.settle();
   ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
   EXPECT_EQ(session.bus().Counters(1).saves, 1u);
-  EXPECT_FALSE(LongExchangeRunning.load());
+}
+
+// Frames the drive received, as its frame log shows them.
+std::size_t FramesReceived(const std::filesystem::path& log) {
+  std::ifstream in(log);
+  std::size_t frames = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" RX ") != std::string::npos) ++frames;
+  }
+  return frames;
+}
+
+TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
+  sim::BusOptions options = FastBus();
+  const std::filesystem::path log = environment.folder() / "frames.log";
+  options.logPath = log.string();
+  ConsoleSession session(environment, options);
+  ASSERT_TRUE(session.connect());
+  session.window().stopMainTimers();  // only the update could reach the line now
+  session.settle();
+  CParamDlg& params = session.params();
+  const std::uint16_t period = session.bus().ReadRegister(1, 313);
+  // The log takes its place when the bus stops; while it runs, its lines grow beside it.
+  const std::filesystem::path beingWritten = session.bus().FrameLogBeingWritten();
+  ASSERT_GT(FramesReceived(beingWritten), 0u) << "the connect's frames are in the log";
+
+  const struct {
+    int row;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {ParamRow::QlxPeriod, "abc",
+       "参数“QLX周期(ms)”不接受“abc”：请输入0到65535之间的整数。未写入任何参数。"},
+      {ParamRow::QlxPeriod, "12ms",
+       "参数“QLX周期(ms)”不接受“12ms”：请输入0到65535之间的整数。未写入任何参数。"},
+      {ParamRow::AlarmLimit, "70000",
+       "参数“QLX队列数据报警限值”不接受“70000”：请输入0到65535之间的整数。未写入任何参数。"},
+      {ParamRow::BaudRate, "",
+       "参数“波特率”不接受“”：请从列表中选择（9600、19200、38400、57600、115200）。未写入任何参数。"},
+      // A typed address is one station or the broadcast 255, never what its low byte gives.
+      {ParamRow::DriveAddress, "0",
+       "参数“驱动器地址”不接受“0”：请输入1到255之间的整数。未写入任何参数。"},
+      {ParamRow::DriveAddress, "256",
+       "参数“驱动器地址”不接受“256”：请输入1到255之间的整数。未写入任何参数。"},
+      {ParamRow::DriveAddress, "99999999999999999999",
+       "参数“驱动器地址”不接受“99999999999999999999”：请输入1到255之间的整数。未写入任何参数。"},
+  };
+  for (const auto& c : cases) {
+    const QString kept = params.cellText(c.row);
+    const std::size_t before = FramesReceived(beingWritten);
+    params.setCellText(c.row, QString::fromUtf8(c.text));
+    params.updateButton()->click();
+    session.settle();
+    ASSERT_FALSE(environment.messages.isEmpty());
+    EXPECT_EQ(environment.messages.last(), QString::fromUtf8(c.message));
+    EXPECT_EQ(params.grid()->currentRow(), c.row) << c.text;
+    EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
+    EXPECT_EQ(session.window().link().DriveAddress(), 1) << c.text;
+    params.setCellText(c.row, kept);
+  }
+  EXPECT_EQ(session.bus().ReadRegister(1, 313), period);
+
+  // A number in range goes through.
+  const qsizetype messages = environment.messages.size();
+  params.setCellText(ParamRow::QlxPeriod, " 9 ");
+  params.updateButton()->click();
+  session.settle();
+  EXPECT_EQ(session.bus().ReadRegister(1, 313), 9);
+  EXPECT_EQ(environment.messages.size(), messages);
+}
+
+TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
+  ConsoleSession session(environment);
+  CParamDlg& params = session.params();
+  QTableWidget* grid = params.grid();
+  // An editor in a window that is not active commits and closes on its own: edit in the
+  // active window, whose editor keeps the focus until Enter.
+  ASSERT_TRUE(WaitFor([&] {
+    params.activateWindow();
+    QCoreApplication::processEvents();
+    return params.isActiveWindow();
+  }));
+  grid->editItem(grid->item(ParamRow::QlxPeriod, 1));
+  QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == editor; }));
+  editor->setText(QStringLiteral("25"));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(editor.isNull());
+  ASSERT_TRUE(params.cellText(ParamRow::QlxPeriod).isEmpty());
+
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The delegate commits on the next pass of the event loop.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "25");
+  EXPECT_TRUE(WaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
+}
+
+TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
+  ConsoleSession session(environment);  // a first run: every cell but the address is empty
+  CParamDlg& params = session.params();
+  ASSERT_TRUE(params.cellText(ParamRow::BaudRate).isEmpty());
+  params.setCellText(ParamRow::Port, QString::fromStdString(session.bus().SlavePath()));
+  params.connectButton()->click();
+  session.settle();
+  EXPECT_EQ(params.connectButton()->text(), "断开");
+  EXPECT_EQ(session.part(5), "连接到驱动器");
+  EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
+}
+
+// Beside the written text, which asks to check the settings or the wiring, the window names the
+// two causes a person can act on.
+TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
+  ConsoleSession session(environment);
+  const std::string path = session.bus().SlavePath();
+  const QString port = QString::fromStdString(path);
+  const QString written = QStringLiteral("打开串口失败，请检查配置或接线");
+
+  // Another program holds the port for itself, as the console does.
+  const int holder = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(session.connect());
+  ::close(holder);
+  EXPECT_EQ(session.part(5), written);
+  ASSERT_FALSE(environment.messages.isEmpty());
+  EXPECT_EQ(environment.messages.last(),
+            written + "\n串口" + port + "正被其他程序占用，请先关闭该程序。");
+
+  // A device the user may not open. The port is opened on the link thread, so that thread is the
+  // one that opens files as an ordinary user.
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  bool ordinary = false;
+  ui::LinkThread& link = session.window().linkThread();
+  link.post(nullptr, QString(), [&](DriveLink&) { ordinary = OpenFilesAsOrdinaryUser(); });
+  link.waitIdle();
+  EXPECT_TRUE(ordinary) << "the test could not give up root's right to open any file";
+  EXPECT_FALSE(session.connect());
+  link.post(nullptr, QString(), [](DriveLink&) { OpenFilesAsBefore(); });
+  link.waitIdle();
+  ::chmod(path.c_str(), before.st_mode & 07777);
+  EXPECT_EQ(session.part(5), written);
+  EXPECT_EQ(environment.messages.last(),
+            written + "\n没有使用串口" + port + "的权限：请将用户加入dialout组，然后重新登录。");
+
+  // Neither: only the written text.
+  const qsizetype messages = environment.messages.size();
+  session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
+  session.params().connectButton()->click();
+  session.settle();
+  EXPECT_EQ(session.part(5), written);
+  EXPECT_EQ(environment.messages.size(), messages);
+  EXPECT_TRUE(session.connect());
 }
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {

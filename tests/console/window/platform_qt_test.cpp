@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "config_location.h"
@@ -62,6 +64,21 @@ TEST(ConfigLocationTest, OverrideThenTheProgramFolder) {
   // The test program's folder is a writable build folder.
   EXPECT_EQ(platform::ConfigDirectory(),
             std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()));
+}
+
+// Settings go beside the program only in a folder of the user's own: never into a system
+// folder, even for root, and not into another user's folder.
+TEST(ConfigLocationTest, NotBesideAnInstalledProgram) {
+  QTemporaryDir own;
+  EXPECT_TRUE(platform::KeepsSettingsBesideProgram(own.path().toStdString()));
+  for (const char* system : {"/usr/bin", "/usr/local/bin", "/opt", "/no/such/folder"}) {
+    EXPECT_FALSE(platform::KeepsSettingsBesideProgram(system)) << system;
+  }
+  if (::geteuid() == 0) {
+    QTemporaryDir others;
+    ASSERT_EQ(::chown(QFile::encodeName(others.path()).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(platform::KeepsSettingsBesideProgram(others.path().toStdString()));
+  }
 }
 
 TEST(SerialPortsTest, ListIsOrderedByPath) {

@@ -1,8 +1,11 @@
 // Streaming from the main window moves the virtual drive along the loaded trajectory.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QPushButton>
 
+#include "link_thread.h"
 #include "main_window.h"
 #include "run_state.h"
 #include "value_grid.h"
@@ -23,12 +26,14 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   window.streamButton()->click();
   EXPECT_EQ(window.streamButton()->text(), "实时数据停止");
   window.writeRunState(RunState::Run);
+  session.settle();
   ASSERT_EQ(session.bus().ReadRegister(1, 316), 1);
 
   // More than one pass: the trajectory repeats while streaming stays on.
   ASSERT_TRUE(WaitFor([&] { return session.bus().Consumed(1).count >= kPoints + 10; }, 20000));
   window.streamButton()->click();
   EXPECT_EQ(window.streamButton()->text(), "实时数据发送");
+  session.settle();  // a tick under way when streaming stopped still ends
   const std::int32_t resumeAt = window.feeder().nextIndex;
 
   const sim::ConsumedSummary consumed = session.bus().Consumed(1);
@@ -44,6 +49,38 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   // Streaming off: the index stays where it was and nothing more is queued.
   WaitFor([&] { return false; }, 100);
   EXPECT_EQ(window.feeder().nextIndex, resumeAt);
+}
+
+// A drive that goes silent, then a port that disappears, while streaming: the window shows
+// "断开", the stream stops itself with a reason, and the event loop never stalls.
+TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
+  ConsoleEnvironment environment;
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  session.load(environment.writeFile("ramp.txt", RampText(40)));
+  ASSERT_TRUE(session.connect());
+  window.streamButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return session.bus().Counters(1).pointsQueued > 10; }));
+
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
+  probe.start(1);
+  session.bus().Stop();  // silent: the line stays, nobody answers
+  ASSERT_TRUE(WaitFor([&] { return session.part(1) == "断开"; }, 15000));
+  ticks = 0;
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
+
+  session.removeBus();  // the device is gone
+  ASSERT_TRUE(WaitFor([&] { return window.streamButton()->text() == "实时数据发送"; }, 10000));
+  // Silent in the middle of a burst, the link may already have stopped the stream because it
+  // could not tell whether the last point arrived; otherwise the lost port stopped it.
+  const QStringList reasons{"串口失效，已停止发送", "无法确认驱动器是否收到数据点，已停止发送"};
+  EXPECT_TRUE(reasons.contains(session.part(5))) << session.part(5).toStdString();
+  EXPECT_EQ(session.partColour(5), QColor(255, 0, 0));
+  EXPECT_EQ(session.part(1), "断开");
+  ticks = 0;
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
 }
 
 }  // namespace

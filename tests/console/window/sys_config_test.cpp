@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "atomic_file.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "param_texts.h"
 #include "param_window.h"
@@ -79,7 +79,7 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
     EXPECT_EQ(session.params().cellText(15), "队列空");
     EXPECT_EQ(session.params().cellText(16), "3");
     EXPECT_EQ(session.params().cellText(17), "");  // the filter is not kept
-    EXPECT_EQ(DriveAddress.load(), 3);
+    EXPECT_EQ(session.window().link().DriveAddress(), 3);
     EXPECT_EQ(session.window().channel1Combo()->currentIndex(), 3);
     EXPECT_EQ(session.window().channel2Combo()->currentIndex(), 2);
     session.window().channel1Combo()->setCurrentIndex(1);
@@ -114,6 +114,35 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
     EXPECT_EQ(session.window().channel1(), 7);
   }
   EXPECT_EQ(Key(21), "7");
+}
+
+// A stored address that is not one station would otherwise end as its low byte: 255, every
+// drive on the bus. It is refused with a message; the deliberate broadcast 255 stays.
+TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
+  auto keysWithAddress = [](const std::string& address) {
+    std::vector<std::pair<int, std::string>> keys;
+    for (int n = 1; n <= 22; ++n) keys.emplace_back(n, n == 16 ? address : (n > 15 ? "1" : ""));
+    return keys;
+  };
+  for (const char* address : {"99999999999999999999", "0", "256", "-1", "7x"}) {
+    WriteKeys(keysWithAddress(address));
+    const qsizetype before = environment.messages.size();
+    {
+      ConsoleSession session(environment);
+      ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; })) << address;
+      EXPECT_EQ(environment.messages.last(),
+                QStringLiteral("SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
+                    .arg(QString::fromUtf8(address)));
+      EXPECT_EQ(session.window().link().DriveAddress(), 1) << address;
+      EXPECT_EQ(session.params().cellText(16), "1") << address;
+    }
+    EXPECT_EQ(Key(16), "1") << address;
+  }
+  WriteKeys(keysWithAddress("255"));
+  const qsizetype before = environment.messages.size();
+  ConsoleSession session(environment);
+  EXPECT_EQ(session.window().link().DriveAddress(), 255);
+  EXPECT_EQ(environment.messages.size(), before);
 }
 
 TEST_F(SysConfigTest, TheFileLivesInTheConfigFolder) {

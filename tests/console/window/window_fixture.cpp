@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <QCoreApplication>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -9,7 +11,7 @@
 #include <kolvane.h>
 
 #include "dialog_hooks.h"
-#include "link_state.h"
+#include "link_thread.h"
 #include "main_window.h"
 #include "param_rows.h"
 #include "param_texts.h"
@@ -19,11 +21,6 @@
 namespace qlx::test {
 
 void ResetConsoleState() {
-  CheckMode = 0;
-  DriveAddress = 1;
-  QueueWriteMode = 1;
-  LinkConnected = false;
-  MotorEnabled = false;
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) SetParamText(row, "");
 }
 
@@ -40,11 +37,16 @@ ConsoleEnvironment::ConsoleEnvironment() {
     filters << filter;
     return std::exchange(nextOpenFile, QString());
   });
+  ui::SetSaveFileHook([this](const QString& filter) {
+    filters << filter;
+    return std::exchange(nextSaveFile, QString());
+  });
 }
 
 ConsoleEnvironment::~ConsoleEnvironment() {
   ui::SetMessageBoxHook({});
   ui::SetOpenFileHook({});
+  ui::SetSaveFileHook({});
   if (previousConfigDir_.isEmpty()) {
     qunsetenv("QLX_CONFIG_DIR");
   } else {
@@ -93,9 +95,10 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
   window_ = std::make_unique<CQLXDlg>();
-  // Away from the screen's edges, where the platform would shift the windows placed beside it
-  // (the parameter window stands above the main window's client area) at a moment of its own.
-  window_->move(400, 200);
+  // Low enough that the windows placed above its top stay on the screen: the offscreen window
+  // system moves a window whose top lies above the screen down by its frame, at a moment of its
+  // own choosing.
+  window_->move(120, 120);
   window_->show();
   WaitFor([this] { return window_->paramWindow() != nullptr; });
 }
@@ -104,7 +107,7 @@ ConsoleSession::~ConsoleSession() {
   if (window_) window_->close();
   window_.reset();
   CloseCom();
-  bus_->Stop();
+  if (bus_) bus_->Stop();
   ResetConsoleState();
 }
 
@@ -114,7 +117,15 @@ bool ConsoleSession::connect() {
   params().setCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
   params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params().connectButton()->click();
+  settle();
   return params().connectButton()->text() == QStringLiteral("断开");
+}
+
+void ConsoleSession::settle() {
+  for (int round = 0; round < 2; ++round) {
+    window_->linkThread().waitIdle();
+    QCoreApplication::processEvents();
+  }
 }
 
 void ConsoleSession::load(const std::filesystem::path& file) {

@@ -21,13 +21,13 @@ class CParamDlg;
 
 namespace qlx::test {
 
-// Process-wide link state and parameter texts back to their start values.
+// The parameter texts (kept process-wide, as the console keeps them) back to their start values.
 void ResetConsoleState();
 
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-// QLX_CONFIG_DIR names a fresh folder; message boxes and open-file dialogs are answered here.
+// QLX_CONFIG_DIR names a fresh folder; message boxes and file dialogs are answered here.
 class ConsoleEnvironment {
  public:
   ConsoleEnvironment();
@@ -42,6 +42,7 @@ class ConsoleEnvironment {
   QStringList messages;   // texts of the message boxes shown, in order
   QStringList filters;    // filters of the open-file dialogs shown
   QString nextOpenFile;   // answer of the next open-file dialog; empty cancels
+  QString nextSaveFile;   // answer of the next save-file dialog; empty cancels
 
  private:
   QTemporaryDir dir_;
@@ -66,6 +67,8 @@ class ConsoleSession {
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   sim::DriveSim& bus() { return *bus_; }
+  // Ends the bus and its pseudo-terminal: the port disappears under the console.
+  void removeBus() { bus_.reset(); }
   CQLXDlg& window() { return *window_; }
   CParamDlg& params();
 
@@ -74,6 +77,9 @@ class ConsoleSession {
   bool connect();
   // The Load button with the open-file dialog answered by `file`.
   void load(const std::filesystem::path& file);
+
+  // Lets the link thread finish what the windows asked of it and the windows take the results.
+  void settle();
 
   QString part(int index) const;
   QColor partColour(int index) const;

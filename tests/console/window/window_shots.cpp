@@ -1,5 +1,6 @@
 // Renders the console's main window and parameter window, connected to a virtual drive that
-// runs a streamed trajectory, into PNG files.
+// runs a streamed trajectory, into PNG files, and the part of the screen that shows them with the
+// control panel.
 //
 //   qlx_window_shots OUTPUT_DIR [TRAJECTORY_FILE]
 //
@@ -9,12 +10,14 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
 
 #include "main_window.h"
+#include "control_panel.h"
 #include "param_window.h"
 #include "run_state.h"
 #include "window_fixture.h"
@@ -43,6 +46,25 @@ bool Save(QWidget* widget, const QDir& dir, const char* name) {
   return true;
 }
 
+// The three windows as they opened on the screen: the control panel, the main window and the
+// parameter window side by side.
+bool SaveDesktop(CQLXDlg& window, const QDir& dir) {
+  QRect shown = window.frameGeometry();
+  for (QWidget* other : {static_cast<QWidget*>(window.paramWindow()), static_cast<QWidget*>(window.controlPanel())}) {
+    shown = shown.united(other->frameGeometry());
+  }
+  shown = shown.marginsAdded(QMargins(8, 8, 8, 8)).intersected(window.screen()->geometry());
+  const QString path = dir.filePath(QStringLiteral("qlx-desktop.png"));
+  const QPixmap picture =
+      window.screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+  if (picture.isNull() || !picture.save(path)) {
+    std::fprintf(stderr, "qlx_window_shots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,8 +86,8 @@ int main(int argc, char** argv) {
   qlx::sim::BusOptions options = qlx::test::FastBus();
   options.timing.baud = 115200;  // a real line's pace
   qlx::test::ConsoleSession session(environment, options);
+  // The windows stay where the console put them when they opened.
   CQLXDlg& window = session.window();
-  window.move(340, 60);
   window.channel1Combo()->setCurrentIndex(1);  // actual position
   window.channel2Combo()->setCurrentIndex(3);  // actual speed
   session.load(trajectory);
@@ -77,12 +99,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   session.params().enableButton()->click();
+  session.settle();
   window.streamButton()->click();
   window.writeRunState(qlx::RunState::Run);
   // Ten seconds fill the chart's hundred monitor samples.
   qlx::test::WaitFor([] { return false; }, 11000);
   session.params().readOnceButton()->click();
+  session.settle();
   const bool ok = Save(&window, out, "qlx-main.png") &&
-                  Save(window.paramWindow(), out, "qlx-params.png");
+                  Save(window.paramWindow(), out, "qlx-params.png") && SaveDesktop(window, out);
   return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // The window tests need one QApplication for the whole run.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,25 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
   }
 }
 
+// The offscreen platform's own screen is 800 by 800; the windows are tested on the screen the
+// test script's X server has, 1600 by 1000, where a main window with its two companions fits.
+QByteArray OffscreenWithDesktopScreen(const QTemporaryDir& dir) {
+  QFile config(dir.filePath(QStringLiteral("screen.json")));
+  if (!config.open(QIODevice::WriteOnly)) return "offscreen";
+  config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1600,
+                  "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  config.close();
+  return "offscreen:configfile=" + QFile::encodeName(config.fileName());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QTemporaryDir dir;
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    qputenv("QT_QPA_PLATFORM", OffscreenWithDesktopScreen(dir));
+  }
   previousHandler = qInstallMessageHandler(QuietOffscreenNotes);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qlx"));

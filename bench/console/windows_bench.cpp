@@ -1,0 +1,270 @@
+// The console's windows streaming into the virtual drive bus at 115200 baud and a 300 us
+// turnaround, rendered offscreen: under-runs of the drives over 30 s, and the longest gap of
+// the GUI event loop, seen by a 1 ms probe timer, while the link works and while the drive is
+// silent. Each case runs with fast feed and with the written one-point step ("逐点送点"). Beside
+// each gap stands the machine's own longest gap over the same span (a plain thread sleeping
+// 1 ms at a time): on a loaded machine no event loop can do better than that.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <drivesim.h>
+#include <kolvane.h>
+
+#include "axis_network_window.h"
+#include "dialog_hooks.h"
+#include "drive_codes.h"
+#include "link_thread.h"
+#include "main_window.h"
+#include "param_rows.h"
+#include "param_window.h"
+#include "run_state.h"
+
+namespace {
+
+using namespace qlx;
+
+// Counts the longest time between two ticks of a 1 ms timer.
+class GapProbe {
+ public:
+  GapProbe() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      if (last_ >= 0) longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+    timer_.setTimerType(Qt::PreciseTimer);
+  }
+  void Start() {
+    longest_ = 0;
+    last_ = -1;
+    clock_.start();
+    timer_.start(1);
+  }
+  double LongestMs() const { return static_cast<double>(longest_) / 1e6; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = -1;
+  qint64 longest_ = 0;
+};
+
+// The machine's own share of those gaps: the longest time between two wake-ups of a plain
+// thread sleeping 1 ms at a time, measured over the same span as a GapProbe.
+class FloorProbe {
+ public:
+  void Start() {
+    Stop();
+    longest_ = 0;
+    running_ = true;
+    thread_ = std::thread([this] {
+      auto last = std::chrono::steady_clock::now();
+      while (running_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto now = std::chrono::steady_clock::now();
+        longest_ = std::max<std::int64_t>(longest_, (now - last).count());
+        last = now;
+      }
+    });
+  }
+  void Stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+  ~FloorProbe() { Stop(); }
+  double LongestMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(longest_.load())).count();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<std::int64_t> longest_{0};
+};
+
+sim::BusOptions RealisticBus(int stations) {
+  sim::BusOptions options;
+  options.stations.clear();
+  for (int s = 1; s <= stations; ++s) options.stations.push_back({static_cast<std::uint8_t>(s), sim::kCheckCrc});
+  options.timing.baud = 115200;
+  options.timing.turnaround = sim::Micros(300);
+  return options;
+}
+
+std::string WriteRamp(const QTemporaryDir& dir, const std::string& name, int points) {
+  const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+  std::ofstream file(path);
+  file << points << ";3\n";
+  for (int k = 0; k < points; ++k) file << (k % 40 - 20) << ';' << (k % 5) << '\n';
+  return path;
+}
+
+// A plain event loop: QTest::qWait sleeps between its rounds, which the probe would count.
+void RunEvents(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+  return QTest::qWaitFor(condition, ms);
+}
+
+const char* WayName(int exact) { return exact ? "exact" : "fast"; }
+
+// The main window at a 3 ms QLX period, with its monitor (100 ms) and link-state (200 ms)
+// timers sharing the line; then the drive goes silent.
+void MainWindow3ms(benchmark::State& state) {
+  const bool exact = state.range(0) == 1;
+  state.SetLabel(WayName(exact));
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    qputenv("QLX_CONFIG_DIR", QFile::encodeName(dir.path()));
+    ui::SetMessageBoxHook([](const QString&) {});
+    const std::string file = WriteRamp(dir, "ramp.txt", 1000);
+    ui::SetOpenFileHook([&file](const QString&) { return QString::fromStdString(file); });
+
+    sim::DriveSim bus(RealisticBus(1));
+    bus.Start();
+    bus.WriteRegister(1, Reg::QlxPeriod, 3);
+    auto window = std::make_unique<CQLXDlg>();
+    window->show();
+    WaitFor([&] { return window->paramWindow() != nullptr; }, 5000);
+    window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
+    CParamDlg& params = *window->paramWindow();
+    params.setCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
+    params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+    params.connectButton()->click();
+    if (!WaitFor([&] { return params.connectButton()->text() == QStringLiteral("断开"); }, 10000)) {
+      state.SkipWithError("cannot connect");
+      return;
+    }
+    window->loadButton()->click();
+    window->streamButton()->click();
+    WaitFor([&] { return bus.QueueContents(1).size() >= 100; }, 10000);
+    window->writeRunState(RunState::Run);
+    WaitFor([&] { return bus.ReadRegister(1, Reg::StartStop) == 1; }, 5000);
+    RunEvents(500);
+
+    GapProbe probe;
+    FloorProbe floor;
+    const std::uint64_t underrunsBefore = bus.Counters(1).underruns;
+    const std::uint64_t framesBefore = bus.Counters().framesHeard;
+    const std::uint64_t consumedBefore = bus.Consumed(1).count;
+    probe.Start();
+    floor.Start();
+    RunEvents(30000);
+    const double streamingGap = probe.LongestMs();
+    floor.Stop();
+    state.counters["floor_streaming_ms"] = floor.LongestMs();
+    state.counters["underruns_30s"] = static_cast<double>(bus.Counters(1).underruns - underrunsBefore);
+    state.counters["consumed_per_s"] = static_cast<double>(bus.Consumed(1).count - consumedBefore) / 30.0;
+    state.counters["exchanges_per_s"] = static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
+    state.counters["gap_streaming_ms"] = streamingGap;
+
+    bus.Stop();  // silent from now on
+    probe.Start();
+    floor.Start();
+    RunEvents(10000);
+    state.counters["gap_silent_ms"] = probe.LongestMs();
+    floor.Stop();
+    state.counters["floor_silent_ms"] = floor.LongestMs();
+    window->close();
+    window.reset();
+    CloseCom();  // the port the parameter window opened; the next case opens it again
+    ui::SetOpenFileHook({});
+    ui::SetMessageBoxHook({});
+  }
+}
+BENCHMARK(MainWindow3ms)->ArgNames({"exact"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Three drives at a 10 ms QLX period in the axis network window, each axis with its 1 ms feed
+// and 100 ms monitor timers.
+void AxisNetwork3Drives10ms(benchmark::State& state) {
+  const bool exact = state.range(0) == 1;
+  state.SetLabel(WayName(exact));
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    sim::DriveSim bus(RealisticBus(3));
+    bus.Start();
+    for (std::uint8_t s = 1; s <= 3; ++s) bus.WriteRegister(s, Reg::QlxPeriod, 10);
+    InitLib();
+    DriveLink link;
+    link.SetFeed(exact ? FeedMode::Exact : FeedMode::Fast);
+    if (OpenComPath(bus.SlavePath().c_str(), 115200, 8, 0, 0) != 1) {
+      state.SkipWithError("cannot open the bus");
+      return;
+    }
+    auto thread = std::make_unique<ui::LinkThread>(link);
+    auto window = std::make_unique<CRegisterdLg>(*thread, nullptr);
+    QObject::connect(window.get(), &CRegisterdLg::runStateMenuRequested, [&] {
+      thread->post(nullptr, QString(), [](DriveLink& l) { WriteRunState(l, RunState::Run); });
+    });
+    window->show();
+    std::string files[3];
+    for (int axis = 1; axis <= 3; ++axis) {
+      files[axis - 1] = WriteRamp(dir, "axis" + std::to_string(axis) + ".txt", 600);
+      ui::SetOpenFileHook([&, axis](const QString&) { return QString::fromStdString(files[axis - 1]); });
+      window->AxisFileButton(axis)->click();
+      window->AxisCheck(axis)->setChecked(true);
+    }
+    ui::SetOpenFileHook({});
+    window->StreamButton()->click();
+    WaitFor([&] {
+      for (std::uint8_t s = 1; s <= 3; ++s) {
+        if (bus.QueueContents(s).size() < 100) return false;
+      }
+      return true;
+    }, 20000);
+    window->RunButton()->click();
+    WaitFor([&] { return bus.ReadRegister(3, Reg::StartStop) == 1; }, 5000);
+    RunEvents(500);
+
+    GapProbe probe;
+    FloorProbe floor;
+    std::uint64_t before[3];
+    for (std::uint8_t s = 1; s <= 3; ++s) before[s - 1] = bus.Counters(s).underruns;
+    const std::uint64_t framesBefore = bus.Counters().framesHeard;
+    probe.Start();
+    floor.Start();
+    RunEvents(30000);
+    floor.Stop();
+    state.counters["floor_streaming_ms"] = floor.LongestMs();
+    double underruns = 0;
+    for (std::uint8_t s = 1; s <= 3; ++s) underruns += static_cast<double>(bus.Counters(s).underruns - before[s - 1]);
+    state.counters["underruns_30s"] = underruns;
+    state.counters["exchanges_per_s"] = static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
+    state.counters["gap_streaming_ms"] = probe.LongestMs();
+    window.reset();
+    thread.reset();
+    CloseCom();
+    bus.Stop();
+  }
+}
+BENCHMARK(AxisNetwork3Drives10ms)->ArgNames({"exact"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,38 @@
+// The console's own settings, kept apart from SysConfig.ini (whose 22 keys stay as they are):
+// how the feed works and the line's quiet gap, and the recent trajectory files. Stored in
+// QlxConsole.ini beside SysConfig.ini.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "drive_link.h"
+
+namespace qlx {
+
+struct ConsoleSettings {
+  FeedMode feed = FeedMode::Fast;
+  int gapUs = 0;            // least quiet time on the line before a request
+  int lateAnswerMs = 300;   // how late a missing answer may still come
+  // The trajectory files loaded last, the newest first (section RECENT, keys FILE1..FILE5).
+  std::vector<std::string> recentFiles;
+};
+
+inline constexpr std::size_t kRecentFileCount = 5;
+
+// Puts `file` at the front of the recent files, once, keeping the newest kRecentFileCount. A
+// name the settings file cannot hold (a line break in it) is not kept.
+void RememberRecentFile(ConsoleSettings& settings, const std::string& file);
+void ForgetRecentFile(ConsoleSettings& settings, const std::string& file);
+
+std::filesystem::path ConsoleSettingsPath();
+
+// Missing keys keep their defaults.
+ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file);
+bool SaveConsoleSettings(const std::filesystem::path& file, const ConsoleSettings& settings);
+
+// The settings as the link uses them.
+void ApplyConsoleSettings(const ConsoleSettings& settings, DriveLink& link);
+
+}  // namespace qlx

@@ -1,0 +1,94 @@
+#include "link_thread.h"
+
+#include <QMetaObject>
+
+namespace qlx::ui {
+
+LinkThread::LinkThread(DriveLink& link, QObject* parent) : QThread(parent), link_(link) {
+  setObjectName(QStringLiteral("link"));
+  start();
+}
+
+LinkThread::~LinkThread() {
+  {
+    std::lock_guard hold(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  link_.RequestCancel();
+  wake_.notify_all();
+  wait();
+  link_.ClearCancel();
+}
+
+bool LinkThread::post(QObject* context, const QString& key, Work work, Done done) {
+  std::lock_guard hold(mutex_);
+  if (stopping_) return false;
+  if (!key.isEmpty() && keys_.count(key) > 0) return false;
+  if (!key.isEmpty()) keys_.insert(key);
+  queue_.push_back(Job{false, key, std::move(work), context, std::move(done)});
+  wake_.notify_one();
+  return true;
+}
+
+void LinkThread::postUrgent(QObject* context, Work work, Done done) {
+  {
+    std::lock_guard hold(mutex_);
+    if (stopping_) return;
+    queue_.push_front(Job{true, QString(), std::move(work), context, std::move(done)});
+  }
+  // A burst, flash download or save in progress gives up the line at its next request.
+  link_.RequestCancel();
+  wake_.notify_one();
+}
+
+bool LinkThread::pending(const QString& key) const {
+  std::lock_guard hold(mutex_);
+  return keys_.count(key) > 0;
+}
+
+void LinkThread::waitIdle() {
+  std::unique_lock hold(mutex_);
+  idle_.wait(hold, [this] { return (queue_.empty() && !running_) || stopping_; });
+}
+
+void LinkThread::run() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock hold(mutex_);
+      wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) break;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+      running_ = true;
+    }
+    // The job that asked for the line to be given up has it now; what follows runs normally.
+    if (job.urgent) link_.ClearCancel();
+    job.work(link_);
+    if (job.done && job.context) {
+      QMetaObject::invokeMethod(
+          job.context.data(),
+          [context = job.context, done = std::move(job.done)] {
+            if (context) done();
+          },
+          Qt::QueuedConnection);
+    }
+    {
+      std::lock_guard hold(mutex_);
+      if (!job.key.isEmpty()) {
+        const auto found = keys_.find(job.key);
+        if (found != keys_.end()) keys_.erase(found);
+      }
+      running_ = false;
+    }
+    idle_.notify_all();
+  }
+  {
+    std::lock_guard hold(mutex_);
+    running_ = false;
+  }
+  idle_.notify_all();
+}
+
+}  // namespace qlx::ui

@@ -1,0 +1,74 @@
+// The windows' link thread: the one thread that talks to the drives. It owns the port (every
+// exchange of the windows runs here, in the order asked) and reports back on the thread of the
+// window that asked, so a drive that is slow or silent never stalls a window.
+//
+// Timers keep their intervals; each tick posts a job under a key, and a tick whose previous job
+// of the same key still waits or runs is skipped, so a slow line never piles up work. The
+// emergency stop goes ahead of everything queued and reaches the line after the exchange in
+// progress; a long job (flash download, save to flash) stops at its next request.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include "drive_link.h"
+
+namespace qlx::ui {
+
+class LinkThread : public QThread {
+  Q_OBJECT
+ public:
+  using Work = std::function<void(DriveLink&)>;
+  using Done = std::function<void()>;
+
+  // Starts the thread; `link` must outlive it.
+  explicit LinkThread(DriveLink& link, QObject* parent = nullptr);
+  // Runs what is queued no further, waits for the job in progress, and ends the thread.
+  ~LinkThread() override;
+
+  DriveLink& Link() const { return link_; }
+
+  // Queues `work`; `done` then runs on the thread of `context` (dropped when it is gone by
+  // then). With a non-empty `key` nothing is queued while a job of that key waits or runs:
+  // false then.
+  bool post(QObject* context, const QString& key, Work work, Done done = {});
+  // The emergency stop: ahead of all queued work; asks a long job in progress to stop.
+  void postUrgent(QObject* context, Work work, Done done = {});
+  // True while a job of `key` waits or runs.
+  bool pending(const QString& key) const;
+  // Waits until nothing is queued or running (tests, shutdown).
+  void waitIdle();
+
+ protected:
+  void run() override;
+
+ private:
+  struct Job {
+    bool urgent = false;
+    QString key;
+    Work work;
+    QPointer<QObject> context;
+    Done done;
+  };
+
+  void enqueue(Job job, bool urgent);
+
+  DriveLink& link_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Job> queue_;
+  std::multiset<QString> keys_;  // of queued and running jobs
+  bool running_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace qlx::ui

@@ -1,0 +1,86 @@
+#include "stream_feed.h"
+
+namespace qlx::ui {
+
+namespace {
+
+// Points one fast-feed tick may send when several axes share the line, so none waits long for
+// its turn (the link thread takes the axes' ticks in the order they come).
+constexpr int kSharedBatch = 32;
+
+}  // namespace
+
+StreamFeed::StreamFeed(LinkThread& link, const QString& name, int axes, QObject* parent)
+    : QObject(parent), link_(link), name_(name), axes_(static_cast<std::size_t>(axes)) {
+  for (Axis& axis : axes_) {
+    axis.data = std::make_shared<const SpeedPositionData>();
+    if (axes > 1) axis.state.batchLimit = kSharedBatch;
+  }
+}
+
+void StreamFeed::setStreaming(bool on) {
+  streaming_ = on;
+  for (Axis& axis : axes_) {
+    axis.state.streaming = on;
+    // A new stream looks at the queue at once and reads the QLX period afresh.
+    axis.state.nextCheck = {};
+    if (on) axis.state.periodMs.reset();
+  }
+}
+
+bool StreamFeed::toggle() {
+  setStreaming(!streaming_);
+  return streaming_;
+}
+
+void StreamFeed::setData(int axis, const SpeedPositionData& data) {
+  axes_.at(static_cast<std::size_t>(axis)).data = std::make_shared<const SpeedPositionData>(data);
+}
+
+bool StreamFeed::tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
+  Axis& slot = axes_.at(static_cast<std::size_t>(axis));
+  const FeedMode mode = link_.Link().Feed();
+  if (!FeedTickDue(mode, slot.state)) return false;
+  const QString key = name_ + QStringLiteral(".feed.") + QString::number(axis);
+  if (link_.pending(key)) return false;
+  auto data = slot.data;
+  auto state = std::make_shared<FeederState>(slot.state);
+  auto result = std::make_shared<std::optional<FeedStepResult>>();
+  return link_.post(
+      this, key,
+      [=](DriveLink& link) {
+        if (probeStation && !link.ProbeStation(*probeStation)) return;
+        *result = PacedFeedStep(link, mode, station, *data, *state);
+      },
+      [this, axis, state, result] {
+        Axis& done = axes_.at(static_cast<std::size_t>(axis));
+        // The flag may have changed meanwhile; it is the window's, not the tick's.
+        const bool streaming = done.state.streaming;
+        done.state = *state;
+        done.state.streaming = streaming;
+        if (!*result) return;
+        const FeedStepResult& step = **result;
+        if (step.skipped) return;
+        emit fed(axis, step);
+        if (step.undetermined || step.portLost) {
+          setStreaming(false);
+          emit stopped(axis, FeedStopText(step));
+        }
+      });
+}
+
+FeedCellTexts FeedCells(const FeedStepResult& result) {
+  FeedCellTexts texts;
+  if (result.statusText) texts.status = QString::fromStdString(*result.statusText);
+  if (result.pointsWaiting) texts.waiting = QString::number(*result.pointsWaiting);
+  if (result.sentPosition) texts.sentPosition = QString::number(*result.sentPosition);
+  if (result.sentSpeed) texts.sentSpeed = QString::number(*result.sentSpeed);
+  return texts;
+}
+
+QString FeedStopText(const FeedStepResult& result) {
+  if (result.portLost) return QStringLiteral("串口失效，已停止发送");
+  return QStringLiteral("无法确认驱动器是否收到数据点，已停止发送");
+}
+
+}  // namespace qlx::ui

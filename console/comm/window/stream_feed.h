@@ -1,0 +1,72 @@
+// The one streaming controller of the windows (main, axis network, 2D, 3D): the streaming flag,
+// each axis's trajectory and feed state, and the feed ticks, which run on the link thread. A
+// window's timers call tick(); results come back as fed(), and a stream the link cannot
+// continue safely turns itself off with stopped().
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "link_thread.h"
+#include "queue_feeder.h"
+#include "speed_position_file.h"
+
+namespace qlx::ui {
+
+class StreamFeed : public QObject {
+  Q_OBJECT
+ public:
+  // `name` keeps the link-thread keys of different windows apart.
+  StreamFeed(LinkThread& link, const QString& name, int axes, QObject* parent = nullptr);
+
+  bool streaming() const { return streaming_; }
+  void setStreaming(bool on);
+  // Flips the flag; returns the new state.
+  bool toggle();
+
+  // The trajectory of an axis (copied; a tick in progress keeps the one it started with).
+  void setData(int axis, const SpeedPositionData& data);
+  const SpeedPositionData& data(int axis) const { return *axes_.at(axis).data; }
+  const FeederState& state(int axis) const { return axes_.at(axis).state; }
+
+  // One feed tick of `axis` for the drive at `station`, first probing `probeStation` when given
+  // (the written ticks of the axes windows start with a probe). Skipped, without any exchange,
+  // while the axis's previous tick runs or when its queue cannot have room yet. True when
+  // queued.
+  bool tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation = {});
+
+ signals:
+  void fed(int axis, const qlx::FeedStepResult& result);
+  // The stream was turned off by the link: it cannot tell whether a point arrived, or the port
+  // failed. `reason` is the window's text for it.
+  void stopped(int axis, const QString& reason);
+
+ private:
+  struct Axis {
+    std::shared_ptr<const SpeedPositionData> data;
+    FeederState state;
+  };
+
+  LinkThread& link_;
+  QString name_;
+  std::vector<Axis> axes_;
+  bool streaming_ = false;
+};
+
+// Cell texts of a feed result, for the windows that show them.
+struct FeedCellTexts {
+  std::optional<QString> status;
+  std::optional<QString> waiting;
+  std::optional<QString> sentPosition;
+  std::optional<QString> sentSpeed;
+};
+FeedCellTexts FeedCells(const FeedStepResult& result);
+
+// Status-bar text of a stream the link stopped.
+QString FeedStopText(const FeedStepResult& result);
+
+}  // namespace qlx::ui

@@ -1,0 +1,24 @@
+// A TCP connection to a network serial server (ser2net's raw mode, a serial device server):
+// the bytes of the socket are the bytes of the serial line behind it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace kolvane {
+
+// How long one address of the host may take to accept the connection.
+inline constexpr std::chrono::milliseconds kTcpConnectTimeout{3000};
+
+// Once the peer stops acknowledging what we sent for this long, or stops answering keep-alive
+// probes, the connection counts as dropped and every read and write on it fails.
+inline constexpr std::chrono::milliseconds kTcpDeadPeerTimeout{5000};
+
+// Resolves `host` (a name, an IPv4 address or an IPv6 address without brackets) with the
+// numeric `port` and connects to the first address that accepts within kTcpConnectTimeout.
+// The socket is non-blocking and close-on-exec, sends each write at once (no Nagle delay) and
+// notices a dead peer (keep-alive and user time-out). The descriptor, or -1.
+int ConnectTcp(const std::string& host, std::uint16_t port);
+
+}  // namespace kolvane

@@ -1,0 +1,113 @@
+// The windows' link thread: the emergency stop goes ahead of everything and cuts a burst of
+// points or a flash download short; a silent or vanished drive costs the windows nothing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "axis_network_window.h"
+#include "control_panel.h"
+#include "drive_codes.h"
+#include "flash_downloader.h"
+#include "queue_feeder.h"
+#include "run_state.h"
+#include "sim_link.h"
+
+namespace qlx {
+namespace {
+
+using test::HeardFrame;
+using test::RunUntil;
+using test::SimLink;
+
+// The line at its real pace, so a burst of points takes a while.
+sim::BusOptions RealLine() {
+  sim::BusOptions options;
+  options.eraseDelay = sim::Millis(300);
+  return options;
+}
+
+std::size_t IndexOf(const std::vector<HeardFrame>& frames, std::uint8_t code) {
+  return static_cast<std::size_t>(
+      std::find_if(frames.begin(), frames.end(), [code](const HeardFrame& f) { return f.code == code; }) -
+      frames.begin());
+}
+
+// Escape while a fast-feed burst fills the queue: the stop goes out after the point in
+// progress, not after the burst, and the drive stops.
+TEST(LinkThread, EscapeCutsABurstShort) {
+  SimLink link({1}, RealLine());
+  ASSERT_TRUE(link.Opened());
+  ASSERT_TRUE(link.Sim().WaitFor([] { return true; }, sim::Millis(1)));
+  CScopeSetDlg panel(link.Thread(), nullptr);
+  SpeedPositionData data;
+  for (int k = 0; k < 200; ++k) {
+    data.positions.push_back(k);
+    data.speeds.push_back(1);
+  }
+  link.Thread().post(nullptr, QStringLiteral("burst"), [data](DriveLink& drive) {
+    FeederState state;
+    state.streaming = true;
+    FastFeedStep(drive, 1, data.positions, data.speeds, state);
+  });
+  ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).pointsQueued >= 5; }));
+  QTest::keyClick(&panel, Qt::Key_Escape);
+  ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
+  link.Thread().waitIdle();
+  const auto frames = link.Requests();
+  const std::size_t stop = IndexOf(frames, Code::EmergencyStop);
+  ASSERT_LT(stop, frames.size());
+  EXPECT_LT(link.Sim().Counters(1).pointsQueued, 127u) << "the burst was cut short";
+  // After the stop nothing of the burst follows.
+  EXPECT_EQ(IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()}, Code::QueuePoint),
+            frames.size() - stop);
+}
+
+// Escape during a flash download: the download stops at its next request, then the stop goes
+// out; the axis network window's stop goes to every drive.
+TEST(LinkThread, EscapeStopsAFlashDownload) {
+  SimLink link({1}, RealLine());
+  ASSERT_TRUE(link.Opened());
+  CRegisterdLg network(link.Thread(), nullptr);
+  SpeedPositionData data;
+  data.headerCount = 2000;
+  data.headerPeriod = 10;
+  data.positions.assign(2000, 5);
+  data.speeds.assign(2000, 1);
+  FlashOutcome outcome = FlashOutcome::Done;
+  link.Thread().post(nullptr, QStringLiteral("flash"), [&outcome, data](DriveLink& drive) {
+    outcome = FlashDownloader().Download(drive, data, 1).outcome;
+  });
+  ASSERT_TRUE(RunUntil([&] { return link.Sim().FlashImage(1).size() > 0 && link.Sim().FlashImage(1)[0] == 2000; }));
+  QTest::keyClick(&network, Qt::Key_Escape);
+  ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
+  link.Thread().waitIdle();
+  EXPECT_EQ(outcome, FlashOutcome::Cancelled);
+  const auto frames = link.Requests();
+  EXPECT_EQ(frames.back(), (HeardFrame{255, Code::EmergencyStop, 0, 0}));
+}
+
+// A drive that answers nothing, and then a port that disappears: the window's timers go on
+// ticking (its event loop is never held up) and it shows nothing wrong as right.
+TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
+  SimLink link({2});  // nothing at station 1, the link's drive address
+  ASSERT_TRUE(link.Opened());
+  CRegisterdLg network(link.Thread(), nullptr);
+  network.AxisCheck(1)->setChecked(true);
+  QTest::mouseClick(network.StreamButton(), Qt::LeftButton);
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
+  probe.start(1);
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }, 20000));
+  EXPECT_EQ(link.Sim().Counters(2).pointsQueued, 0u);
+  link.Sim().Stop();
+  ticks = 0;
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }, 20000));
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,77 @@
+// Backup files of the parameter table: their text, what a restore accepts, and a restore that
+// the drive does not keep.
+#include <gtest/gtest.h>
+
+#include "fake_drive.h"
+#include "host_link.h"
+#include "param_backup.h"
+#include "param_table.h"
+
+namespace qlx {
+namespace {
+
+using test::FakeDrive;
+using test::Reply;
+
+TEST(ParamBackup, TheFileReadsBackWithItsHeaderAndParamsOutputReadsToo) {
+  FakeDrive drive;
+  drive.Set(313, 7);
+  drive.Set(315, 2);
+  drive.Set(317, 0xFFFF);
+  drive.Set(318, 0xFF00);
+  test::HostLink host(drive.Path());
+  ParamTableModel model(host.Link());
+  ASSERT_TRUE(model.ReadOnce().ok);
+
+  const std::string text = FormatParamBackup(model, 3, "tcp://[::1]:2000", "2025-06-01 14:03:22 +0200");
+  const ParamBackup backup = ParseParamBackup(text);
+  EXPECT_EQ(backup.address, 3);
+  EXPECT_EQ(backup.port, "tcp://[::1]:2000");
+  EXPECT_EQ(backup.time, "2025-06-01 14:03:22 +0200");
+  ASSERT_EQ(backup.cells.size(), 13u);
+  for (const auto& [row, cell] : backup.cells) EXPECT_EQ(cell, model.Cell(row)) << row;
+  EXPECT_EQ(backup.cells[4], (std::pair<int, std::string>{ParamRow::QlxPeriod, "7"}));
+  EXPECT_EQ(backup.cells[6], (std::pair<int, std::string>{ParamRow::RunMode, "内置正弦曲线"}));
+  EXPECT_EQ(backup.cells[8], (std::pair<int, std::string>{ParamRow::SineAmplitude, "-256"}));
+
+  // What `qlxctl params` prints, with Windows line ends and blanks an editor left: the shown
+  // keys are taken and left alone, list indices become their texts.
+  std::string params = "\xEF\xBB\xBFport=/dev/ttyUSB0\r\n";
+  for (const auto& [row, cell] : backup.cells) {
+    params += std::string(ParamRowInfoFor(row).key) + " = " + cell + "\r\n";
+  }
+  params += "queue-tail=5\r\nqueue-state=队列空\r\naddress=1\r\nenabled=no\r\n\r\n";
+  const std::size_t at = params.find("run-mode = 内置正弦曲线");
+  params.replace(at, std::string("run-mode = 内置正弦曲线").size(), "run-mode=2");
+  const ParamBackup fromParams = ParseParamBackup(params);
+  EXPECT_EQ(fromParams.cells, backup.cells);
+  EXPECT_EQ(fromParams.address, std::nullopt);
+}
+
+// The drive confirms every write but keeps its own period: the restore says so instead of
+// reporting success.
+TEST(ParamBackup, ARestoreTheDriveDoesNotKeepFails) {
+  FakeDrive drive;
+  drive.Set(313, 10);
+  drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
+    if (request.code == 0x96 && request.word1 == 313) return Reply::Words(313, request.word2);
+    return Reply::Default();
+  });
+  test::HostLink host(drive.Path());
+  ParamTableModel model(host.Link());
+  ASSERT_TRUE(model.ReadOnce().ok);
+  std::string text = FormatParamBackup(model, 1, "", "");
+  text.replace(text.find("period=10"), 9, "period=7");
+
+  const RestoreOutcome outcome = RestoreParams(model, ParseParamBackup(text));
+  EXPECT_FALSE(outcome.result.ok);
+  EXPECT_EQ(outcome.result.failure, "after the restore the drive holds period=10 (not 7)");
+  ASSERT_EQ(outcome.changes.size(), 1u);
+  EXPECT_EQ(outcome.changes[0].row, ParamRow::QlxPeriod);
+  EXPECT_EQ(outcome.changes[0].before, "10");
+  EXPECT_EQ(outcome.changes[0].after, "7");
+  EXPECT_EQ(model.Cell(ParamRow::QlxPeriod), "10") << "the cells show what the drive holds";
+}
+
+}  // namespace
+}  // namespace qlx

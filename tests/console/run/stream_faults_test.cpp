@@ -1,0 +1,187 @@
+// Whole streams into the virtual drive while the line loses, garbles, delays and misanswers a
+// fifth of the answers: the drive consumes exactly the file's points, in order, or the stream
+// fails with a reason. Never a point twice, never one skipped.
+#include <gtest/gtest.h>
+
+#include <drivesim.h>
+
+#include <atomic>
+#include <chrono>
+#include <ostream>
+
+#include "drive_codes.h"
+#include "host_link.h"
+#include "stream_run.h"
+
+namespace qlx {
+namespace {
+
+using test::HostLink;
+
+constexpr int kPoints = 2000;
+
+struct FaultCase {
+  const char* name;
+  double drop = 0, corrupt = 0, delay = 0, wrongEcho = 0;
+  int writeMode = 1;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+SpeedPositionData Trajectory(bool wide) {
+  SpeedPositionData data;
+  data.headerCount = kPoints;
+  data.headerPeriod = 1;
+  for (int k = 0; k < kPoints; ++k) {
+    // Every point differs from its neighbours, so a repeat or a gap shows.
+    data.positions.push_back(wide ? 100000 * (k % 7) + k : k % 3000 - 1500);
+    data.speeds.push_back(k % 97 - 48);
+  }
+  return data;
+}
+
+class StreamFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
+  const FaultCase& c = GetParam();
+  sim::BusOptions options;
+  options.timing.baud = 0;  // contents, not pace
+  options.timing.turnaround = sim::Micros(0);
+  options.faults.drop = c.drop;
+  options.faults.corrupt = c.corrupt;
+  options.faults.delay = c.delay;
+  options.faults.delayBy = sim::Millis(5);
+  options.faults.wrongEcho = c.wrongEcho;
+  options.faults.seed = 7;
+  options.keepConsumed = kPoints;
+  sim::DriveSim bus(options);
+  bus.Start();
+  bus.WriteRegister(1, Reg::QlxPeriod, 1);
+
+  HostLink link(bus.SlavePath());
+  ASSERT_TRUE(link.Opened());
+  LinkTiming timing;
+  // Short waits keep the test quick; the line's late answers are 5 ms late, well inside them.
+  timing.readTimeout = std::chrono::milliseconds(5);
+  timing.lateAnswerBound = std::chrono::milliseconds(15);
+  link.Link().SetTiming(timing);
+  link.Link().SetQueueWriteMode(c.writeMode);
+
+  const SpeedPositionData data = Trajectory(c.writeMode == 2);
+  StreamOptions stream;
+  stream.points = kPoints;
+  stream.startMotion = true;
+  const std::atomic<bool> stop{false};
+  const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(10000)));
+
+  const sim::ConsumedSummary consumed = bus.Consumed(1);
+  ASSERT_TRUE(consumed.complete);
+  if (report.Succeeded()) {
+    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(kPoints));
+    ASSERT_EQ(consumed.count, static_cast<std::uint64_t>(kPoints));
+  } else {
+    // A failed stream says why, and what the drive has is still a clean start of the file.
+    EXPECT_FALSE(report.reason.empty());
+    ASSERT_LE(consumed.count, report.sent + 1);
+    ADD_FAILURE() << "stream failed: " << report.reason;  // at 0.2 the link should get through
+  }
+  for (std::size_t i = 0; i < consumed.points.size(); ++i) {
+    ASSERT_EQ(consumed.points[i].position, data.positions[i]) << "point " << i;
+    ASSERT_EQ(consumed.points[i].speed, static_cast<std::int16_t>(data.speeds[i])) << "point " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StreamFaultTest,
+    testing::Values(FaultCase{"Drop7A", 0.2, 0, 0, 0, 1}, FaultCase{"Corrupt7A", 0, 0.2, 0, 0, 1},
+                    FaultCase{"Delay7A", 0, 0, 0.2, 0, 1}, FaultCase{"WrongEcho7A", 0, 0, 0, 0.2, 1},
+                    FaultCase{"Drop7C7D", 0.2, 0, 0, 0, 2}, FaultCase{"Delay7C7D", 0, 0, 0.2, 0, 2}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Fast feed counts free slots on the ring: it fills a queue that does not drain to exactly 127
+// points, also when head and tail wrap past 127, and loses none to a full queue.
+TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
+  for (const int writeMode : {1, 2}) {
+    SCOPED_TRACE(writeMode == 1 ? "7A" : "7C7D");
+    sim::BusOptions options;
+    options.timing.baud = 0;
+    options.timing.turnaround = sim::Micros(0);
+    sim::DriveSim bus(options);
+    bus.Start();
+    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    HostLink link(bus.SlavePath());
+    ASSERT_TRUE(link.Opened());
+    link.Link().SetQueueWriteMode(writeMode);
+
+    // 100 points through a running drive move head and tail to slot 100.
+    const SpeedPositionData data = Trajectory(writeMode == 2);
+    FeederState state;
+    state.streaming = true;
+    state.budget = 100;
+    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 1));
+    while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
+    ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
+    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 0));
+    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueHead), 100);
+
+    // Stopped, the queue only fills: the feed must stop at 127 with the tail wrapped to 99.
+    state.budget = -1;
+    FeedStepResult step;
+    for (int tick = 0; tick < 20 && !step.noRoom; ++tick) {
+      step = FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
+    }
+    EXPECT_TRUE(step.noRoom);
+    const auto queued = bus.QueueContents(1);
+    ASSERT_EQ(queued.size(), 127u);
+    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueTail), 99);
+    EXPECT_EQ(bus.Counters(1).pointsRejected, 0u);
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+      ASSERT_EQ(queued[i].position, data.positions[100 + i]) << "slot " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// Fast feed times its next look from the look before the burst: the drive drains while the
+// burst goes out, so a long burst leaves the next look due at once, and a full queue waits for
+// the 32 slots of a refill, at one per QLX period. Never from the end of the burst.
+TEST(FastFeed, NextLookCountsTheDrainFromTheLastLook) {
+  struct Case {
+    std::int64_t budget;  // points the tick may send into the empty queue
+    int periodsToWait;    // until 32 slots can be free
+  };
+  for (const Case c : {Case{-1, 32}, Case{100, 5}, Case{90, 0}, Case{10, 0}}) {
+    SCOPED_TRACE(c.budget);
+    sim::BusOptions options;
+    options.timing.baud = 0;
+    options.timing.turnaround = sim::Micros(0);
+    sim::DriveSim bus(options);
+    bus.Start();
+    HostLink link(bus.SlavePath());
+    ASSERT_TRUE(link.Opened());
+
+    FeederState state;
+    state.streaming = true;
+    state.budget = c.budget;
+    state.periodMs = 3;  // as if read from register 313 just now
+    state.periodReadAt = std::chrono::steady_clock::now();
+    const FeedStepResult step = PacedFeedStep(link.Link(), FeedMode::Fast, 1, Trajectory(false), state);
+    ASSERT_TRUE(step.stateAnswered);
+    EXPECT_EQ(step.pointsSent, c.budget < 0 ? 127 : c.budget);
+    EXPECT_EQ(state.nextCheck - state.lookedAt, std::chrono::milliseconds(3) * c.periodsToWait);
+  }
+}
+
+}  // namespace
+}  // namespace qlx

@@ -1,0 +1,210 @@
+// A line behind a network serial server: OpenComTcp against a TCP peer on 127.0.0.1 that plays
+// the server with the drive behind it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "library_fixture.h"
+#include "pty_peer.h"
+
+namespace {
+
+using kolvane_test::Bytes;
+using kolvane_test::Frame;
+
+// A listening socket on a free port of 127.0.0.1 and the one connection it accepts.
+class TcpPeer {
+ public:
+  explicit TcpPeer(int receiveBuffer = 0) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A small window fills quickly when this end stops reading.
+    if (receiveBuffer > 0) {
+      ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener_, 4), 0);
+    socklen_t size = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~TcpPeer() {
+    Hangup();
+    ::close(listener_);
+  }
+
+  std::uint16_t Port() const { return port_; }
+
+  // Takes the connection the library made (it is complete once OpenComTcp returned).
+  bool Accept() {
+    pollfd watch{listener_, POLLIN, 0};
+    if (::poll(&watch, 1, 2000) != 1) return false;
+    connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    return connection_ >= 0;
+  }
+
+  Bytes Read(std::size_t count) const {
+    Bytes bytes;
+    while (bytes.size() < count) {
+      pollfd watch{connection_, POLLIN, 0};
+      if (::poll(&watch, 1, 2000) != 1) break;
+      std::uint8_t buffer[64];
+      const ssize_t n = ::recv(connection_, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+      if (n <= 0) break;
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+  }
+
+  void Write(const Bytes& bytes) const {
+    ASSERT_EQ(::send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+  }
+
+  // True when the library's end has shut the connection: everything it sent is read, then the
+  // end of the stream.
+  bool SeesEndOfStream() const {
+    std::uint8_t buffer[4096];
+    for (;;) {
+      pollfd watch{connection_, POLLIN, 0};
+      if (::poll(&watch, 1, 2000) != 1) return false;
+      const ssize_t n = ::recv(connection_, buffer, sizeof buffer, 0);
+      if (n == 0) return true;
+      if (n < 0) return errno == ECONNRESET;
+    }
+  }
+
+  // The server goes away, as when ser2net is stopped.
+  void Hangup() {
+    if (connection_ >= 0) ::close(connection_);
+    connection_ = -1;
+  }
+
+ private:
+  int listener_ = -1;
+  int connection_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+class TcpLineTest : public LibraryTest {};
+
+TEST_F(TcpLineTest, FramesGoBothWaysAsOnALocalPort) {
+  // A name resolves too; "localhost" may first name ::1, where nobody listens: the next address
+  // is tried.
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    TcpPeer peer;
+    ASSERT_EQ(OpenComTcp(host, peer.Port()), 1) << host;
+    EXPECT_EQ(IsOpenCom(), 1);
+    ASSERT_TRUE(peer.Accept());
+
+    ASSERT_EQ(SendData(3, 0x95, 313, 314, 0), 1);
+    EXPECT_EQ(peer.Read(8), Frame(3, 0x95, 313, 314, 0));
+
+    // An answer with two stray bytes after it: the block is taken, the rest discarded.
+    Bytes answer = Frame(3, 0x95, 10, 20, 0);
+    answer.insert(answer.end(), {0xAA, 0xBB});
+    peer.Write(answer);
+    std::uint16_t word1 = 0, word2 = 0;
+    ASSERT_EQ(RecivedData(3, 0x95, &word1, &word2, 0), 1);
+    EXPECT_EQ(word1, 10);
+    EXPECT_EQ(word2, 20);
+    std::uint8_t rest[8];
+    EXPECT_EQ(ReadComWithin(rest, sizeof rest, 50), 0) << "the stray bytes went with the read";
+
+    // ReadComWithin keeps what it did not take, and reads across writes.
+    peer.Write(Frame(3, 0x0E, 0, 0, 1));
+    std::uint8_t head[3];
+    std::uint8_t tail[5];
+    ASSERT_EQ(ReadComWithin(head, sizeof head, 1000), 3);
+    ASSERT_EQ(ReadComWithin(tail, sizeof tail, 1000), 5);
+    Bytes both(head, head + 3);
+    both.insert(both.end(), tail, tail + 5);
+    EXPECT_EQ(both, Frame(3, 0x0E, 0, 0, 1));
+
+    // Nothing comes: a time-out, not a failure.
+    std::uint32_t count = 99;
+    std::uint8_t block[8];
+    EXPECT_EQ(ReadCom(block, &count), 1);
+    EXPECT_EQ(count, 0u);
+    CloseCom();
+    EXPECT_EQ(IsOpenCom(), 0);
+    EXPECT_TRUE(peer.SeesEndOfStream()) << "closing ends the connection";
+  }
+}
+
+TEST_F(TcpLineTest, ConnectionsThatCannotBeMadeFailWithNoPortOpen) {
+  std::uint16_t unusedPort = 0;
+  {
+    const TcpPeer gone;  // its port is free again once it is gone
+    unusedPort = gone.Port();
+  }
+  const TcpPeer live;
+  struct Case {
+    const char* host;
+    std::uint16_t port;
+  };
+  const Case cases[] = {
+      {nullptr, 4000},
+      {"", 4000},
+      {"127.0.0.1", 0},
+      {"no-such-host.invalid", 4000},
+      {"127.0.0.1", unusedPort},      // nobody listens
+      {"127.0.0.1 ; true", 4000},     // a host is a name, never a command
+  };
+  kolvane_test::Pty pty;
+  for (const Case& c : cases) {
+    ASSERT_EQ(OpenComPath(pty.path().c_str(), 115200, 8, 0, 0), 1);
+    EXPECT_EQ(OpenComTcp(c.host, c.port), 0) << (c.host ? c.host : "NULL") << ":" << c.port;
+    EXPECT_EQ(IsOpenCom(), 0) << "the old port is closed, the new one did not open";
+  }
+  ExitLib();
+  EXPECT_EQ(OpenComTcp("127.0.0.1", live.Port()), 0) << "before InitLib";
+}
+
+TEST_F(TcpLineTest, AClosedConnectionFailsEveryReadAndWrite) {
+  TcpPeer peer;
+  ASSERT_EQ(OpenComTcp("127.0.0.1", peer.Port()), 1);
+  ASSERT_TRUE(peer.Accept());
+  peer.Hangup();
+
+  // A read that waited for its time-out would return 0 after a minute; the end of the stream
+  // fails it at once.
+  std::uint8_t buffer[8];
+  EXPECT_EQ(ReadComWithin(buffer, sizeof buffer, 60000), -1);
+  std::uint32_t count = 0;
+  EXPECT_EQ(ReadCom(buffer, &count), 0);
+  std::uint16_t word1 = 0, word2 = 0;
+  EXPECT_EQ(RecivedData(1, 0x0E, &word1, &word2, 0), 0);
+  // Writing into the closed connection fails (the first write may still be accepted by the
+  // socket; the reset it draws fails the next) and never raises SIGPIPE.
+  int failures = 0;
+  for (int i = 0; i < 5; ++i) failures += SendData(1, 0x0E, 0, 0, 0) == 0 ? 1 : 0;
+  EXPECT_GE(failures, 4);
+  EXPECT_EQ(IsOpenCom(), 1) << "still open until CloseCom, as an unplugged device is";
+}
+
+TEST_F(TcpLineTest, AWriteThatCannotLeaveEndsTheConnectionInsteadOfHanging) {
+  // The server stops taking bytes: its window fills. A write whose bytes cannot leave within
+  // the write time-out fails, and the connection is reset, so that what it still held never
+  // reaches the line later.
+  TcpPeer peer(/*receiveBuffer=*/1024);
+  ASSERT_EQ(OpenComTcp("127.0.0.1", peer.Port()), 1);
+  ASSERT_TRUE(peer.Accept());
+  int written = 0;
+  while (written < 1'000'000 && SendData(1, 0x7A, 1, 2, 0) == 1) ++written;
+  ASSERT_LT(written, 1'000'000) << "the writes never failed";
+  EXPECT_GT(written, 0);
+  EXPECT_EQ(SendData(1, 0x7A, 1, 2, 0), 0) << "the connection is gone";
+  std::uint8_t buffer[8];
+  EXPECT_EQ(ReadComWithin(buffer, sizeof buffer, 0), -1);
+  EXPECT_TRUE(peer.SeesEndOfStream());
+}
+
+}  // namespace
