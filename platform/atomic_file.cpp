@@ -36,12 +36,32 @@ fs::path TemporaryName(const fs::path& target, unsigned number) {
          (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(number));
 }
 
-// A file kept as a symbolic link stays a link: the file it points to is rewritten.
+// A link that the kernel would not follow when opening it: one in a sticky, world-writable
+// folder such as /tmp that belongs neither to this user nor to the folder's owner (Linux's
+// fs.protected_symlinks). Resolving links ourselves must not undo that protection.
+bool PlantedInSharedFolder(const fs::path& link) {
+  struct stat linkInfo {};
+  struct stat folderInfo {};
+  if (::lstat(link.c_str(), &linkInfo) != 0 || ::stat(DirectoryOf(link).c_str(), &folderInfo) != 0) {
+    return false;
+  }
+  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid;
+}
+
+// A file kept as a symbolic link stays a link: the file it names (through any chain of links,
+// even one not there yet) is the one replaced, as editors do.
 fs::path ResolveLink(const fs::path& file) {
-  std::error_code error;
-  if (!fs::is_symlink(file, error)) return file;
-  const fs::path resolved = fs::weakly_canonical(file, error);
-  return error ? file : resolved;
+  fs::path current = file;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(current, error)) return current;
+    if (PlantedInSharedFolder(current)) Fail(file, EACCES);
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) Fail(file, error.value());
+    current = next.is_absolute() ? next : DirectoryOf(current) / next;
+  }
+  Fail(file, ELOOP);
 }
 
 // A file beside `target` that no other file or link has yet, opened for writing. It is created

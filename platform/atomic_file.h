@@ -26,7 +26,10 @@ class FileWriteError : public std::runtime_error {
 // A file written piece by piece that takes its target's place only at Commit. Until then the
 // target is untouched; destroying the writer without a commit removes what was written.
 // An existing target keeps its permission bits and, where the caller may set them, its owner and
-// group; a target that is a symbolic link stays a link and the file it names is replaced.
+// group. A target that is a symbolic link stays a link and the file it names (through a chain of
+// links, or not there yet) is replaced, as editors do; a link that names no file (a loop, a
+// folder) fails the write, and so does a link planted by another user in a sticky shared folder
+// such as /tmp, which the kernel would not follow either.
 class AtomicFileWriter {
  public:
   // Creates the temporary file; throws FileWriteError (missing directory, no permission, ...).
@@ -71,7 +74,8 @@ void ReplaceFileAtomically(const std::filesystem::path& target,
 // program runs (a recording). It is created beside the target as a fresh temporary file (with
 // O_EXCL and O_NOFOLLOW, so nothing planted under that name, a symbolic link least of all, is
 // ever opened) and renamed onto the target at once: a symbolic link at the target is replaced,
-// never followed, and an existing file there is replaced too. Leftover temporary files of
+// never followed, and an existing file there is replaced too: a recording is always a new file,
+// not a kept one written again. Leftover temporary files of
 // `target` are removed first, as by every AtomicFileWriter. Returns the descriptor
 // (close-on-exec), which the caller closes; throws FileWriteError with nothing left behind.
 int CreateFreshFile(const std::filesystem::path& target);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -179,6 +180,90 @@ TEST_F(AtomicFileTest, FailuresNameTheFileAndLeaveNothingBehind) {
     ::chmod(locked.c_str(), 0700);
   }
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"victim"}) ) << "nothing but the victim";
+}
+
+// A file the user keeps as a symbolic link (a settings file in a folder of its own, say) stays a
+// link: the file it names is replaced, beside which the temporary file is made.
+TEST_F(AtomicFileTest, ATargetThatIsALinkStaysOneAndTheFileItNamesIsReplaced) {
+  const fs::path other = dir_ / "other";
+  fs::create_directory(other);
+  Store(other / "real", "old");
+  fs::create_directory(dir_ / "links");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+    fs::path replaced;
+  } cases[] = {
+      {"relative link into another folder", {{"links/a", "../other/real"}}, other / "real"},
+      {"chain of links", {{"links/b", "c"}, {"links/c", (other / "real").string()}}, other / "real"},
+      {"link to a file not there yet", {{"links/d", "../other/new"}}, other / "new"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [link, names] : c.links) fs::create_symlink(names, dir_ / link);
+    const fs::path target = dir_ / c.links.front().first;
+    ReplaceFileAtomically(target, c.name);
+    EXPECT_EQ(Load(c.replaced), c.name);
+    for (const auto& [link, names] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir_ / link)) << c.name;
+      EXPECT_EQ(fs::read_symlink(dir_ / link), names) << c.name;
+    }
+  }
+  EXPECT_EQ(Names(other), (std::vector<std::string>{"new", "real"})) << "no temporary file left";
+  EXPECT_EQ(Names(dir_ / "links"), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// Where no file can be named through the link, the write fails and leaves the links as they were.
+TEST_F(AtomicFileTest, ALinkThatNamesNoFileFailsTheWrite) {
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink("folder", dir_ / "to-folder");
+  fs::create_symlink("missing/file", dir_ / "to-missing-folder");
+  const std::pair<const char*, const char*> cases[] = {
+      {"loop-a", "Too many levels of symbolic links"},
+      {"to-folder", "Is a directory"},
+      {"to-missing-folder", "No such file or directory"},
+  };
+  for (const auto& [name, reason] : cases) {
+    try {
+      ReplaceFileAtomically(dir_ / name, "x");
+      ADD_FAILURE() << name;
+    } catch (const qlx::platform::FileWriteError& error) {
+      EXPECT_EQ(std::string(error.what()), "cannot write " + (dir_ / name).string() + ": " + reason);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
+  }
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"folder", "loop-a", "loop-b", "to-folder",
+                                                   "to-missing-folder", "victim"}));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+// In a sticky folder anyone may write to (/tmp), a link that someone else planted is not
+// followed, as the kernel would not follow it either; one of the user's own is.
+TEST_F(AtomicFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const fs::path planted = shared / "report.json";
+  fs::create_symlink(victim_, planted);
+  const uid_t stranger = ::geteuid() + 4242;
+  if (::lchown(planted.c_str(), stranger, static_cast<gid_t>(-1)) != 0) {
+    GTEST_SKIP() << "giving a link away needs the right to change owners";
+  }
+  try {
+    ReplaceFileAtomically(planted, "report");
+    ADD_FAILURE();
+  } catch (const qlx::platform::FileWriteError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot write " + planted.string() + ": Permission denied");
+  }
+  EXPECT_EQ(Load(victim_), "precious");
+  EXPECT_TRUE(fs::is_symlink(planted));
+
+  const fs::path own = shared / "own.json";
+  fs::create_symlink(victim_, own);
+  ReplaceFileAtomically(own, "mine");
+  EXPECT_EQ(Load(victim_), "mine");
+  EXPECT_TRUE(fs::is_symlink(own));
 }
 
 }  // namespace
