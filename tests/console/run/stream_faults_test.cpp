@@ -185,3 +185,38 @@ TEST(FastFeed, NextLookCountsTheDrainFromTheLastLook) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A line that dies in the middle of a fast-feed burst: the stream cannot tell whether the point
+// on the line arrived and ends, and its report still counts every point the drive confirmed,
+// those of the unfinished burst included.
+TEST(StreamReport, CountsThePointsOfTheBurstALineDiedIn) {
+  constexpr int kTaken = 40;
+  sim::BusOptions options;
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  // The clear (309), the period's read (313), the look at head and tail, then the points;
+  // nothing after those.
+  options.faults.silentAfter = 3 + kTaken;
+  sim::DriveSim bus(options);
+  bus.Start();
+  HostLink link(bus.SlavePath());
+  ASSERT_TRUE(link.Opened());
+  LinkTiming timing;
+  timing.readTimeout = std::chrono::milliseconds(5);
+  timing.lateAnswerBound = std::chrono::milliseconds(5);
+  link.Link().SetTiming(timing);
+
+  StreamOptions stream;
+  stream.points = 100;
+  const std::atomic<bool> stop{false};
+  const StreamReport report = RunStream(link.Link(), Trajectory(false), stream, stop, {});
+  EXPECT_EQ(report.end, StreamEnd::Undetermined) << report.reason;
+  EXPECT_EQ(bus.QueueContents(1).size(), static_cast<std::size_t>(kTaken));
+  EXPECT_EQ(report.sent, static_cast<std::uint64_t>(kTaken));
+}
+
+}  // namespace
+}  // namespace qlx
