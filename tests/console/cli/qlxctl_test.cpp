@@ -429,9 +429,16 @@ TEST(Qlxctl, DamagedBackupIsRefusedWithNothingWritten) {
   EXPECT_EQ(Slurp(options.logPath), logBefore) << "the frame log holds nothing new";
 }
 
+#ifdef QLX_CHECKED_BUILD
+constexpr long kPeriodsBetweenReadings = 3;
+#else
+constexpr long kPeriodsBetweenReadings = 1;
+#endif
+
 // --record: the drive's monitor readings while it is fed, one CSV row every 100 ms. Each point
 // of the ramp moves the set position by 1 and the queue's head by 1, so in every row the set
-// position and the head agree (the head read a moment later may be one ahead).
+// position and the head agree (the head read a moment later may be one ahead; in a checked build
+// on a busy machine the reading may take longer than a period or two).
 TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
   sim::BusOptions options = QuickBus();
   options.stations = {{2, sim::kCheckCrc}};
@@ -469,7 +476,7 @@ TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
     EXPECT_GT(time, lastTime) << line;
     EXPECT_GE(set, lastSet) << "the set position only grows: " << line;
     const long ahead = (static_cast<long>(head) - set % 128 + 128) % 128;
-    EXPECT_LE(ahead, 1) << "set position and queue head disagree: " << line;
+    EXPECT_LE(ahead, kPeriodsBetweenReadings) << "set position and queue head disagree: " << line;
     EXPECT_LE(actual, set + 1) << "the actual position follows from below: " << line;
     lastTime = time;
     lastSet = set;

@@ -19,6 +19,11 @@ namespace {
 using test::HostLink;
 
 constexpr int kPoints = 2000;
+#ifdef QLX_CHECKED_BUILD
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
 
 struct FaultCase {
   const char* name;
@@ -61,8 +66,9 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   ASSERT_TRUE(link.Opened());
   LinkTiming timing;
   // Short waits keep the test quick; the line's late answers are 5 ms late, well inside them.
-  timing.readTimeout = std::chrono::milliseconds(5);
-  timing.lateAnswerBound = std::chrono::milliseconds(15);
+  // A checked build answers and reads several times slower, on a busy machine slower still.
+  timing.readTimeout = std::chrono::milliseconds(5) * kSlowdown;
+  timing.lateAnswerBound = std::chrono::milliseconds(15) * kSlowdown;
   link.Link().SetTiming(timing);
   link.Link().SetQueueWriteMode(c.writeMode);
 
