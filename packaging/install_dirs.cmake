@@ -15,3 +15,9 @@ function(qlx_install_program target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${qlx_bin_to_lib}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
+
+# The windows' translation files, found relative to the program the same way; the build puts
+# them at that place below bin/ too.
+set(qlx_translations_dir ${CMAKE_INSTALL_DATADIR}/qlx/translations)
+file(RELATIVE_PATH qlx_bin_to_translations ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_DATADIR}/qlx/translations)

@@ -13,6 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <kolvane.h>
 
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -77,6 +81,45 @@ double BareRoundTrip(int count = 300) {
     }
   }
   return std::chrono::duration<double>(Clock::now() - start).count() / count;
+}
+
+// The machine's own floor under the simulator: an 8-byte echo through a bare pseudo-terminal pair
+// (no drive logic, no line timing), mean of `count` round trips, in seconds. What the kernel and
+// the scheduler add to every exchange of the benchmarks; a real adapter adds its own instead.
+double PtyEchoRoundTrip(int count = 2000) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 0;
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  auto readFrame = [](int fd, std::uint8_t* frame) {
+    for (int got = 0; got < 8;) {
+      const ssize_t n = read(fd, frame + got, static_cast<std::size_t>(8 - got));
+      if (n <= 0) return false;
+      got += static_cast<int>(n);
+    }
+    return true;
+  };
+  std::thread echo([&] {
+    std::uint8_t frame[8];
+    while (readFrame(master, frame) && frame[0] != 0xFF) {
+      if (write(master, frame, 8) != 8) return;
+    }
+  });
+  std::uint8_t frame[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const auto start = Clock::now();
+  int done = 0;
+  for (; done < count; ++done) {
+    if (write(slave, frame, 8) != 8 || !readFrame(slave, frame)) break;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  frame[0] = 0xFF;
+  if (write(slave, frame, 8) != 8) close(master);  // the echo thread then sees the end
+  echo.join();
+  close(slave);
+  close(master);
+  return done == count ? seconds / count : 0;
 }
 
 // Line time of one exchange at 115200 baud and a 300 us turnaround: two 8-byte frames of
@@ -192,6 +235,7 @@ void Stream(benchmark::State& state) {
     const double bare = (bareBefore + BareRoundTrip()) / 2;
     CloseCom();
     bus.Stop();
+    state.counters["pty_echo_us"] = PtyEchoRoundTrip() * 1e6;
     state.counters["points_per_s"] = static_cast<double>(sent) / feeding;
     state.counters["line_share"] = static_cast<double>(sent) / feeding * kLineExchangeSeconds;
     state.counters["bare_rt_ms"] = bare * 1000;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "console_settings.h"
+#include "interface_language.h"
 #include "main_window.h"
 #include "qlx_version.h"
 #include "signal_closer.h"
@@ -53,6 +55,12 @@ int main(int argc, char** argv) {
   const auto options = qlx::app::ParseStartOptions(QApplication::arguments(), &error);
   if (!options) return RefuseArguments(error);
   if (const auto status = AnswerWithoutWindow(*options)) return *status;
+
+  // Before the first window: every text is looked up as it is built.
+  const qlx::platform::Language language =
+      qlx::platform::ChooseLanguage(options->language, qEnvironmentVariable("QLX_LANG"),
+                                    qlx::platform::SavedLanguage(qlx::ConsoleSettingsPath()));
+  qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), language);
 
   CQLXDlg window;
   window.presetPort(options->port, options->baud);

@@ -38,6 +38,11 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
       if (!kBaudRates.contains(options.baud)) {
         return fail("--baud takes " + kBaudRates.join(", ") + ", not '" + options.baud + "'");
       }
+    } else if (option == QLatin1String("--lang")) {
+      QString code;
+      if (!value(code)) return fail("--lang needs a language (zh or en)");
+      options.language = platform::LanguageFromCode(code.toStdString());
+      if (!options.language) return fail("--lang takes zh or en, not '" + code + "'");
     } else if (option == QLatin1String("--connect") && !inlineValue) {
       options.connect = true;
     } else if ((option == QLatin1String("--help") || option == QLatin1String("-h")) &&
@@ -55,12 +60,14 @@ std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QStr
 QString StartOptionsHelp() {
   return QStringLiteral(
       "usage: qlx [--port PATH|COMn|tcp://HOST:PORT] [--baud 9600|19200|38400|57600|115200]\n"
-      "           [--connect]\n"
+      "           [--connect] [--lang zh|en]\n"
       "  --port PATH   preselect the serial port of the parameter table (row 1): a device,\n"
       "                COMn, or tcp://HOST:PORT for a drive behind a network serial server\n"
       "                (ser2net in raw TCP mode)\n"
       "  --baud B      preselect its baud rate (row 2; an empty cell connects at 115200)\n"
       "  --connect     connect to the drive as soon as the parameter window opens\n"
+      "  --lang L      the windows' language: zh (Chinese, the default) or en (English);\n"
+      "                beats QLX_LANG=L, which beats the choice of the menu 语言 (Language)\n"
       "  --version     print the version and exit\n"
       "  -h, --help    print this text and exit\n"
       "Settings live in SysConfig.ini: beside qlx when it runs from a folder of your own (a\n"

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "interface_language.h"
+
 namespace qlx::app {
 
 struct StartOptions {
@@ -13,6 +15,7 @@ struct StartOptions {
                     // tcp://HOST:PORT)
   QString baud;     // --baud B: row 2
   bool connect = false;  // --connect: connect as soon as the parameter window opens
+  std::optional<platform::Language> language;  // --lang zh|en: the windows' language
   bool help = false;
   bool version = false;
 };

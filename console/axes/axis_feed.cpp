@@ -3,11 +3,12 @@
 #include <QFile>
 
 #include "dialog_hooks.h"
+#include "qt_text.h"
 
 namespace qlx::axes {
 
 void LoadSpeedPositionFromDialog(QWidget* parent, SpeedPositionData& data) {
-  const QString path = ui::AskOpenFileName(parent, QString::fromUtf8(kSpeedPositionFilter));
+  const QString path = ui::AskOpenFileName(parent, ui::WindowText(kSpeedPositionFilter));
   if (path.isEmpty()) return;
   ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data);
 }

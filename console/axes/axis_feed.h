@@ -4,13 +4,15 @@
 #include "queue_feeder.h"
 #include "speed_position_file.h"
 #include "stream_feed.h"
+#include "translatable.h"
 
 class QWidget;
 
 namespace qlx::axes {
 
 // Filter of every speed-position file dialog of these windows.
-inline constexpr const char* kSpeedPositionFilter = "速度位置文件(*.txt)";
+inline constexpr const char* kSpeedPositionFilter =
+    QT_TRANSLATE_NOOP("ConsoleText", "速度位置文件(*.txt)");
 
 // Asks for a speed-position file and reads it into `data`. A cancelled dialog or an unreadable
 // file leaves `data` as it was; the next index of the axis is never reset.

@@ -41,9 +41,19 @@ namespace {
 constexpr int kFeedIntervalMs = 1;
 constexpr int kMonitorIntervalMs = 100;
 
+// Translated by the window, in its own context.
 const char* const kHeaders[CRegisterdLg::kColumns] = {
-    "ID", "设定位置", "实际位置", "设定速度", "实际速度", "发送位置",
-    "发送速度", "队列头", "队列尾", "队列总数", "队列状态"};
+    "ID",
+    QT_TRANSLATE_NOOP("CRegisterdLg", "设定位置"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "实际位置"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "设定速度"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "实际速度"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "发送位置"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "发送速度"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "队列头"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "队列尾"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "队列总数"),
+    QT_TRANSLATE_NOOP("CRegisterdLg", "队列状态")};
 
 const QColor kHeaderBackground(160, 160, 160);
 const QColor kAxisNumberBackground(200, 200, 240);
@@ -57,7 +67,7 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
-  setWindowTitle(QString::fromUtf8("组网"));
+  setWindowTitle(tr("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
   new qlx::ui::ConsoleKeyFilter(this, link_, qlx::EmergencyStopAll);
   feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("axes"), kAxes, this);
@@ -68,7 +78,7 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int index, const QString& reason) {
-    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
     for (AxisSlot& slot : slots_) slot.feedTimer->stop();
     SetCell(index + 1, kColQueueState, reason);
   });
@@ -77,9 +87,9 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   BuildChart();
   BuildGrid();
 
-  streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
+  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
   streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
+  runButton_ = new QPushButton(tr("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
   for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
   connect(streamButton_, &QPushButton::clicked, this, &CRegisterdLg::OnToggleStreaming);
@@ -138,7 +148,7 @@ QWidget* CRegisterdLg::BuildAxisRow() {
   layout->setVerticalSpacing(2);
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
-    slot.check = new QCheckBox(QString::fromUtf8("轴%1").arg(axis), row);
+    slot.check = new QCheckBox(tr("轴%1").arg(axis), row);
     slot.check->setObjectName(QStringLiteral("axisCheck%1").arg(axis));
     slot.swatch = new CLabel(row);
     slot.swatch->setObjectName(QStringLiteral("axisSwatch%1").arg(axis));
@@ -176,7 +186,7 @@ void CRegisterdLg::BuildGrid() {
       item->setForeground(QBrush(Qt::black));
       item->setTextAlignment(Qt::AlignCenter);
       if (row == 0) {
-        item->setText(QString::fromUtf8(kHeaders[column]));
+        item->setText(tr(kHeaders[column]));
         item->setBackground(kHeaderBackground);
       } else if (column == kColId) {
         item->setText(QString::number(row));
@@ -189,7 +199,7 @@ void CRegisterdLg::BuildGrid() {
   // Wide enough for every heading, so no column cuts its title.
   int least = 2 * grid_->frameWidth();
   for (const char* header : kHeaders) {
-    least += grid_->fontMetrics().horizontalAdvance(QString::fromUtf8(header)) + 12;
+    least += grid_->fontMetrics().horizontalAdvance(tr(header)) + 12;
   }
   grid_->setMinimumWidth(least);
 }
@@ -210,7 +220,7 @@ void CRegisterdLg::BuildChart() {
   chart_->addAxis(leftAxis_, Qt::AlignLeft);
   for (int axis = 1; axis <= kAxes; ++axis) {
     auto* series = new QLineSeries(chart_);
-    series->setName(QString::fromUtf8("轴%1").arg(axis));
+    series->setName(tr("轴%1").arg(axis));
     series->setPen(QPen(qlx::axes::AxisColour(axis), 1, Qt::SolidLine));
     chart_->addSeries(series);
     series->attachAxis(bottomAxis_);
@@ -244,7 +254,7 @@ void CRegisterdLg::RefreshSelection() {
 void CRegisterdLg::OnToggleStreaming() {
   RefreshSelection();
   if (feed_->toggle()) {
-    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
+    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
       slot.feedTimer->start();
@@ -252,7 +262,7 @@ void CRegisterdLg::OnToggleStreaming() {
     }
     return;
   }
-  streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+  streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
   // The monitors keep running, so the grid and chart go on following the drives.
   for (AxisSlot& slot : slots_) slot.feedTimer->stop();
 }
@@ -314,7 +324,7 @@ void CRegisterdLg::MonitorAxis(int axis) {
         ShowMonitor(axis, **values, *takenAt);
         if (!*queueState) return;
         if (const auto text = qlx::QueueStateText(**queueState)) {
-          SetCell(axis, kColQueueState, qlx::ui::FromView(*text));
+          SetCell(axis, kColQueueState, qlx::ui::WindowText(*text));
         }
         SetCell(axis, kColQueueCount,
                 QString::number(qlx::QueuedPoints(*(*values)->queueHead, *(*values)->queueTail)));

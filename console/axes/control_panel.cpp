@@ -18,15 +18,15 @@
 
 namespace {
 
-QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoDefault(false);
   return button;
 }
 
-QRadioButton* AddRadio(QWidget* parent, const char* name, const char* text) {
-  auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
+QRadioButton* AddRadio(QWidget* parent, const char* name, const QString& text) {
+  auto* radio = new QRadioButton(text, parent);
   radio->setObjectName(QString::fromLatin1(name));
   return radio;
 }
@@ -35,21 +35,21 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const char* text) {
 
 CScopeSetDlg::CScopeSetDlg(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
-  setWindowTitle(QString::fromUtf8("控制面板"));
+  setWindowTitle(tr("控制面板"));
   BuildLayout();
   new qlx::ui::ConsoleKeyFilter(this, link_);
 }
 
 void CScopeSetDlg::BuildLayout() {
   // Commands to the drive chosen in the parameter window.
-  auto* single = new QGroupBox(QString::fromUtf8("地址为参数界面设定值"), this);
-  auto* distanceLabel = new QLabel(QString::fromUtf8("距离(脉冲)"), single);
+  auto* single = new QGroupBox(tr("地址为参数界面设定值"), this);
+  auto* distanceLabel = new QLabel(tr("距离(脉冲)"), single);
   distance_ = new QLineEdit(QStringLiteral("100000"), single);
   distance_->setObjectName(QStringLiteral("distance"));
-  auto* moveRelative = AddButton(single, "moveRelative", "相对运动");
-  auto* moveAbsolute = AddButton(single, "moveAbsolute", "绝对运动");
-  auto* clearEncoder = AddButton(single, "clearEncoder", "编码器清零");
-  auto* clearQueue = AddButton(single, "clearQueue", "清空队列");
+  auto* moveRelative = AddButton(single, "moveRelative", tr("相对运动"));
+  auto* moveAbsolute = AddButton(single, "moveAbsolute", tr("绝对运动"));
+  auto* clearEncoder = AddButton(single, "clearEncoder", tr("编码器清零"));
+  auto* clearQueue = AddButton(single, "clearQueue", tr("清空队列"));
   auto* singleLayout = new QGridLayout(single);
   singleLayout->addWidget(distanceLabel, 0, 0);
   singleLayout->addWidget(distance_, 0, 1, 1, 3);
@@ -59,21 +59,21 @@ void CScopeSetDlg::BuildLayout() {
   singleLayout->addWidget(clearQueue, 1, 3);
 
   // Commands to every drive on the bus.
-  auto* broadcast = new QGroupBox(QString::fromUtf8("地址为255,广播"), this);
-  auto* motionMode = new QGroupBox(QString::fromUtf8("运动模式"), broadcast);
-  auto* relativeMode = AddRadio(motionMode, "relativeMode", "相对运动模式");
-  auto* absoluteMode = AddRadio(motionMode, "absoluteMode", "绝对运动模式");
+  auto* broadcast = new QGroupBox(tr("地址为255,广播"), this);
+  auto* motionMode = new QGroupBox(tr("运动模式"), broadcast);
+  auto* relativeMode = AddRadio(motionMode, "relativeMode", tr("相对运动模式"));
+  auto* absoluteMode = AddRadio(motionMode, "absoluteMode", tr("绝对运动模式"));
   auto* motionLayout = new QVBoxLayout(motionMode);
   motionLayout->addWidget(relativeMode);
   motionLayout->addWidget(absoluteMode);
 
-  auto* writeMode = new QGroupBox(QString::fromUtf8("写QLX队列命令选择"), broadcast);
-  auto* mode7A = AddRadio(writeMode, "queueWrite7A", "7A");
-  auto* mode7C7D = AddRadio(writeMode, "queueWrite7C7D", "7C7D");
+  auto* writeMode = new QGroupBox(tr("写QLX队列命令选择"), broadcast);
+  auto* mode7A = AddRadio(writeMode, "queueWrite7A", QStringLiteral("7A"));
+  auto* mode7C7D = AddRadio(writeMode, "queueWrite7C7D", QStringLiteral("7C7D"));
   // How the feed keeps a queue filled; a group of its own beside the write command.
   auto* feedMode = new QWidget(writeMode);
-  auto* exactFeed = AddRadio(feedMode, "feedExact", "逐点送点");
-  auto* fastFeed = AddRadio(feedMode, "feedFast", "快速送点");
+  auto* exactFeed = AddRadio(feedMode, "feedExact", tr("逐点送点"));
+  auto* fastFeed = AddRadio(feedMode, "feedFast", tr("快速送点"));
   (link_.Link().Feed() == qlx::FeedMode::Exact ? exactFeed : fastFeed)->setChecked(true);
   auto* feedLayout = new QVBoxLayout(feedMode);
   feedLayout->setContentsMargins(0, 0, 0, 0);
@@ -84,12 +84,12 @@ void CScopeSetDlg::BuildLayout() {
   writeLayout->addWidget(mode7C7D, 1, 0);
   writeLayout->addWidget(feedMode, 0, 1, 2, 1);
 
-  auto* enable = AddButton(broadcast, "enableAll", "电机使能");
-  auto* clearFault = AddButton(broadcast, "clearFaultAll", "清除故障");
-  auto* clearEncoderAll = AddButton(broadcast, "clearEncoderAll", "清编码器");
-  auto* clearQueueAll = AddButton(broadcast, "clearQueueAll", "清除队列");
-  auto* release = AddButton(broadcast, "releaseAll", "电机释放");
-  auto* stop = AddButton(broadcast, "stopAll", "停止运动");
+  auto* enable = AddButton(broadcast, "enableAll", tr("电机使能"));
+  auto* clearFault = AddButton(broadcast, "clearFaultAll", tr("清除故障"));
+  auto* clearEncoderAll = AddButton(broadcast, "clearEncoderAll", tr("清编码器"));
+  auto* clearQueueAll = AddButton(broadcast, "clearQueueAll", tr("清除队列"));
+  auto* release = AddButton(broadcast, "releaseAll", tr("电机释放"));
+  auto* stop = AddButton(broadcast, "stopAll", tr("停止运动"));
   auto* broadcastLayout = new QGridLayout(broadcast);
   broadcastLayout->addWidget(motionMode, 0, 0, 1, 2);
   broadcastLayout->addWidget(writeMode, 0, 2, 1, 2);
@@ -188,7 +188,7 @@ void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
       [mode](qlx::DriveLink& link) {
         link.WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
       },
-      [this] { qlx::ui::ShowMessageBox(this, QString::fromUtf8("请联机后选择")); });
+      [this] { qlx::ui::ShowMessageBox(this, tr("请联机后选择")); });
 }
 
 void CScopeSetDlg::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {

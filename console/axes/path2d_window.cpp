@@ -27,7 +27,7 @@ const char* const kCurveName = "pos";
 
 CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
-  setWindowTitle(QString::fromUtf8("2D轨迹"));
+  setWindowTitle(tr("2D轨迹"));
   feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path2d"), 2, this);
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
@@ -44,13 +44,13 @@ CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
   plot_->gridPenStyle = Qt::DotLine;
   plot_->setMinimumSize(360, 300);
 
-  auto* loadX = new QPushButton(QString::fromUtf8("x轴数据"), this);
+  auto* loadX = new QPushButton(tr("x轴数据"), this);
   loadX->setObjectName(QStringLiteral("loadX"));
-  auto* loadY = new QPushButton(QString::fromUtf8("Y轴数据"), this);
+  auto* loadY = new QPushButton(tr("Y轴数据"), this);
   loadY->setObjectName(QStringLiteral("loadY"));
-  streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
+  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
   streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
+  runButton_ = new QPushButton(tr("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
   for (QPushButton* button : {loadX, loadY, streamButton_, runButton_}) {
     button->setAutoDefault(false);
@@ -97,12 +97,12 @@ bool CCircleDlg::FeedTimersActive() const {
 
 void CCircleDlg::OnToggleStreaming() {
   if (feed_->toggle()) {
-    streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
+    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
     historyTimer_->start();
     for (QTimer* timer : feedTimers_) timer->start();
     return;
   }
-  streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+  streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
   // The history timer keeps running, so the plot goes on following the drives.
   for (QTimer* timer : feedTimers_) timer->stop();
 }

@@ -25,24 +25,24 @@ CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, QWidget* parent)
 CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
                  QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), view_(std::move(view)) {
-  setWindowTitle(QString::fromUtf8("3D轨迹"));
+  setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
   feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path3d"), 3, this);
 
-  const char* const loadTexts[3] = {"x轴数据", "Y轴数据", "Z轴数据"};
+  const QString loadTexts[3] = {tr("x轴数据"), tr("Y轴数据"), tr("Z轴数据")};
   const char* const loadNames[3] = {"loadX", "loadY", "loadZ"};
   auto* buttons = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
-    auto* load = new QPushButton(QString::fromUtf8(loadTexts[i]), this);
+    auto* load = new QPushButton(loadTexts[i], this);
     load->setObjectName(QString::fromLatin1(loadNames[i]));
     load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this,
             [this, i] { qlx::axes::LoadAxisFromDialog(this, *feed_, i); });
     buttons->addWidget(load);
   }
-  streamButton_ = new QPushButton(qlx::ui::FromView(qlx::kStreamStartCaption), this);
+  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
   streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(QString::fromUtf8("QLX启动"), this);
+  runButton_ = new QPushButton(tr("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
   for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
   connect(streamButton_, &QPushButton::clicked, this, &CC3DDlg::OnToggleStreaming);
@@ -88,12 +88,12 @@ void CC3DDlg::OnToggleStreaming() {
       [this, answered] {
         if (!*answered) return;
         if (feed_->toggle()) {
-          streamButton_->setText(qlx::ui::FromView(qlx::kStreamStopCaption));
+          streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
           for (QTimer* timer : feedTimers_) timer->start();
           historyTimer_->start();
           return;
         }
-        streamButton_->setText(qlx::ui::FromView(qlx::kStreamStartCaption));
+        streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
         // The history timer keeps running, so the view goes on following the drives.
         for (QTimer* timer : feedTimers_) timer->stop();
       });

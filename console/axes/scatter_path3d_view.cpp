@@ -1,5 +1,6 @@
 #include "scatter_path3d_view.h"
 
+#include <QCoreApplication>
 #include <Q3DScatter>
 #include <Q3DCamera>
 #include <Q3DScene>
@@ -68,7 +69,8 @@ namespace {
 class UnavailablePath3DView : public Path3DView {
  public:
   UnavailablePath3DView() {
-    label_ = new QLabel(QObject::tr("The 3D view needs OpenGL, which is not available here."));
+    label_ = new QLabel(QCoreApplication::translate("ScatterPath3DView",
+                                                     "The 3D view needs OpenGL, which is not available here."));
     label_->setObjectName(QStringLiteral("view3d"));
     label_->setAlignment(Qt::AlignCenter);
     label_->setAutoFillBackground(true);

@@ -5,13 +5,14 @@
 namespace qlx {
 
 std::vector<StatusText> RefreshLinkAndEnableState(DriveLink& link) {
-  if (!link.ProbeDrive()) return {{StatusPart::Link, "断开", kRed}};
-  std::vector<StatusText> status{{StatusPart::Link, "连接", kGreen}};
+  if (!link.ProbeDrive()) return {{StatusPart::Link, std::string(kLinkDownText), kRed}};
+  std::vector<StatusText> status{{StatusPart::Link, std::string(kLinkUpText), kGreen}};
   const auto enable = link.ReadPair(link.DriveAddressByte(), Reg::EnableState, Reg::EnablePartner);
   if (!enable) return status;
   link.SetMotorEnabled(enable->first != 0);
-  status.push_back(link.MotorEnabled() ? StatusText{StatusPart::Enable, "使能", kGreen}
-                                       : StatusText{StatusPart::Enable, "释放", kRed});
+  status.push_back(link.MotorEnabled()
+                       ? StatusText{StatusPart::Enable, std::string(kEnabledText), kGreen}
+                       : StatusText{StatusPart::Enable, std::string(kReleasedText), kRed});
   return status;
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "translatable.h"
+
 namespace qlx {
 
 using OptionList = std::span<const std::string_view>;
@@ -18,8 +20,12 @@ inline constexpr std::array<std::string_view, 3> kOperationModeOptions{"网络�
 inline constexpr std::array<std::string_view, 3> kControlModeOptions{"电流", "速度", "位置"};
 inline constexpr std::array<std::string_view, 4> kPlanningModeOptions{"T曲线", "S曲线", "QLX模式",
                                                                       "PT模式"};
-inline constexpr std::array<std::string_view, 3> kRunModeOptions{"实时数据", "内部FLASH",
-                                                                 "内置正弦曲线"};
+// Also the status bar's run-mode part, which the windows translate; in the table they are the
+// values SysConfig.ini and the backups keep.
+inline constexpr std::array<std::string_view, 3> kRunModeOptions{
+    QT_TRANSLATE_NOOP("ConsoleText", "实时数据"),
+    QT_TRANSLATE_NOOP("ConsoleText", "内部FLASH"),
+    QT_TRANSLATE_NOOP("ConsoleText", "内置正弦曲线")};
 inline constexpr std::array<std::string_view, 3> kStartStopOptions{"停止", "运行", "暂停"};
 inline constexpr std::array<std::string_view, 4> kParamQueueStateOptions{"队列满", "队列空",
                                                                          "缺少数据", "状态正常"};
@@ -69,8 +75,8 @@ struct ParamRowInfo {
 inline constexpr std::int64_t kLowestDriveAddress = 1;
 inline constexpr std::int64_t kHighestDriveAddress = 255;
 
-inline constexpr std::string_view kParamHeaderName = "参数名";
-inline constexpr std::string_view kParamHeaderValue = "当前值";
+inline constexpr std::string_view kParamHeaderName = QT_TRANSLATE_NOOP("ConsoleText", "参数名");
+inline constexpr std::string_view kParamHeaderValue = QT_TRANSLATE_NOOP("ConsoleText", "当前值");
 
 // Row 1..17; anything else is a programming error (asserted).
 const ParamRowInfo& ParamRowInfoFor(int row);

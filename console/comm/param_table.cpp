@@ -75,7 +75,7 @@ ParamActionResult ParamTableModel::PressConnect() {
   SetParamText(ParamRow::Port, cells_[ParamRow::Port]);
   SetParamText(ParamRow::BaudRate, cells_[ParamRow::BaudRate]);
   const auto baud = static_cast<std::uint32_t>(ParseLeadingInt(cells_[ParamRow::BaudRate]));
-  const StatusText offline{StatusPart::Link, Text(kDisconnectCaption), kRed};
+  const StatusText offline{StatusPart::Link, Text(kLinkDownText), kRed};
 
   if (connectCaption_ != kConnectCaption) {
     connectCaption_ = Text(kConnectCaption);
@@ -109,7 +109,7 @@ ParamActionResult ParamTableModel::PressConnect() {
     link_.SetConnected(false);
     return result;
   }
-  result.status.push_back({StatusPart::Link, Text(kConnectCaption), kGreen});
+  result.status.push_back({StatusPart::Link, Text(kLinkUpText), kGreen});
   result.status.push_back({StatusPart::Message, Text(kConnectedToDriveText), kLightGrey});
   connectCaption_ = Text(kDisconnectCaption);
 
@@ -272,7 +272,8 @@ ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
     result.failure = std::string("the drive did not answer the ") + (enable ? "enable" : "release") +
                      " command";
   }
-  result.status.push_back({StatusPart::Enable, enable ? "使能" : "释放", enable ? kGreen : kRed});
+  result.status.push_back(
+      {StatusPart::Enable, Text(enable ? kEnabledText : kReleasedText), enable ? kGreen : kRed});
   SetEnabled(enable);
   return result;
 }

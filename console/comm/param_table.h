@@ -13,22 +13,26 @@
 #include "param_rows.h"
 #include "port_name.h"
 #include "status_text.h"
+#include "translatable.h"
 
 namespace qlx {
 
-inline constexpr std::string_view kConnectCaption = "连接";
-inline constexpr std::string_view kDisconnectCaption = "断开";
-inline constexpr std::string_view kEnableCaption = "电机使能";
-inline constexpr std::string_view kReleaseCaption = "电机释放";
-inline constexpr std::string_view kClearFaultCaption = "清除故障";
-inline constexpr std::string_view kUpdateCaption = "更新参数";
-inline constexpr std::string_view kSaveToFlashCaption = "保存到flash";
-inline constexpr std::string_view kReadOnceCaption = "读一次";
-inline constexpr std::string_view kParamWindowTitle = "参数表";
+inline constexpr std::string_view kConnectCaption = QT_TRANSLATE_NOOP("ConsoleText", "连接");
+inline constexpr std::string_view kDisconnectCaption = QT_TRANSLATE_NOOP("ConsoleText", "断开");
+inline constexpr std::string_view kEnableCaption = QT_TRANSLATE_NOOP("ConsoleText", "电机使能");
+inline constexpr std::string_view kReleaseCaption = QT_TRANSLATE_NOOP("ConsoleText", "电机释放");
+inline constexpr std::string_view kClearFaultCaption = QT_TRANSLATE_NOOP("ConsoleText", "清除故障");
+inline constexpr std::string_view kUpdateCaption = QT_TRANSLATE_NOOP("ConsoleText", "更新参数");
+inline constexpr std::string_view kSaveToFlashCaption =
+    QT_TRANSLATE_NOOP("ConsoleText", "保存到flash");
+inline constexpr std::string_view kReadOnceCaption = QT_TRANSLATE_NOOP("ConsoleText", "读一次");
+inline constexpr std::string_view kParamWindowTitle = QT_TRANSLATE_NOOP("ConsoleText", "参数表");
 
-inline constexpr std::string_view kOpenPortFailedText = "打开串口失败，请检查配置或接线";
-inline constexpr std::string_view kDriveSilentText = "与驱动器通讯失败";
-inline constexpr std::string_view kConnectedToDriveText = "连接到驱动器";
+inline constexpr std::string_view kOpenPortFailedText =
+    QT_TRANSLATE_NOOP("ConsoleText", "打开串口失败，请检查配置或接线");
+inline constexpr std::string_view kDriveSilentText = QT_TRANSLATE_NOOP("ConsoleText", "与驱动器通讯失败");
+inline constexpr std::string_view kConnectedToDriveText =
+    QT_TRANSLATE_NOOP("ConsoleText", "连接到驱动器");
 
 // The line's rate when the baud cell is empty: the drives' and the simulator's default.
 inline constexpr std::string_view kDefaultBaudText = "115200";

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "translatable.h"
 
 namespace qlx {
 
@@ -25,6 +28,13 @@ inline constexpr int Enable = 3;
 inline constexpr int RunMode = 4;
 inline constexpr int Message = 5;
 }  // namespace StatusPart
+
+// The link and motor states in parts 1 and 3; the windows translate them in their own context,
+// apart from the buttons of the same words.
+inline constexpr std::string_view kLinkUpText = QT_TRANSLATE_NOOP("StatusText", "连接");
+inline constexpr std::string_view kLinkDownText = QT_TRANSLATE_NOOP("StatusText", "断开");
+inline constexpr std::string_view kEnabledText = QT_TRANSLATE_NOOP("StatusText", "使能");
+inline constexpr std::string_view kReleasedText = QT_TRANSLATE_NOOP("StatusText", "释放");
 
 struct StatusText {
   int part = 0;

@@ -14,19 +14,25 @@
 #include "drive_link.h"
 #include "speed_position_file.h"
 #include "status_text.h"
+#include "translatable.h"
 
 namespace qlx {
 
-inline constexpr std::string_view kFlashButtonCaption = "下载数据到FLASH";
-inline constexpr std::string_view kFlashDownloadingText = "正在下载数据......";
-inline constexpr std::string_view kFlashEraseUnansweredText = "擦除FALSH未收到回复，函数返回";
-inline constexpr std::string_view kFlashNoPointsText = "请加载数据文件，请检查";
-inline constexpr std::string_view kFlashLinkErrorText = "通讯错误";
-inline constexpr std::string_view kFlashVerifyErrorText = "校验错误";
-inline constexpr std::string_view kFlashDoneText = "完成";
+inline constexpr std::string_view kFlashButtonCaption =
+    QT_TRANSLATE_NOOP("ConsoleText", "下载数据到FLASH");
+inline constexpr std::string_view kFlashDownloadingText =
+    QT_TRANSLATE_NOOP("ConsoleText", "正在下载数据......");
+inline constexpr std::string_view kFlashEraseUnansweredText =
+    QT_TRANSLATE_NOOP("ConsoleText", "擦除FALSH未收到回复，函数返回");
+inline constexpr std::string_view kFlashNoPointsText =
+    QT_TRANSLATE_NOOP("ConsoleText", "请加载数据文件，请检查");
+inline constexpr std::string_view kFlashLinkErrorText = QT_TRANSLATE_NOOP("ConsoleText", "通讯错误");
+inline constexpr std::string_view kFlashVerifyErrorText = QT_TRANSLATE_NOOP("ConsoleText", "校验错误");
+inline constexpr std::string_view kFlashDoneText = QT_TRANSLATE_NOOP("ConsoleText", "完成");
 // Refusal of a trajectory that does not fit the drive's flash image (nothing is erased).
-inline constexpr std::string_view kFlashTooManyPointsText = "数据点数超过4999，无法下载到FLASH";
-inline constexpr std::string_view kFlashCancelledText = "下载已取消";
+inline constexpr std::string_view kFlashTooManyPointsText =
+    QT_TRANSLATE_NOOP("ConsoleText", "数据点数超过4999，无法下载到FLASH");
+inline constexpr std::string_view kFlashCancelledText = QT_TRANSLATE_NOOP("ConsoleText", "下载已取消");
 
 enum class FlashOutcome {
   Done,

@@ -15,8 +15,9 @@ constexpr int kWriteAttempts = 3;
 // Readings of the tail taken before the link gives up telling whether a point arrived.
 constexpr int kTailReadings = 4;
 // Fast feed reads the queue again once this many slots can be free. The queue holds 127 points,
-// so a refill of 32 still leaves 95 periods of reserve when the look comes.
-constexpr int kRefillBatch = 32;
+// so a refill of 64 still leaves 63 periods of reserve when the look comes, and the looks cost
+// under 2 % of the line: at a 2 ms period the drive needs 85 % of the line's points.
+constexpr int kRefillBatch = 64;
 // The QLX period is read again after this long, in case someone changed it.
 constexpr auto kPeriodMaxAge = std::chrono::seconds(2);
 // Without a known period, assume the fastest drive.

@@ -17,17 +17,18 @@
 
 #include "drive_link.h"
 #include "speed_position_file.h"
+#include "translatable.h"
 
 namespace qlx {
 
-inline constexpr std::string_view kStreamStartCaption = "实时数据发送";
-inline constexpr std::string_view kStreamStopCaption = "实时数据停止";
+inline constexpr std::string_view kStreamStartCaption = QT_TRANSLATE_NOOP("ConsoleText", "实时数据发送");
+inline constexpr std::string_view kStreamStopCaption = QT_TRANSLATE_NOOP("ConsoleText", "实时数据停止");
 
 // Status texts of the queue for register 312 values 0..3.
-inline constexpr std::string_view kQueueFullText = "队列满";
-inline constexpr std::string_view kQueueEmptyText = "队列空";
-inline constexpr std::string_view kQueueLackingText = "队列缺少数据";
-inline constexpr std::string_view kQueueNormalText = "队列正常";
+inline constexpr std::string_view kQueueFullText = QT_TRANSLATE_NOOP("ConsoleText", "队列满");
+inline constexpr std::string_view kQueueEmptyText = QT_TRANSLATE_NOOP("ConsoleText", "队列空");
+inline constexpr std::string_view kQueueLackingText = QT_TRANSLATE_NOOP("ConsoleText", "队列缺少数据");
+inline constexpr std::string_view kQueueNormalText = QT_TRANSLATE_NOOP("ConsoleText", "队列正常");
 
 // Text for a queue state, nothing for a value outside 0..3.
 std::optional<std::string_view> QueueStateText(std::uint16_t state);
@@ -98,8 +99,8 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
 
 // One tick of either way, paced: a tick that cannot find room yet skips its exchanges. The exact
 // step looks again one QLX period after it found the queue full; fast feed once the queue can
-// have drained, counting from its last look at one point per period, to a refill of 32 points
-// (a look then costs about 3 % of the line). Reads the QLX period when it does not know it.
+// have drained, counting from its last look at one point per period, to a refill of 64 points
+// (a look then costs under 2 % of the line). Reads the QLX period when it does not know it.
 FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t address,
                              const SpeedPositionData& data, FeederState& state);
 

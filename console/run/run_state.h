@@ -5,16 +5,17 @@
 #include <string_view>
 
 #include "drive_link.h"
+#include "translatable.h"
 
 namespace qlx {
 
 // Values of register 316, and the entries of the RunState menu.
 enum class RunState : std::uint16_t { Stop = 0, Run = 1, Pause = 2 };
 
-inline constexpr std::string_view kRunMenuTitle = "RunState";
-inline constexpr std::string_view kRunMenuRun = "Run";
-inline constexpr std::string_view kRunMenuStop = "Stop";
-inline constexpr std::string_view kRunMenuPause = "Pause";
+inline constexpr std::string_view kRunMenuTitle = QT_TRANSLATE_NOOP("ConsoleText", "RunState");
+inline constexpr std::string_view kRunMenuRun = QT_TRANSLATE_NOOP("ConsoleText", "Run");
+inline constexpr std::string_view kRunMenuStop = QT_TRANSLATE_NOOP("ConsoleText", "Stop");
+inline constexpr std::string_view kRunMenuPause = QT_TRANSLATE_NOOP("ConsoleText", "Pause");
 
 // Writes register 316 to DriveAddress (echo-checked); true when the drive confirmed it.
 bool WriteRunState(DriveLink& link, RunState state);

@@ -116,7 +116,11 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
     }
     if (step.pointsWaiting) sawEmpty = empty;
 
-    if (options.startMotion && !motionStarted && (step.noRoom || done())) {
+    // Motion starts once the queue is full: seen full, or filled by this burst (fast feed looks
+    // again only once the drive can have drained, which it does not before the start).
+    const bool filled =
+        step.stateAnswered && QueuedPoints(state.head, state.tail) >= kQueueSlots - 1;
+    if (options.startMotion && !motionStarted && (step.noRoom || filled || done())) {
       if (!WriteRunState(link, RunState::Run)) {
         if (link.PortLost()) return lost();
         return finish(StreamEnd::StartRefused,

@@ -7,11 +7,13 @@
 
 #include "speed_position_file.h"
 #include "status_text.h"
+#include "translatable.h"
 
 namespace qlx {
 
-inline constexpr std::string_view kLoadedText = "成功加载QLX文件";
-inline constexpr std::string_view kLoadLengthMismatchText = "加载文件长度不符，请检查文件";
+inline constexpr std::string_view kLoadedText = QT_TRANSLATE_NOOP("ConsoleText", "成功加载QLX文件");
+inline constexpr std::string_view kLoadLengthMismatchText =
+    QT_TRANSLATE_NOOP("ConsoleText", "加载文件长度不符，请检查文件");
 
 struct TrajectoryLoad {
   bool opened = false;          // false: nothing changed, nothing to show

@@ -118,6 +118,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     const std::string name = argument.substr(0, argument.find('='));
+    if (name == "--lang") {
+      std::optional<std::string> code = OptionValue(arguments, i, name);
+      if (!code) return Fail("--lang needs a language (zh or en)");
+      if (*code != "zh" && *code != "en") return Fail("--lang takes zh or en, not '" + *code + "'");
+      if (!result.language.empty()) return Fail("--lang is given twice");
+      result.language = std::move(*code);
+      continue;
+    }
     if (name == "--screenshot") {
       if (actionGiven || !trajectoryValues.empty()) return Fail("--screenshot cannot be combined with other options");
       std::optional<std::string> file = OptionValue(arguments, i, name);
@@ -192,6 +200,9 @@ std::string UsageText() {
          "Window:\n"
          "  --screenshot FILE       open the window, draw its first page and save a picture\n"
          "                          of it as PNG (needs a display, for example under xvfb-run)\n"
+         "  --lang L                the window's language: zh (Chinese, the default) or en\n"
+         "                          (English); beats QLX_LANG=L, which beats the choice of\n"
+         "                          the window's Language menu\n"
          "\n"
          "Exit status: 0 on success, 1 when the formula or the trajectory fails,\n"
          "2 for unusable arguments.\n";

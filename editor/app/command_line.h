@@ -20,6 +20,7 @@ struct CommandLine {
   Action action = Action::Window;
   std::string formula;  // the formula of --eval, --normalise or --derive
   std::string imagePath;  // the file of --screenshot, or of --png with a trajectory
+  std::string language;  // --lang zh|en: the window's language; empty when not given
   std::string error;    // set when the arguments cannot be used; says why, in one line
   qlx::TrajectoryJob trajectory;  // what --formula/--keypoints ... ask to make and write
 };

@@ -6,7 +6,22 @@
 #include <iostream>
 
 #include "editor_run.h"
+#include "interface_language.h"
+#include "plotwick_window.h"
 #include "png_command.h"
+
+namespace {
+
+// Before the window is built: its texts are looked up as it is built.
+void ChooseWindowLanguage(QApplication& app, const CommandLine& command) {
+  using qlx::platform::Language;
+  const Language language = qlx::platform::ChooseLanguage(
+      qlx::platform::LanguageFromCode(command.language), qEnvironmentVariable("QLX_LANG"),
+      qlx::platform::SavedLanguage(PlotwickSettingsPath()));
+  qlx::platform::InstallLanguage(app, QStringLiteral("plotwick"), language);
+}
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int PlotwickWindowMain(const CommandLine* command, int* argc,
                                                                           char** argv) {
@@ -15,10 +30,12 @@ extern "C" __attribute__((visibility("default"))) int PlotwickWindowMain(const C
       QApplication app(*argc, argv);
       // Ties the window to plotwick.desktop (its icon and name in Wayland task bars).
       QApplication::setDesktopFileName(QStringLiteral("plotwick"));
+      ChooseWindowLanguage(app, *command);
       return RunEditorWindow(app);
     }
     case CommandLine::Action::Screenshot: {
       QApplication app(*argc, argv);
+      ChooseWindowLanguage(app, *command);
       return SaveEditorScreenshot(app, QString::fromLocal8Bit(command->imagePath.c_str()));
     }
     default:

@@ -37,7 +37,7 @@ QString CEquationDlg::Formula() const { return editor_->Text(); }
 QString CEquationDlg::InitialFormula() { return QStringLiteral("30000*sin(2*pi*x/10000)"); }
 
 QString CEquationDlg::HintText() {
-  return QStringLiteral(
+  return tr(
       "提示：支持常用的一元函数sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,atan,asec,acosec,acot\r\n"
       "asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r\n"
       "支持运算符：+\t-\t*\t/\t^(乘方)\r\n"

@@ -117,8 +117,8 @@ void CKeyPointDlg::BuildKeyPointGrid(int columns, int rows) {
       grid_->setItem(r, c, item);
     }
   }
-  const char* const titles[] = {"序号", "X", "Y"};
-  for (int r = 0; r < rows && r < 3; ++r) SetCell(r, 0, QString::fromUtf8(titles[r]));
+  const QString titles[] = {tr("序号"), QStringLiteral("X"), QStringLiteral("Y")};
+  for (int r = 0; r < rows && r < 3; ++r) SetCell(r, 0, titles[r]);
   for (int c = 1; c < columns && rows > 0; ++c) SetCell(0, c, QString::number(c));
 }
 

@@ -14,12 +14,14 @@
 #include <exception>
 
 #include "about_dialog.h"
+#include "config_location.h"
 #include "curve_ctrl.h"
 #include "equation_page.h"
 #include "formula_compiled.h"
 #include "formula_sampling.h"
 #include "key_swallower.h"
 #include "keypoint_page.h"
+#include "language_menu.h"
 #include "mode_select_dialog.h"
 #include "plot_fill.h"
 #include "plot_setup.h"
@@ -40,6 +42,10 @@ const char* const kCurveNames[3] = {qlx::kPositionCurve, qlx::kVelocityCurve, ql
 
 }  // namespace
 
+std::filesystem::path PlotwickSettingsPath() {
+  return qlx::platform::ConfigDirectory() / "Plotwick.ini";
+}
+
 PlotwickHooks PlotwickHooks::Dialogs() {
   PlotwickHooks hooks;
   hooks.askMotionMode = [](QWidget* parent) -> std::optional<int> {
@@ -53,7 +59,7 @@ PlotwickHooks PlotwickHooks::Dialogs() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilter(QObject::tr("速度位置文件(*.txt)"));
+    dialog.setNameFilter(CPlotwickDlg::tr("速度位置文件(*.txt)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   };
@@ -61,6 +67,9 @@ PlotwickHooks PlotwickHooks::Dialogs() {
     QMessageBox::warning(parent, QStringLiteral("Plotwick"), text);
   };
   hooks.showWarning = hooks.showError;
+  hooks.showMessage = [](QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QStringLiteral("Plotwick"), text);
+  };
   hooks.showAbout = [](QWidget* parent) {
     CAboutDlg dialog(parent);
     dialog.exec();
@@ -84,8 +93,13 @@ CPlotwickDlg::~CPlotwickDlg() = default;
 
 void CPlotwickDlg::BuildMenu() {
   QMenu* file = menuBar()->addMenu(tr("文件"));
-  save_ = file->addAction(QStringLiteral("save"));
+  save_ = file->addAction(tr("save"));
   connect(save_, &QAction::triggered, this, &CPlotwickDlg::SaveTrajectory);
+  languageMenu_ = new qlx::ui::LanguageMenu(
+      menuBar(), QStringLiteral("plotwick"), PlotwickSettingsPath(),
+      [this](const QString& text) {
+        if (hooks_.showMessage) hooks_.showMessage(this, text);
+      });
   // The about item: a window without a system menu carries it in its menu bar.
   about_ = menuBar()->addAction(tr("关于 Plotwick(&A)..."));
   connect(about_, &QAction::triggered, this, &CPlotwickDlg::ShowAbout);
@@ -118,7 +132,7 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
   layout->addLayout(edits);
 
   auto* buttons = new QHBoxLayout;
-  draw_ = new QPushButton(QStringLiteral("Draw"), central);
+  draw_ = new QPushButton(tr("Draw"), central);
   draw_->setAutoDefault(false);
   buttons->addWidget(draw_);
   buttons->addStretch(1);

@@ -3,6 +3,7 @@
 // the position, velocity and acceleration plots; "文件" / "save" writes a speed-position file.
 
 #include <QMainWindow>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -17,6 +18,13 @@ class QAction;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+namespace qlx::ui {
+class LanguageMenu;
+}
+
+// The editor's own settings file (the language of its window), beside the console's settings
+// when plotwick runs from a build tree, else in the user's configuration folder.
+std::filesystem::path PlotwickSettingsPath();
 
 // The windows the editor opens to ask or tell the user something. Tests replace them so nothing
 // blocks; the defaults open the real dialogs.
@@ -30,6 +38,8 @@ struct PlotwickHooks {
   // Points out something doubtful in a command that went through (a formula ending in an
   // operator); may be left empty.
   std::function<void(QWidget* parent, const QString& text)> showWarning;
+  // Says something that needs no answer (the language menu's note).
+  std::function<void(QWidget* parent, const QString& text)> showMessage;
   // Shows the about box.
   std::function<void(QWidget* parent)> showAbout;
 
@@ -53,6 +63,7 @@ class CPlotwickDlg : public QMainWindow {
   QPushButton* DrawButton() const { return draw_; }
   QAction* SaveAction() const { return save_; }
   QAction* AboutAction() const { return about_; }
+  qlx::ui::LanguageMenu* Languages() const { return languageMenu_; }
   // 0 position, 1 velocity, 2 acceleration.
   CCurveCtrl* Plot(int index) const { return plots_[index]; }
 
@@ -77,6 +88,7 @@ class CPlotwickDlg : public QMainWindow {
   QPushButton* draw_ = nullptr;
   QAction* save_ = nullptr;
   QAction* about_ = nullptr;
+  qlx::ui::LanguageMenu* languageMenu_ = nullptr;
   CCurveCtrl* plots_[3] = {nullptr, nullptr, nullptr};
   KeySwallower* keySwallower_ = nullptr;
   PlotwickHooks hooks_;

@@ -42,8 +42,9 @@ _qlx() {
   case $prev in
     --port) _qlx_ports; return ;;
     --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
+    --lang) _qlx_reply -W "zh en"; return ;;
   esac
-  [[ $cur == -* ]] && _qlx_reply -W "--port --baud --connect --version --help"
+  [[ $cur == -* ]] && _qlx_reply -W "--port --baud --connect --lang --version --help"
 }
 
 _qlxctl() {
@@ -113,11 +114,12 @@ _plotwick() {
     --output) _qlx_files '*.txt'; return ;;
     --csv) _qlx_files '*.csv'; return ;;
     --png | --screenshot) _qlx_files '*.png'; return ;;
+    --lang) _qlx_reply -W "zh en"; return ;;
     --formula | --keypoints | --period | --count | --eval | --normalise | --derive) return ;;
   esac
   [[ $cur == -* ]] && _qlx_reply -W "--formula --keypoints --method --period --count --mode
                                      --output --csv --png --eval --normalise --derive
-                                     --screenshot --version --help"
+                                     --screenshot --lang --version --help"
 }
 
 _qlx_drivesim() {

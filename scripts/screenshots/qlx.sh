@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Renders the console's main window and parameter window, connected to a virtual drive with a
 # streamed trajectory running, into docs/qlx-main.png and docs/qlx-params.png, and the three
-# windows as they opened on the screen into docs/qlx-desktop.png.
+# windows as they opened on the screen into docs/qlx-desktop.png; then the main window in English
+# into docs/qlx-main-en.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${QLX_BUILD_DIR:-$root/build}
-"$root/scripts/build" qlx_window_shots plotwick
+"$root/scripts/build" qlx_window_shots plotwick qlx_translations
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A periodic spline through three key points, as the editor would save it.
@@ -13,3 +14,5 @@ trap 'rm -rf "$work"' EXIT
   --period 40 --count 100 --mode relative --output "$work/trajectory.txt" >/dev/null
 mkdir -p "$root/docs"
 xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/qlx_window_shots" "$root/docs" "$work/trajectory.txt"
+QLX_LANG=en xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/qlx_window_shots" "$root/docs" \
+  "$work/trajectory.txt"

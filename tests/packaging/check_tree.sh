@@ -101,7 +101,7 @@ offered() {  # offered FILE WORD... : what completing the last word offers
            fn=$(complete -p "$1" | sed "s/.*-F \([^ ]*\).*/\1/"); "$fn" 2>/dev/null
            printf "%s\n" "${COMPREPLY[@]}"' _ "$@"
 }
-for program in qlxctl plotwick qlx-drivesim; do
+for program in qlx qlxctl plotwick qlx-drivesim; do
   file=$completions/$program
   [ -f "$file" ] || { fail "share/bash-completion/completions/$program is missing"; continue; }
   bash -n "$file" || { fail "completion for $program does not parse"; continue; }
@@ -119,6 +119,12 @@ for program in qlxctl plotwick qlx-drivesim; do
 done
 offered "$completions/qlxctl" qlxctl --port /dev/null fl | grep -qx flash ||
   fail "completion for qlxctl does not complete the command 'fl' to flash"
+
+# The windows' English translations, where the programs look for them.
+for program in qlx plotwick; do
+  qm=$tree/share/qlx/translations/${program}_en.qm
+  [ -s "$qm" ] || fail "share/qlx/translations/${program}_en.qm is missing"
+done
 
 for doc in copyright changelog.gz; do
   [ -f "$tree/share/doc/qlx/$doc" ] || fail "share/doc/qlx/$doc is missing"

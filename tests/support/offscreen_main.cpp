@@ -2,10 +2,21 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#ifdef QLX_TEST_TRANSLATION
+#include "interface_language.h"
+#endif
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                    : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+#ifdef QLX_TEST_TRANSLATION
+  // The English windows' tests: the translation the installed program loads for --lang en.
+  if (!qlx::platform::InstallLanguage(app, QStringLiteral(QLX_TEST_TRANSLATION),
+                                      qlx::platform::Language::English)) {
+    return 1;
+  }
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -8,12 +8,12 @@
 #include "qlx_version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("关于 QLX"));
+  setWindowTitle(tr("关于 QLX"));
   auto* icon = new QLabel(this);
   icon->setPixmap(qlx::ui::QlxProgramIcon().pixmap(32, 32));
-  auto* version = new QLabel(QStringLiteral("QLX %1 版").arg(QLatin1String(qlx::kVersion)), this);
+  auto* version = new QLabel(tr("QLX %1 版").arg(QLatin1String(qlx::kVersion)), this);
   auto* line = new QLabel(QStringLiteral("ZEVRO QLX software"), this);
-  ok_ = new QPushButton(QStringLiteral("确定"), this);
+  ok_ = new QPushButton(tr("确定"), this);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -13,7 +13,7 @@ namespace qlx::ui {
 namespace {
 
 QTableWidgetItem* FixedCell(std::string_view text, const QColor& background) {
-  auto* item = new QTableWidgetItem(FromView(text));
+  auto* item = new QTableWidgetItem(WindowText(text));
   item->setFlags(Qt::ItemIsEnabled);
   item->setBackground(background);
   item->setForeground(Qt::black);

@@ -24,6 +24,8 @@
 namespace {
 
 using qlx::ui::FromView;
+using qlx::ui::StatusWindowText;
+using qlx::ui::WindowText;
 
 std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEntry>& ports) {
   std::vector<std::string> paths;
@@ -37,7 +39,7 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
                      qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
-  setWindowTitle(FromView(qlx::kParamWindowTitle));
+  setWindowTitle(WindowText(qlx::kParamWindowTitle));
   setWindowIcon(qlx::ui::QlxProgramIcon());
 
   grid_ = new QTableWidget(this);
@@ -50,12 +52,12 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
     button->setAutoDefault(false);
     return button;
   };
-  connect_ = makeButton(FromView(model_.ConnectCaption()), "connectButton");
-  enable_ = makeButton(FromView(model_.EnableCaption()), "enableButton");
-  clearFault_ = makeButton(FromView(qlx::kClearFaultCaption), "clearFaultButton");
-  update_ = makeButton(FromView(qlx::kUpdateCaption), "updateButton");
-  save_ = makeButton(FromView(qlx::kSaveToFlashCaption), "saveToFlashButton");
-  readOnce_ = makeButton(FromView(qlx::kReadOnceCaption), "readOnceButton");
+  connect_ = makeButton(WindowText(model_.ConnectCaption()), "connectButton");
+  enable_ = makeButton(WindowText(model_.EnableCaption()), "enableButton");
+  clearFault_ = makeButton(WindowText(qlx::kClearFaultCaption), "clearFaultButton");
+  update_ = makeButton(WindowText(qlx::kUpdateCaption), "updateButton");
+  save_ = makeButton(WindowText(qlx::kSaveToFlashCaption), "saveToFlashButton");
+  readOnce_ = makeButton(WindowText(qlx::kReadOnceCaption), "readOnceButton");
 
   connect(connect_, &QPushButton::clicked, this, &CParamDlg::pressConnect);
   connect(enable_, &QPushButton::clicked, this, &CParamDlg::pressEnable);
@@ -113,13 +115,13 @@ void CParamDlg::showModelRow(int row) {
 }
 
 void CParamDlg::showCaptions() {
-  connect_->setText(QString::fromStdString(model_.ConnectCaption()));
-  enable_->setText(QString::fromStdString(model_.EnableCaption()));
+  connect_->setText(WindowText(model_.ConnectCaption()));
+  enable_->setText(WindowText(model_.EnableCaption()));
 }
 
 void CParamDlg::refuseRow(int row) {
   const qlx::ParamRowInfo& info = qlx::ParamRowInfoFor(row);
-  const QString name = FromView(info.name);
+  const QString name = WindowText(info.name);
   const QString text = cellText(row);
   QString message;
   if (info.kind == qlx::ParamCellKind::Options) {
@@ -148,14 +150,14 @@ void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
     case qlx::PortOpenProblem::Other:
       return;
   }
-  qlx::ui::ShowMessageBox(this, FromView(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
+  qlx::ui::ShowMessageBox(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
 
 void CParamDlg::apply(const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) showModelRow(row);
   showCaptions();
   for (const qlx::StatusText& status : result.status) {
-    emit statusChanged(status.part, QString::fromStdString(status.text),
+    emit statusChanged(status.part, StatusWindowText(status.text),
                        qlx::ui::ToColour(status.colour));
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
@@ -205,20 +207,19 @@ void CParamDlg::saveToFlash() {
   });
 }
 
-namespace {
-const QString kBackupFilter = QStringLiteral("参数备份(*.txt)");
-}  // namespace
+
+QString CParamDlg::backupFilter() const { return tr("参数备份(*.txt)"); }
 
 void CParamDlg::exportParams() {
   if (busy()) return;
-  const QString path = qlx::ui::AskSaveFileName(this, kBackupFilter, QStringLiteral("txt"));
+  const QString path = qlx::ui::AskSaveFileName(this, backupFilter(), QStringLiteral("txt"));
   if (!path.isEmpty()) exportTo(path);
 }
 
 void CParamDlg::exportTo(const QString& path) {
   press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
     if (!result.ok) {
-      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(FromView(qlx::kDriveSilentText)));
+      qlx::ui::ShowMessageBox(this, tr("导出参数失败：%1").arg(WindowText(qlx::kDriveSilentText)));
       emit backupFinished(false);
       return;
     }
@@ -241,7 +242,7 @@ void CParamDlg::exportTo(const QString& path) {
 
 void CParamDlg::importParams() {
   if (busy()) return;
-  const QString path = qlx::ui::AskOpenFileName(this, kBackupFilter);
+  const QString path = qlx::ui::AskOpenFileName(this, backupFilter());
   if (!path.isEmpty()) importFrom(path);
 }
 
@@ -272,7 +273,7 @@ void CParamDlg::importFrom(const QString& path) {
         QString text = tr("已导入参数，%1 项有变化").arg(outcome->changes.size());
         for (const qlx::ParamChange& change : outcome->changes) {
           text += QStringLiteral("\n%1: %2 → %3")
-                      .arg(FromView(qlx::ParamRowInfoFor(change.row).name),
+                      .arg(WindowText(qlx::ParamRowInfoFor(change.row).name),
                            QString::fromStdString(change.before),
                            QString::fromStdString(change.after));
         }

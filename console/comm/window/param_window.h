@@ -82,6 +82,7 @@ class CParamDlg : public QWidget {
   void apply(const qlx::ParamActionResult& result);
   // Says which row holds a text it does not take and what it takes, and selects the cell.
   void refuseRow(int row);
+  QString backupFilter() const;
   // Why the port would not open, beside the status bar's written text.
   void explainOpenProblem(qlx::PortOpenProblem problem);
   void showModelRow(int row);

@@ -1,5 +1,7 @@
 #include "stream_feed.h"
 
+#include "qt_text.h"
+
 namespace qlx::ui {
 
 namespace {
@@ -71,7 +73,7 @@ bool StreamFeed::tick(int axis, std::uint8_t station, std::optional<std::uint8_t
 
 FeedCellTexts FeedCells(const FeedStepResult& result) {
   FeedCellTexts texts;
-  if (result.statusText) texts.status = QString::fromStdString(*result.statusText);
+  if (result.statusText) texts.status = WindowText(*result.statusText);
   if (result.pointsWaiting) texts.waiting = QString::number(*result.pointsWaiting);
   if (result.sentPosition) texts.sentPosition = QString::number(*result.sentPosition);
   if (result.sentSpeed) texts.sentSpeed = QString::number(*result.sentSpeed);
@@ -79,8 +81,8 @@ FeedCellTexts FeedCells(const FeedStepResult& result) {
 }
 
 QString FeedStopText(const FeedStepResult& result) {
-  if (result.portLost) return QStringLiteral("串口失效，已停止发送");
-  return QStringLiteral("无法确认驱动器是否收到数据点，已停止发送");
+  if (result.portLost) return StreamFeed::tr("串口失效，已停止发送");
+  return StreamFeed::tr("无法确认驱动器是否收到数据点，已停止发送");
 }
 
 }  // namespace qlx::ui

@@ -1,5 +1,8 @@
 #include "sys_config.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -57,7 +60,9 @@ std::filesystem::path SysConfigPath() {
 }
 
 std::string SysConfigReadErrorText(const std::filesystem::path& file) {
-  return "读取文件" + file.string() + "错误,请检查文件完整性。";
+  return QCoreApplication::translate("SysConfig", "读取文件%1错误,请检查文件完整性。")
+      .arg(QString::fromStdString(file.string()))
+      .toStdString();
 }
 
 bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,

@@ -30,7 +30,7 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
       [this, result, copy](DriveLink& link) {
         FlashDownloader downloader;
         downloader.SetStatusCallback([this](const StatusText& status) {
-          emit statusChanged(status.part, QString::fromStdString(status.text),
+          emit statusChanged(status.part, ui::StatusWindowText(status.text),
                              ui::ToColour(status.colour));
         });
         // One signal per percent: the bar shows no finer steps, and a signal per word (10,000
@@ -47,7 +47,7 @@ bool FlashDownloadJob::start(const SpeedPositionData& data) {
       },
       [this, result] {
         emit finished(result->Succeeded(),
-                      result->messageBox ? QString::fromStdString(*result->messageBox) : QString());
+                      result->messageBox ? ui::WindowText(*result->messageBox) : QString());
       });
 }
 

@@ -24,6 +24,7 @@
 #include "drive_codes.h"
 #include "flash_download_job.h"
 #include "flash_downloader.h"
+#include "language_menu.h"
 #include "link_thread.h"
 #include "stream_feed.h"
 #include "trajectory_load.h"
@@ -46,14 +47,17 @@
 namespace {
 
 namespace Cells = qlx::ui::ValueCell;
-using qlx::ui::FromView;
+using qlx::ui::WindowText;
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kNeutral(220, 220, 220);
 const QColor kOrangeRed(255, 69, 0);
 
-const char* const kChannelItems[] = {"位置设定值", "位置实际值", "速度设定值", "速度实际值"};
+// Translated by the window (its own context); the settings keep the index.
+const char* const kChannelItems[] = {
+    QT_TRANSLATE_NOOP("CQLXDlg", "位置设定值"), QT_TRANSLATE_NOOP("CQLXDlg", "位置实际值"),
+    QT_TRANSLATE_NOOP("CQLXDlg", "速度设定值"), QT_TRANSLATE_NOOP("CQLXDlg", "速度实际值")};
 
 // Connects the requests a secondary window may send to the main window: the run-state menu for
 // every drive, and handing the link back to the main window's timers when it closes.
@@ -103,7 +107,7 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int, const qlx::FeedStepResult& step) { showFeedResult(step); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
-    stream_->setText(FromView(qlx::kStreamStartCaption));
+    stream_->setText(WindowText(qlx::kStreamStartCaption));
     setStatusPart(qlx::StatusPart::Message, reason, kRed);
   });
   setWindowTitle(QStringLiteral("QLX"));
@@ -126,12 +130,13 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   link_.SetDriveAddress(settings_.driveAddress);
   applyChannelSelections();
 
-  statusBar_->setPart(0, QStringLiteral("急停:ESC"), kOrangeRed);
-  statusBar_->setPart(1, QStringLiteral("连接"), kNeutral);
-  statusBar_->setPart(2, QStringLiteral("通信"), kNeutral);
-  statusBar_->setPart(3, QStringLiteral("使能"), kNeutral);
-  statusBar_->setPart(4, QStringLiteral("QLX模式"), kNeutral);
-  statusBar_->setPart(5, QStringLiteral("报警"), kNeutral);
+  statusBar_->setPart(0, tr("急停:ESC"), kOrangeRed);
+  statusBar_->setPart(1, tr("连接"), kNeutral);
+  statusBar_->setPart(2, tr("通信"), kNeutral);
+  statusBar_->setPart(3, tr("使能"), kNeutral);
+  statusBar_->setPart(4, tr("QLX模式"), kNeutral);
+  statusBar_->setPart(5, tr("报警"), kNeutral);
+  showStatusPartTexts();
 
   comPortList_ = qlx::platform::AvailableSerialPorts();
 
@@ -182,12 +187,12 @@ void CQLXDlg::buildWidgets() {
   channel1_->setObjectName(QStringLiteral("channel1Combo"));
   channel2_->setObjectName(QStringLiteral("channel2Combo"));
   for (QComboBox* combo : {channel1_, channel2_}) {
-    for (const char* item : kChannelItems) combo->addItem(QString::fromUtf8(item));
+    for (const char* item : kChannelItems) combo->addItem(tr(item));
   }
-  channels->addWidget(new QLabel(QStringLiteral("通道1(红色)"), central));
+  channels->addWidget(new QLabel(tr("通道1(红色)"), central));
   channels->addWidget(channel1_, 1);
   channels->addSpacing(12);
-  channels->addWidget(new QLabel(QStringLiteral("通道2(绿色)"), central));
+  channels->addWidget(new QLabel(tr("通道2(绿色)"), central));
   channels->addWidget(channel2_, 1);
   layout->addLayout(channels);
 
@@ -200,10 +205,10 @@ void CQLXDlg::buildWidgets() {
   layout->addWidget(grid_);
 
   auto* buttons = new QHBoxLayout;
-  load_ = new QPushButton(QStringLiteral("Load"), central);
-  runState_ = new QPushButton(QStringLiteral("QLX "), central);
-  stream_ = new QPushButton(FromView(qlx::kStreamStartCaption), central);
-  flash_ = new QPushButton(FromView(qlx::kFlashButtonCaption), central);
+  load_ = new QPushButton(tr("Load"), central);
+  runState_ = new QPushButton(tr("QLX "), central);
+  stream_ = new QPushButton(WindowText(qlx::kStreamStartCaption), central);
+  flash_ = new QPushButton(WindowText(qlx::kFlashButtonCaption), central);
   load_->setObjectName(QStringLiteral("loadButton"));
   runState_->setObjectName(QStringLiteral("runStateButton"));
   stream_->setObjectName(QStringLiteral("streamButton"));
@@ -239,18 +244,21 @@ void CQLXDlg::buildMenus() {
   fileMenu_->addSeparator();
   fileMenu_->addAction(recording_->action());
   fillRecentFiles();
-  QMenu* params = menuBar()->addMenu(QStringLiteral("参数设置"));
-  params->addAction(QStringLiteral("参数设置"), this, &CQLXDlg::toggleParamWindow);
-  params->addAction(QStringLiteral("其他"), this, &CQLXDlg::toggleControlPanel);
-  QMenu* network = menuBar()->addMenu(QStringLiteral("组网"));
-  network->addAction(QStringLiteral("组网(多轴)"), this, &CQLXDlg::toggleAxisNetworkWindow);
-  network->addAction(QStringLiteral("2D轨迹"), this, &CQLXDlg::togglePath2dWindow);
-  network->addAction(QStringLiteral("3D轨迹"), this, &CQLXDlg::togglePath3dWindow);
-  QMenu* curves = menuBar()->addMenu(QStringLiteral("曲线"));
+  QMenu* params = menuBar()->addMenu(tr("参数设置"));
+  params->addAction(tr("参数设置"), this, &CQLXDlg::toggleParamWindow);
+  params->addAction(tr("其他"), this, &CQLXDlg::toggleControlPanel);
+  QMenu* network = menuBar()->addMenu(tr("组网"));
+  network->addAction(tr("组网(多轴)"), this, &CQLXDlg::toggleAxisNetworkWindow);
+  network->addAction(tr("2D轨迹"), this, &CQLXDlg::togglePath2dWindow);
+  network->addAction(tr("3D轨迹"), this, &CQLXDlg::togglePath3dWindow);
+  QMenu* curves = menuBar()->addMenu(tr("曲线"));
   curves->addAction(QStringLiteral("Plotwick"), this, &CQLXDlg::startPlotwick);
+  languageMenu_ = new qlx::ui::LanguageMenu(
+      menuBar(), QStringLiteral("qlx"), qlx::ConsoleSettingsPath(),
+      [this](const QString& text) { qlx::ui::ShowMessageBox(this, text); });
   // The about entry lives where a desktop user looks for it.
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
-  help->addAction(QStringLiteral("关于 QLX(&A)..."), this, &CQLXDlg::showAbout);
+  QMenu* help = menuBar()->addMenu(tr("帮助"));
+  help->addAction(tr("关于 QLX(&A)..."), this, &CQLXDlg::showAbout);
 }
 
 void CQLXDlg::fillRecentFiles() {
@@ -440,8 +448,26 @@ void CQLXDlg::setStatusPart(int part, const QString& text, const QColor& colour)
   statusBar_->setPart(part, text, colour);
 }
 
+void CQLXDlg::showStatusPartTexts() {
+  using qlx::ui::StatusWindowText;
+  qlx::ui::StatusParts* parts = statusBar_->parts();
+  for (int part = 0; part < qlx::ui::kStatusParts; ++part) {
+    parts->setPartTexts(part, {statusBar_->text(part)});
+  }
+  parts->setPartTexts(qlx::StatusPart::Link, {statusBar_->text(qlx::StatusPart::Link),
+                                              StatusWindowText(qlx::kLinkUpText),
+                                              StatusWindowText(qlx::kLinkDownText)});
+  parts->setPartTexts(qlx::StatusPart::Enable, {statusBar_->text(qlx::StatusPart::Enable),
+                                                StatusWindowText(qlx::kEnabledText),
+                                                StatusWindowText(qlx::kReleasedText)});
+  QStringList runModes{statusBar_->text(qlx::StatusPart::RunMode)};
+  for (std::string_view mode : qlx::kRunModeOptions) runModes << WindowText(mode);
+  parts->setPartTexts(qlx::StatusPart::RunMode, runModes);
+}
+
 void CQLXDlg::showStatus(const qlx::StatusText& status) {
-  setStatusPart(status.part, QString::fromStdString(status.text), qlx::ui::ToColour(status.colour));
+  setStatusPart(status.part, qlx::ui::StatusWindowText(status.text),
+                qlx::ui::ToColour(status.colour));
 }
 
 void CQLXDlg::startMainTimers() {
@@ -488,7 +514,7 @@ void CQLXDlg::setFeedMode(qlx::FeedMode mode) {
 void CQLXDlg::loadTrajectory() {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
-  const QString file = qlx::ui::AskOpenFileName(this, QStringLiteral("文本文件(*.txt)"));
+  const QString file = qlx::ui::AskOpenFileName(this, tr("文本文件(*.txt)"));
   if (file.isEmpty()) return;
   loadTrajectoryFile(file);
 }
@@ -554,7 +580,7 @@ void CQLXDlg::showRefusedAddress(const std::string& text) {
 
 void CQLXDlg::toggleStreaming() {
   const bool on = feed_->toggle();
-  stream_->setText(FromView(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
+  stream_->setText(WindowText(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
 }
 
 void CQLXDlg::downloadToFlash() {
@@ -621,7 +647,7 @@ void CQLXDlg::showMonitorReading(bool answered, const qlx::MonitorValues& values
   grid_->setValue(Cells::QueueTail, QString::number(*values.queueTail));
   if (queueState) {
     if (const auto text = qlx::QueueStateText(*queueState)) {
-      grid_->setValue(Cells::QueueStatus, FromView(*text));
+      grid_->setValue(Cells::QueueStatus, WindowText(*text));
     }
     grid_->setValue(Cells::PointsWaiting,
                     QString::number(qlx::QueuedPoints(*values.queueHead, *values.queueTail)));

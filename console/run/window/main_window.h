@@ -45,6 +45,7 @@ class LinkThread;
 class RecordingControl;
 class StreamFeed;
 class MonitorChart;
+class LanguageMenu;
 class QlxStatusBar;
 class ValueGrid;
 }  // namespace qlx::ui
@@ -95,6 +96,7 @@ class CQLXDlg : public QMainWindow {
   // The file menu's recent trajectory files, newest first.
   const std::vector<std::string>& recentFiles() const { return consoleSettings_.recentFiles; }
   QMenu* fileMenu() const { return fileMenu_; }
+  qlx::ui::LanguageMenu* languageMenu() const { return languageMenu_; }
 
  public slots:
   void loadTrajectory();
@@ -153,6 +155,8 @@ class CQLXDlg : public QMainWindow {
   void placeSecondary(QWidget* window, PlaceRule place);
   template <typename Window>
   void toggleSecondary(Window*& window, PlaceRule place, const QString& user);
+  // Makes each status-bar part wide enough for every text it may show.
+  void showStatusPartTexts();
   void setMonitorLive(bool live);
   void showRunStateOutcome(qlx::RunState state, bool confirmed);
   void showEmergencyStopOutcome(bool answered);
@@ -186,6 +190,7 @@ class CQLXDlg : public QMainWindow {
   qlx::ui::RecordingControl* recording_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> recentActions_;
+  qlx::ui::LanguageMenu* languageMenu_ = nullptr;
 
   CParamDlg* paramWindow_ = nullptr;
   CScopeSetDlg* controlPanel_ = nullptr;

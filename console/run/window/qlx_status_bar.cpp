@@ -37,24 +37,43 @@ QColor StatusParts::colour(int part) const {
 
 double StatusParts::scale() const {
   // The first part must hold "急停:ESC"; the others grow in proportion.
-  const int needed = fontMetrics().horizontalAdvance(QStringLiteral("急停:ESC")) + 10;
+  const int needed = fontMetrics().horizontalAdvance(tr("急停:ESC")) + 10;
   return std::max(1.0, needed / double(kRightEdges[0]));
 }
 
-QRect StatusParts::partRect(int part) const {
+void StatusParts::setPartTexts(int part, const QStringList& texts) {
+  if (part < 0 || part >= kStatusParts) return;
+  partTexts_[static_cast<std::size_t>(part)] = texts;
+  updateGeometry();
+  update();
+}
+
+int StatusParts::rightEdge(int part) const {
   const double f = scale();
-  const int left = part == 0 ? 0 : int(kRightEdges[static_cast<std::size_t>(part - 1)] * f);
-  const int right = part < kStatusParts - 1 ? int(kRightEdges[static_cast<std::size_t>(part)] * f)
-                                            : std::max(width(), left + 1);
+  int edge = 0;
+  for (int i = 0; i <= part; ++i) {
+    int needed = 0;
+    // Room for the text as paintEvent draws it: 3 pixels before, 2 after, and the divider.
+    for (const QString& text : partTexts_[static_cast<std::size_t>(i)]) {
+      needed = std::max(needed, fontMetrics().horizontalAdvance(text) + 6);
+    }
+    edge = std::max(int(kRightEdges[static_cast<std::size_t>(i)] * f), edge + needed);
+  }
+  return edge;
+}
+
+QRect StatusParts::partRect(int part) const {
+  const int left = part == 0 ? 0 : rightEdge(part - 1);
+  const int right = part < kStatusParts - 1 ? rightEdge(part) : std::max(width(), left + 1);
   return QRect(left, 0, right - left, height());
 }
 
 QSize StatusParts::sizeHint() const {
-  return QSize(int(kRightEdges.back() * scale()) + 200, fontMetrics().height() + 6);
+  return QSize(rightEdge(kStatusParts - 2) + 200, fontMetrics().height() + 6);
 }
 
 QSize StatusParts::minimumSizeHint() const {
-  return QSize(int(kRightEdges.back() * scale()) + 40, fontMetrics().height() + 6);
+  return QSize(rightEdge(kStatusParts - 2) + 40, fontMetrics().height() + 6);
 }
 
 void StatusParts::paintEvent(QPaintEvent*) {

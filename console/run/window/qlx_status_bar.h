@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QStatusBar>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -18,7 +19,8 @@ namespace qlx::ui {
 inline constexpr int kStatusParts = 6;
 
 // The colour-filled parts. Right edges at 60, 90, 120, 150 and 230 pixels (widened together
-// when the font needs more room); the last part reaches to the end.
+// when the font needs more room, and each part further to hold the texts it may show); the
+// last part reaches to the end.
 class StatusParts : public QWidget {
   Q_OBJECT
  public:
@@ -29,6 +31,9 @@ class StatusParts : public QWidget {
   QString text(int part) const;
   QColor colour(int part) const;
   QRect partRect(int part) const;
+  // The texts `part` may show: it is made wide enough for the widest (in the window's
+  // language some are wider than the written widths allow).
+  void setPartTexts(int part, const QStringList& texts);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -38,9 +43,11 @@ class StatusParts : public QWidget {
 
  private:
   double scale() const;
+  int rightEdge(int part) const;
 
   std::array<QString, kStatusParts> texts_;
   std::array<QColor, kStatusParts> colours_;
+  std::array<QStringList, kStatusParts> partTexts_;
 };
 
 class QlxStatusBar : public QStatusBar {

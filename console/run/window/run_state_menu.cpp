@@ -8,7 +8,7 @@
 namespace qlx::ui {
 
 std::optional<RunState> PopUpRunStateMenu(QWidget* parent, const QPoint& at) {
-  QMenu menu(FromView(kRunMenuTitle), parent);
+  QMenu menu(WindowText(kRunMenuTitle), parent);
   menu.setObjectName(QStringLiteral("runStateMenu"));
   const struct {
     std::string_view text;
@@ -17,7 +17,7 @@ std::optional<RunState> PopUpRunStateMenu(QWidget* parent, const QPoint& at) {
                  {kRunMenuStop, RunState::Stop},
                  {kRunMenuPause, RunState::Pause}};
   for (const auto& entry : entries) {
-    QAction* action = menu.addAction(FromView(entry.text));
+    QAction* action = menu.addAction(WindowText(entry.text));
     action->setData(static_cast<int>(entry.state));
   }
   const QAction* chosen = menu.exec(at);

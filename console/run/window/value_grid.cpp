@@ -1,6 +1,9 @@
 #include "value_grid.h"
 
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace qlx::ui {
 
@@ -9,12 +12,18 @@ namespace {
 constexpr int kRows = 5;
 constexpr int kColumns = 4;
 
+// Translated by the grid, in its own context.
 const char* const kLabels[kRows][2] = {
-    {"设定位置(脉冲)", "QLX队列头"},
-    {"实际位置(脉冲)", "QLX队列尾"},
-    {"设定速度(RPM)", "QLX队列数据总数"},
-    {"实际速度(RPM)", "QLX队列状态"},
-    {"发送位置(脉冲)", "发送速度(脉冲/毫秒)"},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "设定位置(脉冲)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列头")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "实际位置(脉冲)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列尾")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "设定速度(RPM)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列数据总数")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "实际速度(RPM)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "QLX队列状态")},
+    {QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "发送位置(脉冲)"),
+     QT_TRANSLATE_NOOP("qlx::ui::ValueGrid", "发送速度(脉冲/毫秒)")},
 };
 
 }  // namespace
@@ -35,13 +44,21 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
       auto* item = new QTableWidgetItem;
       item->setFlags(Qt::ItemIsEnabled);
       if (column % 2 == 0) {
-        item->setText(QString::fromUtf8(kLabels[row][column / 2]));
+        item->setText(tr(kLabels[row][column / 2]));
         item->setBackground(kValueLabelColour);
         item->setForeground(Qt::black);
       }
       setItem(row, column, item);
     }
   }
+  // The columns share the width evenly: each must hold the widest label whole, beside its
+  // grid line.
+  int widest = 0;
+  for (const auto& labels : kLabels) {
+    for (const char* label : labels) widest = std::max(widest, fontMetrics().horizontalAdvance(tr(label)));
+  }
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  setMinimumWidth(kColumns * (widest + margin + 1) + 2 * frameWidth());
 }
 
 void ValueGrid::setValue(ValueCell::Cell cell, const QString& text) {

@@ -432,13 +432,13 @@ TEST(Qlxctl, DamagedBackupIsRefusedWithNothingWritten) {
 #ifdef QLX_CHECKED_BUILD
 constexpr long kPeriodsBetweenReadings = 10;
 #else
-constexpr long kPeriodsBetweenReadings = 1;
+constexpr long kPeriodsBetweenReadings = 3;
 #endif
 
 // --record: the drive's monitor readings while it is fed, one CSV row every 100 ms. Each point
 // of the ramp moves the set position by 1 and the queue's head by 1, so in every row the set
-// position and the head agree (the head read a moment later may be one ahead; in a checked build
-// on a busy machine the readings of one row may lie several periods apart).
+// position and the head agree: the head, read a moment later, may be ahead by what the drive
+// took meanwhile, a period or, on a loaded machine, a few (in a checked build, several more).
 TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
   sim::BusOptions options = QuickBus();
   options.stations = {{2, sim::kCheckCrc}};

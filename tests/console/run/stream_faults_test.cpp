@@ -161,13 +161,13 @@ namespace {
 
 // Fast feed times its next look from the look before the burst: the drive drains while the
 // burst goes out, so a long burst leaves the next look due at once, and a full queue waits for
-// the 32 slots of a refill, at one per QLX period. Never from the end of the burst.
+// the 64 slots of a refill, at one per QLX period. Never from the end of the burst.
 TEST(FastFeed, NextLookCountsTheDrainFromTheLastLook) {
   struct Case {
     std::int64_t budget;  // points the tick may send into the empty queue
-    int periodsToWait;    // until 32 slots can be free
+    int periodsToWait;    // until 64 slots can be free
   };
-  for (const Case c : {Case{-1, 32}, Case{100, 5}, Case{90, 0}, Case{10, 0}}) {
+  for (const Case c : {Case{-1, 64}, Case{100, 37}, Case{90, 27}, Case{10, 0}}) {
     SCOPED_TRACE(c.budget);
     sim::BusOptions options;
     options.timing.baud = 0;

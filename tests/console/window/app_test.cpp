@@ -54,6 +54,12 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
     EXPECT_EQ(options->baud, c.baud);
     EXPECT_EQ(options->connect, c.connect);
   }
+  EXPECT_EQ(ParseStartOptions({"qlx", "--lang", "en"}, nullptr)->language, platform::Language::English);
+  EXPECT_EQ(ParseStartOptions({"qlx", "--lang=zh"}, nullptr)->language, platform::Language::Chinese);
+  EXPECT_FALSE(ParseStartOptions({"qlx"}, nullptr)->language.has_value());
+  for (const QStringList& wrong : {QStringList{"qlx", "--lang"}, QStringList{"qlx", "--lang", "de"}}) {
+    EXPECT_FALSE(ParseStartOptions(wrong, nullptr).has_value()) << wrong.join(' ').toStdString();
+  }
   EXPECT_TRUE(ParseStartOptions({"qlx", "--help"}, nullptr)->help);
   EXPECT_TRUE(ParseStartOptions({"qlx", "--version"}, nullptr)->version);
   EXPECT_FALSE(ParseStartOptions({"qlx", "--version=1"}, nullptr).has_value());

@@ -17,6 +17,7 @@
 #include "param_texts.h"
 #include "param_window.h"
 #include "qlx_status_bar.h"
+#include "qt_text.h"
 
 namespace qlx::test {
 
@@ -118,7 +119,7 @@ bool ConsoleSession::connect() {
   params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params().connectButton()->click();
   settle();
-  return params().connectButton()->text() == QStringLiteral("断开");
+  return params().connectButton()->text() == ui::WindowText(kDisconnectCaption);
 }
 
 void ConsoleSession::settle() {

@@ -4,6 +4,7 @@
 //
 //   qlx_window_shots OUTPUT_DIR [TRAJECTORY_FILE]
 //
+// With QLX_LANG=en it takes the main window in English instead: qlx-main-en.png.
 // Without a trajectory file it streams a sine of 100 points, 40 ms apart (relative positions).
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 
 #include "main_window.h"
 #include "control_panel.h"
+#include "interface_language.h"
 #include "param_window.h"
 #include "run_state.h"
 #include "window_fixture.h"
@@ -70,6 +72,11 @@ bool SaveDesktop(CQLXDlg& window, const QDir& dir) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qlx"));
+  const bool english = qlx::platform::ChooseLanguage(std::nullopt, qEnvironmentVariable("QLX_LANG"),
+                                                     std::nullopt) == qlx::platform::Language::English;
+  if (english && !qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), qlx::platform::Language::English)) {
+    return 1;
+  }
   const QStringList args = QApplication::arguments();
   if (args.size() < 2) {
     std::fprintf(stderr, "usage: qlx_window_shots OUTPUT_DIR [TRAJECTORY_FILE]\n");
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
   qlx::test::WaitFor([] { return false; }, 11000);
   session.params().readOnceButton()->click();
   session.settle();
+  if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;
   const bool ok = Save(&window, out, "qlx-main.png") &&
                   Save(window.paramWindow(), out, "qlx-params.png") && SaveDesktop(window, out);
   return ok ? 0 : 1;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "interface_language.h"
+
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(QuietOffscreenNotes);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qlx"));
+#ifdef QLX_TEST_WINDOWS_IN_ENGLISH
+  // The English windows' tests: the translation the installed console loads for --lang en.
+  if (!qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), qlx::platform::Language::English)) {
+    return 1;
+  }
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

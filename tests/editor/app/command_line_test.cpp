@@ -57,6 +57,26 @@ TEST(ParseCommandLine, AnUnknownArgumentIsQuotedOnOneLineWithoutControlCharacter
   EXPECT_EQ(command.error, "unknown argument: --x\\x0A\\x1B[2Jy");
 }
 
+// --lang goes with the window (and any other face, where it changes nothing).
+TEST(ParseCommandLine, Language) {
+  const std::pair<std::vector<std::string>, const char*> accepted[] = {
+      {{}, ""},
+      {{"--lang", "en"}, "en"},
+      {{"--lang=zh"}, "zh"},
+      {{"--screenshot", "a.png", "--lang", "en"}, "en"},
+      {{"--lang", "en", "--formula", "x", "--png", "a.png"}, "en"},
+  };
+  for (const auto& [arguments, language] : accepted) {
+    const CommandLine command = ParseCommandLine(arguments);
+    EXPECT_EQ(command.error, "") << arguments.size();
+    EXPECT_EQ(command.language, language) << arguments.size();
+  }
+  EXPECT_EQ(ParseCommandLine({"--lang", "en", "--screenshot", "a.png"}).action, CommandLine::Action::Screenshot);
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--lang"}, {"--lang", "fr"}, {"--lang="}, {"--lang", "en", "--lang", "zh"}})
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
+}
+
 TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"}, {"--version", "--help"},

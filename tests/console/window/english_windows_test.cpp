@@ -1,0 +1,99 @@
+// The console's windows in English: this binary runs with qlx's English translation installed
+// (window_test_main.cpp). Every window, built for real and shown offscreen, is walked widget by
+// widget.
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include "about_dialog.h"
+#include "axes_windows.h"
+#include "english_texts.h"
+#include "interface_language.h"
+#include "main_window.h"
+#include "param_rows.h"
+#include "param_window.h"
+#include "qlx_status_bar.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+// The parameter table's value column holds what SysConfig.ini, the backups and the drive carry
+// (option values such as "网络模式"): data, not window text.
+bool IsParamValue(const QTableWidget* grid, int /*row*/, int column) {
+  return grid->objectName() == QLatin1String("paramGrid") && column == 1;
+}
+
+void ExpectEnglish(QWidget* window, const char* name) {
+  ASSERT_NE(window, nullptr) << name;
+  const QStringList problems = EnglishTextProblems(window, IsParamValue);
+  EXPECT_TRUE(problems.isEmpty()) << name << ":\n" << problems.join('\n').toStdString();
+}
+
+class EnglishWindowsTest : public ::testing::Test {
+ protected:
+  ConsoleEnvironment environment;
+};
+
+TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
+  EXPECT_EQ(platform::CurrentLanguage(), platform::Language::English);
+}
+
+// The status bar's parts draw their texts themselves: each holds its text whole.
+void ExpectEnglishStatus(const CQLXDlg& window, const char* when) {
+  const ui::StatusParts* parts = window.partsBar()->parts();
+  for (int part = 0; part < ui::kStatusParts; ++part) {
+    const QString text = parts->text(part);
+    EXPECT_FALSE(HasChineseCharacter(text)) << when << ", part " << part << ": " << text.toStdString();
+    if (part == ui::kStatusParts - 1) continue;
+    EXPECT_LE(parts->fontMetrics().horizontalAdvance(text) + 5, parts->partRect(part).width())
+        << when << ", part " << part << ": " << text.toStdString();
+  }
+}
+
+TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
+  ConsoleSession session(environment);
+  CQLXDlg& window = session.window();
+  ExpectEnglishStatus(window, "at the start");
+  ASSERT_TRUE(session.connect());
+  ExpectEnglishStatus(window, "connected");
+  ASSERT_TRUE(WaitFor([&] { return window.controlPanel() != nullptr; }));
+  window.toggleAxisNetworkWindow();
+  window.togglePath2dWindow();
+  window.togglePath3dWindow();
+  CAboutDlg about(&window);
+  about.show();
+  session.settle();
+
+  ExpectEnglish(&window, "main window");
+  ExpectEnglish(session.params().window(), "parameter window");
+  ExpectEnglish(window.controlPanel(), "control panel");
+  ExpectEnglish(window.axisNetworkWindow(), "axis network");
+  ExpectEnglish(window.path2dWindow(), "2D path");
+  ExpectEnglish(window.path3dWindow(), "3D path");
+  ExpectEnglish(&about, "about box");
+
+  ExpectEnglishStatus(window, "monitoring paused");
+  for (const QString& message : environment.messages) {
+    EXPECT_FALSE(HasChineseCharacter(message)) << message.toStdString();
+  }
+}
+
+// A refused parameter is explained in English, naming the row as the table shows it.
+TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
+  ConsoleSession session(environment);
+  ASSERT_TRUE(session.connect());
+  environment.messages.clear();
+  session.params().setCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));
+  session.params().updateButton()->click();
+  session.settle();
+  ASSERT_EQ(environment.messages.size(), 1);
+  EXPECT_EQ(environment.messages[0].toStdString(),
+            "Parameter \"QLX period (ms)\" does not take \"abc\": enter a whole number from 0 to "
+            "65535. No parameter was written.");
+}
+
+}  // namespace
+}  // namespace qlx::test

@@ -1,0 +1,99 @@
+// The windows' language: which one a program starts in, the menu that remembers a choice in the
+// console's own settings, and the translation files found beside the programs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "console_settings.h"
+#include "interface_language.h"
+#include "language_menu.h"
+#include "main_window.h"
+#include "window_fixture.h"
+
+namespace qlx::test {
+namespace {
+
+using platform::Language;
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// --lang beats QLX_LANG beats the saved choice; Chinese when nothing names one.
+TEST(LanguageTest, CommandLineBeatsEnvironmentBeatsSavedChoice) {
+  constexpr auto en = Language::English;
+  constexpr auto zh = Language::Chinese;
+  const struct {
+    std::optional<Language> commandLine;
+    const char* environment;
+    std::optional<Language> saved;
+    Language chosen;
+  } cases[] = {
+      {std::nullopt, "", std::nullopt, zh},
+      {std::nullopt, "", en, en},
+      {std::nullopt, "en", zh, en},
+      {std::nullopt, "EN", std::nullopt, en},
+      {std::nullopt, "zh", en, zh},
+      {zh, "en", en, zh},
+      {en, "zh", zh, en},
+      {std::nullopt, "klingon", en, en},  // an unknown value is skipped
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ChooseLanguage(c.commandLine, QString::fromLatin1(c.environment), c.saved),
+              c.chosen)
+        << c.environment;
+  }
+}
+
+TEST(LanguageTest, BothProgramsFindTheirTranslationBesideThem) {
+  for (const char* program : {"qlx", "plotwick"}) {
+    EXPECT_EQ(platform::TextInLanguage(QString::fromLatin1(program), Language::English,
+                                       "qlx::ui::LanguageMenu", "语言"),
+              "Language")
+        << program;
+  }
+  EXPECT_EQ(platform::TextInLanguage("qlx", Language::Chinese, "qlx::ui::LanguageMenu", "语言"), "语言");
+}
+
+class LanguageMenuTest : public ::testing::Test {
+ protected:
+  ConsoleEnvironment environment;
+};
+
+// The menu's choice lands in QlxConsole.ini, never in SysConfig.ini, and the message says in
+// the language chosen that it takes effect with the next start.
+TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
+  ConsoleSession session(environment);
+  ui::LanguageMenu* menu = session.window().languageMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->menu()->title(), "语言");
+  EXPECT_TRUE(menu->action(Language::Chinese)->isChecked());
+  environment.messages.clear();
+
+  menu->action(Language::English)->trigger();
+  EXPECT_TRUE(menu->action(Language::English)->isChecked());
+  EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::English);
+  ASSERT_EQ(environment.messages.size(), 1);
+  EXPECT_EQ(environment.messages[0], "The windows will be in English when the program starts again.");
+
+  menu->action(Language::Chinese)->trigger();
+  EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
+  // Back to the language the windows show: nothing to say.
+  EXPECT_EQ(environment.messages.size(), 1);
+
+  session.window().close();
+  EXPECT_EQ(ReadText(environment.configFile()).find("LANGUAGE"), std::string::npos);
+  // The console's own settings written at the close keep the choice.
+  EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
+}
+
+}  // namespace
+}  // namespace qlx::test

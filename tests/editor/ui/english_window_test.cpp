@@ -1,0 +1,74 @@
+// plotwick's windows in English: this binary runs with plotwick's English translation installed.
+// Every window, built for real and shown offscreen, is walked widget by widget.
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "about_dialog.h"
+#include "english_texts.h"
+#include "interface_language.h"
+#include "mode_select_dialog.h"
+#include "plotwick_window.h"
+
+namespace {
+
+void ExpectEnglish(QWidget* window, const char* name) {
+  const QStringList problems = qlx::test::EnglishTextProblems(window);
+  EXPECT_TRUE(problems.isEmpty()) << name << ":\n" << problems.join('\n').toStdString();
+}
+
+// The walk finds what it looks for: a text left in Chinese and a text wider than its room, also
+// deep in a layout and in a menu; hidden widgets and tooltips are left alone.
+TEST(EnglishEditorWindows, TheWalkFindsChineseAndCutTexts) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* group = new QGroupBox(QStringLiteral("Group"), &window);
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addWidget(new QLabel(QStringLiteral("未翻译"), group));
+  auto* narrow = new QPushButton(QStringLiteral("A button text far wider than its button"), group);
+  narrow->setFixedWidth(40);
+  groupLayout->addWidget(narrow);
+  auto* hidden = new QLabel(QStringLiteral("隐藏"), group);
+  hidden->hide();
+  auto* tipped = new QLabel(QStringLiteral("Fine"), group);
+  tipped->setToolTip(QStringLiteral("提示"));
+  groupLayout->addWidget(tipped);
+  layout->addWidget(group);
+  auto* bar = new QMenuBar(&window);
+  bar->addMenu(QStringLiteral("Menu"))->addAction(QStringLiteral("菜单项"));
+  layout->setMenuBar(bar);
+  window.show();
+
+  const QStringList problems = qlx::test::EnglishTextProblems(&window);
+  const QString all = problems.join('\n');
+  EXPECT_EQ(problems.size(), 3) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("未翻译"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("菜单项"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("far wider"))) << all.toStdString();
+}
+
+TEST(EnglishEditorWindows, TheTranslationIsInstalled) {
+  EXPECT_EQ(qlx::platform::CurrentLanguage(), qlx::platform::Language::English);
+}
+
+TEST(EnglishEditorWindows, EveryWindowShowsEnglishThatFits) {
+  CPlotwickDlg window;
+  window.show();
+  window.DrawTrajectory();
+  ExpectEnglish(&window, "editor, function page");
+  window.Tabs()->setCurrentIndex(1);
+  ExpectEnglish(&window, "editor, key-point page");
+
+  CModeSelectDlg mode(&window);
+  mode.show();
+  ExpectEnglish(&mode, "motion mode dialog");
+  CAboutDlg about(&window);
+  about.show();
+  ExpectEnglish(&about, "about box");
+}
+
+}  // namespace

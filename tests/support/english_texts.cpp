@@ -1,0 +1,179 @@
+#include "english_texts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace qlx::test {
+
+namespace {
+
+// Without the '&' that marks a shortcut ("&&" stands for one '&').
+QString Shown(QString text) {
+  text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return text;
+}
+
+QString Where(const QWidget* widget) {
+  QString name = QString::fromLatin1(widget->metaObject()->className());
+  if (!widget->objectName().isEmpty()) name += QLatin1Char('#') + widget->objectName();
+  return name;
+}
+
+class Collector {
+ public:
+  explicit Collector(const DataCellRule& isData) : isData_(isData) {}
+
+  QStringList problems;
+
+  void text(const QString& where, const QString& text) {
+    if (HasChineseCharacter(text)) problems << where + QStringLiteral(": Chinese text '") + text + '\'';
+  }
+
+  void fits(const QString& where, const QString& text, const QFontMetrics& metrics, int room) {
+    const int needed = metrics.horizontalAdvance(text);
+    if (needed > room) {
+      problems << where + QStringLiteral(": '%1' needs %2 px, has %3").arg(text).arg(needed).arg(room);
+    }
+  }
+
+  void menu(const QString& where, const QList<QAction*>& actions) {
+    for (const QAction* action : actions) {
+      if (action->isSeparator()) continue;
+      text(where + QStringLiteral(" > action"), Shown(action->text()));
+      if (QMenu* sub = action->menu()) menu(where + QStringLiteral(" > ") + Shown(sub->title()), sub->actions());
+    }
+  }
+
+  void widget(QWidget* w) {
+    const QString where = Where(w);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      text(where, label->text());
+      if (!label->wordWrap() && !label->text().isEmpty()) {
+        fits(where, label->text(), label->fontMetrics(), label->contentsRect().width());
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      const QString shown = Shown(button->text());
+      text(where, shown);
+      if (!shown.isEmpty()) fits(where, shown, button->fontMetrics(), buttonRoom(button));
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      text(where, group->title());
+      fits(where, Shown(group->title()), group->fontMetrics(), group->contentsRect().width());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QString shown = Shown(tabs->tabText(i));
+        text(where, shown);
+        // The tab's own padding is the style's; the text must at least fit its tab.
+        fits(where, shown, tabs->fontMetrics(), tabs->tabRect(i).width());
+      }
+    } else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+      table(where, grid);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i) text(where, combo->itemText(i));
+    } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+      if (edit->isReadOnly()) text(where, edit->toPlainText());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+      if (plain->isReadOnly()) text(where, plain->toPlainText());
+    } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      menu(where, bar->actions());
+    }
+    // Context menus: the actions a widget carries, and those it owns for a menu of its own.
+    if (!qobject_cast<QMenuBar*>(w)) {
+      menu(where + QStringLiteral(" (actions)"),
+           w->actions() + w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
+    }
+  }
+
+ private:
+  // The room a button gives its text: the style's contents rectangle, less the indicator of a
+  // check box or radio button.
+  static int buttonRoom(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(button)) element = QStyle::SE_CheckBoxContents;
+    if (qobject_cast<QRadioButton*>(button)) element = QStyle::SE_RadioButtonContents;
+    return button->style()->subElementRect(element, &option, button).width();
+  }
+
+  void table(const QString& where, QTableWidget* grid) {
+    const QFontMetrics metrics = grid->fontMetrics();
+    // A cell's text has the grid's margin on both sides.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int headerMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+    for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
+      if (header->isHidden()) continue;
+      const bool horizontal = header->orientation() == Qt::Horizontal;
+      for (int i = 0; i < header->count(); ++i) {
+        const QTableWidgetItem* item =
+            horizontal ? grid->horizontalHeaderItem(i) : grid->verticalHeaderItem(i);
+        if (!item) continue;
+        text(where + QStringLiteral(" header"), item->text());
+        if (horizontal) {
+          fits(where + QStringLiteral(" header"), item->text(), header->fontMetrics(),
+               header->sectionSize(i) - headerMargin);
+        }
+      }
+    }
+    for (int row = 0; row < grid->rowCount(); ++row) {
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        const QTableWidgetItem* item = grid->item(row, column);
+        if (!item || item->text().isEmpty() || (isData_ && isData_(grid, row, column))) continue;
+        const QString cell = where + QStringLiteral(" cell %1,%2").arg(row).arg(column);
+        text(cell, item->text());
+        // Fixed cells are the grid's titles; what a user types may scroll.
+        if (!(item->flags() & Qt::ItemIsEditable)) {
+          // The grid line takes a pixel of the column.
+          fits(cell, item->text(), metrics, grid->columnWidth(column) - margin - (grid->showGrid() ? 1 : 0));
+        }
+      }
+    }
+  }
+
+  const DataCellRule& isData_;
+};
+
+}  // namespace
+
+bool HasChineseCharacter(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    // CJK ideographs, their punctuation and full-width forms.
+    if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+        (u >= 0xFF00 && u <= 0xFFEF)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+QStringList EnglishTextProblems(QWidget* window, const DataCellRule& isData) {
+  Collector collector(isData);
+  collector.text(Where(window) + QStringLiteral(" title"), window->windowTitle());
+  collector.widget(window);
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    // Windows of their own (a child window, a menu) are looked at as such.
+    if (child->window() != window || !child->isVisibleTo(window)) continue;
+    collector.widget(child);
+  }
+  return collector.problems;
+}
+
+}  // namespace qlx::test

@@ -1,0 +1,839 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>关于 QLX</source>
+        <translation>About QLX</translation>
+    </message>
+    <message>
+        <source>QLX %1 版</source>
+        <translation>QLX version %1</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CC3DDlg</name>
+    <message>
+        <source>3D轨迹</source>
+        <translation>3D path</translation>
+    </message>
+    <message>
+        <source>x轴数据</source>
+        <translation>X axis data</translation>
+    </message>
+    <message>
+        <source>Y轴数据</source>
+        <translation>Y axis data</translation>
+    </message>
+    <message>
+        <source>Z轴数据</source>
+        <translation>Z axis data</translation>
+    </message>
+    <message>
+        <source>QLX启动</source>
+        <translation>Start QLX</translation>
+    </message>
+</context>
+<context>
+    <name>CCircleDlg</name>
+    <message>
+        <source>2D轨迹</source>
+        <translation>2D path</translation>
+    </message>
+    <message>
+        <source>x轴数据</source>
+        <translation>X axis data</translation>
+    </message>
+    <message>
+        <source>Y轴数据</source>
+        <translation>Y axis data</translation>
+    </message>
+    <message>
+        <source>QLX启动</source>
+        <translation>Start QLX</translation>
+    </message>
+</context>
+<context>
+    <name>CParamDlg</name>
+    <message>
+        <source>导出参数…</source>
+        <translation>Export parameters…</translation>
+    </message>
+    <message>
+        <source>导入参数…</source>
+        <translation>Import parameters…</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>参数“%1”不接受“%2”：请从列表中选择（%3）。未写入任何参数。</source>
+        <translation>Parameter &quot;%1&quot; does not take &quot;%2&quot;: choose one of the list (%3). No parameter was written.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>参数“%1”不接受“%2”：请输入%3到%4之间的整数。未写入任何参数。</source>
+        <translation>Parameter &quot;%1&quot; does not take &quot;%2&quot;: enter a whole number from %3 to %4. No parameter was written.</translation>
+    </message>
+    <message>
+        <source>串口%1正被其他程序占用，请先关闭该程序。</source>
+        <translation>The serial port %1 is in use by another program: close that program first.</translation>
+    </message>
+    <message>
+        <source>没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。</source>
+        <translation>No permission to use the serial port %1: add your user to the group dialout, then log in again.</translation>
+    </message>
+    <message>
+        <source>参数备份(*.txt)</source>
+        <translation>Parameter backups (*.txt)</translation>
+    </message>
+    <message>
+        <source>导出参数失败：%1</source>
+        <translation>Exporting the parameters failed: %1</translation>
+    </message>
+    <message>
+        <source>参数已导出：%1</source>
+        <translation>Parameters exported: %1</translation>
+    </message>
+    <message>
+        <source>导入参数失败，未写入任何参数：%1</source>
+        <translation>Importing the parameters failed, no parameter was written: %1</translation>
+    </message>
+    <message>
+        <source>导入参数未完成：%1</source>
+        <translation>Importing the parameters did not finish: %1</translation>
+    </message>
+    <message>
+        <source>已导入参数，%1 项有变化</source>
+        <translation>Parameters imported, %1 changed</translation>
+    </message>
+</context>
+<context>
+    <name>CQLXDlg</name>
+    <message>
+        <source>位置设定值</source>
+        <translation>Set position</translation>
+    </message>
+    <message>
+        <source>位置实际值</source>
+        <translation>Actual position</translation>
+    </message>
+    <message>
+        <source>速度设定值</source>
+        <translation>Set speed</translation>
+    </message>
+    <message>
+        <source>速度实际值</source>
+        <translation>Actual speed</translation>
+    </message>
+    <message>
+        <source>急停:ESC</source>
+        <translation>E-stop: Esc</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通信</source>
+        <translation>Comms</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>QLX模式</source>
+        <translation>QLX mode</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>通道1(红色)</source>
+        <translation>Channel 1 (red)</translation>
+    </message>
+    <message>
+        <source>通道2(绿色)</source>
+        <translation>Channel 2 (green)</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>QLX </source>
+        <translation>QLX </translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>加载轨迹文件…</source>
+        <translation>Load trajectory file…</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>组网</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>组网(多轴)</source>
+        <translation>Network (multi-axis)</translation>
+    </message>
+    <message>
+        <source>2D轨迹</source>
+        <translation>2D path</translation>
+    </message>
+    <message>
+        <source>3D轨迹</source>
+        <translation>3D path</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于 QLX(&amp;A)...</source>
+        <translation>&amp;About QLX...</translation>
+    </message>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>监控已恢复</source>
+        <translation>Monitoring resumed</translation>
+    </message>
+    <message>
+        <source>监控已暂停（%1）</source>
+        <translation>Monitoring paused (%1)</translation>
+    </message>
+    <message>
+        <source>监控已暂停</source>
+        <translation>Monitoring paused</translation>
+    </message>
+    <message>
+        <source>文本文件(*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>%1 - QLX</source>
+        <translation>%1 - QLX</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>%1命令已确认</source>
+        <translation>%1 command confirmed</translation>
+    </message>
+    <message>
+        <source>%1命令未得到驱动器确认</source>
+        <translation>%1 command not confirmed by the drive</translation>
+    </message>
+    <message>
+        <source>急停已发送</source>
+        <translation>Emergency stop sent</translation>
+    </message>
+    <message>
+        <source>急停未得到驱动器应答</source>
+        <translation>Emergency stop not answered by the drive</translation>
+    </message>
+    <message>
+        <source>SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。</source>
+        <translation>The drive address &quot;%1&quot; in SysConfig.ini is not valid (it must be a whole number from %2 to %3); address %4 is used instead.</translation>
+    </message>
+</context>
+<context>
+    <name>CRegisterdLg</name>
+    <message>
+        <source>设定位置</source>
+        <translation>Set pos.</translation>
+    </message>
+    <message>
+        <source>实际位置</source>
+        <translation>Act. pos.</translation>
+    </message>
+    <message>
+        <source>设定速度</source>
+        <translation>Set speed</translation>
+    </message>
+    <message>
+        <source>实际速度</source>
+        <translation>Act. speed</translation>
+    </message>
+    <message>
+        <source>发送位置</source>
+        <translation>Sent pos.</translation>
+    </message>
+    <message>
+        <source>发送速度</source>
+        <translation>Sent speed</translation>
+    </message>
+    <message>
+        <source>队列头</source>
+        <translation>Head</translation>
+    </message>
+    <message>
+        <source>队列尾</source>
+        <translation>Tail</translation>
+    </message>
+    <message>
+        <source>队列总数</source>
+        <translation>Queued</translation>
+    </message>
+    <message>
+        <source>队列状态</source>
+        <translation>Queue state</translation>
+    </message>
+    <message>
+        <source>组网</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>QLX启动</source>
+        <translation>Start QLX</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>轴%1</source>
+        <translation>Axis %1</translation>
+    </message>
+</context>
+<context>
+    <name>CScopeSetDlg</name>
+    <message>
+        <source>控制面板</source>
+        <translation>Control panel</translation>
+    </message>
+    <message>
+        <source>地址为参数界面设定值</source>
+        <translation>Address of the parameter window</translation>
+    </message>
+    <message>
+        <source>距离(脉冲)</source>
+        <translation>Distance (pulses)</translation>
+    </message>
+    <message>
+        <source>相对运动</source>
+        <translation>Move relative</translation>
+    </message>
+    <message>
+        <source>绝对运动</source>
+        <translation>Move absolute</translation>
+    </message>
+    <message>
+        <source>编码器清零</source>
+        <translation>Zero encoder</translation>
+    </message>
+    <message>
+        <source>清空队列</source>
+        <translation>Clear queue</translation>
+    </message>
+    <message>
+        <source>地址为255,广播</source>
+        <translation>Address 255, broadcast</translation>
+    </message>
+    <message>
+        <source>运动模式</source>
+        <translation>Motion mode</translation>
+    </message>
+    <message>
+        <source>相对运动模式</source>
+        <translation>Relative motion</translation>
+    </message>
+    <message>
+        <source>绝对运动模式</source>
+        <translation>Absolute motion</translation>
+    </message>
+    <message>
+        <source>写QLX队列命令选择</source>
+        <translation>QLX queue write command</translation>
+    </message>
+    <message>
+        <source>逐点送点</source>
+        <translation>Point by point</translation>
+    </message>
+    <message>
+        <source>快速送点</source>
+        <translation>Fast feed</translation>
+    </message>
+    <message>
+        <source>电机使能</source>
+        <translation>Enable motors</translation>
+    </message>
+    <message>
+        <source>清除故障</source>
+        <translation>Clear faults</translation>
+    </message>
+    <message>
+        <source>清编码器</source>
+        <translation>Zero encoders</translation>
+    </message>
+    <message>
+        <source>清除队列</source>
+        <translation>Clear queues</translation>
+    </message>
+    <message>
+        <source>电机释放</source>
+        <translation>Release motors</translation>
+    </message>
+    <message>
+        <source>停止运动</source>
+        <translation>Stop motion</translation>
+    </message>
+    <message>
+        <source>请联机后选择</source>
+        <translation>Connect first, then choose</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleText</name>
+    <message>
+        <source>COM口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>操作模式</source>
+        <translation>Operation mode</translation>
+    </message>
+    <message>
+        <source>控制模式</source>
+        <translation>Control mode</translation>
+    </message>
+    <message>
+        <source>轨迹规划模式</source>
+        <translation>Trajectory planning</translation>
+    </message>
+    <message>
+        <source>QLX周期(ms)</source>
+        <translation>QLX period (ms)</translation>
+    </message>
+    <message>
+        <source>QLX队列数据报警限值</source>
+        <translation>QLX queue alarm limit</translation>
+    </message>
+    <message>
+        <source>QLX运行模式</source>
+        <translation>QLX run mode</translation>
+    </message>
+    <message>
+        <source>QLX模式启动/停止</source>
+        <translation>QLX start/stop</translation>
+    </message>
+    <message>
+        <source>QLX模拟运行幅值</source>
+        <translation>QLX sine amplitude</translation>
+    </message>
+    <message>
+        <source>QLX模拟运行周期(ms)</source>
+        <translation>QLX sine period (ms)</translation>
+    </message>
+    <message>
+        <source>QLX运行次数</source>
+        <translation>QLX run count</translation>
+    </message>
+    <message>
+        <source>Flash模式运行间隔(qlx周期倍数)</source>
+        <translation>Flash run interval (QLX periods)</translation>
+    </message>
+    <message>
+        <source>QLX队列尾</source>
+        <translation>QLX queue tail</translation>
+    </message>
+    <message>
+        <source>QLX队列状态</source>
+        <translation>QLX queue state</translation>
+    </message>
+    <message>
+        <source>驱动器地址</source>
+        <translation>Drive address</translation>
+    </message>
+    <message>
+        <source>QLX滤波器</source>
+        <translation>QLX filter</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Real-time data</translation>
+    </message>
+    <message>
+        <source>内部FLASH</source>
+        <translation>Internal flash</translation>
+    </message>
+    <message>
+        <source>内置正弦曲线</source>
+        <translation>Built-in sine</translation>
+    </message>
+    <message>
+        <source>参数名</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>当前值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>电机使能</source>
+        <translation>Enable motor</translation>
+    </message>
+    <message>
+        <source>电机释放</source>
+        <translation>Release motor</translation>
+    </message>
+    <message>
+        <source>清除故障</source>
+        <translation>Clear fault</translation>
+    </message>
+    <message>
+        <source>更新参数</source>
+        <translation>Write parameters</translation>
+    </message>
+    <message>
+        <source>保存到flash</source>
+        <translation>Save to flash</translation>
+    </message>
+    <message>
+        <source>读一次</source>
+        <translation>Read once</translation>
+    </message>
+    <message>
+        <source>参数表</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>打开串口失败，请检查配置或接线</source>
+        <translation>Cannot open the serial port; check the settings and the wiring</translation>
+    </message>
+    <message>
+        <source>与驱动器通讯失败</source>
+        <translation>No answer from the drive</translation>
+    </message>
+    <message>
+        <source>连接到驱动器</source>
+        <translation>Connected to the drive</translation>
+    </message>
+    <message>
+        <source>下载数据到FLASH</source>
+        <translation>Download to flash</translation>
+    </message>
+    <message>
+        <source>正在下载数据......</source>
+        <translation>Downloading......</translation>
+    </message>
+    <message>
+        <source>擦除FALSH未收到回复，函数返回</source>
+        <translation>The flash erase was not answered; download stopped</translation>
+    </message>
+    <message>
+        <source>请加载数据文件，请检查</source>
+        <translation>Load a trajectory file first</translation>
+    </message>
+    <message>
+        <source>通讯错误</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Verify error</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>数据点数超过4999，无法下载到FLASH</source>
+        <translation>More than 4999 points: cannot download to flash</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>Download cancelled</translation>
+    </message>
+    <message>
+        <source>实时数据发送</source>
+        <translation>Stream data</translation>
+    </message>
+    <message>
+        <source>实时数据停止</source>
+        <translation>Stop streaming</translation>
+    </message>
+    <message>
+        <source>队列满</source>
+        <translation>Queue full</translation>
+    </message>
+    <message>
+        <source>队列空</source>
+        <translation>Queue empty</translation>
+    </message>
+    <message>
+        <source>队列缺少数据</source>
+        <translation>Queue lacking data</translation>
+    </message>
+    <message>
+        <source>队列正常</source>
+        <translation>Queue normal</translation>
+    </message>
+    <message>
+        <source>RunState</source>
+        <translation>RunState</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>成功加载QLX文件</source>
+        <translation>QLX file loaded</translation>
+    </message>
+    <message>
+        <source>加载文件长度不符，请检查文件</source>
+        <translation>The file length does not match its header; check the file</translation>
+    </message>
+    <message>
+        <source>速度位置文件(*.txt)</source>
+        <translation>Speed-position files (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterPath3DView</name>
+    <message>
+        <source>The 3D view needs OpenGL, which is not available here.</source>
+        <translation>The 3D view needs OpenGL, which is not available here.</translation>
+    </message>
+</context>
+<context>
+    <name>StatusText</name>
+    <message>
+        <source>连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>释放</source>
+        <translation>Released</translation>
+    </message>
+</context>
+<context>
+    <name>SysConfig</name>
+    <message>
+        <source>读取文件%1错误,请检查文件完整性。</source>
+        <translation>Error reading the file %1; check that it is complete.</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::ExploreChartView</name>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>复位视图</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>保存为PNG图片…</source>
+        <translation>Save as PNG picture…</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>无法生成图片</source>
+        <translation>Cannot make the picture</translation>
+    </message>
+    <message>
+        <source>PNG图片(*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1</source>
+        <translation>Saving the picture failed: %1</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>已缩放（双击复位）</source>
+        <translation>Zoomed (double-click to reset)</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::LanguageMenu</name>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>无法保存语言设置：%1</source>
+        <translation>Cannot save the language setting: %1</translation>
+    </message>
+    <message>
+        <source>界面语言将在程序重新启动后改为英文。</source>
+        <translation>The windows will be in English when the program starts again.</translation>
+    </message>
+    <message>
+        <source>界面语言将在程序重新启动后改为中文。</source>
+        <translation>The windows will be in Chinese when the program starts again.</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::RecordingControl</name>
+    <message>
+        <source>开始记录…</source>
+        <translation>Start recording…</translation>
+    </message>
+    <message>
+        <source>正在记录：%1</source>
+        <translation>Recording: %1</translation>
+    </message>
+    <message>
+        <source>CSV文件(*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法记录：%1</source>
+        <translation>Cannot record: %1</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>记录已停止：%1</source>
+        <translation>Recording stopped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::StatusParts</name>
+    <message>
+        <source>急停:ESC</source>
+        <translation>E-stop: Esc</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::StreamFeed</name>
+    <message>
+        <source>串口失效，已停止发送</source>
+        <translation>The serial port is gone; streaming stopped</translation>
+    </message>
+    <message>
+        <source>无法确认驱动器是否收到数据点，已停止发送</source>
+        <translation>Cannot confirm that the drive got the points; streaming stopped</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::ValueGrid</name>
+    <message>
+        <source>设定位置(脉冲)</source>
+        <translation>Set position (pulses)</translation>
+    </message>
+    <message>
+        <source>QLX队列头</source>
+        <translation>QLX queue head</translation>
+    </message>
+    <message>
+        <source>实际位置(脉冲)</source>
+        <translation>Actual position (pulses)</translation>
+    </message>
+    <message>
+        <source>QLX队列尾</source>
+        <translation>QLX queue tail</translation>
+    </message>
+    <message>
+        <source>设定速度(RPM)</source>
+        <translation>Set speed (RPM)</translation>
+    </message>
+    <message>
+        <source>QLX队列数据总数</source>
+        <translation>QLX points queued</translation>
+    </message>
+    <message>
+        <source>实际速度(RPM)</source>
+        <translation>Actual speed (RPM)</translation>
+    </message>
+    <message>
+        <source>QLX队列状态</source>
+        <translation>QLX queue state</translation>
+    </message>
+    <message>
+        <source>发送位置(脉冲)</source>
+        <translation>Sent position (pulses)</translation>
+    </message>
+    <message>
+        <source>发送速度(脉冲/毫秒)</source>
+        <translation>Sent speed (pulses/ms)</translation>
+    </message>
+</context>
+</TS>

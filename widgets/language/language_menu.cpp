@@ -1,0 +1,50 @@
+#include "language_menu.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace qlx::ui {
+
+using platform::Language;
+
+LanguageMenu::LanguageMenu(QMenuBar* menuBar, const QString& program,
+                           std::filesystem::path settingsFile,
+                           std::function<void(const QString& text)> tell)
+    : QObject(menuBar),
+      program_(program),
+      settingsFile_(std::move(settingsFile)),
+      tell_(std::move(tell)) {
+  menu_ = menuBar->addMenu(tr("语言"));
+  menu_->setObjectName(QStringLiteral("languageMenu"));
+  auto* group = new QActionGroup(menu_);
+  chinese_ = menu_->addAction(tr("中文"));
+  english_ = menu_->addAction(QStringLiteral("English"));
+  for (QAction* entry : {chinese_, english_}) {
+    entry->setCheckable(true);
+    group->addAction(entry);
+  }
+  action(platform::CurrentLanguage())->setChecked(true);
+  connect(chinese_, &QAction::triggered, this, [this] { choose(Language::Chinese); });
+  connect(english_, &QAction::triggered, this, [this] { choose(Language::English); });
+}
+
+QAction* LanguageMenu::action(Language language) const {
+  return language == Language::English ? english_ : chinese_;
+}
+
+void LanguageMenu::choose(Language language) {
+  action(language)->setChecked(true);
+  if (!platform::SaveLanguage(settingsFile_, language)) {
+    tell_(tr("无法保存语言设置：%1").arg(QString::fromStdString(settingsFile_.string())));
+    return;
+  }
+  if (language == platform::CurrentLanguage()) return;
+  // Said in the language chosen, which the windows do not show yet.
+  const char* note = language == Language::English
+                         ? QT_TR_NOOP("界面语言将在程序重新启动后改为英文。")
+                         : QT_TR_NOOP("界面语言将在程序重新启动后改为中文。");
+  tell_(platform::TextInLanguage(program_, language, "qlx::ui::LanguageMenu", note));
+}
+
+}  // namespace qlx::ui

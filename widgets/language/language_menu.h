@@ -1,0 +1,43 @@
+// The menu "语言" of both programs: 中文 or English, saved in the program's own settings file.
+// The windows take the new language when the program starts again; a message says so in the
+// language chosen.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+#include "interface_language.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace qlx::ui {
+
+class LanguageMenu : public QObject {
+  Q_OBJECT
+ public:
+  // Adds the menu to `menuBar`, its entry for the current language checked. `tell` shows the
+  // message after a change.
+  LanguageMenu(QMenuBar* menuBar, const QString& program, std::filesystem::path settingsFile,
+               std::function<void(const QString& text)> tell);
+
+  QMenu* menu() const { return menu_; }
+  QAction* action(platform::Language language) const;
+
+  // What choosing the entry does: saves the choice and says when it takes effect.
+  void choose(platform::Language language);
+
+ private:
+  QMenu* menu_ = nullptr;
+  QAction* chinese_ = nullptr;
+  QAction* english_ = nullptr;
+  QString program_;
+  std::filesystem::path settingsFile_;
+  std::function<void(const QString& text)> tell_;
+};
+
+}  // namespace qlx::ui
