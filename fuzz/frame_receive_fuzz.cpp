@@ -5,67 +5,23 @@
 // length byte (0..15) and that many bytes put on the line. Every chunk is fully in the port's
 // input before RecivedData reads, so the outcome is exact: the first eight bytes are the frame,
 // the rest is purged; fewer than eight fail.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include <termios.h>
 
 #include <array>
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 
 #include "kolvane.h"
 #include "link_frame.h"
+#include "pty_line.h"
 
 namespace {
 
+using qlx::fuzz::PutAll;
+using qlx::fuzz::Queued;
+using qlx::fuzz::WaitForInput;
+
 constexpr std::uint32_t kMax = 0xFFFFFFFFU;
-
-struct Line {
-  int master = -1;
-  int slave = -1;  // our own descriptor of the device, to see what is in its input queue
-};
-
-const Line& OpenLine() {
-  static const Line line = [] {
-    Line opened;
-    char name[128] = {};
-    if (::openpty(&opened.master, &opened.slave, name, nullptr, nullptr) != 0) std::abort();
-    InitLib();
-    if (OpenComPath(name, 115200, 8, 0, 0) != 1) std::abort();
-    return opened;
-  }();
-  return line;
-}
-
-// Puts bytes on the line, whatever signals libFuzzer's timers send meanwhile.
-void Put(int fd, const std::uint8_t* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) std::abort();
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-int Queued(int fd) {
-  int count = 0;
-  if (::ioctl(fd, FIONREAD, &count) != 0) std::abort();
-  return count;
-}
-
-// Waits until the device holds `count` input bytes.
-void WaitForInput(const Line& line, int count) {
-  for (int spin = 0; Queued(line.slave) < count; ++spin) {
-    if (spin > 100000) std::abort();
-    std::this_thread::yield();
-  }
-}
 
 void SetTimeouts(std::uint8_t choice) {
   switch (choice % 4) {
@@ -84,7 +40,7 @@ std::int16_t CheckModeOf(std::uint8_t choice) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Line& line = OpenLine();
+  const qlx::fuzz::PtyLine& line = qlx::fuzz::OpenPortOnPty();
   if (size < 2) return 0;
   const std::int16_t mode = CheckModeOf(data[0]);
   SetTimeouts(data[1]);
@@ -94,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = std::min<std::size_t>(wanted, size - at);
     const std::uint8_t* bytes = data + at;
     at += length;
-    if (Queued(line.slave) != 0) std::abort();  // the last read purged what it did not take
-    Put(line.master, bytes, length);
+    if (Queued(line) != 0) std::abort();  // the last read purged what it did not take
+    PutAll(line.master, bytes, length);
     WaitForInput(line, static_cast<int>(length));
 
     std::uint16_t word1 = 0xA5A5, word2 = 0x5A5A;

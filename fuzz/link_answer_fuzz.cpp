@@ -7,15 +7,10 @@
 // Input: byte 0 picks the check mode, byte 1 the station, byte 2 the code and the request words;
 // the rest (up to 64 bytes) goes on the line before the right answer. A request whose answer never
 // comes is left to the tests of the read time-out: here every line holds an answer.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
+
 #include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -28,33 +23,15 @@
 #include "drive_link.h"
 #include "kolvane.h"
 #include "link_frame.h"
+#include "pty_line.h"
 
 namespace {
 
 using qlx::Code::Probe;
 using qlx::Code::ReadPair;
 using qlx::Code::WriteRegister;
-
-struct Line {
-  int master = -1;
-  int slave = -1;  // our own descriptor of the device, to see what is in its input queue
-};
-
-const Line& OpenLine() {
-  static const Line line = [] {
-    Line opened;
-    char name[128] = {};
-    if (::openpty(&opened.master, &opened.slave, name, nullptr, nullptr) != 0) std::abort();
-    termios raw{};
-    ::tcgetattr(opened.master, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(opened.master, TCSANOW, &raw);
-    InitLib();
-    if (OpenComPath(name, 115200, 8, 0, 0) != 1) std::abort();
-    return opened;
-  }();
-  return line;
-}
+using qlx::fuzz::PutAll;
+using qlx::fuzz::TakeAll;
 
 qlx::DriveLink& Link() {
   static qlx::DriveLink* link = [] {
@@ -68,40 +45,6 @@ qlx::DriveLink& Link() {
     return made;
   }();
   return *link;
-}
-
-// Reads or writes every byte, whatever signals libFuzzer's timers send meanwhile.
-void Put(int fd, const std::uint8_t* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) std::abort();
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-void Take(int fd, std::uint8_t* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::read(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) std::abort();
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-int Queued(int fd) {
-  int count = 0;
-  if (::ioctl(fd, FIONREAD, &count) != 0) std::abort();
-  return count;
-}
-
-void WaitForInput(const Line& line, int count) {
-  for (int spin = 0; Queued(line.slave) < count; ++spin) {
-    if (spin > 1000000) std::abort();
-    std::this_thread::yield();
-  }
 }
 
 // The drive's side of the line, one thread for the whole run: it reads the request, checks it,
@@ -129,10 +72,10 @@ class Peer {
       changed_.wait(hold, [this] { return pending_; });
       hold.unlock();
       std::uint8_t heard[kolvane::kFrameSize];
-      Take(master_, heard, sizeof heard);
+      TakeAll(master_, heard, sizeof heard);
       // The request on the line must be the one asked for.
       if (!std::equal(heard, heard + sizeof heard, request_.begin())) std::abort();
-      Put(master_, answer_.data(), answer_.size());
+      PutAll(master_, answer_.data(), answer_.size());
       hold.lock();
       pending_ = false;
       changed_.notify_all();
@@ -184,7 +127,7 @@ Expected Read(const std::vector<std::uint8_t>& line, std::uint8_t address, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Line& line = OpenLine();
+  const qlx::fuzz::PtyLine& line = qlx::fuzz::OpenPortOnPty();
   qlx::DriveLink& link = Link();
   if (size < 3) return 0;
   const std::int16_t mode = (data[0] & 1) != 0 ? 1 : 0;
@@ -227,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The line past the answer is left for the next request's clean-up; empty it now instead, so
   // each input starts from a quiet line.
   const int rest = static_cast<int>(bytes.size() - expected.consumed);
-  WaitForInput(line, rest);
+  qlx::fuzz::WaitForInput(line, rest);
   ::tcflush(line.slave, TCIFLUSH);
   return 0;
 }
