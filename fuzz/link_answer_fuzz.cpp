@@ -7,7 +7,6 @@
 // Input: byte 0 picks the check mode, byte 1 the station, byte 2 the code and the request words;
 // the rest (up to 64 bytes) goes on the line before the right answer. A request whose answer never
 // comes is left to the tests of the read time-out: here every line holds an answer.
-
 #include <termios.h>
 
 #include <algorithm>
