@@ -84,7 +84,7 @@ bool PowerFollows(std::string_view text, std::size_t at) {
 }
 
 // May the "1*" found at `at` - 2 go, given the text `kept` before it?
-// After "+", "*", "(" or at the start it always may. After a minus it may when the minus
+// After "*", "(", an adding "+" or at the start it always may. After a minus it may when the minus
 // subtracts (a-1*b is a-b). When the minus is a sign, "-1*b" is the product of -1 and b, but "-b"
 // gives the sign to b's first leaf, and a sign binds before "^": -1*e^x is not -e^x = (-e)^x.
 // So a sign keeps its 1 unless -1 starts a product and no power follows. Spaces count for
@@ -93,9 +93,14 @@ bool UnitFactorRemovable(const std::string& kept, std::string_view text, std::si
   const std::size_t last = kept.find_last_not_of(' ');
   if (last == std::string::npos) return true;
   const char before = kept[last];
-  if (before == '+' || before == '*' || before == '(') return true;
-  if (before != '-') return false;
+  if (before == '*' || before == '(') return true;
+  if (before != '-' && before != '+') return false;
   const std::size_t previous = last == 0 ? std::string::npos : kept.find_last_not_of(' ', last - 1);
+  if (before == '+') {
+    // A plus that adds, or a sign that starts a term, may lose the 1 after it; a sign of a
+    // divisor, exponent or modulus may not: x^+1*e is (x^+1)*e, x^+e is x^(+e).
+    return previous == std::string::npos || !formula_detail::IsAnyOf(kept[previous], "/^%+-");
+  }
   if (previous == std::string::npos) return !PowerFollows(text, at);
   const char opener = kept[previous];
   if (!formula_detail::IsAnyOf(opener, "(*/^%+-")) return true;  // binary minus

@@ -127,6 +127,11 @@ TEST(TidyFormula, KeepsTheValueOfTextTheEvaluatorReadsLeniently) {
       {"*1-x", "*1-x"},                 // "*1" goes only after an operand: 0*1-x is not -x
       {"x^ -1*e", "x^ -1*e"},           // the space hides neither the exponent nor its sign
       {"x- 1*e", "x- e"},
+      {"x^ +1*e", "x^ +1*e"},           // nor does a plus sign lend the exponent what follows
+      {"x/+1*e", "x/+1*e"},
+      {"x%-+1*e", "x%-1*e"},
+      {"x+ 1*e", "x+ e"},
+      {"(+1*x)", "+x"},
       {"-(-(-))-x", "-(-(-))-x"},       // "(-)" is 0; without its parentheses the sign joins
       {"2*(-3)", "2*-3"},               // a signed number needs no parentheses
       {std::string("((x))\0", 6), std::string("(x)\0", 4)},  // a NUL byte is no operator
