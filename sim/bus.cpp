@@ -1,5 +1,6 @@
 #include "bus.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -11,6 +12,9 @@ namespace {
 
 const char* CheckName(std::int16_t mode) { return mode == kCheckCrc ? "crc" : "xor"; }
 
+// Where a check's tally stands in BusCounters::checks.
+std::size_t CheckIndex(std::int16_t mode) { return mode == kCheckCrc ? 0 : 1; }
+
 std::string Millis1(Micros duration) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(duration.count()) / 1000.0);
@@ -20,7 +24,11 @@ std::string Millis1(Micros duration) {
 }  // namespace
 
 Bus::Bus(const BusOptions& options, TimePoint now, FrameLog* log)
-    : options_(options), log_(log), faults_(options.faults) {
+    : options_(options),
+      log_(log),
+      faults_(options.faults),
+      sent_(options.frameGap),
+      arriving_(options.frameGap) {
   if (options.stations.empty()) throw std::invalid_argument("a bus needs at least one station");
   for (const StationConfig& config : options.stations) {
     if (config.address == 0 || config.address == kolvane::kBroadcastAddress) {
@@ -39,11 +47,60 @@ Bus::Bus(const BusOptions& options, TimePoint now, FrameLog* log)
   }
 }
 
-std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt) {
+std::vector<Transmission> Bus::Receive(const std::uint8_t* data, std::size_t length, TimePoint at) {
+  std::vector<Transmission> out;
+  FrameAssembler::Result sent = sent_.Feed(data, length, at);
+  if (sent.dropped != 0) NoteDiscarded(sent.dropped, at);
+  for (const kolvane::FrameBytes& frame : sent.frames) {
+    const LineDamage damage = faults_.DecideLine(true);
+    if (damage.lost) {
+      ++counters_.requestsLost;
+      if (log_ != nullptr) log_->Received(at, frame, "lost on the line before the drives heard it (fault)");
+      continue;
+    }
+    std::vector<bool> damaged;
+    const std::vector<std::uint8_t> bytes = damage.Apply(frame.data(), &damaged);
+    // In runs of equally damaged bytes, so a frame counts as damaged only when one of its own
+    // bytes is: a stray byte after an intact frame belongs to whatever the drives take next.
+    for (std::size_t run = 0; run < bytes.size();) {
+      std::size_t end = run;
+      while (end < bytes.size() && damaged[end] == damaged[run]) ++end;
+      FrameAssembler::Result heard = arriving_.Feed(bytes.data() + run, end - run, at, damaged[run]);
+      if (heard.dropped != 0) NoteDiscarded(heard.dropped, at);
+      for (std::size_t i = 0; i < heard.frames.size(); ++i) {
+        for (Transmission& tx : HandleFrame(heard.frames[i], at, heard.damaged[i])) out.push_back(std::move(tx));
+      }
+      run = end;
+    }
+  }
+  return out;
+}
+
+void Bus::ExpireFrames(TimePoint now) {
+  for (FrameAssembler* assembler : {&sent_, &arriving_}) {
+    const std::size_t dropped = assembler->Expire(now);
+    if (dropped != 0) NoteDiscarded(dropped, now);
+  }
+}
+
+CheckTally& Bus::TallyOf(std::int16_t checkMode) { return counters_.checks[CheckIndex(checkMode)]; }
+
+std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt,
+                                           bool damaged) {
   ++counters_.framesHeard;
-  std::string verdict;
+  std::string verdict = damaged ? "damaged on the line (fault); " : "";
   std::vector<Transmission> out;
   const kolvane::FrameFields request = kolvane::ParseFields(frame);
+  if (damaged) ++counters_.requestsDamaged;
+  // Each check that judges the damaged frame counts it once, and once more if it let it pass.
+  bool judged[2] = {false, false};
+  bool passed[2] = {false, false};
+  auto judge = [&](std::int16_t mode) {
+    const bool matches = kolvane::CheckMatches(frame, mode);
+    judged[CheckIndex(mode)] = true;
+    passed[CheckIndex(mode)] = passed[CheckIndex(mode)] || matches;
+    return matches;
+  };
 
   if (faults_.Silent(counters_.framesHeard)) {
     ++counters_.framesIgnoredSilent;
@@ -55,7 +112,7 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
     Reply answeringReply;
     for (auto& [address, member] : members_) {
       ++member.line.frames;
-      if (!kolvane::CheckMatches(frame, member.config.checkMode)) {
+      if (!judge(member.config.checkMode)) {
         ++member.line.checkMismatches;
         continue;
       }
@@ -89,7 +146,7 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
     } else {
       Member& member = found->second;
       ++member.line.frames;
-      if (!kolvane::CheckMatches(frame, member.config.checkMode)) {
+      if (!judge(member.config.checkMode)) {
         ++member.line.checkMismatches;
         ++counters_.checkMismatches;
         verdict = "no answer: check does not match, station " + std::to_string(request.address) +
@@ -104,6 +161,11 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
         out = Answer(member, request, reply, receivedAt, verdict);
       }
     }
+  }
+  for (std::size_t index = 0; damaged && index < counters_.checks.size(); ++index) {
+    if (!judged[index]) continue;
+    ++counters_.checks[index].damagedRequests;
+    if (passed[index]) ++counters_.checks[index].requestsPassed;
   }
   if (log_ != nullptr) log_->Received(receivedAt, frame, verdict);
   return out;
@@ -126,14 +188,32 @@ std::vector<Transmission> Bus::Answer(Member& member, const kolvane::FrameFields
     word2 = static_cast<std::uint16_t>(word2 + 1);
     note += " wrong echo (fault)";
   }
-  Transmission tx;
-  tx.bytes = kolvane::BuildFrame(member.config.address, request.code, word1, word2,
-                                 member.config.checkMode);
+  kolvane::FrameBytes frame = kolvane::BuildFrame(member.config.address, request.code, word1, word2,
+                                                  member.config.checkMode);
   if (fault.corrupt) {
     ++counters_.answersCorrupted;
-    tx.bytes[static_cast<std::size_t>(fault.corruptByte)] ^=
-        static_cast<std::uint8_t>(1U << fault.corruptBit);
+    frame[static_cast<std::size_t>(fault.corruptByte)] ^= static_cast<std::uint8_t>(1U << fault.corruptBit);
     note += " corrupted (fault)";
+  }
+  const LineDamage damage = faults_.DecideLine(false);
+  Transmission tx;
+  tx.bytes = damage.Apply(frame.data());
+  if (damage.burstBits > 0) note += " burst of " + std::to_string(damage.burstBits) + " bits (fault)";
+  if (damage.slip) note += damage.slipInserts ? " stray byte inserted (fault)" : " byte lost (fault)";
+  if (damage.burstBits > 0 || damage.slip) ++counters_.answersDamaged;
+  // The host reads eight bytes: the answer is damaged for it when those are not the answer sent.
+  kolvane::FrameBytes taken{};
+  std::copy_n(tx.bytes.begin(), std::min(tx.bytes.size(), taken.size()), taken.begin());
+  const bool complete = tx.bytes.size() >= kolvane::kFrameSize;
+  const kolvane::FrameBytes clean =
+      kolvane::BuildFrame(member.config.address, request.code, word1, word2, member.config.checkMode);
+  if (!complete || taken != clean) {
+    CheckTally& tally = TallyOf(member.config.checkMode);
+    ++tally.damagedAnswers;
+    if (complete && kolvane::CheckMatches(taken, member.config.checkMode)) {
+      ++tally.answersPassed;
+      note += ", check still matches";
+    }
   }
   const LineTiming& line = options_.timing;
   Micros wait = line.WireTime(kolvane::kFrameSize) + line.turnaround +
@@ -163,7 +243,7 @@ void Bus::AdvanceTo(TimePoint now) {
 }
 
 TimePoint Bus::NextEvent() const {
-  TimePoint next = TimePoint::max();
+  TimePoint next = std::min(sent_.Deadline(), arriving_.Deadline());
   for (const auto& entry : members_) next = std::min(next, entry.second.station->NextEvent());
   return next;
 }

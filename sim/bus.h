@@ -3,6 +3,7 @@
 // its wire timing and any injected fault.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "bus_options.h"
 #include "fault_injector.h"
+#include "frame_assembler.h"
 #include "frame_log.h"
 #include "link_frame.h"
 #include "station.h"
@@ -19,8 +21,17 @@ namespace qlx::sim {
 
 struct Transmission {
   TimePoint due;
-  kolvane::FrameBytes bytes{};
+  std::vector<std::uint8_t> bytes;  // a frame, or seven or nine bytes after a slip
   std::string note;
+};
+
+// How one frame check fared with the frames the line damaged: how many it judged and how many
+// it let through all the same.
+struct CheckTally {
+  std::uint64_t damagedRequests = 0;  // damaged requests a station of this check judged
+  std::uint64_t requestsPassed = 0;   // of those, whose check still matched
+  std::uint64_t damagedAnswers = 0;   // damaged answers of stations of this check
+  std::uint64_t answersPassed = 0;    // of those, that a host would take (8 bytes, check matches)
 };
 
 struct BusCounters {
@@ -36,6 +47,10 @@ struct BusCounters {
   std::uint64_t wrongEchoes = 0;
   std::uint64_t framesIgnoredSilent = 0;
   std::uint64_t broadcasts = 0;
+  std::uint64_t requestsLost = 0;     // lost on the line before any drive heard them
+  std::uint64_t requestsDamaged = 0;  // frames the drives heard that the line had garbled
+  std::uint64_t answersDamaged = 0;   // answers garbled by a burst or a slip
+  std::array<CheckTally, 2> checks;   // [0] CRC, [1] XOR
 };
 
 // What the line counts for one station (its drive counts the rest).
@@ -50,11 +65,14 @@ class Bus {
   // log may be null.
   Bus(const BusOptions& options, TimePoint now, FrameLog* log);
 
-  // Returns the answer to send, if any.
-  std::vector<Transmission> HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt);
-  void NoteDiscarded(std::size_t bytes, TimePoint at);
+  // Bytes from the host that arrived at `at`: cut into frames, passed over the line with its
+  // faults, and handled by the drives. Returns the answers to send.
+  std::vector<Transmission> Receive(const std::uint8_t* data, std::size_t length, TimePoint at);
+  // Drops partial frames whose gap ran out by `now`.
+  void ExpireFrames(TimePoint now);
 
   void AdvanceTo(TimePoint now);
+  // The next drive event or partial-frame expiry.
   TimePoint NextEvent() const;
 
   Station* Find(std::uint8_t address);
@@ -72,12 +90,19 @@ class Bus {
     LineCounters line;
   };
 
+  // A frame as the drives heard it; `damaged` when the line garbled it on the way.
+  std::vector<Transmission> HandleFrame(const kolvane::FrameBytes& frame, TimePoint receivedAt,
+                                        bool damaged);
   std::vector<Transmission> Answer(Member& member, const kolvane::FrameFields& request,
                                    const Reply& reply, TimePoint receivedAt, std::string& verdict);
+  void NoteDiscarded(std::size_t bytes, TimePoint at);
+  CheckTally& TallyOf(std::int16_t checkMode);
 
   BusOptions options_;
   FrameLog* log_;
   FaultInjector faults_;
+  FrameAssembler sent_;      // the frames as the host put them on the line
+  FrameAssembler arriving_;  // what reaches the drives, after the line's faults
   std::map<std::uint8_t, Member> members_;
   BusCounters counters_;
 };

@@ -42,6 +42,18 @@ struct FaultOptions {
   // Frames the bus hears before the line goes dead; negative: never.
   std::int64_t silentAfter = -1;
   std::uint64_t seed = 1;
+
+  // The harsher line, in both directions unless said otherwise (shares of frames, 0..1):
+  // requests lost before any drive hears them;
+  double lose = 0;
+  // frames hit by an error burst of burstMinBits..burstMaxBits bits, counted in the order the
+  // bits go over the wire (each byte least significant bit first): the first and the last bit of
+  // the burst flip, each bit between them at random;
+  double burst = 0;
+  int burstMinBits = 1;
+  int burstMaxBits = 16;
+  // frames that gain a stray byte or lose one of theirs.
+  double slip = 0;
 };
 
 struct BusOptions {

@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "frame_assembler.h"
 #include "frame_log.h"
 #include "pty_endpoint.h"
 #include "report_json.h"
@@ -40,7 +39,7 @@ struct LaterFirst {
 
 struct DriveSim::Impl {
   explicit Impl(const BusOptions& opts)
-      : options(opts), start(Clock::now()), pty(opts.linkPath), assembler(opts.frameGap) {
+      : options(opts), start(Clock::now()), pty(opts.linkPath) {
     if (!options.logPath.empty()) log.Open(options.logPath, start);
     bus = std::make_unique<Bus>(options, start, log.IsOpen() ? &log : nullptr);
     wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -80,11 +79,7 @@ struct DriveSim::Impl {
   }
 
   void Receive(const std::uint8_t* data, std::size_t length, TimePoint at) {
-    FrameAssembler::Result result = assembler.Feed(data, length, at);
-    if (result.dropped != 0) bus->NoteDiscarded(result.dropped, at);
-    for (const kolvane::FrameBytes& frame : result.frames) {
-      for (Transmission& tx : bus->HandleFrame(frame, at)) outbox.push({std::move(tx), nextOrder++});
-    }
+    for (Transmission& tx : bus->Receive(data, length, at)) outbox.push({std::move(tx), nextOrder++});
   }
 
   // `arrived`: when the line was seen readable. Later chunks are stamped when they are read.
@@ -133,10 +128,9 @@ struct DriveSim::Impl {
         std::lock_guard lock(mutex);
         const TimePoint now = Clock::now();
         bus->AdvanceTo(now);
-        const std::size_t dropped = assembler.Expire(now);
-        if (dropped != 0) bus->NoteDiscarded(dropped, now);
+        bus->ExpireFrames(now);
         nextSend = SendDue(now);
-        wakeAt = std::min({nextSend, bus->NextEvent(), assembler.Deadline()});
+        wakeAt = std::min(nextSend, bus->NextEvent());
         Changed();
       }
       pollfd fds[3] = {{wake, POLLIN, 0}, {pty.MasterFd(), POLLIN, 0}, {pty.WatchFd(), POLLIN, 0}};
@@ -156,7 +150,6 @@ struct DriveSim::Impl {
   TimePoint start;
   PtyEndpoint pty;
   FrameLog log;
-  FrameAssembler assembler;
   std::unique_ptr<Bus> bus;
   std::priority_queue<Scheduled, std::vector<Scheduled>, LaterFirst> outbox;
   std::uint64_t nextOrder = 0;
@@ -191,10 +184,20 @@ void DriveSim::Stop() {
   impl_->stopping.store(true);
   impl_->Wake();
   if (impl_->server.joinable()) impl_->server.join();
+  // The report is written even when the log cannot be, and both failures are told.
+  std::string failure;
+  try {
+    impl_->log.Close();
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
   if (!impl_->options.reportPath.empty()) WriteReportFile(impl_->options.reportPath, ReportJson());
+  if (!failure.empty()) throw std::runtime_error(failure);
 }
 
 const std::string& DriveSim::SlavePath() const { return impl_->pty.SlavePath(); }
+
+std::string DriveSim::FrameLogBeingWritten() const { return impl_->log.PathBeingWritten(); }
 
 std::uint16_t DriveSim::ReadRegister(std::uint8_t station, std::uint16_t number) {
   std::lock_guard lock(impl_->mutex);

@@ -52,6 +52,9 @@ class DriveSim {
   void Stop();
 
   const std::string& SlavePath() const;
+  // The frame log takes its place at Stop; until then its lines, written at once, are in this
+  // file beside it (empty without a log).
+  std::string FrameLogBeingWritten() const;
 
   // Inspection and set-up of one station; std::out_of_range for an absent station.
   std::uint16_t ReadRegister(std::uint8_t station, std::uint16_t number);

@@ -18,11 +18,14 @@ class FrameAssembler {
 
   struct Result {
     std::vector<kolvane::FrameBytes> frames;
+    // Per frame: some of its bytes were fed as damaged.
+    std::vector<bool> damaged;
     std::size_t dropped = 0;  // bytes of an expired partial frame
   };
 
-  // Feeds bytes that arrived at `at`; returns the frames they complete.
-  Result Feed(const std::uint8_t* data, std::size_t length, TimePoint at);
+  // Feeds bytes that arrived at `at`; returns the frames they complete. `damaged` marks bytes the
+  // line garbled, so the frames made of them can be told apart.
+  Result Feed(const std::uint8_t* data, std::size_t length, TimePoint at, bool damaged = false);
   // Drops a partial frame whose gap expired by `now`; returns how many bytes were dropped.
   std::size_t Expire(TimePoint now);
   // When the partial frame expires, TimePoint::max() when there is none.
@@ -32,6 +35,7 @@ class FrameAssembler {
   Millis gap_;
   kolvane::FrameBytes partial_{};
   std::size_t filled_ = 0;
+  bool partialDamaged_ = false;
   TimePoint lastByte_{};
 };
 

@@ -1,11 +1,10 @@
 #include "report_json.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
+#include "atomic_file.h"
 #include "drive_protocol.h"
 
 namespace qlx::sim {
@@ -51,6 +50,13 @@ const char* VerifyName(VerifyResult result) {
 
 std::string Field(const char* name, std::uint64_t value) {
   return std::string("\"") + name + "\": " + std::to_string(value);
+}
+
+std::string CheckJson(const char* name, const CheckTally& tally) {
+  return std::string("\"") + name + "\": {" + Field("damaged_requests", tally.damagedRequests) + ", " +
+         Field("requests_passed", tally.requestsPassed) + ", " +
+         Field("damaged_answers", tally.damagedAnswers) + ", " +
+         Field("answers_passed", tally.answersPassed) + "}";
 }
 
 std::string StationJson(const Bus& bus, std::uint8_t address) {
@@ -120,7 +126,12 @@ std::string BuildReport(const Bus& bus, const std::string& device, double uptime
   out += "  \"faults\": {" + Field("dropped", c.answersDropped) + ", " +
          Field("corrupted", c.answersCorrupted) + ", " + Field("delayed", c.answersDelayed) + ", " +
          Field("wrong_echo", c.wrongEchoes) + ", " + Field("lost_silent", c.framesIgnoredSilent) +
-         ", " + Field("seed", bus.Options().faults.seed) + "},\n";
+         ", " + Field("requests_lost", c.requestsLost) + ", " +
+         Field("requests_damaged", c.requestsDamaged) + ", " +
+         Field("answers_damaged", c.answersDamaged) + ", " + Field("seed", bus.Options().faults.seed) +
+         "},\n";
+  // Damaged frames per frame check, and how many of them each check let through.
+  out += "  \"checks\": {" + CheckJson("crc", c.checks[0]) + ", " + CheckJson("xor", c.checks[1]) + "},\n";
   out += "  \"stations\": [\n";
   const std::vector<std::uint8_t> addresses = bus.Addresses();
   for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -131,16 +142,10 @@ std::string BuildReport(const Bus& bus, const std::string& device, double uptime
 }
 
 void WriteReportFile(const std::string& path, const std::string& json) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "w");
-  if (file == nullptr) {
-    throw std::runtime_error("cannot write the report " + path + ": " + std::strerror(errno));
-  }
-  const bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw std::runtime_error("cannot write the report " + path + ": " + std::strerror(errno));
+  try {
+    platform::ReplaceFileAtomically(path, json);
+  } catch (const platform::FileWriteError& error) {
+    throw std::runtime_error(std::string("report: ") + error.what());
   }
 }
 

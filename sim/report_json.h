@@ -10,8 +10,8 @@ namespace qlx::sim {
 
 std::string BuildReport(const Bus& bus, const std::string& device, double uptimeSeconds);
 
-// Writes through a temporary file and a rename, so a reader never sees half a report.
-// Throws std::runtime_error when it cannot.
+// Writes through a temporary file and a rename (platform::ReplaceFileAtomically), so a reader
+// never sees half a report and a planted link is never followed. Throws std::runtime_error.
 void WriteReportFile(const std::string& path, const std::string& json);
 
 }  // namespace qlx::sim

@@ -53,6 +53,16 @@ double Share(const std::string& option, const std::string& text) {
   return value;
 }
 
+// "N" or "N-M", bits of a burst from 1 to 64.
+void BurstBits(const std::string& option, const std::string& text, FaultOptions& faults) {
+  const std::size_t dash = text.find('-');
+  const long long low = Integer(option, text.substr(0, dash), 1, 64);
+  const long long high = dash == std::string::npos ? low : Integer(option, text.substr(dash + 1), 1, 64);
+  if (high < low) Bad(option, text, "the longest burst is shorter than the shortest");
+  faults.burstMinBits = static_cast<int>(low);
+  faults.burstMaxBits = static_cast<int>(high);
+}
+
 std::int16_t CheckMode(const std::string& option, const std::string& text) {
   if (text == "crc") return kCheckCrc;
   if (text == "xor") return kCheckXor;
@@ -125,6 +135,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       bus.faults.delayBy = Millis(Integer(option, next(), 0, 600000));
     } else if (option == "--wrong-echo") {
       bus.faults.wrongEcho = Share(option, next());
+    } else if (option == "--lose") {
+      bus.faults.lose = Share(option, next());
+    } else if (option == "--burst") {
+      bus.faults.burst = Share(option, next());
+    } else if (option == "--burst-bits") {
+      BurstBits(option, next(), bus.faults);
+    } else if (option == "--slip") {
+      bus.faults.slip = Share(option, next());
     } else if (option == "--silent-after") {
       bus.faults.silentAfter = Integer(option, next(), 0, 0x7FFFFFFFFFFFFFFFLL);
     } else {
@@ -193,12 +211,19 @@ Faults (shares are 0..1 or a percentage such as 5%; reproducible for a given --s
   --delay-ms MS         lateness of delayed answers (default 200)
   --wrong-echo SHARE    answers to echo codes (0x77, 0x96, 0x97) whose words differ from the request
   --silent-after N      hear N frames, then nothing more, as if the cable were pulled
+  --lose SHARE          requests lost on the line before any drive hears them
+  --burst SHARE         frames (requests and answers) hit by an error burst
+  --burst-bits N[-M]    burst length in bits, in the order bits cross the wire; the first and
+                        last flip, those between at random (default 1-16)
+  --slip SHARE          frames (requests and answers) that gain a stray byte or lose one
   --seed N              seed of the fault choices (default 1)
 
 Output:
   --log FILE            every frame in both directions, time-stamped, with the bus's verdict
-  --report FILE         JSON summary per station written at exit: frames, points queued and
-                        consumed (first and last ones, hash of all), under-runs, flash state
+  --report FILE         JSON summary written at exit: the line's counters, damaged frames per
+                        frame check and how many each check let through, and per station the
+                        frames, points queued and consumed (first and last ones, hash of all),
+                        under-runs, flash state
   --keep N              consumed points kept in full at each end for the report (default 1000)
   --version             print the version and exit
   -h, --help            show this help and exit

@@ -75,6 +75,8 @@ void Autoscale(QValueAxis* axis, const QList<QPointF>& points) {
 
 }  // namespace
 
+// The view is made with its chart: a view made without one makes a chart of its own, and
+// setChart later only lets go of that one, it does not delete it.
 MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, parent) {
   QChart* chart = this->chart();
   chart->legend()->hide();

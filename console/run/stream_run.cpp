@@ -88,6 +88,9 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
       nextTick = std::min(std::max(nextTick, state.nextCheck), Clock::now() + kLongestNap);
     }
     if (step.skipped) continue;
+    // Points the drive confirmed count even when a later one of the same step failed: the
+    // report says how far the drive got.
+    report.sent += static_cast<std::uint64_t>(step.pointsSent);
 
     const Clock::time_point now = Clock::now();
     if (step.portLost) return lost();
@@ -99,7 +102,6 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
                     DriveName(link) + " stopped answering after " + std::to_string(report.sent) +
                         " points");
     }
-    report.sent += static_cast<std::uint64_t>(step.pointsSent);
     if (step.pointsWaiting) shown.waiting = *step.pointsWaiting + step.pointsSent;
     if (step.pointsSent > 0 || (step.pointsWaiting && lastHead && *lastHead != state.head)) {
       lastMovement = now;

@@ -1,10 +1,8 @@
 #include "explore_chart_view.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +16,7 @@
 
 #include "atomic_file.h"
 #include "dialog_hooks.h"
+#include "image_file.h"
 
 namespace qlx::ui {
 
@@ -112,16 +111,13 @@ void ExploreChartView::resetView() {
 }
 
 bool ExploreChartView::savePng(const QString& path, QString* error) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!grab().save(&buffer, "PNG")) {
+  const QImage picture = grab().toImage();
+  if (picture.isNull()) {
     if (error) *error = tr("无法生成图片");
     return false;
   }
   try {
-    platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
-                                    std::string_view(png.constData(), png.size()));
+    platform::SavePngAtomically(picture, path);
   } catch (const platform::FileWriteError& failure) {
     if (error) *error = QString::fromLocal8Bit(failure.what());
     return false;

@@ -25,6 +25,23 @@ bool HasControlCharacter(const std::string& text) {
   return false;
 }
 
+// The text with control characters written as \xNN, so a message that quotes it stays one line
+// and cannot steer the terminal.
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 0xF];
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
 // The value of the option `name` that argument i starts: after "=" in the same argument, or the
 // next argument (i then moves past it). Nothing when the option is the last argument.
 std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
@@ -132,7 +149,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     for (const FormulaOption& candidate : kFormulaOptions) {
       if (name == candidate.name) option = &candidate;
     }
-    if (option == nullptr) return Fail("unknown argument: " + argument);
+    if (option == nullptr) return Fail("unknown argument: " + Printable(argument));
     if (actionGiven) return Fail("give only one of --eval, --normalise, --derive and --help");
     if (!trajectoryValues.empty()) return Fail(name + " cannot be combined with trajectory options");
     std::optional<std::string> formula = OptionValue(arguments, i, name);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "atomic_file.h"
@@ -23,18 +25,25 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool ParseNumber(std::string_view text, float& out)
+enum class NumberRead { Ok, NotANumber, OutOfRange };
+
+NumberRead ParseNumber(std::string_view text, float& out)
 {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return false;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '+') return NumberRead::NotANumber;
+    double ignored = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ignored);
+    if (end != text.data() + text.size()) return NumberRead::NotANumber;
+    if (ec != std::errc{} && ec != std::errc::result_out_of_range) return NumberRead::NotANumber;
     // from_chars also takes "inf" and "nan"; a key point must be an ordinary number.
-    if (ec != std::errc{} || end != text.data() + text.size()) return false;
-    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
+    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return NumberRead::NotANumber;
+    // Infinity when too large even for a double, 0 when too small.
+    const double value = LeadingDecimalValue(text);
+    // Key points are single precision: a larger number would turn into infinity.
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return NumberRead::OutOfRange;
     out = static_cast<float>(value);
-    return true;
+    return NumberRead::Ok;
 }
 
 void RequireOneSource(const TrajectoryJob& job)
@@ -58,10 +67,13 @@ std::vector<KeyPoint> ParseKeyPointList(std::string_view text)
         if (last && Trim(item).empty() && !points.empty()) break;  // trailing ";"
         const std::size_t comma = item.find(',');
         KeyPoint k;
-        if (comma == std::string_view::npos || !ParseNumber(item.substr(0, comma), k.x)
-            || !ParseNumber(item.substr(comma + 1), k.y))
-            throw TrajectoryError("key point " + std::to_string(points.size() + 1) + " (\"" + std::string(item)
-                                  + "\") is not of the form x,y");
+        const std::string which = "key point " + std::to_string(points.size() + 1) + " (\"" + std::string(item) + "\")";
+        const NumberRead x = comma == std::string_view::npos ? NumberRead::NotANumber : ParseNumber(item.substr(0, comma), k.x);
+        const NumberRead y = comma == std::string_view::npos ? NumberRead::NotANumber : ParseNumber(item.substr(comma + 1), k.y);
+        if (x == NumberRead::NotANumber || y == NumberRead::NotANumber)
+            throw TrajectoryError(which + " is not of the form x,y");
+        if (x == NumberRead::OutOfRange || y == NumberRead::OutOfRange)
+            throw TrajectoryError(which + " holds a number beyond 3.4e38, the largest a key point can be");
         points.push_back(k);
     }
     return points;

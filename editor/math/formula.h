@@ -59,7 +59,10 @@ std::string DifferentiateFormula(const std::string& text, int tidyFlag, int& cod
 void NormaliseSigns(std::string& text);
 
 // Removes what a derivative or a folding leaves behind without changing the value: doubled and
-// redundant parentheses, factors and powers of 1. Repeats until nothing changes.
+// redundant parentheses, factors and powers of 1. Repeats until nothing changes. Where the
+// evaluator reads text leniently, the text keeps what its value needs: a group followed directly
+// by more of its operand ("(4)4" is 4), a factor 1 without an operand beside it, parentheses
+// after a function name in any case or spacing, and all of a text with a stray parenthesis.
 void TidyFormula(std::string& text);
 
 // "%f" without trailing zeros and point: 2.5 -> "2.5", 3 -> "3", 0.0000001 -> "0", -0.0 -> "-0".

@@ -19,6 +19,10 @@ inline constexpr std::size_t kNoSplit = std::string_view::npos;
 // limit by this factor before the engine gives up.
 inline constexpr std::size_t kMaxIntermediateLength = 4 * 65536;
 
+// True when c is one of the characters of set (never for the NUL byte, which is a character of
+// the text like any other).
+inline bool IsAnyOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
 // Spaces removed, ASCII letters lower-cased, signs normalised. Any part of a prepared text that
 // a split or a call argument yields is itself prepared, so it is never prepared twice.
 std::string PrepareFormula(std::string_view text);

@@ -1,13 +1,13 @@
 // Small text utilities of the formula engine: sign runs, number printing and checks, messages.
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "formula.h"
+#include "formula_syntax.h"
 
 namespace {
 
-bool OpensTerm(char c) { return std::strchr("(+-/*^", c) != nullptr; }
+bool OpensTerm(char c) { return formula_detail::IsAnyOf(c, "(+-/*^"); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <cstdio>
 
+#include "atomic_file.h"
+#include "image_file.h"
 #include "plotwick_window.h"
 
 int RunEditorWindow(QApplication& app) {
@@ -26,8 +28,10 @@ int SaveEditorScreenshot(QApplication& app, const QString& path) {
     std::fprintf(stderr, "plotwick: %s\n", failure.toLocal8Bit().constData());
     return 1;
   }
-  if (!window.grab().toImage().save(path, "PNG")) {
-    std::fprintf(stderr, "plotwick: cannot write %s\n", path.toLocal8Bit().constData());
+  try {
+    qlx::platform::SavePngAtomically(window.grab().toImage(), path);
+  } catch (const qlx::platform::FileWriteError& error) {
+    std::fprintf(stderr, "plotwick: %s\n", error.what());
     return 1;
   }
   return 0;

@@ -1,9 +1,9 @@
 #include "plot_image.h"
 
 #include <QPainter>
-#include <stdexcept>
 
 #include "curve_ctrl.h"
+#include "image_file.h"
 #include "plot_setup.h"
 
 QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width, int plotHeight) {
@@ -23,6 +23,5 @@ QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int wid
 }
 
 void SaveTrajectoryPlotsPng(const qlx::GeneratedTrajectory& trajectory, const QString& path) {
-  if (!RenderTrajectoryPlots(trajectory).save(path, "PNG"))
-    throw std::runtime_error("cannot write " + path.toStdString());
+  qlx::platform::SavePngAtomically(RenderTrajectoryPlots(trajectory), path);
 }

@@ -10,6 +10,6 @@
 // Plots stacked top to bottom, each width x plotHeight pixels.
 QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width = 800, int plotHeight = 220);
 
-// Writes RenderTrajectoryPlots as a PNG file. Throws std::runtime_error when the file cannot be
-// written.
+// Writes RenderTrajectoryPlots as a PNG file, replacing an existing one only once the new one is
+// complete. Throws platform::FileWriteError (a std::runtime_error) when it cannot.
 void SaveTrajectoryPlotsPng(const qlx::GeneratedTrajectory& trajectory, const QString& path);

@@ -129,11 +129,13 @@ _qlx_drivesim() {
     --check) _qlx_reply -W "crc xor"; return ;;
     --link | --log | --report) _qlx_files '*'; return ;;
     --stations | --baud | --turnaround-us | --frame-gap-ms | --erase-ms | --save-ms | --drop | \
-      --corrupt | --delay | --delay-ms | --wrong-echo | --silent-after | --seed | --keep) return ;;
+      --corrupt | --delay | --delay-ms | --wrong-echo | --silent-after | --lose | --burst | \
+      --burst-bits | --slip | --seed | --keep) return ;;
   esac
   [[ $cur == -* ]] && _qlx_reply -W "--stations --check --link --baud --turnaround-us
                                      --frame-gap-ms --erase-ms --save-ms --drop --corrupt
-                                     --delay --delay-ms --wrong-echo --silent-after --seed
+                                     --delay --delay-ms --wrong-echo --silent-after --lose
+                                     --burst --burst-bits --slip --seed
                                      --log --report --keep --version --help"
 }
 

@@ -11,12 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-BusOptions WithFaults(const FaultOptions& faults) {
-  BusOptions options = FastBus();
-  options.faults = faults;
-  return options;
-}
-
 TEST_F(BusTest, DroppedAnswersFollowTheSeed) {
   FaultOptions faults;
   faults.drop = 0.5;

@@ -23,6 +23,12 @@ inline BusOptions FastBus(std::vector<StationConfig> stations = {{1, kCheckCrc}}
   return options;
 }
 
+inline BusOptions WithFaults(const FaultOptions& faults, std::vector<StationConfig> stations = {{1, kCheckCrc}}) {
+  BusOptions options = FastBus(std::move(stations));
+  options.faults = faults;
+  return options;
+}
+
 class BusTest : public ::testing::Test {
  protected:
   void StartBus(const BusOptions& options, bool withHost = true) {

@@ -182,6 +182,54 @@ TEST(CommandLine, ReadsTimingFaultsAndOutputs) {
   EXPECT_EQ(bus.linkPath, "/tmp/x");
   EXPECT_EQ(bus.keepConsumed, 5U);
   EXPECT_TRUE(ParseCommandLine({"-h"}).help);
+
+  const FaultOptions harsh =
+      ParseCommandLine({"--lose", "10%", "--burst", "0.5", "--burst-bits", "3-40", "--slip", "0.01"}).bus.faults;
+  EXPECT_DOUBLE_EQ(harsh.lose, 0.1);
+  EXPECT_DOUBLE_EQ(harsh.burst, 0.5);
+  EXPECT_EQ(harsh.burstMinBits, 3);
+  EXPECT_EQ(harsh.burstMaxBits, 40);
+  EXPECT_DOUBLE_EQ(harsh.slip, 0.01);
+  const FaultOptions single = ParseCommandLine({"--burst-bits", "16"}).bus.faults;
+  EXPECT_EQ(single.burstMinBits, 16);
+  EXPECT_EQ(single.burstMaxBits, 16);
+}
+
+TEST(LineDamage, BurstsFlipTheirEndsAndSlipsMoveTheBytesAfterThem) {
+  FaultOptions options;
+  options.burst = 1;
+  options.slip = 1;
+  options.burstMinBits = 5;
+  options.burstMaxBits = 5;
+  FaultInjector line(options);
+  const kolvane::FrameBytes frame = kolvane::BuildFrame(1, 0x95, 310, 311, 0);
+  for (int i = 0; i < 200; ++i) {
+    const LineDamage damage = line.DecideLine(true);
+    ASSERT_EQ(damage.burstBits, 5);
+    EXPECT_EQ(damage.burstPattern & 0x11U, 0x11U) << "the first and the last bit flip";
+    EXPECT_EQ(damage.burstPattern >> 5, 0U);
+    ASSERT_TRUE(damage.slip);
+    std::vector<bool> damaged;
+    const std::vector<std::uint8_t> bytes = damage.Apply(frame.data(), &damaged);
+    ASSERT_EQ(bytes.size(), damage.slipInserts ? 9U : 7U);
+    ASSERT_EQ(damaged.size(), bytes.size());
+    // Bytes before the slip are the frame's own, with the burst's flips; the burst then lies
+    // within five bits: at most two bytes differ before the slip.
+    int flippedBefore = 0;
+    for (int k = 0; k < damage.slipPosition; ++k) {
+      EXPECT_EQ(damaged[static_cast<std::size_t>(k)], bytes[static_cast<std::size_t>(k)] != frame[static_cast<std::size_t>(k)]);
+      flippedBefore += damaged[static_cast<std::size_t>(k)] ? 1 : 0;
+    }
+    EXPECT_LE(flippedBefore, 2);
+    if (damage.slipInserts) {
+      EXPECT_EQ(bytes[static_cast<std::size_t>(damage.slipPosition)], damage.slipByte);
+    }
+  }
+  // Requests may be lost, answers never are.
+  options.lose = 1;
+  FaultInjector lossy(options);
+  EXPECT_TRUE(lossy.DecideLine(true).lost);
+  EXPECT_FALSE(lossy.DecideLine(false).lost);
 }
 
 TEST(CommandLine, RefusesWhatMakesNoSense) {
@@ -191,6 +239,9 @@ TEST(CommandLine, RefusesWhatMakesNoSense) {
       {"--check", "parity"},        {"--check", "3:xor"},
       {"--drop", "1.5"},            {"--drop", "x"},
       {"--baud", "-1"},             {"--baud"},
+      {"--lose", "2"},              {"--burst-bits", "0"},
+      {"--burst-bits", "65"},       {"--burst-bits", "9-3"},
+      {"--burst-bits", "3-"},
       {"--frobnicate"},
   };
   for (const auto& arguments : bad) {

@@ -65,9 +65,20 @@ TEST(DriveSimProgram, ServesUntilSigtermThenWritesTheReport) {
   const std::string link = dir + "drivesim-link";
   const std::string log = dir + "drivesim.log";
   const std::string report = dir + "drivesim.json";
-  std::remove(report.c_str());
+  const std::string victim = dir + "drivesim-victim";
+  std::ofstream(victim) << "precious";
+  std::ofstream(report) << "old report";
+  std::remove((report + ".tmp").c_str());
+  symlink(victim.c_str(), (report + ".tmp").c_str());
   Program program = Launch({"--stations", "1,2", "--check", "1:crc,2:xor", "--baud", "0", "--link", link,
                             "--log", log, "--report", report, "--erase-ms", "10"});
+  // Links where the report's temporary file will go: the old fixed name above, and the names
+  // this process gives its temporary files.
+  std::vector<std::string> planted;
+  for (int n = 1; n <= 4; ++n) {
+    planted.push_back(dir + ".drivesim.json.tmp-" + std::to_string(program.pid) + "-" + std::to_string(n));
+    symlink(victim.c_str(), planted.back().c_str());
+  }
   char device[256] = {};
   ASSERT_NE(std::fgets(device, sizeof device, program.out), nullptr);
   std::string path(device);
@@ -80,14 +91,19 @@ TEST(DriveSimProgram, ServesUntilSigtermThenWritesTheReport) {
     EXPECT_TRUE(host.Exchange(1, code::kQueuePoint, 5, 1, 0));
     EXPECT_FALSE(host.SendExpectingSilence(9, code::kProbe, 0, 0, 0));
   }
+  EXPECT_EQ(ReadAll(report), "old report") << "replaced only when the bus stops";
   kill(program.pid, SIGTERM);
   EXPECT_EQ(Finish(program), 0);
+  EXPECT_EQ(ReadAll(victim), "precious");
+  for (const std::string& name : planted) std::remove(name.c_str());
+  std::remove((report + ".tmp").c_str());
 
   const std::string json = ReadAll(report);
   EXPECT_NE(json.find("\"address\": 1"), std::string::npos) << json;
   EXPECT_NE(json.find("\"check\": \"xor\""), std::string::npos);
   EXPECT_NE(json.find("\"points_queued\": 1"), std::string::npos);
   EXPECT_NE(json.find("\"absent_station\": 1"), std::string::npos);
+  EXPECT_NE(json.find("\"checks\": {\"crc\": "), std::string::npos);
   const std::string text = ReadAll(log);
   EXPECT_NE(text.find("RX 01 0E 00 00 00 00 68 0B  station 1 probe"), std::string::npos) << text;
   EXPECT_NE(text.find("TX 02 0E 00 00 00 00 02 0E  station 2"), std::string::npos);
@@ -103,7 +119,8 @@ TEST(DriveSimProgram, HelpNamesEveryOptionAndBadOptionsFail) {
   EXPECT_EQ(Finish(help), 0);
   for (const char* option : {"--stations", "--check", "--link", "--baud", "--turnaround-us", "--frame-gap-ms",
                              "--erase-ms", "--save-ms", "--drop", "--corrupt", "--delay", "--delay-ms",
-                             "--wrong-echo", "--silent-after", "--seed", "--log", "--report", "--keep",
+                             "--wrong-echo", "--silent-after", "--lose", "--burst", "--burst-bits",
+                             "--slip", "--seed", "--log", "--report", "--keep",
                              "--help"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }

@@ -59,7 +59,9 @@ void SimLink::Settle() {
 
 std::vector<HeardFrame> SimLink::Requests() const {
   std::vector<HeardFrame> frames;
-  std::ifstream log(logPath_);
+  // The log is put in place when the bus stops; while it runs, its lines are in a file beside.
+  const std::string beingWritten = sim_->FrameLogBeingWritten();
+  std::ifstream log(beingWritten.empty() ? logPath_ : beingWritten);
   std::string line;
   while (std::getline(log, line)) {
     std::istringstream fields(line);

@@ -1,8 +1,5 @@
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,96 +13,22 @@
 
 #include "fake_drive.h"
 #include "qlx_version.h"
+#include "qlxctl_process.h"
 #include "ser2net_server.h"
 
 #include <drivesim.h>
-
-extern char** environ;
 
 namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
 using test::FakeDrive;
+using test::Outcome;
 using test::Reply;
-
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("qlxctl_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path File(const std::string& name, const std::string& content) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// A qlxctl run in the background, its output going to files.
-class Running {
- public:
-  explicit Running(const std::vector<std::string>& args)
-      : out_((dir_.Path() / "out").string()), err_((dir_.Path() / "err").string()) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{QLXCTL_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, QLXCTL_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Running() { Wait(); }
-
-  std::string Out() const { return Slurp(out_); }
-  void Signal(int number) const {
-    if (pid_ > 0) ::kill(pid_, number);
-  }
-  Outcome Wait() {
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      outcome_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      outcome_.out = Slurp(out_);
-      outcome_.err = Slurp(err_);
-      pid_ = 0;
-    }
-    return outcome_;
-  }
-
- private:
-  TempDir dir_;
-  std::string out_, err_;
-  pid_t pid_ = 0;
-  Outcome outcome_;
-};
-
-Outcome RunQlxctl(const std::vector<std::string>& args) { return Running(args).Wait(); }
+using test::RunQlxctl;
+using test::TempDir;
+using test::Running;
+using test::Slurp;
 
 std::vector<std::string> With(const FakeDrive& drive, std::vector<std::string> args) {
   args.insert(args.begin(), {"--port", drive.Path()});
@@ -477,7 +400,8 @@ TEST(Qlxctl, DamagedBackupIsRefusedWithNothingWritten) {
   ASSERT_EQ(RunQlxctl({"--port", port, "backup", good}).code, 0);
   const std::string text = Slurp(good);
   const std::uint64_t framesBefore = bus.Counters().framesHeard;
-  const std::string logBefore = Slurp(options.logPath);
+  // The log takes its place only when the bus stops; until then it grows beside it.
+  const std::string logBefore = Slurp(bus.FrameLogBeingWritten());
 
   auto replaced = [&text](const std::string& from, const std::string& to) {
     std::string damaged = text;
@@ -505,10 +429,16 @@ TEST(Qlxctl, DamagedBackupIsRefusedWithNothingWritten) {
   EXPECT_EQ(Slurp(options.logPath), logBefore) << "the frame log holds nothing new";
 }
 
+#ifdef QLX_CHECKED_BUILD
+constexpr long kPeriodsBetweenReadings = 10;
+#else
+constexpr long kPeriodsBetweenReadings = 3;
+#endif
+
 // --record: the drive's monitor readings while it is fed, one CSV row every 100 ms. Each point
 // of the ramp moves the set position by 1 and the queue's head by 1, so in every row the set
 // position and the head agree: the head, read a moment later, may be ahead by what the drive
-// took meanwhile, a period or, on a loaded machine, a few.
+// took meanwhile, a period or, on a loaded machine, a few (in a checked build, several more).
 TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
   sim::BusOptions options = QuickBus();
   options.stations = {{2, sim::kCheckCrc}};
@@ -546,7 +476,7 @@ TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
     EXPECT_GT(time, lastTime) << line;
     EXPECT_GE(set, lastSet) << "the set position only grows: " << line;
     const long ahead = (static_cast<long>(head) - set % 128 + 128) % 128;
-    EXPECT_LE(ahead, 3) << "set position and queue head disagree: " << line;
+    EXPECT_LE(ahead, kPeriodsBetweenReadings) << "set position and queue head disagree: " << line;
     EXPECT_LE(actual, set + 1) << "the actual position follows from below: " << line;
     lastTime = time;
     lastSet = set;

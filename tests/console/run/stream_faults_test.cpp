@@ -19,6 +19,11 @@ namespace {
 using test::HostLink;
 
 constexpr int kPoints = 2000;
+#ifdef QLX_CHECKED_BUILD
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
 
 struct FaultCase {
   const char* name;
@@ -61,8 +66,9 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   ASSERT_TRUE(link.Opened());
   LinkTiming timing;
   // Short waits keep the test quick; the line's late answers are 5 ms late, well inside them.
-  timing.readTimeout = std::chrono::milliseconds(5);
-  timing.lateAnswerBound = std::chrono::milliseconds(15);
+  // A checked build answers and reads several times slower, on a busy machine slower still.
+  timing.readTimeout = std::chrono::milliseconds(5) * kSlowdown;
+  timing.lateAnswerBound = std::chrono::milliseconds(15) * kSlowdown;
   link.Link().SetTiming(timing);
   link.Link().SetQueueWriteMode(c.writeMode);
 
@@ -181,6 +187,43 @@ TEST(FastFeed, NextLookCountsTheDrainFromTheLastLook) {
     EXPECT_EQ(step.pointsSent, c.budget < 0 ? 127 : c.budget);
     EXPECT_EQ(state.nextCheck - state.lookedAt, std::chrono::milliseconds(3) * c.periodsToWait);
   }
+}
+
+}  // namespace
+}  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A line that dies in the middle of a fast-feed burst: the stream cannot tell whether the point
+// on the line arrived and ends, and its report still counts every point the drive confirmed,
+// those of the unfinished burst included.
+TEST(StreamReport, CountsThePointsOfTheBurstALineDiedIn) {
+  constexpr int kTaken = 40;
+  sim::BusOptions options;
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  // The clear (309), the period's read (313), the look at head and tail, then the points;
+  // nothing after those.
+  options.faults.silentAfter = 3 + kTaken;
+  sim::DriveSim bus(options);
+  bus.Start();
+  HostLink link(bus.SlavePath());
+  ASSERT_TRUE(link.Opened());
+  LinkTiming timing;
+  timing.readTimeout = std::chrono::milliseconds(5);
+  timing.lateAnswerBound = std::chrono::milliseconds(5);
+  link.Link().SetTiming(timing);
+
+  StreamOptions stream;
+  stream.points = 100;
+  const std::atomic<bool> stop{false};
+  const StreamReport report = RunStream(link.Link(), Trajectory(false), stream, stop, {});
+  EXPECT_EQ(report.end, StreamEnd::Undetermined) << report.reason;
+  // An answer a slow machine missed costs a repeated request, which the line counts too.
+  EXPECT_GT(report.sent, 0U);
+  EXPECT_LE(report.sent, static_cast<std::uint64_t>(kTaken));
+  EXPECT_EQ(report.sent, bus.QueueContents(1).size());
 }
 
 }  // namespace

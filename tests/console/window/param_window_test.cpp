@@ -212,6 +212,9 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   session.settle();
   CParamDlg& params = session.params();
   const std::uint16_t period = session.bus().ReadRegister(1, 313);
+  // The log takes its place when the bus stops; while it runs, its lines grow beside it.
+  const std::filesystem::path beingWritten = session.bus().FrameLogBeingWritten();
+  ASSERT_GT(FramesReceived(beingWritten), 0u) << "the connect's frames are in the log";
 
   const struct {
     int row;
@@ -236,14 +239,14 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   };
   for (const auto& c : cases) {
     const QString kept = params.cellText(c.row);
-    const std::size_t before = FramesReceived(log);
+    const std::size_t before = FramesReceived(beingWritten);
     params.setCellText(c.row, QString::fromUtf8(c.text));
     params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
     session.settle();
     ASSERT_FALSE(environment.messages.isEmpty());
     EXPECT_EQ(environment.messages.last(), QString::fromUtf8(c.message));
     EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row) << c.text;
-    EXPECT_EQ(FramesReceived(log), before) << c.text << ": nothing may reach the line";
+    EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
     EXPECT_EQ(session.window().link().DriveAddress(), 1) << c.text;
     params.setCellText(c.row, kept);
   }

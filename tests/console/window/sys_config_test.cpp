@@ -3,10 +3,14 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "atomic_file.h"
 #include "link_thread.h"
 #include "main_window.h"
 #include "param_texts.h"
@@ -143,6 +147,37 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
 
 TEST_F(SysConfigTest, TheFileLivesInTheConfigFolder) {
   EXPECT_EQ(SysConfigPath(), environment.configFile());
+}
+
+}  // namespace
+}  // namespace qlx::test
+
+namespace qlx::test {
+namespace {
+
+// Closing saves SysConfig.ini through a temporary file beside it: a link planted at that name
+// is not followed, and what a save killed half-way left behind goes with this save.
+TEST(SysConfigSave, IgnoresALinkAtItsTemporaryNameAndClearsAKilledSavesLeftover) {
+  ConsoleEnvironment environment;
+  const std::filesystem::path file = environment.configFile();
+  const std::filesystem::path dir = file.parent_path();
+  const std::filesystem::path victim = dir / "victim";
+  std::ofstream(victim) << "precious";
+  const pid_t killed = ::fork();
+  if (killed == 0) ::_exit(0);
+  ::waitpid(killed, nullptr, 0);
+  const std::filesystem::path leftover = dir / (".SysConfig.ini.tmp-" + std::to_string(killed) + "-1");
+  std::ofstream(leftover) << "[CUSTOM]\nPARAM1=half";
+  {
+    ConsoleSession session(environment);
+    std::filesystem::create_symlink(victim, platform::NextTemporaryPath(file));
+  }
+  EXPECT_EQ(platform::ReadProfileString(file, "CUSTOM", "PARAM16", "<missing>"), "1");
+  std::ifstream in(victim);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "precious");
+  EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ TEST(ParseCommandLine, Screenshot) {
     EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
 }
 
+TEST(ParseCommandLine, AnUnknownArgumentIsQuotedOnOneLineWithoutControlCharacters) {
+  const CommandLine command = ParseCommandLine({"--x\n\x1b[2Jy"});
+  EXPECT_EQ(command.error, "unknown argument: --x\\x0A\\x1B[2Jy");
+}
+
 // --lang goes with the window (and any other face, where it changes nothing).
 TEST(ParseCommandLine, Language) {
   const std::pair<std::vector<std::string>, const char*> accepted[] = {

@@ -1,5 +1,7 @@
 #include "trajectory_job.h"
 
+#include "atomic_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,10 @@ TEST(TrajectoryJob, KeyPointLists)
     EXPECT_EQ(p[3].x, -5);
     EXPECT_EQ(p[3].y, 2);
     EXPECT_TRUE(ParseKeyPointList("  ").empty());
+    // The largest single-precision number is a key point; a number too small for a double is 0.
+    const std::vector<KeyPoint> edges = ParseKeyPointList("3.4028234e38,-1e-400");
+    EXPECT_EQ(edges[0].x, 3.4028234e38f);
+    EXPECT_EQ(edges[0].y, 0.0f);
 
     const struct {
         const char* text;
@@ -40,6 +46,10 @@ TEST(TrajectoryJob, KeyPointLists)
         {"0,inf", "key point 1 (\"0,inf\") is not of the form x,y"},
         {"0,1,2", "key point 1 (\"0,1,2\") is not of the form x,y"},
         {"0,1;;", "key point 2 (\"\") is not of the form x,y"},
+        // Single precision ends at 3.4e38; beyond it a point would turn into infinity.
+        {"0,0;1e39,1", "key point 2 (\"1e39,1\") holds a number beyond 3.4e38, the largest a key point can be"},
+        {"0,-1e300", "key point 1 (\"0,-1e300\") holds a number beyond 3.4e38, the largest a key point can be"},
+        {"1e400,0", "key point 1 (\"1e400,0\") holds a number beyond 3.4e38, the largest a key point can be"},
     };
     for (const auto& b : bad) {
         try {
@@ -88,6 +98,28 @@ TEST_F(TrajectoryJobFiles, WritesTheFileAndTheTable)
     EXPECT_EQ(Slurp(dir / "f.txt"), "4;500\r\n0;10\r\n5000;10\r\n10000;0\r\n10000;0\r\n");
     EXPECT_EQ(Slurp(dir / "f.csv"),
               "t,position,velocity,acceleration\n0,0,10,0\n500,5000,10,0\n1000,10000,0,0\n1500,10000,0,0\n");
+}
+
+// Each file goes to a temporary file beside it first; a link planted at that name is neither
+// opened nor followed.
+TEST_F(TrajectoryJobFiles, LinksPlantedAtTheTemporaryNamesAreNotFollowed)
+{
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "precious";
+    for (const bool table : {false, true}) {
+        TrajectoryJob job;
+        job.formula = "10*x";
+        job.countText = "3";
+        const fs::path target = dir / (table ? "f.csv" : "f.txt");
+        (table ? job.csvPath : job.outputPath) = target;
+        std::ofstream(target) << "old";
+        const fs::path planted = platform::NextTemporaryPath(target);
+        fs::create_symlink(victim, planted);
+        RunTrajectoryJob(job);
+        EXPECT_EQ(Slurp(target).substr(0, table ? 2 : 5), table ? "t," : "3;100");
+        EXPECT_TRUE(fs::is_symlink(planted));
+        EXPECT_EQ(Slurp(victim), "precious");
+    }
 }
 
 TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert)

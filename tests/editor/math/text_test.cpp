@@ -98,8 +98,7 @@ TEST(TidyFormula, RemovesWhatLeavesTheValueAlone) {
       {"x^-1*y", "x^-1*y"},
       {"x/-1*y", "x/-1*y"},
       {"x%-1*y", "x%-1*y"},
-      {"(x+1", "(x+1"},          // an unclosed "(" stops the tidying
-      {"(2)*(x", "2*(x"},
+      {"(x+1", "(x+1"},          // a stray parenthesis leaves the text as it is
       {"((x)", "((x)"},
       {"x)", "x)"},
       {"", ""},
@@ -108,6 +107,50 @@ TEST(TidyFormula, RemovesWhatLeavesTheValueAlone) {
     std::string text = c.in;
     TidyFormula(text);
     EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+// The evaluator reads some text leniently; there tidying keeps the text as far as its value
+// needs. Each case gives the value of the original text and what tidying makes of it.
+TEST(TidyFormula, KeepsTheValueOfTextTheEvaluatorReadsLeniently) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"asec((+4)4)", "asec((+4)4)"},  // "(+4)4" is 4: what follows a group's ")" is ignored
+      {"(2)3+x", "(2)3+x"},
+      {"(2)*(x", "(2)*(x"},            // one stray "(" and the whole text is one group: 2
+      {"(-8)^(1x*(", "(-8)^(1x*("},
+      {"sin (x)", "sin (x)"},           // spaces and capitals do not hide a function name
+      {"SIN(X)*1", "SIN(X)"},
+      {"*1-x", "*1-x"},                 // "*1" goes only after an operand: 0*1-x is not -x
+      {"x^ -1*e", "x^ -1*e"},           // the space hides neither the exponent nor its sign
+      {"x- 1*e", "x- e"},
+      {"x^ +1*e", "x^ +1*e"},           // nor does a plus sign lend the exponent what follows
+      {"x/+1*e", "x/+1*e"},
+      {"x%-+1*e", "x%-1*e"},
+      {"x+ 1*e", "x+ e"},
+      {"(+1*x)", "+x"},
+      {"-(-(-))-x", "-(-(-))-x"},       // "(-)" is 0; without its parentheses the sign joins
+      {"2*(-3)", "2*-3"},               // a signed number needs no parentheses
+      {std::string("((x))\0", 6), std::string("(x)\0", 4)},  // a NUL byte is no operator
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    TidyFormula(text);
+    EXPECT_EQ(text, c.out) << c.in;
+    for (const char* t : {"0.5", "3"}) {
+      auto at = [t](std::string formula) {
+        for (std::size_t p; (p = formula.find('x')) != std::string::npos;) formula.replace(p, 1, t);
+        for (std::size_t p; (p = formula.find('X')) != std::string::npos;) formula.replace(p, 1, t);
+        return formula;
+      };
+      double before = 0.0, after = 0.0;
+      if (EvaluateFormula(at(c.in), before) != kFormulaOk) continue;
+      ASSERT_EQ(EvaluateFormula(at(text), after), kFormulaOk) << c.in << " at x = " << t;
+      EXPECT_EQ(after, before) << c.in << " at x = " << t;
+    }
   }
 }
 

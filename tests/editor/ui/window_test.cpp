@@ -13,9 +13,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 #include "about_dialog.h"
+#include "atomic_file.h"
 #include "curve_ctrl.h"
 #include "editor_run.h"
 #include "equation_page.h"
@@ -388,6 +392,22 @@ TEST(PlotImage, StacksTheThreePlots) {
   EXPECT_EQ(QImage(path).size(), QSize(800, 660));
   EXPECT_THROW(SaveTrajectoryPlotsPng(trajectory, dir.filePath(QStringLiteral("no/such/dir/p.png"))),
                std::runtime_error);
+
+  // An existing picture is replaced only by a whole new one, written beside it first; a link
+  // planted at that temporary name is neither opened nor followed.
+  const std::filesystem::path victim = QFile::encodeName(dir.filePath(QStringLiteral("victim"))).toStdString();
+  std::ofstream(victim) << "precious";
+  const std::filesystem::path planted =
+      qlx::platform::NextTemporaryPath(QFile::encodeName(path).toStdString());
+  std::filesystem::create_symlink(victim, planted);
+  trajectory.pos.push_back({4000, 0});
+  SaveTrajectoryPlotsPng(trajectory, path);
+  EXPECT_EQ(QImage(path).size(), QSize(800, 660));
+  EXPECT_TRUE(std::filesystem::is_symlink(planted));
+  std::ifstream kept(victim);
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "precious");
 }
 
 }  // namespace
