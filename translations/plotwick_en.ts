@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>CAboutDlg</name>
+    <name>AboutDialog</name>
     <message>
         <source>关于 Plotwick</source>
         <translation>About Plotwick</translation>
@@ -29,7 +29,7 @@
     </message>
 </context>
 <context>
-    <name>CEquationDlg</name>
+    <name>EquationPage</name>
     <message>
         <source>请输入函数：</source>
         <translation>Enter a function:</translation>
@@ -52,7 +52,7 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
     </message>
 </context>
 <context>
-    <name>CKeyPointDlg</name>
+    <name>KeyPointPage</name>
     <message>
         <source>请选择插值类型：</source>
         <translation>Choose the interpolation:</translation>
@@ -75,7 +75,7 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
     </message>
 </context>
 <context>
-    <name>CModeSelectDlg</name>
+    <name>ModeSelectDialog</name>
     <message>
         <source>运动模式选择</source>
         <translation>Motion mode</translation>
@@ -94,7 +94,7 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
     </message>
 </context>
 <context>
-    <name>CPlotwickDlg</name>
+    <name>PlotwickWindow</name>
     <message>
         <source>速度位置文件(*.txt)</source>
         <translation>Speed-position files (*.txt)</translation>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>CAboutDlg</name>
+    <name>AboutDialog</name>
     <message>
         <source>关于 QLX</source>
         <translation>About QLX</translation>
@@ -29,267 +29,7 @@
     </message>
 </context>
 <context>
-    <name>CC3DDlg</name>
-    <message>
-        <source>3D轨迹</source>
-        <translation>3D path</translation>
-    </message>
-    <message>
-        <source>x轴数据</source>
-        <translation>X axis data</translation>
-    </message>
-    <message>
-        <source>Y轴数据</source>
-        <translation>Y axis data</translation>
-    </message>
-    <message>
-        <source>Z轴数据</source>
-        <translation>Z axis data</translation>
-    </message>
-    <message>
-        <source>QLX启动</source>
-        <translation>Start QLX</translation>
-    </message>
-</context>
-<context>
-    <name>CCircleDlg</name>
-    <message>
-        <source>2D轨迹</source>
-        <translation>2D path</translation>
-    </message>
-    <message>
-        <source>x轴数据</source>
-        <translation>X axis data</translation>
-    </message>
-    <message>
-        <source>Y轴数据</source>
-        <translation>Y axis data</translation>
-    </message>
-    <message>
-        <source>QLX启动</source>
-        <translation>Start QLX</translation>
-    </message>
-</context>
-<context>
-    <name>CParamDlg</name>
-    <message>
-        <source>导出参数…</source>
-        <translation>Export parameters…</translation>
-    </message>
-    <message>
-        <source>导入参数…</source>
-        <translation>Import parameters…</translation>
-    </message>
-    <message>
-        <source>文件</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>参数“%1”不接受“%2”：请从列表中选择（%3）。未写入任何参数。</source>
-        <translation>Parameter &quot;%1&quot; does not take &quot;%2&quot;: choose one of the list (%3). No parameter was written.</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>参数“%1”不接受“%2”：请输入%3到%4之间的整数。未写入任何参数。</source>
-        <translation>Parameter &quot;%1&quot; does not take &quot;%2&quot;: enter a whole number from %3 to %4. No parameter was written.</translation>
-    </message>
-    <message>
-        <source>串口%1正被其他程序占用，请先关闭该程序。</source>
-        <translation>The serial port %1 is in use by another program: close that program first.</translation>
-    </message>
-    <message>
-        <source>没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。</source>
-        <translation>No permission to use the serial port %1: add your user to the group dialout, then log in again.</translation>
-    </message>
-    <message>
-        <source>参数备份(*.txt)</source>
-        <translation>Parameter backups (*.txt)</translation>
-    </message>
-    <message>
-        <source>导出参数失败：%1</source>
-        <translation>Exporting the parameters failed: %1</translation>
-    </message>
-    <message>
-        <source>参数已导出：%1</source>
-        <translation>Parameters exported: %1</translation>
-    </message>
-    <message>
-        <source>导入参数失败，未写入任何参数：%1</source>
-        <translation>Importing the parameters failed, no parameter was written: %1</translation>
-    </message>
-    <message>
-        <source>导入参数未完成：%1</source>
-        <translation>Importing the parameters did not finish: %1</translation>
-    </message>
-    <message>
-        <source>已导入参数，%1 项有变化</source>
-        <translation>Parameters imported, %1 changed</translation>
-    </message>
-</context>
-<context>
-    <name>CQLXDlg</name>
-    <message>
-        <source>位置设定值</source>
-        <translation>Set position</translation>
-    </message>
-    <message>
-        <source>位置实际值</source>
-        <translation>Actual position</translation>
-    </message>
-    <message>
-        <source>速度设定值</source>
-        <translation>Set speed</translation>
-    </message>
-    <message>
-        <source>速度实际值</source>
-        <translation>Actual speed</translation>
-    </message>
-    <message>
-        <source>急停:ESC</source>
-        <translation>E-stop: Esc</translation>
-    </message>
-    <message>
-        <source>连接</source>
-        <translation>Link</translation>
-    </message>
-    <message>
-        <source>通信</source>
-        <translation>Comms</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation>Enable</translation>
-    </message>
-    <message>
-        <source>QLX模式</source>
-        <translation>QLX mode</translation>
-    </message>
-    <message>
-        <source>报警</source>
-        <translation>Alarm</translation>
-    </message>
-    <message>
-        <source>通道1(红色)</source>
-        <translation>Channel 1 (red)</translation>
-    </message>
-    <message>
-        <source>通道2(绿色)</source>
-        <translation>Channel 2 (green)</translation>
-    </message>
-    <message>
-        <source>Load</source>
-        <translation>Load</translation>
-    </message>
-    <message>
-        <source>QLX </source>
-        <translation>QLX </translation>
-    </message>
-    <message>
-        <source>文件</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>加载轨迹文件…</source>
-        <translation>Load trajectory file…</translation>
-    </message>
-    <message>
-        <source>参数设置</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>其他</source>
-        <translation>Other</translation>
-    </message>
-    <message>
-        <source>组网</source>
-        <translation>Network</translation>
-    </message>
-    <message>
-        <source>组网(多轴)</source>
-        <translation>Network (multi-axis)</translation>
-    </message>
-    <message>
-        <source>2D轨迹</source>
-        <translation>2D path</translation>
-    </message>
-    <message>
-        <source>3D轨迹</source>
-        <translation>3D path</translation>
-    </message>
-    <message>
-        <source>曲线</source>
-        <translation>Curves</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>关于 QLX(&amp;A)...</source>
-        <translation>&amp;About QLX...</translation>
-    </message>
-    <message>
-        <source>文件不存在：%1</source>
-        <translation>The file does not exist: %1</translation>
-    </message>
-    <message>
-        <source>监控已恢复</source>
-        <translation>Monitoring resumed</translation>
-    </message>
-    <message>
-        <source>监控已暂停（%1）</source>
-        <translation>Monitoring paused (%1)</translation>
-    </message>
-    <message>
-        <source>监控已暂停</source>
-        <translation>Monitoring paused</translation>
-    </message>
-    <message>
-        <source>文本文件(*.txt)</source>
-        <translation>Text files (*.txt)</translation>
-    </message>
-    <message>
-        <source>%1 - QLX</source>
-        <translation>%1 - QLX</translation>
-    </message>
-    <message>
-        <source>运行</source>
-        <translation>Run</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>%1命令已确认</source>
-        <translation>%1 command confirmed</translation>
-    </message>
-    <message>
-        <source>%1命令未得到驱动器确认</source>
-        <translation>%1 command not confirmed by the drive</translation>
-    </message>
-    <message>
-        <source>急停已发送</source>
-        <translation>Emergency stop sent</translation>
-    </message>
-    <message>
-        <source>急停未得到驱动器应答</source>
-        <translation>Emergency stop not answered by the drive</translation>
-    </message>
-    <message>
-        <source>SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。</source>
-        <translation>The drive address &quot;%1&quot; in SysConfig.ini is not valid (it must be a whole number from %2 to %3); address %4 is used instead.</translation>
-    </message>
-</context>
-<context>
-    <name>CRegisterdLg</name>
+    <name>AxisNetworkWindow</name>
     <message>
         <source>设定位置</source>
         <translation>Set pos.</translation>
@@ -345,93 +85,6 @@
     <message>
         <source>轴%1</source>
         <translation>Axis %1</translation>
-    </message>
-</context>
-<context>
-    <name>CScopeSetDlg</name>
-    <message>
-        <source>控制面板</source>
-        <translation>Control panel</translation>
-    </message>
-    <message>
-        <source>地址为参数界面设定值</source>
-        <translation>Address of the parameter window</translation>
-    </message>
-    <message>
-        <source>距离(脉冲)</source>
-        <translation>Distance (pulses)</translation>
-    </message>
-    <message>
-        <source>相对运动</source>
-        <translation>Move relative</translation>
-    </message>
-    <message>
-        <source>绝对运动</source>
-        <translation>Move absolute</translation>
-    </message>
-    <message>
-        <source>编码器清零</source>
-        <translation>Zero encoder</translation>
-    </message>
-    <message>
-        <source>清空队列</source>
-        <translation>Clear queue</translation>
-    </message>
-    <message>
-        <source>地址为255,广播</source>
-        <translation>Address 255, broadcast</translation>
-    </message>
-    <message>
-        <source>运动模式</source>
-        <translation>Motion mode</translation>
-    </message>
-    <message>
-        <source>相对运动模式</source>
-        <translation>Relative motion</translation>
-    </message>
-    <message>
-        <source>绝对运动模式</source>
-        <translation>Absolute motion</translation>
-    </message>
-    <message>
-        <source>写QLX队列命令选择</source>
-        <translation>QLX queue write command</translation>
-    </message>
-    <message>
-        <source>逐点送点</source>
-        <translation>Point by point</translation>
-    </message>
-    <message>
-        <source>快速送点</source>
-        <translation>Fast feed</translation>
-    </message>
-    <message>
-        <source>电机使能</source>
-        <translation>Enable motors</translation>
-    </message>
-    <message>
-        <source>清除故障</source>
-        <translation>Clear faults</translation>
-    </message>
-    <message>
-        <source>清编码器</source>
-        <translation>Zero encoders</translation>
-    </message>
-    <message>
-        <source>清除队列</source>
-        <translation>Clear queues</translation>
-    </message>
-    <message>
-        <source>电机释放</source>
-        <translation>Release motors</translation>
-    </message>
-    <message>
-        <source>停止运动</source>
-        <translation>Stop motion</translation>
-    </message>
-    <message>
-        <source>请联机后选择</source>
-        <translation>Connect first, then choose</translation>
     </message>
 </context>
 <context>
@@ -659,6 +312,353 @@
     <message>
         <source>速度位置文件(*.txt)</source>
         <translation>Speed-position files (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>ControlPanel</name>
+    <message>
+        <source>控制面板</source>
+        <translation>Control panel</translation>
+    </message>
+    <message>
+        <source>地址为参数界面设定值</source>
+        <translation>Address of the parameter window</translation>
+    </message>
+    <message>
+        <source>距离(脉冲)</source>
+        <translation>Distance (pulses)</translation>
+    </message>
+    <message>
+        <source>相对运动</source>
+        <translation>Move relative</translation>
+    </message>
+    <message>
+        <source>绝对运动</source>
+        <translation>Move absolute</translation>
+    </message>
+    <message>
+        <source>编码器清零</source>
+        <translation>Zero encoder</translation>
+    </message>
+    <message>
+        <source>清空队列</source>
+        <translation>Clear queue</translation>
+    </message>
+    <message>
+        <source>地址为255,广播</source>
+        <translation>Address 255, broadcast</translation>
+    </message>
+    <message>
+        <source>运动模式</source>
+        <translation>Motion mode</translation>
+    </message>
+    <message>
+        <source>相对运动模式</source>
+        <translation>Relative motion</translation>
+    </message>
+    <message>
+        <source>绝对运动模式</source>
+        <translation>Absolute motion</translation>
+    </message>
+    <message>
+        <source>写QLX队列命令选择</source>
+        <translation>QLX queue write command</translation>
+    </message>
+    <message>
+        <source>逐点送点</source>
+        <translation>Point by point</translation>
+    </message>
+    <message>
+        <source>快速送点</source>
+        <translation>Fast feed</translation>
+    </message>
+    <message>
+        <source>电机使能</source>
+        <translation>Enable motors</translation>
+    </message>
+    <message>
+        <source>清除故障</source>
+        <translation>Clear faults</translation>
+    </message>
+    <message>
+        <source>清编码器</source>
+        <translation>Zero encoders</translation>
+    </message>
+    <message>
+        <source>清除队列</source>
+        <translation>Clear queues</translation>
+    </message>
+    <message>
+        <source>电机释放</source>
+        <translation>Release motors</translation>
+    </message>
+    <message>
+        <source>停止运动</source>
+        <translation>Stop motion</translation>
+    </message>
+    <message>
+        <source>请联机后选择</source>
+        <translation>Connect first, then choose</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>位置设定值</source>
+        <translation>Set position</translation>
+    </message>
+    <message>
+        <source>位置实际值</source>
+        <translation>Actual position</translation>
+    </message>
+    <message>
+        <source>速度设定值</source>
+        <translation>Set speed</translation>
+    </message>
+    <message>
+        <source>速度实际值</source>
+        <translation>Actual speed</translation>
+    </message>
+    <message>
+        <source>急停:ESC</source>
+        <translation>E-stop: Esc</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通信</source>
+        <translation>Comms</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>QLX模式</source>
+        <translation>QLX mode</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>通道1(红色)</source>
+        <translation>Channel 1 (red)</translation>
+    </message>
+    <message>
+        <source>通道2(绿色)</source>
+        <translation>Channel 2 (green)</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>QLX </source>
+        <translation>QLX </translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>加载轨迹文件…</source>
+        <translation>Load trajectory file…</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>组网</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>组网(多轴)</source>
+        <translation>Network (multi-axis)</translation>
+    </message>
+    <message>
+        <source>2D轨迹</source>
+        <translation>2D path</translation>
+    </message>
+    <message>
+        <source>3D轨迹</source>
+        <translation>3D path</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于 QLX(&amp;A)...</source>
+        <translation>&amp;About QLX...</translation>
+    </message>
+    <message>
+        <source>文件不存在：%1</source>
+        <translation>The file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>监控已恢复</source>
+        <translation>Monitoring resumed</translation>
+    </message>
+    <message>
+        <source>监控已暂停（%1）</source>
+        <translation>Monitoring paused (%1)</translation>
+    </message>
+    <message>
+        <source>监控已暂停</source>
+        <translation>Monitoring paused</translation>
+    </message>
+    <message>
+        <source>文本文件(*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>%1 - QLX</source>
+        <translation>%1 - QLX</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>%1命令已确认</source>
+        <translation>%1 command confirmed</translation>
+    </message>
+    <message>
+        <source>%1命令未得到驱动器确认</source>
+        <translation>%1 command not confirmed by the drive</translation>
+    </message>
+    <message>
+        <source>急停已发送</source>
+        <translation>Emergency stop sent</translation>
+    </message>
+    <message>
+        <source>急停未得到驱动器应答</source>
+        <translation>Emergency stop not answered by the drive</translation>
+    </message>
+    <message>
+        <source>SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。</source>
+        <translation>The drive address &quot;%1&quot; in SysConfig.ini is not valid (it must be a whole number from %2 to %3); address %4 is used instead.</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterWindow</name>
+    <message>
+        <source>导出参数…</source>
+        <translation>Export parameters…</translation>
+    </message>
+    <message>
+        <source>导入参数…</source>
+        <translation>Import parameters…</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>参数“%1”不接受“%2”：请从列表中选择（%3）。未写入任何参数。</source>
+        <translation>Parameter &quot;%1&quot; does not take &quot;%2&quot;: choose one of the list (%3). No parameter was written.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>参数“%1”不接受“%2”：请输入%3到%4之间的整数。未写入任何参数。</source>
+        <translation>Parameter &quot;%1&quot; does not take &quot;%2&quot;: enter a whole number from %3 to %4. No parameter was written.</translation>
+    </message>
+    <message>
+        <source>串口%1正被其他程序占用，请先关闭该程序。</source>
+        <translation>The serial port %1 is in use by another program: close that program first.</translation>
+    </message>
+    <message>
+        <source>没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。</source>
+        <translation>No permission to use the serial port %1: add your user to the group dialout, then log in again.</translation>
+    </message>
+    <message>
+        <source>参数备份(*.txt)</source>
+        <translation>Parameter backups (*.txt)</translation>
+    </message>
+    <message>
+        <source>导出参数失败：%1</source>
+        <translation>Exporting the parameters failed: %1</translation>
+    </message>
+    <message>
+        <source>参数已导出：%1</source>
+        <translation>Parameters exported: %1</translation>
+    </message>
+    <message>
+        <source>导入参数失败，未写入任何参数：%1</source>
+        <translation>Importing the parameters failed, no parameter was written: %1</translation>
+    </message>
+    <message>
+        <source>导入参数未完成：%1</source>
+        <translation>Importing the parameters did not finish: %1</translation>
+    </message>
+    <message>
+        <source>已导入参数，%1 项有变化</source>
+        <translation>Parameters imported, %1 changed</translation>
+    </message>
+</context>
+<context>
+    <name>PathWindow2D</name>
+    <message>
+        <source>2D轨迹</source>
+        <translation>2D path</translation>
+    </message>
+    <message>
+        <source>x轴数据</source>
+        <translation>X axis data</translation>
+    </message>
+    <message>
+        <source>Y轴数据</source>
+        <translation>Y axis data</translation>
+    </message>
+    <message>
+        <source>QLX启动</source>
+        <translation>Start QLX</translation>
+    </message>
+</context>
+<context>
+    <name>PathWindow3D</name>
+    <message>
+        <source>3D轨迹</source>
+        <translation>3D path</translation>
+    </message>
+    <message>
+        <source>x轴数据</source>
+        <translation>X axis data</translation>
+    </message>
+    <message>
+        <source>Y轴数据</source>
+        <translation>Y axis data</translation>
+    </message>
+    <message>
+        <source>Z轴数据</source>
+        <translation>Z axis data</translation>
+    </message>
+    <message>
+        <source>QLX启动</source>
+        <translation>Start QLX</translation>
     </message>
 </context>
 <context>

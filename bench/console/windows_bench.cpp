@@ -146,12 +146,12 @@ void MainWindow3ms(benchmark::State& state) {
     bus.WriteRegister(1, Reg::QlxPeriod, 3);
     auto windows = std::make_unique<app::ConsoleWindows>();
     windows->SetHooks(hooks);
-    CQLXDlg* window = &windows->Main();
+    MainWindow* window = &windows->Main();
     window->show();
-    auto paramWindow = [&] { return window->findChild<CParamDlg*>(QStringLiteral("paramWindow")); };
+    auto paramWindow = [&] { return window->findChild<ParameterWindow*>(QStringLiteral("paramWindow")); };
     WaitFor([&] { return paramWindow() != nullptr; }, 5000);
     window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
-    CParamDlg& params = *paramWindow();
+    ParameterWindow& params = *paramWindow();
     params.setCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
     params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
     QPushButton* connect = params.findChild<QPushButton*>(QStringLiteral("connectButton"));
@@ -215,8 +215,8 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
       return;
     }
     auto thread = std::make_unique<ui::LinkThread>(link);
-    auto window = std::make_unique<CRegisterdLg>(*thread, nullptr);
-    QObject::connect(window.get(), &CRegisterdLg::runStateMenuRequested, [&] {
+    auto window = std::make_unique<AxisNetworkWindow>(*thread, nullptr);
+    QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
       thread->post(nullptr, QString(), [](DriveLink& l) { WriteRunState(l, RunState::Run); });
     });
     window->show();

@@ -18,30 +18,30 @@ namespace {
 // Connects the requests a secondary window may send to the main window: the run-state menu for
 // every drive, and handing the link back to the main window's timers when it closes.
 template <typename Window>
-void ConnectSecondary(Window* window, CQLXDlg* mainWindow) {
+void ConnectSecondary(Window* window, MainWindow* mainWindow) {
   if constexpr (requires { &Window::runStateMenuRequested; }) {
     QObject::connect(window, &Window::runStateMenuRequested, mainWindow,
-                     &CQLXDlg::popUpRunStateMenu);
+                     &MainWindow::popUpRunStateMenu);
   }
   if constexpr (requires { &Window::mainTimersRestartRequested; }) {
     QObject::connect(window, &Window::mainTimersRestartRequested, mainWindow,
-                     &CQLXDlg::startMainTimers);
+                     &MainWindow::startMainTimers);
   }
 }
 
 }  // namespace
 
-ConsoleWindows::ConsoleWindows() : main_(std::make_unique<CQLXDlg>()) {
-  CQLXDlg* window = main_.get();
-  connect(window, &CQLXDlg::startupWindowsDue, this, &ConsoleWindows::ShowStartupWindows);
-  connect(window, &CQLXDlg::paramWindowToggleRequested, this, &ConsoleWindows::toggleParamWindow);
-  connect(window, &CQLXDlg::controlPanelToggleRequested, this,
+ConsoleWindows::ConsoleWindows() : main_(std::make_unique<MainWindow>()) {
+  MainWindow* window = main_.get();
+  connect(window, &MainWindow::startupWindowsDue, this, &ConsoleWindows::ShowStartupWindows);
+  connect(window, &MainWindow::paramWindowToggleRequested, this, &ConsoleWindows::toggleParamWindow);
+  connect(window, &MainWindow::controlPanelToggleRequested, this,
           &ConsoleWindows::toggleControlPanel);
-  connect(window, &CQLXDlg::axisNetworkWindowToggleRequested, this,
+  connect(window, &MainWindow::axisNetworkWindowToggleRequested, this,
           &ConsoleWindows::toggleAxisNetworkWindow);
-  connect(window, &CQLXDlg::path2dWindowToggleRequested, this,
+  connect(window, &MainWindow::path2dWindowToggleRequested, this,
           &ConsoleWindows::togglePath2dWindow);
-  connect(window, &CQLXDlg::path3dWindowToggleRequested, this,
+  connect(window, &MainWindow::path3dWindowToggleRequested, this,
           &ConsoleWindows::togglePath3dWindow);
 }
 
@@ -69,26 +69,26 @@ void ConsoleWindows::PresetPort(const QString& port, const QString& baud) {
 
 void ConsoleWindows::EnsureParamWindow() {
   if (paramWindow_) return;
-  CQLXDlg* window = main_.get();
-  paramWindow_ = new CParamDlg(window->SerialPorts(), window->linkThread(), window);
+  MainWindow* window = main_.get();
+  paramWindow_ = new ParameterWindow(window->SerialPorts(), window->linkThread(), window);
   paramWindow_->setObjectName(QStringLiteral("paramWindow"));
   paramWindow_->SetHooks(hooks_);
   window->PlaceSecondary(paramWindow_, &ui::ParamWindowPlace);
-  connect(paramWindow_, &CParamDlg::statusChanged, window, &CQLXDlg::setStatusPart);
-  connect(paramWindow_, &CParamDlg::mainTimersStartRequested, window, &CQLXDlg::startMainTimers);
-  connect(paramWindow_, &CParamDlg::mainTimersStopRequested, window, &CQLXDlg::stopMainTimers);
+  connect(paramWindow_, &ParameterWindow::statusChanged, window, &MainWindow::setStatusPart);
+  connect(paramWindow_, &ParameterWindow::mainTimersStartRequested, window, &MainWindow::startMainTimers);
+  connect(paramWindow_, &ParameterWindow::mainTimersStopRequested, window, &MainWindow::stopMainTimers);
 }
 
 void ConsoleWindows::EnsureControlPanel() {
   if (controlPanel_) return;
-  CQLXDlg* window = main_.get();
-  controlPanel_ = new CScopeSetDlg(window->linkThread(), window);
+  MainWindow* window = main_.get();
+  controlPanel_ = new ControlPanel(window->linkThread(), window);
   controlPanel_->setObjectName(QStringLiteral("controlPanel"));
   controlPanel_->SetHooks(hooks_);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
   window->PlaceSecondary(controlPanel_, &ui::ControlPanelPlace);
   ConnectSecondary(controlPanel_, window);
-  connect(controlPanel_, &CScopeSetDlg::feedModeChosen, window, &CQLXDlg::setFeedMode);
+  connect(controlPanel_, &ControlPanel::feedModeChosen, window, &MainWindow::setFeedMode);
 }
 
 void ConsoleWindows::ShowStartupWindows() {
@@ -122,9 +122,9 @@ void ConsoleWindows::toggleControlPanel() {
 }
 
 template <typename Window>
-void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, CQLXDlg::PlaceRule place,
+void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, MainWindow::PlaceRule place,
                                      const QString& user) {
-  CQLXDlg* mainWindow = main_.get();
+  MainWindow* mainWindow = main_.get();
   if (!window) {
     window = new Window(mainWindow->linkThread(), mainWindow);
     window->setObjectName(QString::fromLatin1(name));

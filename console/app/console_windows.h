@@ -12,11 +12,11 @@
 #include "dialog_hooks.h"
 #include "main_window.h"
 
-class CParamDlg;
-class CScopeSetDlg;
-class CRegisterdLg;
-class CCircleDlg;
-class CC3DDlg;
+class ParameterWindow;
+class ControlPanel;
+class AxisNetworkWindow;
+class PathWindow2D;
+class PathWindow3D;
 
 namespace qlx::app {
 
@@ -26,7 +26,7 @@ class ConsoleWindows : public QObject {
   ConsoleWindows();
   ~ConsoleWindows() override;
 
-  CQLXDlg& Main() const { return *main_; }
+  MainWindow& Main() const { return *main_; }
 
   // The dialogs every window asks and tells through (the real ones unless replaced); set before
   // the first window shows.
@@ -56,16 +56,16 @@ class ConsoleWindows : public QObject {
   void ShowOrToggle(Window*& window, void (ConsoleWindows::*ensure)());
   // The first request creates and shows the window at its place; later ones toggle it.
   template <typename Window>
-  void ToggleSecondary(Window*& window, const char* name, CQLXDlg::PlaceRule place,
+  void ToggleSecondary(Window*& window, const char* name, MainWindow::PlaceRule place,
                        const QString& user);
 
-  std::unique_ptr<CQLXDlg> main_;
+  std::unique_ptr<MainWindow> main_;
   ui::DialogHooks hooks_ = ui::DialogHooks::Dialogs();
-  CParamDlg* paramWindow_ = nullptr;
-  CScopeSetDlg* controlPanel_ = nullptr;
-  CRegisterdLg* axisNetwork_ = nullptr;
-  CCircleDlg* path2d_ = nullptr;
-  CC3DDlg* path3d_ = nullptr;
+  ParameterWindow* paramWindow_ = nullptr;
+  ControlPanel* controlPanel_ = nullptr;
+  AxisNetworkWindow* axisNetwork_ = nullptr;
+  PathWindow2D* path2d_ = nullptr;
+  PathWindow3D* path3d_ = nullptr;
   bool connectAtStart_ = false;
 };
 

@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
   qlx::app::ConsoleWindows windows;
   windows.PresetPort(options->port, options->baud);
   windows.SetConnectAtStart(options->connect);
-  CQLXDlg& window = windows.Main();
+  MainWindow& window = windows.Main();
   qlx::app::SignalCloser closer(&window);
-  QObject::connect(&window, &CQLXDlg::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+  QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   window.show();
   return app.exec();
 }

@@ -43,18 +43,18 @@ constexpr int kFeedIntervalMs = 1;
 constexpr int kMonitorIntervalMs = 100;
 
 // Translated by the window, in its own context.
-const char* const kHeaders[CRegisterdLg::kColumns] = {
+const char* const kHeaders[AxisNetworkWindow::kColumns] = {
     "ID",
-    QT_TRANSLATE_NOOP("CRegisterdLg", "设定位置"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "实际位置"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "设定速度"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "实际速度"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "发送位置"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "发送速度"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "队列头"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "队列尾"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "队列总数"),
-    QT_TRANSLATE_NOOP("CRegisterdLg", "队列状态")};
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "设定位置"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "实际位置"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "设定速度"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "实际速度"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "发送位置"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "发送速度"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "队列头"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "队列尾"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "队列总数"),
+    QT_TRANSLATE_NOOP("AxisNetworkWindow", "队列状态")};
 
 const QColor kHeaderBackground(160, 160, 160);
 const QColor kAxisNumberBackground(200, 200, 240);
@@ -66,7 +66,7 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 }  // namespace
 
-CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
+AxisNetworkWindow::AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(tr("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
@@ -93,8 +93,8 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   runButton_ = new QPushButton(tr("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
   for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
-  connect(streamButton_, &QPushButton::clicked, this, &CRegisterdLg::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &CRegisterdLg::OnRun);
+  connect(streamButton_, &QPushButton::clicked, this, &AxisNetworkWindow::OnToggleStreaming);
+  connect(runButton_, &QPushButton::clicked, this, &AxisNetworkWindow::OnRun);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -137,9 +137,9 @@ CRegisterdLg::CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent)
   resize(1100, 640);
 }
 
-CRegisterdLg::~CRegisterdLg() = default;
+AxisNetworkWindow::~AxisNetworkWindow() = default;
 
-QWidget* CRegisterdLg::BuildAxisRow() {
+QWidget* AxisNetworkWindow::BuildAxisRow() {
   // Two lines of five axes, so the window fits beside the parameter window on a usual screen.
   constexpr int kAxesPerLine = 5;
   auto* row = new QWidget(this);
@@ -151,7 +151,7 @@ QWidget* CRegisterdLg::BuildAxisRow() {
     AxisSlot& slot = Slot(axis);
     slot.check = new QCheckBox(tr("轴%1").arg(axis), row);
     slot.check->setObjectName(QStringLiteral("axisCheck%1").arg(axis));
-    slot.swatch = new CLabel(row);
+    slot.swatch = new ColourLabel(row);
     slot.swatch->setObjectName(QStringLiteral("axisSwatch%1").arg(axis));
     slot.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     slot.swatch->setFixedSize(18, 18);
@@ -171,13 +171,13 @@ QWidget* CRegisterdLg::BuildAxisRow() {
   return row;
 }
 
-void CRegisterdLg::SetHooks(qlx::ui::DialogHooks hooks) {
+void AxisNetworkWindow::SetHooks(qlx::ui::DialogHooks hooks) {
   hooks_ = std::move(hooks);
   chartView_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
 }
 
-void CRegisterdLg::BuildGrid() {
+void AxisNetworkWindow::BuildGrid() {
   grid_ = new QTableWidget(kAxes + 1, kColumns, this);
   grid_->setObjectName(QStringLiteral("values"));
   grid_->horizontalHeader()->hide();
@@ -211,7 +211,7 @@ void CRegisterdLg::BuildGrid() {
   grid_->setMinimumWidth(least);
 }
 
-void CRegisterdLg::BuildChart() {
+void AxisNetworkWindow::BuildChart() {
   chart_ = new QChart;
   chart_->legend()->hide();
   chart_->setMargins(QMargins(4, 4, 4, 4));
@@ -237,28 +237,28 @@ void CRegisterdLg::BuildChart() {
   chartView_ = new qlx::ui::ExploreChartView(chart_, this);
   chartView_->setObjectName(QStringLiteral("positions"));
   connect(chartView_, &qlx::ui::ExploreChartView::liveViewRestored, this,
-          &CRegisterdLg::RedrawChart);
+          &AxisNetworkWindow::RedrawChart);
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumHeight(200);
 }
 
-bool CRegisterdLg::FeedTimerActive(int axis) const { return Slot(axis).feedTimer->isActive(); }
+bool AxisNetworkWindow::FeedTimerActive(int axis) const { return Slot(axis).feedTimer->isActive(); }
 
-bool CRegisterdLg::MonitorTimerActive(int axis) const {
+bool AxisNetworkWindow::MonitorTimerActive(int axis) const {
   return Slot(axis).monitorTimer->isActive();
 }
 
-void CRegisterdLg::OnLoadFile(int axis) {
+void AxisNetworkWindow::OnLoadFile(int axis) {
   qlx::SpeedPositionData data = feed_->data(axis - 1);
   qlx::axes::LoadSpeedPositionFromDialog(hooks_, this, data);
   feed_->setData(axis - 1, data);
 }
 
-void CRegisterdLg::RefreshSelection() {
+void AxisNetworkWindow::RefreshSelection() {
   for (AxisSlot& slot : slots_) slot.selected = slot.check->isChecked();
 }
 
-void CRegisterdLg::OnToggleStreaming() {
+void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
   if (feed_->toggle()) {
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
@@ -274,12 +274,12 @@ void CRegisterdLg::OnToggleStreaming() {
   for (AxisSlot& slot : slots_) slot.feedTimer->stop();
 }
 
-void CRegisterdLg::OnRun() {
+void AxisNetworkWindow::OnRun() {
   link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
-void CRegisterdLg::OnTimer(int axis, bool feed) {
+void AxisNetworkWindow::OnTimer(int axis, bool feed) {
   if (feed) {
     FeedAxis(axis);
   } else {
@@ -289,13 +289,13 @@ void CRegisterdLg::OnTimer(int axis, bool feed) {
 
 // Every tick starts with a probe of the drive at the link's drive address, as the window's
 // ticks always did; the link thread takes the axes' ticks in turn.
-void CRegisterdLg::FeedAxis(int axis) {
+void AxisNetworkWindow::FeedAxis(int axis) {
   RefreshSelection();
   if (!Slot(axis).selected) return;
   feed_->tick(axis - 1, static_cast<std::uint8_t>(axis), link_.Link().DriveAddressByte());
 }
 
-void CRegisterdLg::ShowFeed(int axis, const qlx::FeedStepResult& result) {
+void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(result);
   if (cells.status) SetCell(axis, kColQueueState, *cells.status);
   if (cells.waiting) SetCell(axis, kColQueueCount, *cells.waiting);
@@ -303,7 +303,7 @@ void CRegisterdLg::ShowFeed(int axis, const qlx::FeedStepResult& result) {
   if (cells.sentSpeed) SetCell(axis, kColSentSpeed, *cells.sentSpeed);
 }
 
-void CRegisterdLg::MonitorAxis(int axis) {
+void AxisNetworkWindow::MonitorAxis(int axis) {
   AxisSlot& slot = Slot(axis);
   if (!slot.selected) {
     slot.series->hide();
@@ -338,7 +338,7 @@ void CRegisterdLg::MonitorAxis(int axis) {
       });
 }
 
-void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values,
+void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
                                std::chrono::steady_clock::time_point takenAt) {
   AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
@@ -357,7 +357,7 @@ void CRegisterdLg::ShowMonitor(int axis, const qlx::MonitorValues& values,
   DrawAxis(axis);
 }
 
-void CRegisterdLg::DrawAxis(int axis) {
+void AxisNetworkWindow::DrawAxis(int axis) {
   if (chartView_->paused()) return;
   AxisSlot& slot = Slot(axis);
   QList<QPointF> points;
@@ -369,13 +369,13 @@ void CRegisterdLg::DrawAxis(int axis) {
   RescalePositionAxis();
 }
 
-void CRegisterdLg::RedrawChart() {
+void AxisNetworkWindow::RedrawChart() {
   for (int axis = 1; axis <= kAxes; ++axis) {
     if (Slot(axis).series->isVisible()) DrawAxis(axis);
   }
 }
 
-void CRegisterdLg::RescalePositionAxis() {
+void AxisNetworkWindow::RescalePositionAxis() {
   // The user's zoom or pan holds until the view is reset.
   if (chartView_->zoomed()) return;
   // The position axis follows the visible lines, with a little room above and below.
@@ -394,11 +394,11 @@ void CRegisterdLg::RescalePositionAxis() {
   qlx::ui::SetNiceRange(*leftAxis_, low - pad, high + pad);
 }
 
-void CRegisterdLg::SetCell(int row, int column, const QString& text) {
+void AxisNetworkWindow::SetCell(int row, int column, const QString& text) {
   grid_->item(row, column)->setText(text);
 }
 
-void CRegisterdLg::closeEvent(QCloseEvent* event) {
+void AxisNetworkWindow::closeEvent(QCloseEvent* event) {
   emit mainTimersRestartRequested();
   // Hidden, not destroyed: streaming and the per-axis timers go on.
   QWidget::closeEvent(event);

@@ -23,7 +23,7 @@ class ExploreChartView;
 class RecordingControl;
 }  // namespace qlx::ui
 
-class CLabel;
+class ColourLabel;
 class QCheckBox;
 class QChart;
 class QLabel;
@@ -33,7 +33,8 @@ class QTableWidget;
 class QTimer;
 class QValueAxis;
 
-class CRegisterdLg : public QWidget {
+// Formerly CRegisterdLg.
+class AxisNetworkWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -48,15 +49,15 @@ class CRegisterdLg : public QWidget {
   };
 
   // Every exchange runs on `link`'s thread.
-  CRegisterdLg(qlx::ui::LinkThread& link, QWidget* parent);
-  ~CRegisterdLg() override;
+  AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent);
+  ~AxisNetworkWindow() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks);
 
   // Controls and views, by axis 1..10.
   QCheckBox* AxisCheck(int axis) const { return Slot(axis).check; }
-  CLabel* AxisSwatch(int axis) const { return Slot(axis).swatch; }
+  ColourLabel* AxisSwatch(int axis) const { return Slot(axis).swatch; }
   QPushButton* AxisFileButton(int axis) const { return Slot(axis).fileButton; }
   QLineSeries* AxisSeries(int axis) const { return Slot(axis).series; }
   const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->data(axis - 1); }
@@ -86,7 +87,7 @@ class CRegisterdLg : public QWidget {
  private:
   struct AxisSlot {
     QCheckBox* check = nullptr;
-    CLabel* swatch = nullptr;
+    ColourLabel* swatch = nullptr;
     QPushButton* fileButton = nullptr;
     QLineSeries* series = nullptr;
     QTimer* feedTimer = nullptr;

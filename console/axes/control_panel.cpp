@@ -33,14 +33,14 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-CScopeSetDlg::CScopeSetDlg(qlx::ui::LinkThread& link, QWidget* parent)
+ControlPanel::ControlPanel(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(tr("控制面板"));
   BuildLayout();
   new qlx::ui::ConsoleKeyFilter(this, link_);
 }
 
-void CScopeSetDlg::BuildLayout() {
+void ControlPanel::BuildLayout() {
   // Commands to the drive chosen in the parameter window.
   auto* single = new QGroupBox(tr("地址为参数界面设定值"), this);
   auto* distanceLabel = new QLabel(tr("距离(脉冲)"), single);
@@ -109,10 +109,10 @@ void CScopeSetDlg::BuildLayout() {
   using qlx::Code::MotorEnable;
   using qlx::Code::MotorRelease;
   using qlx::Code::StopMotion;
-  connect(moveRelative, &QPushButton::clicked, this, &CScopeSetDlg::OnMoveRelative);
-  connect(moveAbsolute, &QPushButton::clicked, this, &CScopeSetDlg::OnMoveAbsolute);
-  connect(clearEncoder, &QPushButton::clicked, this, &CScopeSetDlg::OnClearEncoder);
-  connect(clearQueue, &QPushButton::clicked, this, &CScopeSetDlg::OnClearQueue);
+  connect(moveRelative, &QPushButton::clicked, this, &ControlPanel::OnMoveRelative);
+  connect(moveAbsolute, &QPushButton::clicked, this, &ControlPanel::OnMoveAbsolute);
+  connect(clearEncoder, &QPushButton::clicked, this, &ControlPanel::OnClearEncoder);
+  connect(clearQueue, &QPushButton::clicked, this, &ControlPanel::OnClearQueue);
   connect(relativeMode, &QRadioButton::clicked, this, [this] { OnMotionMode(0); });
   connect(absoluteMode, &QRadioButton::clicked, this, [this] { OnMotionMode(1); });
   // Every feed step reads the mode at each point, so a change applies to the next point.
@@ -137,13 +137,13 @@ void CScopeSetDlg::BuildLayout() {
   connect(stop, &QPushButton::clicked, this, [this] { OnBroadcastCommand(StopMotion, 1); });
 }
 
-std::int32_t CScopeSetDlg::DistanceValue() const {
+std::int32_t ControlPanel::DistanceValue() const {
   bool ok = false;
   const int value = distance_->text().trimmed().toInt(&ok, 10);
   return ok ? value : 0;
 }
 
-void CScopeSetDlg::Run(bool probe, std::function<void(qlx::DriveLink&)> work,
+void ControlPanel::Run(bool probe, std::function<void(qlx::DriveLink&)> work,
                        std::function<void()> silent) {
   auto answered = std::make_shared<bool>(true);
   link_.post(
@@ -160,29 +160,29 @@ void CScopeSetDlg::Run(bool probe, std::function<void(qlx::DriveLink&)> work,
       });
 }
 
-void CScopeSetDlg::OnMoveRelative() {
+void ControlPanel::OnMoveRelative() {
   const std::int32_t distance = DistanceValue();
   Run(false, [distance](qlx::DriveLink& link) { qlx::MoveRelative(link, distance); });
 }
 
-void CScopeSetDlg::OnMoveAbsolute() {
+void ControlPanel::OnMoveAbsolute() {
   const std::int32_t target = DistanceValue();
   Run(false, [target](qlx::DriveLink& link) { qlx::MoveAbsolute(link, target); });
 }
 
-void CScopeSetDlg::OnClearEncoder() {
+void ControlPanel::OnClearEncoder() {
   Run(true, [](qlx::DriveLink& link) {
     link.SendCommand(link.DriveAddressByte(), qlx::Code::ClearEncoder);
   });
 }
 
-void CScopeSetDlg::OnClearQueue() {
+void ControlPanel::OnClearQueue() {
   Run(true, [](qlx::DriveLink& link) {
     link.WriteRegister(link.DriveAddressByte(), qlx::Reg::ClearQueue, 1);
   });
 }
 
-void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
+void ControlPanel::OnMotionMode(std::uint16_t mode) {
   Run(
       true,
       [mode](qlx::DriveLink& link) {
@@ -191,13 +191,13 @@ void CScopeSetDlg::OnMotionMode(std::uint16_t mode) {
       [this] { hooks_.showMessage(this, tr("请联机后选择")); });
 }
 
-void CScopeSetDlg::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {
+void ControlPanel::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {
   Run(false, [code, word1](qlx::DriveLink& link) {
     link.SendCommand(qlx::kBroadcastAddress, code, word1, 0);
   });
 }
 
-void CScopeSetDlg::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
+void ControlPanel::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
   Run(false, [reg, value](qlx::DriveLink& link) {
     link.WriteRegister(qlx::kBroadcastAddress, reg, value);
   });

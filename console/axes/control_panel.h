@@ -14,12 +14,13 @@
 class QLineEdit;
 class QRadioButton;
 
-class CScopeSetDlg : public QWidget {
+// Formerly CScopeSetDlg.
+class ControlPanel : public QWidget {
   Q_OBJECT
 
  public:
   // Every command runs on `link`'s thread.
-  CScopeSetDlg(qlx::ui::LinkThread& link, QWidget* parent);
+  ControlPanel(qlx::ui::LinkThread& link, QWidget* parent);
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }

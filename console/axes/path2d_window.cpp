@@ -25,7 +25,7 @@ const char* const kCurveName = "pos";
 
 }  // namespace
 
-CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
+PathWindow2D::PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(tr("2D轨迹"));
   feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path2d"), 2, this);
@@ -34,9 +34,9 @@ CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
   zeros.speeds.assign(kDefaultPoints, 0);
   for (int axis = 0; axis < 2; ++axis) feed_->setData(axis, zeros);
 
-  plot_ = new CCurveCtrl(this, kPlotId);
+  plot_ = new CurvePlot(this, kPlotId);
   plot_->setObjectName(QStringLiteral("path"));
-  plot_->traceStyle = CCurveCtrl::TraceStyle::Dots;
+  plot_->traceStyle = CurvePlot::TraceStyle::Dots;
   plot_->leftMargin = 50;
   plot_->topMargin = 5;
   plot_->rightMargin = 5;
@@ -59,8 +59,8 @@ CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
           [this] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, 0); });
   connect(loadY, &QPushButton::clicked, this,
           [this] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, 1); });
-  connect(streamButton_, &QPushButton::clicked, this, &CCircleDlg::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &CCircleDlg::OnRun);
+  connect(streamButton_, &QPushButton::clicked, this, &PathWindow2D::OnToggleStreaming);
+  connect(runButton_, &QPushButton::clicked, this, &PathWindow2D::OnRun);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(loadX);
@@ -74,7 +74,7 @@ CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
 
   historyTimer_ = new QTimer(this);
   historyTimer_->setInterval(kHistoryIntervalMs);
-  connect(historyTimer_, &QTimer::timeout, this, &CCircleDlg::HistoryTick);
+  connect(historyTimer_, &QTimer::timeout, this, &PathWindow2D::HistoryTick);
   for (std::size_t i = 0; i < feedTimers_.size(); ++i) {
     feedTimers_[i] = new QTimer(this);
     feedTimers_[i]->setInterval(kFeedIntervalMs);
@@ -87,15 +87,15 @@ CCircleDlg::CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent)
   resize(560, 520);
 }
 
-CCircleDlg::~CCircleDlg() = default;
+PathWindow2D::~PathWindow2D() = default;
 
-bool CCircleDlg::HistoryTimerActive() const { return historyTimer_->isActive(); }
+bool PathWindow2D::HistoryTimerActive() const { return historyTimer_->isActive(); }
 
-bool CCircleDlg::FeedTimersActive() const {
+bool PathWindow2D::FeedTimersActive() const {
   return feedTimers_[0]->isActive() && feedTimers_[1]->isActive();
 }
 
-void CCircleDlg::OnToggleStreaming() {
+void PathWindow2D::OnToggleStreaming() {
   if (feed_->toggle()) {
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
     historyTimer_->start();
@@ -107,12 +107,12 @@ void CCircleDlg::OnToggleStreaming() {
   for (QTimer* timer : feedTimers_) timer->stop();
 }
 
-void CCircleDlg::OnRun() {
+void PathWindow2D::OnRun() {
   link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
-void CCircleDlg::HistoryTick() {
+void PathWindow2D::HistoryTick() {
   struct Positions {
     bool probed = false;
     std::optional<std::int32_t> x, y;
@@ -138,7 +138,7 @@ void CCircleDlg::HistoryTick() {
       });
 }
 
-void CCircleDlg::RefillPlot() {
+void PathWindow2D::RefillPlot() {
   plot_->RemoveAll();
   plot_->AddCurve(kCurveName);
   // Zero in the ranges, so the path is always seen against the origin.
@@ -151,7 +151,7 @@ void CCircleDlg::RefillPlot() {
   plot_->update();
 }
 
-void CCircleDlg::closeEvent(QCloseEvent* event) {
+void PathWindow2D::closeEvent(QCloseEvent* event) {
   emit mainTimersRestartRequested();
   // Hidden, not destroyed: this window's own timers go on.
   QWidget::closeEvent(event);

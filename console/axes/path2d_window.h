@@ -11,24 +11,25 @@
 #include "position_history.h"
 #include "stream_feed.h"
 
-class CCurveCtrl;
+class CurvePlot;
 class QPushButton;
 class QTimer;
 
-class CCircleDlg : public QWidget {
+// Formerly CCircleDlg.
+class PathWindow2D : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kPathPoints = 100;
 
   // Every exchange runs on `link`'s thread.
-  CCircleDlg(qlx::ui::LinkThread& link, QWidget* parent);
-  ~CCircleDlg() override;
+  PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent);
+  ~PathWindow2D() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
-  CCurveCtrl* Plot() const { return plot_; }
+  CurvePlot* Plot() const { return plot_; }
   QPushButton* StreamButton() const { return streamButton_; }
   QPushButton* RunButton() const { return runButton_; }
   bool Streaming() const { return feed_->streaming(); }
@@ -58,7 +59,7 @@ class CCircleDlg : public QWidget {
   qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::axes::PositionHistory<double> xHistory_{kPathPoints, kPathPoints};
   qlx::axes::PositionHistory<double> yHistory_{kPathPoints, kPathPoints};
-  CCurveCtrl* plot_ = nullptr;
+  CurvePlot* plot_ = nullptr;
   QPushButton* streamButton_ = nullptr;
   QPushButton* runButton_ = nullptr;
   QTimer* historyTimer_ = nullptr;

@@ -19,10 +19,10 @@ constexpr int kFeedIntervalMs = 5;
 
 }  // namespace
 
-CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, QWidget* parent)
-    : CC3DDlg(link, qlx::axes::MakePath3DView(), parent) {}
+PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent)
+    : PathWindow3D(link, qlx::axes::MakePath3DView(), parent) {}
 
-CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
+PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
                  QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), view_(std::move(view)) {
   setWindowTitle(tr("3D轨迹"));
@@ -45,8 +45,8 @@ CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DVie
   runButton_ = new QPushButton(tr("QLX启动"), this);
   runButton_->setObjectName(QStringLiteral("run"));
   for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
-  connect(streamButton_, &QPushButton::clicked, this, &CC3DDlg::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &CC3DDlg::OnRun);
+  connect(streamButton_, &QPushButton::clicked, this, &PathWindow3D::OnToggleStreaming);
+  connect(runButton_, &QPushButton::clicked, this, &PathWindow3D::OnRun);
   buttons->addStretch(1);
   buttons->addWidget(streamButton_);
   buttons->addWidget(runButton_);
@@ -57,7 +57,7 @@ CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DVie
 
   historyTimer_ = new QTimer(this);
   historyTimer_->setInterval(kHistoryIntervalMs);
-  connect(historyTimer_, &QTimer::timeout, this, &CC3DDlg::HistoryTick);
+  connect(historyTimer_, &QTimer::timeout, this, &PathWindow3D::HistoryTick);
   for (std::size_t i = 0; i < feedTimers_.size(); ++i) {
     feedTimers_[i] = new QTimer(this);
     feedTimers_[i]->setInterval(kFeedIntervalMs);
@@ -70,16 +70,16 @@ CC3DDlg::CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DVie
   resize(560, 520);
 }
 
-CC3DDlg::~CC3DDlg() = default;
+PathWindow3D::~PathWindow3D() = default;
 
-bool CC3DDlg::HistoryTimerActive() const { return historyTimer_->isActive(); }
+bool PathWindow3D::HistoryTimerActive() const { return historyTimer_->isActive(); }
 
-bool CC3DDlg::FeedTimersActive() const {
+bool PathWindow3D::FeedTimersActive() const {
   return std::all_of(feedTimers_.begin(), feedTimers_.end(),
                      [](const QTimer* timer) { return timer->isActive(); });
 }
 
-void CC3DDlg::OnToggleStreaming() {
+void PathWindow3D::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
   auto answered = std::make_shared<bool>(false);
   link_.post(
@@ -99,12 +99,12 @@ void CC3DDlg::OnToggleStreaming() {
       });
 }
 
-void CC3DDlg::OnRun() {
+void PathWindow3D::OnRun() {
   link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
-void CC3DDlg::HistoryTick() {
+void PathWindow3D::HistoryTick() {
   struct Positions {
     bool probed = false;
     std::array<std::optional<std::int32_t>, 3> read;
@@ -131,7 +131,7 @@ void CC3DDlg::HistoryTick() {
       });
 }
 
-void CC3DDlg::RefreshView() {
+void PathWindow3D::RefreshView() {
   view_->Clear();
   std::size_t count = histories_[0].Size();
   for (const auto& history : histories_) count = std::min(count, history.Size());

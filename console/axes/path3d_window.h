@@ -17,18 +17,19 @@
 class QPushButton;
 class QTimer;
 
-class CC3DDlg : public QWidget {
+// Formerly CC3DDlg.
+class PathWindow3D : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kPathPoints = 100;
 
   // Every exchange runs on `link`'s thread.
-  CC3DDlg(qlx::ui::LinkThread& link, QWidget* parent);
+  PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent);
   // With a view of the caller's choice (tests pass a recording one).
-  CC3DDlg(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
+  PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
           QWidget* parent);
-  ~CC3DDlg() override;
+  ~PathWindow3D() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }

@@ -54,8 +54,8 @@ const QColor kOrangeRed = qlx::ToQColor(qlx::kOrangeRed);
 
 // Translated by the window (its own context); the settings keep the index.
 const char* const kChannelItems[] = {
-    QT_TRANSLATE_NOOP("CQLXDlg", "位置设定值"), QT_TRANSLATE_NOOP("CQLXDlg", "位置实际值"),
-    QT_TRANSLATE_NOOP("CQLXDlg", "速度设定值"), QT_TRANSLATE_NOOP("CQLXDlg", "速度实际值")};
+    QT_TRANSLATE_NOOP("MainWindow", "位置设定值"), QT_TRANSLATE_NOOP("MainWindow", "位置实际值"),
+    QT_TRANSLATE_NOOP("MainWindow", "速度设定值"), QT_TRANSLATE_NOOP("MainWindow", "速度实际值")};
 
 // The least size a window's layout lets it take, with the fonts and style it will show with.
 QSize LeastSize(QWidget* window) {
@@ -65,7 +65,7 @@ QSize LeastSize(QWidget* window) {
 
 }  // namespace
 
-CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   InitLib();
   consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath());
   qlx::ApplyConsoleSettings(consoleSettings_, link_);
@@ -117,27 +117,27 @@ CQLXDlg::CQLXDlg(QWidget* parent) : QMainWindow(parent) {
   startupTimer_ = new QTimer(this);
   startupTimer_->setObjectName(QStringLiteral("startupTimer"));
   startupTimer_->setSingleShot(true);
-  connect(monitorTimer_, &QTimer::timeout, this, &CQLXDlg::monitorTick);
-  connect(linkTimer_, &QTimer::timeout, this, &CQLXDlg::linkStateTick);
-  connect(feedTimer_, &QTimer::timeout, this, &CQLXDlg::feedTick);
-  connect(startupTimer_, &QTimer::timeout, this, &CQLXDlg::startupWindowsDue);
+  connect(monitorTimer_, &QTimer::timeout, this, &MainWindow::monitorTick);
+  connect(linkTimer_, &QTimer::timeout, this, &MainWindow::linkStateTick);
+  connect(feedTimer_, &QTimer::timeout, this, &MainWindow::feedTick);
+  connect(startupTimer_, &QTimer::timeout, this, &MainWindow::startupWindowsDue);
   startupTimer_->start(100);
 
   stream_->setEnabled(false);
   flash_->setEnabled(false);
 
   flashJob_ = new qlx::ui::FlashDownloadJob(*linkThread_, this);
-  connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &CQLXDlg::setStatusPart);
+  connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &MainWindow::setStatusPart);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::progressChanged, statusBar_,
           &qlx::ui::QlxStatusBar::showProgress);
-  connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &CQLXDlg::onFlashFinished);
+  connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &MainWindow::onFlashFinished);
 
   new qlx::ui::ConsoleKeyFilter(this, *linkThread_);
   connect(&qlx::ui::EmergencyStopReports::instance(), &qlx::ui::EmergencyStopReports::finished,
-          this, &CQLXDlg::showEmergencyStopOutcome);
+          this, &MainWindow::showEmergencyStopOutcome);
 }
 
-CQLXDlg::~CQLXDlg() {
+MainWindow::~MainWindow() {
   stopMainTimers();
   startupTimer_->stop();
   // The link thread ends first: its job in progress may still report to the windows.
@@ -145,15 +145,15 @@ CQLXDlg::~CQLXDlg() {
   ExitLib();
 }
 
-void CQLXDlg::SetHooks(qlx::ui::DialogHooks hooks) {
+void MainWindow::SetHooks(qlx::ui::DialogHooks hooks) {
   hooks_ = std::move(hooks);
   chart_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
 }
 
-const qlx::FeederState& CQLXDlg::feeder() const { return feed_->state(0); }
+const qlx::FeederState& MainWindow::feeder() const { return feed_->state(0); }
 
-void CQLXDlg::buildWidgets() {
+void MainWindow::buildWidgets() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(4, 4, 4, 2);
@@ -203,10 +203,10 @@ void CQLXDlg::buildWidgets() {
   statusBar_->setObjectName(QStringLiteral("partsBar"));
   setStatusBar(statusBar_);
 
-  connect(load_, &QPushButton::clicked, this, &CQLXDlg::loadTrajectory);
-  connect(runState_, &QPushButton::clicked, this, &CQLXDlg::popUpRunStateMenu);
-  connect(stream_, &QPushButton::clicked, this, &CQLXDlg::toggleStreaming);
-  connect(flash_, &QPushButton::clicked, this, &CQLXDlg::downloadToFlash);
+  connect(load_, &QPushButton::clicked, this, &MainWindow::loadTrajectory);
+  connect(runState_, &QPushButton::clicked, this, &MainWindow::popUpRunStateMenu);
+  connect(stream_, &QPushButton::clicked, this, &MainWindow::toggleStreaming);
+  connect(flash_, &QPushButton::clicked, this, &MainWindow::downloadToFlash);
   connect(channel1_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) settings_.channel1 = index;
   });
@@ -216,33 +216,33 @@ void CQLXDlg::buildWidgets() {
   resize(560, 540);
 }
 
-void CQLXDlg::buildMenus() {
+void MainWindow::buildMenus() {
   fileMenu_ = menuBar()->addMenu(tr("文件"));
   fileMenu_->setObjectName(QStringLiteral("fileMenu"));
-  fileMenu_->addAction(tr("加载轨迹文件…"), this, &CQLXDlg::loadTrajectory);
+  fileMenu_->addAction(tr("加载轨迹文件…"), this, &MainWindow::loadTrajectory);
   fileMenu_->addSeparator();
   // The recent files go between the two separators.
   fileMenu_->addSeparator();
   fileMenu_->addAction(recording_->action());
   fillRecentFiles();
   QMenu* params = menuBar()->addMenu(tr("参数设置"));
-  params->addAction(tr("参数设置"), this, &CQLXDlg::paramWindowToggleRequested);
-  params->addAction(tr("其他"), this, &CQLXDlg::controlPanelToggleRequested);
+  params->addAction(tr("参数设置"), this, &MainWindow::paramWindowToggleRequested);
+  params->addAction(tr("其他"), this, &MainWindow::controlPanelToggleRequested);
   QMenu* network = menuBar()->addMenu(tr("组网"));
-  network->addAction(tr("组网(多轴)"), this, &CQLXDlg::axisNetworkWindowToggleRequested);
-  network->addAction(tr("2D轨迹"), this, &CQLXDlg::path2dWindowToggleRequested);
-  network->addAction(tr("3D轨迹"), this, &CQLXDlg::path3dWindowToggleRequested);
+  network->addAction(tr("组网(多轴)"), this, &MainWindow::axisNetworkWindowToggleRequested);
+  network->addAction(tr("2D轨迹"), this, &MainWindow::path2dWindowToggleRequested);
+  network->addAction(tr("3D轨迹"), this, &MainWindow::path3dWindowToggleRequested);
   QMenu* curves = menuBar()->addMenu(tr("曲线"));
-  curves->addAction(QStringLiteral("Plotwick"), this, &CQLXDlg::startPlotwick);
+  curves->addAction(QStringLiteral("Plotwick"), this, &MainWindow::startPlotwick);
   languageMenu_ = new qlx::ui::LanguageMenu(
       menuBar(), QStringLiteral("qlx"), qlx::ConsoleSettingsPath(),
       [this](const QString& text) { hooks_.showMessage(this, text); });
   // The about entry lives where a desktop user looks for it.
   QMenu* help = menuBar()->addMenu(tr("帮助"));
-  help->addAction(tr("关于 QLX(&A)..."), this, &CQLXDlg::showAbout);
+  help->addAction(tr("关于 QLX(&A)..."), this, &MainWindow::showAbout);
 }
 
-void CQLXDlg::fillRecentFiles() {
+void MainWindow::fillRecentFiles() {
   for (QAction* action : std::as_const(recentActions_)) {
     fileMenu_->removeAction(action);
     delete action;
@@ -274,7 +274,7 @@ void CQLXDlg::fillRecentFiles() {
   }
 }
 
-void CQLXDlg::applyChannelSelections() {
+void MainWindow::applyChannelSelections() {
   // A selection outside the list (a damaged file) shows no entry and gets no samples.
   auto select = [](QComboBox* combo, int channel) {
     const QSignalBlocker block(combo);
@@ -284,23 +284,23 @@ void CQLXDlg::applyChannelSelections() {
   select(channel2_, settings_.channel2);
 }
 
-QRect CQLXDlg::clientRectOnScreen() const {
+QRect MainWindow::clientRectOnScreen() const {
   // Below the menu bar, as a dialog's client area with its menu outside it.
   QRect client = geometry();
   client.setTop(client.top() + menuBar()->height());
   return client;
 }
 
-QMargins CQLXDlg::windowFrame() const {
+QMargins MainWindow::windowFrame() const {
   const QRect frame = frameGeometry();
   const QRect inner = geometry();
   return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
 }
 
-QRect CQLXDlg::availableArea() const { return screen()->availableGeometry(); }
+QRect MainWindow::availableArea() const { return screen()->availableGeometry(); }
 
-void CQLXDlg::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow) {
+void MainWindow::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow) {
   const QMargins frame = windowFrame();
   const QRect client = clientRectOnScreen();
   qlx::ui::StartupFrames wanted;
@@ -320,27 +320,27 @@ void CQLXDlg::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow)
   paramWindow->setGeometry(placed.params.marginsRemoved(frame));
 }
 
-void CQLXDlg::PlaceSecondary(QWidget* window, PlaceRule place) {
+void MainWindow::PlaceSecondary(QWidget* window, PlaceRule place) {
   const QMargins frame = windowFrame();
   const QRect wanted = place(clientRectOnScreen(), LeastSize(window)).marginsAdded(frame);
   window->setGeometry(qlx::ui::FitInside(wanted, availableArea()).marginsRemoved(frame));
 }
 
-void CQLXDlg::startPlotwick() {
+void MainWindow::startPlotwick() {
   // A missing editor is not reported.
   qlx::platform::StartCompanionProgram(QStringLiteral("plotwick"));
 }
 
-void CQLXDlg::showAbout() {
-  CAboutDlg about(qlx::ui::Program::Qlx, this);
+void MainWindow::showAbout() {
+  AboutDialog about(qlx::ui::Program::Qlx, this);
   about.exec();
 }
 
-void CQLXDlg::setStatusPart(int part, const QString& text, const QColor& colour) {
+void MainWindow::setStatusPart(int part, const QString& text, const QColor& colour) {
   statusBar_->setPart(part, text, colour);
 }
 
-void CQLXDlg::showStatusPartTexts() {
+void MainWindow::showStatusPartTexts() {
   using qlx::ui::StatusWindowText;
   qlx::ui::StatusParts* parts = statusBar_->parts();
   for (int part = 0; part < qlx::ui::kStatusParts; ++part) {
@@ -357,11 +357,11 @@ void CQLXDlg::showStatusPartTexts() {
   parts->setPartTexts(qlx::StatusPart::RunMode, runModes);
 }
 
-void CQLXDlg::showStatus(const qlx::StatusText& status) {
+void MainWindow::showStatus(const qlx::StatusText& status) {
   setStatusPart(status.part, qlx::ui::StatusWindowText(status.text), qlx::ToQColor(status.colour));
 }
 
-void CQLXDlg::startMainTimers() {
+void MainWindow::startMainTimers() {
   monitorTimer_->start(100);
   linkTimer_->start(200);
   feedTimer_->start(5);
@@ -372,7 +372,7 @@ void CQLXDlg::startMainTimers() {
   }
 }
 
-void CQLXDlg::stopMainTimers() {
+void MainWindow::stopMainTimers() {
   monitorTimer_->stop();
   linkTimer_->stop();
   feedTimer_->stop();
@@ -381,7 +381,7 @@ void CQLXDlg::stopMainTimers() {
   setMonitorLive(false);
 }
 
-void CQLXDlg::pauseMonitoring(const QString& user) {
+void MainWindow::pauseMonitoring(const QString& user) {
   const bool wasLive = monitorTimer_->isActive();
   stopMainTimers();
   if (!wasLive) return;
@@ -392,17 +392,17 @@ void CQLXDlg::pauseMonitoring(const QString& user) {
   chart_->setStale(true, tr("监控已暂停"));
 }
 
-void CQLXDlg::setMonitorLive(bool live) {
+void MainWindow::setMonitorLive(bool live) {
   grid_->setStale(!live);
   chart_->setStale(!live);
 }
 
-void CQLXDlg::setFeedMode(qlx::FeedMode mode) {
+void MainWindow::setFeedMode(qlx::FeedMode mode) {
   link_.SetFeed(mode);
   consoleSettings_.feed = mode;
 }
 
-void CQLXDlg::loadTrajectory() {
+void MainWindow::loadTrajectory() {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
   const QString file = hooks_.askOpenFile(this, tr("文本文件(*.txt)"));
@@ -410,7 +410,7 @@ void CQLXDlg::loadTrajectory() {
   loadTrajectoryFile(file);
 }
 
-void CQLXDlg::loadTrajectoryFile(const QString& file) {
+void MainWindow::loadTrajectoryFile(const QString& file) {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
   const std::string name = QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
@@ -426,11 +426,11 @@ void CQLXDlg::loadTrajectoryFile(const QString& file) {
   fillRecentFiles();
 }
 
-void CQLXDlg::popUpRunStateMenu() {
+void MainWindow::popUpRunStateMenu() {
   if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) writeRunState(*state);
 }
 
-void CQLXDlg::writeRunState(qlx::RunState state) {
+void MainWindow::writeRunState(qlx::RunState state) {
   auto confirmed = std::make_shared<bool>(false);
   linkThread_->post(
       this, QString(),
@@ -438,7 +438,7 @@ void CQLXDlg::writeRunState(qlx::RunState state) {
       [this, state, confirmed] { showRunStateOutcome(state, *confirmed); });
 }
 
-void CQLXDlg::showRunStateOutcome(qlx::RunState state, bool confirmed) {
+void MainWindow::showRunStateOutcome(qlx::RunState state, bool confirmed) {
   QString command;
   switch (state) {
     case qlx::RunState::Run: command = tr("运行"); break;
@@ -452,7 +452,7 @@ void CQLXDlg::showRunStateOutcome(qlx::RunState state, bool confirmed) {
   }
 }
 
-void CQLXDlg::showEmergencyStopOutcome(bool answered) {
+void MainWindow::showEmergencyStopOutcome(bool answered) {
   if (answered) {
     setStatusPart(qlx::StatusPart::Message, tr("急停已发送"), kNeutral);
   } else {
@@ -460,7 +460,7 @@ void CQLXDlg::showEmergencyStopOutcome(bool answered) {
   }
 }
 
-void CQLXDlg::showRefusedAddress(const std::string& text) {
+void MainWindow::showRefusedAddress(const std::string& text) {
   hooks_.showMessage(
       this, tr("SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。")
                 .arg(QString::fromStdString(text))
@@ -469,24 +469,24 @@ void CQLXDlg::showRefusedAddress(const std::string& text) {
                 .arg(link_.DriveAddress()));
 }
 
-void CQLXDlg::toggleStreaming() {
+void MainWindow::toggleStreaming() {
   const bool on = feed_->toggle();
   stream_->setText(WindowText(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
 }
 
-void CQLXDlg::downloadToFlash() {
+void MainWindow::downloadToFlash() {
   if (!flashJob_->start(trajectory_)) return;
   // Shown at once; the download reports its own word total before the erase.
   statusBar_->showProgress(0, 1);
 }
 
-void CQLXDlg::onFlashFinished(bool succeeded, const QString& messageBox) {
+void MainWindow::onFlashFinished(bool succeeded, const QString& messageBox) {
   statusBar_->hideProgress();
   if (!messageBox.isEmpty()) hooks_.showMessage(this, messageBox);
   emit flashDownloadFinished(succeeded);
 }
 
-void CQLXDlg::monitorTick() {
+void MainWindow::monitorTick() {
   struct Reading {
     bool answered = false;
     qlx::MonitorValues values;
@@ -517,7 +517,7 @@ void CQLXDlg::monitorTick() {
       });
 }
 
-void CQLXDlg::showMonitorReading(bool answered, const qlx::MonitorValues& values,
+void MainWindow::showMonitorReading(bool answered, const qlx::MonitorValues& values,
                                  std::optional<std::uint16_t> queueState,
                                  std::chrono::steady_clock::time_point takenAt,
                                  std::uint8_t station) {
@@ -546,7 +546,7 @@ void CQLXDlg::showMonitorReading(bool answered, const qlx::MonitorValues& values
   chart_->refresh(history_.Samples(0), history_.Samples(1));
 }
 
-void CQLXDlg::linkStateTick() {
+void MainWindow::linkStateTick() {
   auto status = std::make_shared<std::vector<qlx::StatusText>>();
   linkThread_->post(
       this, QStringLiteral("main.link"),
@@ -556,9 +556,9 @@ void CQLXDlg::linkStateTick() {
       });
 }
 
-void CQLXDlg::feedTick() { feed_->tick(0, link_.DriveAddressByte()); }
+void MainWindow::feedTick() { feed_->tick(0, link_.DriveAddressByte()); }
 
-void CQLXDlg::showFeedResult(const qlx::FeedStepResult& step) {
+void MainWindow::showFeedResult(const qlx::FeedStepResult& step) {
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(step);
   if (cells.status) grid_->setValue(Cells::QueueStatus, *cells.status);
   if (cells.waiting) grid_->setValue(Cells::PointsWaiting, *cells.waiting);
@@ -566,7 +566,7 @@ void CQLXDlg::showFeedResult(const qlx::FeedStepResult& step) {
   if (cells.sentSpeed) grid_->setValue(Cells::SentSpeed, *cells.sentSpeed);
 }
 
-void CQLXDlg::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!settingsSaved_) {
     settingsSaved_ = true;
     const std::filesystem::path config = qlx::SysConfigPath();

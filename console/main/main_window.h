@@ -46,14 +46,15 @@ class QlxStatusBar;
 class ValueGrid;
 }  // namespace qlx::ui
 
-class CQLXDlg : public QMainWindow {
+// Formerly CQLXDlg.
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   // Sets up the link library, reads SysConfig.ini (a message names the file when it is missing
   // or incomplete) and the serial ports, and 100 ms after it is constructed says that the
   // parameter window and the control panel are due (startupWindowsDue).
-  explicit CQLXDlg(QWidget* parent = nullptr);
-  ~CQLXDlg() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks);

@@ -38,7 +38,7 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 
 }  // namespace
 
-CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
+ParameterWindow::ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports,
                      qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
   setWindowTitle(WindowText(qlx::kParamWindowTitle));
@@ -62,12 +62,12 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
   save_ = makeButton(WindowText(qlx::kSaveToFlashCaption), "saveToFlashButton");
   readOnce_ = makeButton(WindowText(qlx::kReadOnceCaption), "readOnceButton");
 
-  connect(connect_, &QPushButton::clicked, this, &CParamDlg::pressConnect);
-  connect(enable_, &QPushButton::clicked, this, &CParamDlg::pressEnable);
-  connect(clearFault_, &QPushButton::clicked, this, &CParamDlg::clearFault);
-  connect(update_, &QPushButton::clicked, this, &CParamDlg::updateParams);
-  connect(save_, &QPushButton::clicked, this, &CParamDlg::saveToFlash);
-  connect(readOnce_, &QPushButton::clicked, this, &CParamDlg::readOnce);
+  connect(connect_, &QPushButton::clicked, this, &ParameterWindow::pressConnect);
+  connect(enable_, &QPushButton::clicked, this, &ParameterWindow::pressEnable);
+  connect(clearFault_, &QPushButton::clicked, this, &ParameterWindow::clearFault);
+  connect(update_, &QPushButton::clicked, this, &ParameterWindow::updateParams);
+  connect(save_, &QPushButton::clicked, this, &ParameterWindow::saveToFlash);
+  connect(readOnce_, &QPushButton::clicked, this, &ParameterWindow::readOnce);
 
   auto* buttons = new QGridLayout;
   buttons->addWidget(connect_, 0, 0);
@@ -80,8 +80,8 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
   import_ = new QAction(tr("导入参数…"), this);
   export_->setObjectName(QStringLiteral("exportAction"));
   import_->setObjectName(QStringLiteral("importAction"));
-  connect(export_, &QAction::triggered, this, &CParamDlg::exportParams);
-  connect(import_, &QAction::triggered, this, &CParamDlg::importParams);
+  connect(export_, &QAction::triggered, this, &ParameterWindow::exportParams);
+  connect(import_, &QAction::triggered, this, &ParameterWindow::importParams);
   auto* menuBar = new QMenuBar(this);
   QMenu* fileMenu = menuBar->addMenu(tr("文件"));
   fileMenu->addAction(export_);
@@ -100,31 +100,31 @@ CParamDlg::CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports,
   resize(326, 560);
 }
 
-QString CParamDlg::cellText(int row) const {
+QString ParameterWindow::cellText(int row) const {
   const QTableWidgetItem* item = grid_->item(row, 1);
   return item ? item->text() : QString();
 }
 
-void CParamDlg::setCellText(int row, const QString& text) {
+void ParameterWindow::setCellText(int row, const QString& text) {
   if (QTableWidgetItem* item = grid_->item(row, 1)) item->setText(text);
 }
 
-void CParamDlg::takeCellsIntoModel() {
+void ParameterWindow::takeCellsIntoModel() {
   for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) {
     model_.SetCell(row, cellText(row).toStdString());
   }
 }
 
-void CParamDlg::showModelRow(int row) {
+void ParameterWindow::showModelRow(int row) {
   setCellText(row, QString::fromStdString(model_.Cell(row)));
 }
 
-void CParamDlg::showCaptions() {
+void ParameterWindow::showCaptions() {
   connect_->setText(WindowText(model_.ConnectCaption()));
   enable_->setText(WindowText(model_.EnableCaption()));
 }
 
-void CParamDlg::refuseRow(int row) {
+void ParameterWindow::refuseRow(int row) {
   const qlx::ParamRowInfo& info = qlx::ParamRowInfoFor(row);
   const QString name = WindowText(info.name);
   const QString text = cellText(row);
@@ -142,7 +142,7 @@ void CParamDlg::refuseRow(int row) {
   hooks_.showMessage(this, message);
 }
 
-void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
+void ParameterWindow::explainOpenProblem(qlx::PortOpenProblem problem) {
   const QString port = cellText(qlx::ParamRow::Port);
   QString reason;
   switch (problem) {
@@ -158,7 +158,7 @@ void CParamDlg::explainOpenProblem(qlx::PortOpenProblem problem) {
   hooks_.showMessage(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
 
-void CParamDlg::apply(const qlx::ParamActionResult& result) {
+void ParameterWindow::apply(const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) showModelRow(row);
   showCaptions();
   for (const qlx::StatusText& status : result.status) {
@@ -176,9 +176,9 @@ namespace {
 const QString kParamJobKey = QStringLiteral("param");
 }  // namespace
 
-bool CParamDlg::busy() const { return link_.pending(kParamJobKey); }
+bool ParameterWindow::busy() const { return link_.pending(kParamJobKey); }
 
-void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+void ParameterWindow::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
                       std::function<void(const qlx::ParamActionResult&)> after) {
   if (busy()) return;
   takeCellsIntoModel();
@@ -191,9 +191,9 @@ void CParamDlg::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
       });
 }
 
-void CParamDlg::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
-void CParamDlg::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
-void CParamDlg::updateParams() {
+void ParameterWindow::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
+void ParameterWindow::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
+void ParameterWindow::updateParams() {
   // A text the drive cannot take is refused before anything reaches the line.
   if (busy()) return;
   takeCellsIntoModel();
@@ -203,25 +203,25 @@ void CParamDlg::updateParams() {
   }
   press(&qlx::ParamTableModel::Update);
 }
-void CParamDlg::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
-void CParamDlg::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
+void ParameterWindow::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
+void ParameterWindow::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 
-void CParamDlg::saveToFlash() {
+void ParameterWindow::saveToFlash() {
   press(&qlx::ParamTableModel::SaveToFlash, [this](const qlx::ParamActionResult& result) {
     emit saveToFlashFinished(result.ok);
   });
 }
 
 
-QString CParamDlg::backupFilter() const { return tr("参数备份(*.txt)"); }
+QString ParameterWindow::backupFilter() const { return tr("参数备份(*.txt)"); }
 
-void CParamDlg::exportParams() {
+void ParameterWindow::exportParams() {
   if (busy()) return;
   const QString path = hooks_.askSaveFile(this, backupFilter(), QStringLiteral("txt"));
   if (!path.isEmpty()) exportTo(path);
 }
 
-void CParamDlg::exportTo(const QString& path) {
+void ParameterWindow::exportTo(const QString& path) {
   press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
     if (!result.ok) {
       hooks_.showMessage(this, tr("导出参数失败：%1").arg(WindowText(qlx::kDriveSilentText)));
@@ -245,13 +245,13 @@ void CParamDlg::exportTo(const QString& path) {
   });
 }
 
-void CParamDlg::importParams() {
+void ParameterWindow::importParams() {
   if (busy()) return;
   const QString path = hooks_.askOpenFile(this, backupFilter());
   if (!path.isEmpty()) importFrom(path);
 }
 
-void CParamDlg::importFrom(const QString& path) {
+void ParameterWindow::importFrom(const QString& path) {
   if (busy()) return;
   auto backup = std::make_shared<qlx::ParamBackup>();
   try {

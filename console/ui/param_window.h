@@ -23,12 +23,13 @@ namespace qlx::ui {
 class ComboBoxDelegate;
 }
 
-class CParamDlg : public QWidget {
+// Formerly CParamDlg.
+class ParameterWindow : public QWidget {
   Q_OBJECT
  public:
   // `ports` fills the drop-down of row 1. A window of its own (modeless), owned by `parent`.
   // Every drive operation runs on `link`'s thread; the window shows its result when it is done.
-  CParamDlg(const std::vector<qlx::platform::SerialPortEntry>& ports, qlx::ui::LinkThread& link,
+  ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports, qlx::ui::LinkThread& link,
             QWidget* parent = nullptr);
 
   // The dialogs the window asks and tells through (the real ones unless replaced).

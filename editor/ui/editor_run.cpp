@@ -9,13 +9,13 @@
 #include "plotwick_window.h"
 
 int RunEditorWindow(QApplication& app) {
-  CPlotwickDlg window;
+  PlotwickWindow window;
   window.show();
   return app.exec();
 }
 
 int SaveEditorScreenshot(QApplication& app, const QString& path) {
-  CPlotwickDlg window;
+  PlotwickWindow window;
   QString failure;
   PlotwickHooks hooks = PlotwickHooks::Dialogs();
   hooks.showError = [&failure](QWidget*, const QString& text) { failure = text; };

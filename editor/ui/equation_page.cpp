@@ -5,14 +5,14 @@
 
 #include "script_edit.h"
 
-CEquationDlg::CEquationDlg(QWidget* parent) : QWidget(parent) {
+EquationPage::EquationPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(3, 3, 3, 3);
   layout->setSpacing(2);
 
   layout->addWidget(new QLabel(tr("请输入函数："), this));
 
-  editor_ = new CTWScriptEdit(this);
+  editor_ = new ScriptEdit(this);
   editor_->setObjectName(QStringLiteral("formulaEdit"));
   layout->addWidget(editor_);
 
@@ -32,11 +32,11 @@ CEquationDlg::CEquationDlg(QWidget* parent) : QWidget(parent) {
   editor_->SetText(InitialFormula());
 }
 
-QString CEquationDlg::Formula() const { return editor_->Text(); }
+QString EquationPage::Formula() const { return editor_->Text(); }
 
-QString CEquationDlg::InitialFormula() { return QStringLiteral("30000*sin(2*pi*x/10000)"); }
+QString EquationPage::InitialFormula() { return QStringLiteral("30000*sin(2*pi*x/10000)"); }
 
-QString CEquationDlg::HintText() {
+QString EquationPage::HintText() {
   return tr(
       "提示：支持常用的一元函数sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,atan,asec,acosec,acot\r\n"
       "asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r\n"

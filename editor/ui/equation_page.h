@@ -3,16 +3,17 @@
 
 #include <QWidget>
 
-class CTWScriptEdit;
+class ScriptEdit;
 class QLabel;
 
-class CEquationDlg : public QWidget {
+// Formerly CEquationDlg.
+class EquationPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CEquationDlg(QWidget* parent = nullptr);
+  explicit EquationPage(QWidget* parent = nullptr);
 
-  CTWScriptEdit* Editor() const { return editor_; }
+  ScriptEdit* Editor() const { return editor_; }
   QString Formula() const;
 
   // The hint exactly as the page holds it (its line ends included).
@@ -20,6 +21,6 @@ class CEquationDlg : public QWidget {
   static QString InitialFormula();
 
  private:
-  CTWScriptEdit* editor_ = nullptr;
+  ScriptEdit* editor_ = nullptr;
   QLabel* hint_ = nullptr;
 };

@@ -28,7 +28,7 @@ float CellValue(const QTableWidgetItem* item) {
 
 }  // namespace
 
-CKeyPointDlg::CKeyPointDlg(QWidget* parent) : QWidget(parent) {
+KeyPointPage::KeyPointPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(3, 3, 3, 3);
   layout->setHorizontalSpacing(2);
@@ -60,8 +60,8 @@ CKeyPointDlg::CKeyPointDlg(QWidget* parent) : QWidget(parent) {
   layout->setRowStretch(4, 1);
   layout->setColumnStretch(0, 1);
 
-  connect(add_, &QPushButton::clicked, this, &CKeyPointDlg::AddKeyPoint);
-  connect(remove_, &QPushButton::clicked, this, &CKeyPointDlg::RemoveKeyPoint);
+  connect(add_, &QPushButton::clicked, this, &KeyPointPage::AddKeyPoint);
+  connect(remove_, &QPushButton::clicked, this, &KeyPointPage::RemoveKeyPoint);
 
   BuildKeyPointGrid(columns_, rows_);
   for (int c = 1; c <= 6; ++c) {
@@ -70,9 +70,9 @@ CKeyPointDlg::CKeyPointDlg(QWidget* parent) : QWidget(parent) {
   }
 }
 
-int CKeyPointDlg::MethodIndex() const { return combo_->currentIndex(); }
+int KeyPointPage::MethodIndex() const { return combo_->currentIndex(); }
 
-void CKeyPointDlg::SetCell(int row, int column, const QString& text) {
+void KeyPointPage::SetCell(int row, int column, const QString& text) {
   QTableWidgetItem* item = grid_->item(row, column);
   if (!item) {
     item = new QTableWidgetItem;
@@ -81,7 +81,7 @@ void CKeyPointDlg::SetCell(int row, int column, const QString& text) {
   item->setText(text);
 }
 
-void CKeyPointDlg::BuildKeyPointGrid(int columns, int rows) {
+void KeyPointPage::BuildKeyPointGrid(int columns, int rows) {
   grid_->clearSelection();
   grid_->setCurrentItem(nullptr);
   grid_->clearContents();
@@ -122,7 +122,7 @@ void CKeyPointDlg::BuildKeyPointGrid(int columns, int rows) {
   for (int c = 1; c < columns && rows > 0; ++c) SetCell(0, c, QString::number(c));
 }
 
-void CKeyPointDlg::ReadKeyPoints() {
+void KeyPointPage::ReadKeyPoints() {
   xs_.clear();
   ys_.clear();
   // The grid's own column count: "+" has already counted the column it is about to add.
@@ -134,7 +134,7 @@ void CKeyPointDlg::ReadKeyPoints() {
   }
 }
 
-void CKeyPointDlg::WriteBack() {
+void KeyPointPage::WriteBack() {
   for (std::size_t k = 0; k < xs_.size(); ++k) {
     const int column = static_cast<int>(k) + 1;
     if (column >= columns_) break;  // the column of a removed key point is gone
@@ -143,14 +143,14 @@ void CKeyPointDlg::WriteBack() {
   }
 }
 
-void CKeyPointDlg::AddKeyPoint() {
+void KeyPointPage::AddKeyPoint() {
   ++columns_;
   ReadKeyPoints();
   BuildKeyPointGrid(columns_, rows_);
   WriteBack();
 }
 
-void CKeyPointDlg::RemoveKeyPoint() {
+void KeyPointPage::RemoveKeyPoint() {
   if (columns_ > 1) --columns_;
   ReadKeyPoints();
   BuildKeyPointGrid(columns_, rows_);

@@ -8,11 +8,12 @@ class QComboBox;
 class QPushButton;
 class QTableWidget;
 
-class CKeyPointDlg : public QWidget {
+// Formerly CKeyPointDlg.
+class KeyPointPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CKeyPointDlg(QWidget* parent = nullptr);
+  explicit KeyPointPage(QWidget* parent = nullptr);
 
   // Rebuilds the grid empty: titles, colours and read-only title cells.
   void BuildKeyPointGrid(int columns, int rows);

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CModeSelectDlg::CModeSelectDlg(QWidget* parent) : QDialog(parent) {
+ModeSelectDialog::ModeSelectDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("运动模式选择"));
 
   relative_ = new QRadioButton(tr("相对运动模式"), this);

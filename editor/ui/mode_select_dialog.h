@@ -6,14 +6,15 @@
 class QPushButton;
 class QRadioButton;
 
-class CModeSelectDlg : public QDialog {
+// Formerly CModeSelectDlg.
+class ModeSelectDialog : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr int kRelative = 1;
   static constexpr int kAbsolute = 2;
 
-  explicit CModeSelectDlg(QWidget* parent = nullptr);
+  explicit ModeSelectDialog(QWidget* parent = nullptr);
 
   int MotionMode() const { return mode_; }
   void SetMotionMode(int mode) { mode_ = mode; }

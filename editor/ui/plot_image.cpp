@@ -7,9 +7,9 @@
 #include "plot_setup.h"
 
 QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width, int plotHeight) {
-  CCurveCtrl widgets[3];
-  CCurveCtrl* const plots[3] = {&widgets[0], &widgets[1], &widgets[2]};
-  for (CCurveCtrl* plot : plots) {
+  CurvePlot widgets[3];
+  CurvePlot* const plots[3] = {&widgets[0], &widgets[1], &widgets[2]};
+  for (CurvePlot* plot : plots) {
     SetUpEditorPlot(*plot);
     plot->resize(width, plotHeight);
   }

@@ -11,7 +11,7 @@ namespace {
 constexpr int kLeftMargin = 50;
 
 // Refills a plot with one visible curve of the given name holding the series, and repaints it.
-void ShowSeries(CCurveCtrl& plot, const std::string& curveName, const qlx::PlotSeries& series) {
+void ShowSeries(CurvePlot& plot, const std::string& curveName, const qlx::PlotSeries& series) {
   qlx::ResetPlot(plot, curveName);
   qlx::AddSeries(plot, curveName, series);
   plot.update();
@@ -19,23 +19,23 @@ void ShowSeries(CCurveCtrl& plot, const std::string& curveName, const qlx::PlotS
 
 }  // namespace
 
-void SetUpEditorPlot(CCurveCtrl& plot) {
+void SetUpEditorPlot(CurvePlot& plot) {
   plot.gridPenStyle = Qt::DotLine;
   plot.leftMargin = kLeftMargin;
   plot.topMargin = 5;
   plot.rightMargin = 5;
   plot.bottomMargin = 20;
-  plot.traceStyle = CCurveCtrl::TraceStyle::Lines;
+  plot.traceStyle = CurvePlot::TraceStyle::Lines;
 }
 
-void ShowTrajectory(CCurveCtrl* const (&plots)[3], const qlx::GeneratedTrajectory& trajectory) {
+void ShowTrajectory(CurvePlot* const (&plots)[3], const qlx::GeneratedTrajectory& trajectory) {
   ShowSeries(*plots[0], qlx::kPositionCurve, trajectory.pos);
   ShowSeries(*plots[1], qlx::kVelocityCurve, trajectory.vel);
   ShowSeries(*plots[2], qlx::kAccelerationCurve, trajectory.acc);
   int left = kLeftMargin;
-  for (CCurveCtrl* plot : plots) {
+  for (CurvePlot* plot : plots) {
     plot->leftMargin = kLeftMargin;
     left = std::max(left, plot->LabelledLeftMargin());
   }
-  for (CCurveCtrl* plot : plots) plot->leftMargin = left;
+  for (CurvePlot* plot : plots) plot->leftMargin = left;
 }

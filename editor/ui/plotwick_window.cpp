@@ -49,8 +49,8 @@ std::filesystem::path PlotwickSettingsPath() {
 PlotwickHooks PlotwickHooks::Dialogs() {
   PlotwickHooks hooks;
   hooks.askMotionMode = [](QWidget* parent) -> std::optional<int> {
-    CModeSelectDlg dialog(parent);
-    dialog.SetMotionMode(CModeSelectDlg::kRelative);
+    ModeSelectDialog dialog(parent);
+    dialog.SetMotionMode(ModeSelectDialog::kRelative);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.MotionMode();
   };
@@ -59,7 +59,7 @@ PlotwickHooks PlotwickHooks::Dialogs() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilter(CPlotwickDlg::tr("速度位置文件(*.txt)"));
+    dialog.setNameFilter(PlotwickWindow::tr("速度位置文件(*.txt)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   };
@@ -71,13 +71,13 @@ PlotwickHooks PlotwickHooks::Dialogs() {
     QMessageBox::information(parent, QStringLiteral("Plotwick"), text);
   };
   hooks.showAbout = [](QWidget* parent) {
-    CAboutDlg dialog(qlx::ui::Program::Plotwick, parent);
+    AboutDialog dialog(qlx::ui::Program::Plotwick, parent);
     dialog.exec();
   };
   return hooks;
 }
 
-CPlotwickDlg::CPlotwickDlg(QWidget* parent) : QMainWindow(parent), hooks_(PlotwickHooks::Dialogs()) {
+PlotwickWindow::PlotwickWindow(QWidget* parent) : QMainWindow(parent), hooks_(PlotwickHooks::Dialogs()) {
   setWindowTitle(QStringLiteral("Plotwick"));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Plotwick));
   BuildMenu();
@@ -89,13 +89,13 @@ CPlotwickDlg::CPlotwickDlg(QWidget* parent) : QMainWindow(parent), hooks_(Plotwi
   keySwallower_->AddExemption(keyPointPage_->Grid()->viewport());
 }
 
-CPlotwickDlg::~CPlotwickDlg() = default;
+PlotwickWindow::~PlotwickWindow() = default;
 
-void CPlotwickDlg::BuildMenu() {
+void PlotwickWindow::BuildMenu() {
   QMenu* file = menuBar()->addMenu(tr("文件"));
   save_ = file->addAction(tr("save"));
   save_->setObjectName(QStringLiteral("saveAction"));
-  connect(save_, &QAction::triggered, this, &CPlotwickDlg::SaveTrajectory);
+  connect(save_, &QAction::triggered, this, &PlotwickWindow::SaveTrajectory);
   languageMenu_ = new qlx::ui::LanguageMenu(
       menuBar(), QStringLiteral("plotwick"), PlotwickSettingsPath(),
       [this](const QString& text) {
@@ -104,10 +104,10 @@ void CPlotwickDlg::BuildMenu() {
   // The about item: a window without a system menu carries it in its menu bar.
   about_ = menuBar()->addAction(tr("关于 Plotwick(&A)..."));
   about_->setObjectName(QStringLiteral("aboutAction"));
-  connect(about_, &QAction::triggered, this, &CPlotwickDlg::ShowAbout);
+  connect(about_, &QAction::triggered, this, &PlotwickWindow::ShowAbout);
 }
 
-QWidget* CPlotwickDlg::BuildCentralWidget() {
+QWidget* PlotwickWindow::BuildCentralWidget() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(3, 3, 3, 3);
@@ -115,8 +115,8 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
 
   tabs_ = new QTabWidget(central);
   tabs_->setObjectName(QStringLiteral("pageTabs"));
-  equationPage_ = new CEquationDlg;
-  keyPointPage_ = new CKeyPointDlg;
+  equationPage_ = new EquationPage;
+  keyPointPage_ = new KeyPointPage;
   equationPage_->setObjectName(QStringLiteral("equationPage"));
   keyPointPage_->setObjectName(QStringLiteral("keyPointPage"));
   tabs_->addTab(equationPage_, tr("典型函数"));
@@ -143,10 +143,10 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
   buttons->addWidget(draw_);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  connect(draw_, &QPushButton::clicked, this, &CPlotwickDlg::DrawTrajectory);
+  connect(draw_, &QPushButton::clicked, this, &PlotwickWindow::DrawTrajectory);
 
   for (int i = 0; i < 3; ++i) {
-    plots_[i] = new CCurveCtrl(central);
+    plots_[i] = new CurvePlot(central);
     SetUpEditorPlot(*plots_[i]);
     plots_[i]->setObjectName(QString::fromLatin1(kCurveNames[i]) + QStringLiteral("Plot"));
     plots_[i]->setMinimumHeight(60);
@@ -155,7 +155,7 @@ QWidget* CPlotwickDlg::BuildCentralWidget() {
   return central;
 }
 
-void CPlotwickDlg::DrawTrajectory() {
+void PlotwickWindow::DrawTrajectory() {
   draw_->setEnabled(false);
   const QString warning = FormulaWarning();
   try {
@@ -171,7 +171,7 @@ void CPlotwickDlg::DrawTrajectory() {
 
 // A formula that ends in an operator still draws (the missing operand counts as 0, as stored
 // formulas may rely on), but it is seldom what was meant.
-QString CPlotwickDlg::FormulaWarning() const {
+QString PlotwickWindow::FormulaWarning() const {
   if (tabs_->currentIndex() != 0) return {};
   const std::string formula = equationPage_->Formula().toStdString();
   const std::size_t at = TrailingOperator(formula);
@@ -181,7 +181,7 @@ QString CPlotwickDlg::FormulaWarning() const {
       .arg(at + 1);
 }
 
-void CPlotwickDlg::Generate() {
+void PlotwickWindow::Generate() {
   const double period = qlx::PeriodFromText(period_->text().toStdString());
   const int count = qlx::SampleCountFromText(count_->text().toStdString());
   samples_ = {};
@@ -189,7 +189,7 @@ void CPlotwickDlg::Generate() {
 
   // Whatever the generation produced before a failure is still shown and kept.
   struct ShowOnExit {
-    CPlotwickDlg* window;
+    PlotwickWindow* window;
     qlx::GeneratedTrajectory& trajectory;
     ~ShowOnExit() {
       ShowTrajectory(window->plots_, trajectory);
@@ -211,10 +211,10 @@ void CPlotwickDlg::Generate() {
   qlx::GenerateFromKeyPoints(static_cast<qlx::InterpolationKind>(method), points, period, count, trajectory);
 }
 
-void CPlotwickDlg::SaveTrajectory() {
+void PlotwickWindow::SaveTrajectory() {
   const std::optional<int> mode = hooks_.askMotionMode(this);
   if (!mode) return;
-  const auto motionMode = *mode == CModeSelectDlg::kAbsolute ? qlx::MotionMode::Absolute : qlx::MotionMode::Relative;
+  const auto motionMode = *mode == ModeSelectDialog::kAbsolute ? qlx::MotionMode::Absolute : qlx::MotionMode::Relative;
   try {
     // Checks the samples before asking for a file, so a save that cannot work asks nothing.
     const std::string countText = count_->text().toStdString();
@@ -228,4 +228,4 @@ void CPlotwickDlg::SaveTrajectory() {
   }
 }
 
-void CPlotwickDlg::ShowAbout() { hooks_.showAbout(this); }
+void PlotwickWindow::ShowAbout() { hooks_.showAbout(this); }

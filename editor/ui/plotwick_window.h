@@ -12,9 +12,9 @@
 
 #include "trajectory_types.h"
 
-class CCurveCtrl;
-class CEquationDlg;
-class CKeyPointDlg;
+class CurvePlot;
+class EquationPage;
+class KeyPointPage;
 class KeySwallower;
 class QAction;
 class QLineEdit;
@@ -48,12 +48,13 @@ struct PlotwickHooks {
   static PlotwickHooks Dialogs();
 };
 
-class CPlotwickDlg : public QMainWindow {
+// Formerly CPlotwickDlg.
+class PlotwickWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit CPlotwickDlg(QWidget* parent = nullptr);
-  ~CPlotwickDlg() override;
+  explicit PlotwickWindow(QWidget* parent = nullptr);
+  ~PlotwickWindow() override;
 
   void SetHooks(PlotwickHooks hooks) { hooks_ = std::move(hooks); }
 
@@ -71,8 +72,8 @@ class CPlotwickDlg : public QMainWindow {
   void Generate();
   QString FormulaWarning() const;
 
-  CEquationDlg* equationPage_ = nullptr;
-  CKeyPointDlg* keyPointPage_ = nullptr;
+  EquationPage* equationPage_ = nullptr;
+  KeyPointPage* keyPointPage_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QLineEdit* period_ = nullptr;
   QLineEdit* count_ = nullptr;
@@ -80,7 +81,7 @@ class CPlotwickDlg : public QMainWindow {
   QAction* save_ = nullptr;
   QAction* about_ = nullptr;
   qlx::ui::LanguageMenu* languageMenu_ = nullptr;
-  CCurveCtrl* plots_[3] = {nullptr, nullptr, nullptr};
+  CurvePlot* plots_[3] = {nullptr, nullptr, nullptr};
   KeySwallower* keySwallower_ = nullptr;
   PlotwickHooks hooks_;
   // The last draw's samples, kept for saving.

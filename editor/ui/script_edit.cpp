@@ -34,7 +34,7 @@ QString FirstLine(QString text) {
 
 bool IsBreakKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-QTextCharFormat FormatOf(const CTWScriptEdit::RunStyle& style) {
+QTextCharFormat FormatOf(const ScriptEdit::RunStyle& style) {
   QTextCharFormat format;
   format.setForeground(style.colour);
   format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
@@ -47,12 +47,12 @@ FormulaHighlighter::FormulaHighlighter(QTextDocument* document, const qlx::edito
     : QSyntaxHighlighter(document), syntax_(syntax) {}
 
 void FormulaHighlighter::highlightBlock(const QString& text) {
-  setFormat(0, static_cast<int>(text.size()), FormatOf(CTWScriptEdit::PlainStyle()));
+  setFormat(0, static_cast<int>(text.size()), FormatOf(ScriptEdit::PlainStyle()));
   for (const auto& run : syntax_->Scan(ScannerText(text)).runs)
-    setFormat(run.start, run.end - run.start, FormatOf(CTWScriptEdit::StyleOf(run.kind)));
+    setFormat(run.start, run.end - run.start, FormatOf(ScriptEdit::StyleOf(run.kind)));
 }
 
-CTWScriptEdit::CTWScriptEdit(QWidget* parent)
+ScriptEdit::ScriptEdit(QWidget* parent)
     : QTextEdit(parent), syntax_(qlx::editor::MakeFormulaSyntax()) {
   setAcceptRichText(false);
   setLineWrapMode(QTextEdit::NoWrap);
@@ -81,21 +81,21 @@ CTWScriptEdit::CTWScriptEdit(QWidget* parent)
   setPalette(colours);
 
   highlighter_ = new FormulaHighlighter(document(), &syntax_);
-  connect(document(), &QTextDocument::contentsChange, this, &CTWScriptEdit::OnContentsChange);
+  connect(document(), &QTextDocument::contentsChange, this, &ScriptEdit::OnContentsChange);
   setFixedHeight(sizeHint().height());
 }
 
-void CTWScriptEdit::SetSyntax(const qlx::editor::FormulaSyntax& syntax) {
+void ScriptEdit::SetSyntax(const qlx::editor::FormulaSyntax& syntax) {
   syntax_ = syntax;
   ColourTextRange(0, document()->characterCount() - 1);
 }
 
-void CTWScriptEdit::SetText(const QString& text) {
+void ScriptEdit::SetText(const QString& text) {
   setPlainText(FirstLine(text));
   ColourTextRange(0, document()->characterCount() - 1);
 }
 
-CTWScriptEdit::RunStyle CTWScriptEdit::StyleOf(RunKind kind) {
+ScriptEdit::RunStyle ScriptEdit::StyleOf(RunKind kind) {
   switch (kind) {
     case RunKind::Comment: return {QColor(0, 128, 0), false};
     case RunKind::Quoted: return {QColor(255, 0, 255), false};
@@ -106,7 +106,7 @@ CTWScriptEdit::RunStyle CTWScriptEdit::StyleOf(RunKind kind) {
   return PlainStyle();
 }
 
-CTWScriptEdit::RunStyle CTWScriptEdit::StyleAt(int position) const {
+ScriptEdit::RunStyle ScriptEdit::StyleAt(int position) const {
   const QTextBlock block = document()->findBlock(position);
   const int offset = position - block.position();
   RunStyle style = PlainStyle();
@@ -119,13 +119,13 @@ CTWScriptEdit::RunStyle CTWScriptEdit::StyleAt(int position) const {
   return style;
 }
 
-void CTWScriptEdit::OnContentsChange(int, int removed, int added) {
+void ScriptEdit::OnContentsChange(int, int removed, int added) {
   if (rewriting_ || undoing_ || (removed == 0 && added == 0)) return;
   // The editor holds one line, so the changed line is the whole text.
   RewriteWords(0, document()->characterCount() - 1);
 }
 
-void CTWScriptEdit::RewriteWords(int start, int end) {
+void ScriptEdit::RewriteWords(int start, int end) {
   const int length = document()->characterCount() - 1;
   start = std::clamp(start, 0, length);
   end = std::clamp(end, 0, length);
@@ -153,39 +153,39 @@ void CTWScriptEdit::RewriteWords(int start, int end) {
   rewriting_ = false;
 }
 
-void CTWScriptEdit::ColourTextRange(int start, int end) {
+void ScriptEdit::ColourTextRange(int start, int end) {
   RewriteWords(start, end);
   highlighter_->rehighlight();
 }
 
-void CTWScriptEdit::UndoWithoutRewrite() {
+void ScriptEdit::UndoWithoutRewrite() {
   undoing_ = true;
   undo();
   undoing_ = false;
 }
 
-void CTWScriptEdit::RedoWithoutRewrite() {
+void ScriptEdit::RedoWithoutRewrite() {
   undoing_ = true;
   redo();
   undoing_ = false;
 }
 
-void CTWScriptEdit::contextMenuEvent(QContextMenuEvent* event) {
+void ScriptEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu(event->pos());
   for (QAction* action : menu->actions()) {
     const QString name = action->objectName();
     if (name != QLatin1String("edit-undo") && name != QLatin1String("edit-redo")) continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
     if (name == QLatin1String("edit-undo"))
-      connect(action, &QAction::triggered, this, &CTWScriptEdit::UndoWithoutRewrite);
+      connect(action, &QAction::triggered, this, &ScriptEdit::UndoWithoutRewrite);
     else
-      connect(action, &QAction::triggered, this, &CTWScriptEdit::RedoWithoutRewrite);
+      connect(action, &QAction::triggered, this, &ScriptEdit::RedoWithoutRewrite);
   }
   menu->exec(event->globalPos());
   delete menu;
 }
 
-void CTWScriptEdit::keyPressEvent(QKeyEvent* event) {
+void ScriptEdit::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Undo)) {
     UndoWithoutRewrite();
     event->accept();
@@ -208,16 +208,16 @@ void CTWScriptEdit::keyPressEvent(QKeyEvent* event) {
   QTextEdit::keyPressEvent(event);
 }
 
-bool CTWScriptEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool ScriptEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
-void CTWScriptEdit::insertFromMimeData(const QMimeData* source) { textCursor().insertText(FirstLine(source->text())); }
+void ScriptEdit::insertFromMimeData(const QMimeData* source) { textCursor().insertText(FirstLine(source->text())); }
 
-int CTWScriptEdit::LineHeight() const { return QFontMetrics(document()->defaultFont()).lineSpacing(); }
+int ScriptEdit::LineHeight() const { return QFontMetrics(document()->defaultFont()).lineSpacing(); }
 
-QSize CTWScriptEdit::sizeHint() const {
+QSize ScriptEdit::sizeHint() const {
   const int frame = 2 * frameWidth();
   const int margin = 2 * static_cast<int>(document()->documentMargin());
   return {QTextEdit::sizeHint().width(), LineHeight() + frame + margin + 2};
 }
 
-QSize CTWScriptEdit::minimumSizeHint() const { return {60, sizeHint().height()}; }
+QSize ScriptEdit::minimumSizeHint() const { return {60, sizeHint().height()}; }

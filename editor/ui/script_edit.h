@@ -23,7 +23,8 @@ class FormulaHighlighter : public QSyntaxHighlighter {
   const qlx::editor::FormulaSyntax* syntax_;
 };
 
-class CTWScriptEdit : public QTextEdit {
+// Formerly CTWScriptEdit.
+class ScriptEdit : public QTextEdit {
   Q_OBJECT
 
  public:
@@ -32,7 +33,7 @@ class CTWScriptEdit : public QTextEdit {
     bool bold = false;
   };
 
-  explicit CTWScriptEdit(QWidget* parent = nullptr);
+  explicit ScriptEdit(QWidget* parent = nullptr);
 
   void SetSyntax(const qlx::editor::FormulaSyntax& syntax);
   const qlx::editor::FormulaSyntax& Syntax() const { return syntax_; }

@@ -49,7 +49,7 @@ TEST(HeaderCount, WindowSaveWithAnUnusableCountIsAccepted) {
       hooks.askSavePath = [&path](QWidget*) { return path; };
       hooks.showError = [&errors](QWidget*, const QString& text) { errors << text; };
       hooks.showAbout = [](QWidget*) {};
-      CPlotwickDlg window;
+      PlotwickWindow window;
       window.SetHooks(hooks);
       window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QString::fromUtf8(count));
       window.DrawTrajectory();
@@ -68,7 +68,7 @@ TEST(HeaderCount, WindowSaveAfterTheCountWasEditedIsAccepted) {
   hooks.askSavePath = [&path](QWidget*) { return path; };
   hooks.showError = [](QWidget*, const QString& text) { ADD_FAILURE() << text.toStdString(); };
   hooks.showAbout = [](QWidget*) {};
-  CPlotwickDlg window;
+  PlotwickWindow window;
   window.SetHooks(hooks);
   window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("50"));
   window.DrawTrajectory();

@@ -35,7 +35,7 @@ void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
 
 }  // namespace
 
-CCurveCtrl::CCurveCtrl(QWidget* parent, int id) : QWidget(parent), id_(id) {
+CurvePlot::CurvePlot(QWidget* parent, int id) : QWidget(parent), id_(id) {
   font_ = QFont(QStringLiteral("Arial"));
   font_.setStyleHint(QFont::SansSerif);
   font_.setPixelSize(10);
@@ -47,17 +47,17 @@ CCurveCtrl::CCurveCtrl(QWidget* parent, int id) : QWidget(parent), id_(id) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-CCurveCtrl::~CCurveCtrl() { RemoveAll(); }
+CurvePlot::~CurvePlot() { RemoveAll(); }
 
-QRect CCurveCtrl::ClientRect() const { return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2)); }
+QRect CurvePlot::ClientRect() const { return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2)); }
 
-QPoint CCurveCtrl::ToClient(QPoint widgetPos) const { return widgetPos - QPoint(1, 1); }
+QPoint CurvePlot::ToClient(QPoint widgetPos) const { return widgetPos - QPoint(1, 1); }
 
-QPoint CCurveCtrl::FromClient(QPoint clientPos) const { return clientPos + QPoint(1, 1); }
+QPoint CurvePlot::FromClient(QPoint clientPos) const { return clientPos + QPoint(1, 1); }
 
-QImage CCurveCtrl::Render() { return grab().toImage(); }
+QImage CurvePlot::Render() { return grab().toImage(); }
 
-void CCurveCtrl::paintEvent(QPaintEvent*) {
+void CurvePlot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The one-pixel border around the client area.
   painter.setPen(QColor(100, 100, 100));
@@ -68,7 +68,7 @@ void CCurveCtrl::paintEvent(QPaintEvent*) {
   Paint(painter);
 }
 
-void CCurveCtrl::Paint(QPainter& painter) {
+void CurvePlot::Paint(QPainter& painter) {
   const QRect client = ClientRect();
   painter.fillRect(client, backgroundColour);
 
@@ -105,17 +105,17 @@ void CCurveCtrl::Paint(QPainter& painter) {
   PaintCursorReadout(painter);
 }
 
-int CCurveCtrl::LabelledLeftMargin() const {
+int CurvePlot::LabelledLeftMargin() const {
   return curves.empty() ? leftMargin : LeftMarginFor(MeasureTexts(qlx::YTickTexts(yMin, yMax)));
 }
 
-int CCurveCtrl::LeftMarginFor(const AxisTexts& ys) const {
+int CurvePlot::LeftMarginFor(const AxisTexts& ys) const {
   if (ys.widths.empty()) return leftMargin;
   const int widest = *std::max_element(ys.widths.begin(), ys.widths.end());
   return qlx::LeftMarginForTickLabels(leftMargin, widest, ClientRect().width());
 }
 
-CCurveCtrl::AxisTexts CCurveCtrl::MeasureTexts(const std::vector<std::string>& texts) const {
+CurvePlot::AxisTexts CurvePlot::MeasureTexts(const std::vector<std::string>& texts) const {
   const QFontMetrics metrics(font_);
   AxisTexts measured;
   for (const std::string& text : texts) {
@@ -125,7 +125,7 @@ CCurveCtrl::AxisTexts CCurveCtrl::MeasureTexts(const std::vector<std::string>& t
   return measured;
 }
 
-void CCurveCtrl::PaintFrameAndGrid(QPainter& painter) {
+void CurvePlot::PaintFrameAndGrid(QPainter& painter) {
   const auto& r = plotRect;
   painter.setBrush(Qt::NoBrush);
   painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), backgroundColour);
@@ -144,7 +144,7 @@ void CCurveCtrl::PaintFrameAndGrid(QPainter& painter) {
   }
 }
 
-void CCurveCtrl::PaintTickLabels(QPainter& painter, const AxisTexts& xs, const AxisTexts& ys) {
+void CurvePlot::PaintTickLabels(QPainter& painter, const AxisTexts& xs, const AxisTexts& ys) {
   tickLabels_.clear();
   const int height = QFontMetrics(font_).height();
   const QRect client = ClientRect();
@@ -160,7 +160,7 @@ void CCurveCtrl::PaintTickLabels(QPainter& painter, const AxisTexts& xs, const A
   draw(ys, qlx::PlaceYTickLabels(ys.widths, height, plotRect, client.height()));
 }
 
-void CCurveCtrl::PaintTraces(QPainter& painter) {
+void CurvePlot::PaintTraces(QPainter& painter) {
   for (const auto& curve : curves) {
     if (!curve->visible || curve->screenPoints.empty()) continue;
     const QColor colour = qlx::ToQColor(curve->colour);
@@ -201,7 +201,7 @@ void CCurveCtrl::PaintTraces(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
 }
 
-void CCurveCtrl::PaintCursorReadout(QPainter& painter) {
+void CurvePlot::PaintCursorReadout(QPainter& painter) {
   if (!mouse_) return;
   float x = 0, y = 0;
   if (!ScreenToData({mouse_->x(), mouse_->y()}, x, y)) return;
@@ -211,7 +211,7 @@ void CCurveCtrl::PaintCursorReadout(QPainter& painter) {
   DrawTextAt(painter, plotRect.right - metrics.horizontalAdvance(text), plotRect.top - metrics.height() - 2, text);
 }
 
-CCurveCtrl::Hit CCurveCtrl::HitTestCurves(QPoint clientPos) const {
+CurvePlot::Hit CurvePlot::HitTestCurves(QPoint clientPos) const {
   for (std::size_t i = 0; i < curves.size(); ++i) {
     int sample = -1;
     if (curves[i]->HitTest({clientPos.x(), clientPos.y()}, sample))
@@ -220,7 +220,7 @@ CCurveCtrl::Hit CCurveCtrl::HitTestCurves(QPoint clientPos) const {
   return {};
 }
 
-bool CCurveCtrl::Notify(int code, qlx::CCurve* curve, int index, float x, float y) {
+bool CurvePlot::Notify(int code, qlx::CCurve* curve, int index, float x, float y) {
   CurveNotify record;
   record.widget = this;
   record.id = id_;
@@ -233,7 +233,7 @@ bool CCurveCtrl::Notify(int code, qlx::CCurve* curve, int index, float x, float 
   return record.veto;
 }
 
-void CCurveCtrl::mouseMoveEvent(QMouseEvent* event) {
+void CurvePlot::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = ToClient(event->position().toPoint());
   mouse_ = pos;
   const Hit hit = HitTestCurves(pos);
@@ -250,13 +250,13 @@ void CCurveCtrl::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
-void CCurveCtrl::leaveEvent(QEvent* event) {
+void CurvePlot::leaveEvent(QEvent* event) {
   mouse_.reset();
   update();
   QWidget::leaveEvent(event);
 }
 
-void CCurveCtrl::mousePressEvent(QMouseEvent* event) {
+void CurvePlot::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;

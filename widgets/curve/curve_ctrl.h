@@ -14,7 +14,7 @@
 
 #include "curve_model.h"
 
-class CCurveCtrl;
+class CurvePlot;
 
 // Sent to the owner when a click changes the selection; the owner sets veto to undo the change.
 struct CurveNotify {
@@ -22,7 +22,7 @@ struct CurveNotify {
   static constexpr int kDeselected = -105;   // a curve became deselected (Shift or Ctrl click)
   static constexpr int kNothingHit = -106;   // a plain click hit no curve; all are deselected
 
-  CCurveCtrl* widget = nullptr;
+  CurvePlot* widget = nullptr;
   int id = 0;                        // the widget's control id
   int code = 0;
   qlx::CCurve* curve = nullptr;      // null for kNothingHit
@@ -32,7 +32,8 @@ struct CurveNotify {
   bool veto = false;
 };
 
-class CCurveCtrl : public QWidget, public qlx::CCurveModel {
+// Formerly CCurveCtrl.
+class CurvePlot : public QWidget, public qlx::CCurveModel {
   Q_OBJECT
 
  public:
@@ -40,8 +41,8 @@ class CCurveCtrl : public QWidget, public qlx::CCurveModel {
   // samples, with markers on selected curves (the editor's plots).
   enum class TraceStyle { Dots, Lines };
 
-  explicit CCurveCtrl(QWidget* parent = nullptr, int id = 0);
-  ~CCurveCtrl() override;
+  explicit CurvePlot(QWidget* parent = nullptr, int id = 0);
+  ~CurvePlot() override;
 
   int ControlId() const { return id_; }
   void SetControlId(int id) { id_ = id; }

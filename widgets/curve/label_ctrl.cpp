@@ -3,20 +3,20 @@
 #include <QApplication>
 #include <QPainter>
 
-CLabel::CLabel(QWidget* parent)
+ColourLabel::ColourLabel(QWidget* parent)
     : QLabel(parent),
       background_(palette().color(QPalette::Button)),
       text_(palette().color(QPalette::WindowText)) {
   setFont(QApplication::font());
 }
 
-CLabel& CLabel::SetBkColor(const QColor& colour) {
+ColourLabel& ColourLabel::SetBkColor(const QColor& colour) {
   background_ = colour;
   update();
   return *this;
 }
 
-CLabel& CLabel::SetTextColor(const QColor& colour) {
+ColourLabel& ColourLabel::SetTextColor(const QColor& colour) {
   text_ = colour;
   QPalette colours = palette();
   colours.setColor(QPalette::WindowText, colour);
@@ -24,7 +24,7 @@ CLabel& CLabel::SetTextColor(const QColor& colour) {
   return *this;
 }
 
-void CLabel::paintEvent(QPaintEvent* event) {
+void ColourLabel::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
     painter.fillRect(rect(), background_);

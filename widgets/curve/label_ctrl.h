@@ -5,16 +5,17 @@
 #include <QColor>
 #include <QLabel>
 
-class CLabel : public QLabel {
+// Formerly CLabel.
+class ColourLabel : public QLabel {
   Q_OBJECT
 
  public:
   // Starts with the button-face background and the window-text colour of the palette, and the
   // application's default font, so an unset label looks like any other static text.
-  explicit CLabel(QWidget* parent = nullptr);
+  explicit ColourLabel(QWidget* parent = nullptr);
 
-  CLabel& SetBkColor(const QColor& colour);
-  CLabel& SetTextColor(const QColor& colour);
+  ColourLabel& SetBkColor(const QColor& colour);
+  ColourLabel& SetTextColor(const QColor& colour);
   QColor BkColor() const { return background_; }
   QColor TextColor() const { return text_; }
 

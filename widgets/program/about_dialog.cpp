@@ -6,7 +6,7 @@
 
 #include "qlx_version.h"
 
-CAboutDlg::CAboutDlg(qlx::ui::Program program, QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(qlx::ui::Program program, QWidget* parent) : QDialog(parent) {
   const bool console = program == qlx::ui::Program::Qlx;
   const QString version = QLatin1String(qlx::kVersion);
   setWindowTitle(console ? tr("关于 QLX") : tr("关于 Plotwick"));

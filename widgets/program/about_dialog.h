@@ -6,8 +6,9 @@
 
 #include "program_icon.h"
 
-class CAboutDlg : public QDialog {
+// Formerly CAboutDlg.
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(qlx::ui::Program program, QWidget* parent = nullptr);
+  explicit AboutDialog(qlx::ui::Program program, QWidget* parent = nullptr);
 };

@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<QWidget> window;
   qlx::axes::ScatterPath3DView* scatter = nullptr;
   if (which == QLatin1String("network")) {
-    auto* network = new CRegisterdLg(link.Thread(), nullptr);
+    auto* network = new AxisNetworkWindow(link.Thread(), nullptr);
     window.reset(network);
     network->SetHooks(hooks);
-    QObject::connect(network, &CRegisterdLg::runStateMenuRequested, network, runFromMenu);
+    QObject::connect(network, &AxisNetworkWindow::runStateMenuRequested, network, runFromMenu);
     network->show();
     for (int axis = 1; axis <= 3; ++axis) {
       useFile(axis);
@@ -102,14 +102,14 @@ int main(int argc, char** argv) {
     if (is3d) {
       auto view = qlx::axes::MakePath3DView();
       scatter = dynamic_cast<qlx::axes::ScatterPath3DView*>(view.get());
-      auto* window3d = new CC3DDlg(link.Thread(), std::move(view), nullptr);
+      auto* window3d = new PathWindow3D(link.Thread(), std::move(view), nullptr);
       window3d->SetHooks(hooks);
-      QObject::connect(window3d, &CC3DDlg::runStateMenuRequested, window3d, runFromMenu);
+      QObject::connect(window3d, &PathWindow3D::runStateMenuRequested, window3d, runFromMenu);
       path = window3d;
     } else {
-      auto* window2d = new CCircleDlg(link.Thread(), nullptr);
+      auto* window2d = new PathWindow2D(link.Thread(), nullptr);
       window2d->SetHooks(hooks);
-      QObject::connect(window2d, &CCircleDlg::runStateMenuRequested, window2d, runFromMenu);
+      QObject::connect(window2d, &PathWindow2D::runStateMenuRequested, window2d, runFromMenu);
       path = window2d;
     }
     window.reset(path);
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     path->findChild<QPushButton*>(QStringLiteral("run"))->click();
     path->findChild<QPushButton*>(QStringLiteral("stream"))->click();
   } else if (which == QLatin1String("panel")) {
-    window = std::make_unique<CScopeSetDlg>(link.Thread(), nullptr);
+    window = std::make_unique<ControlPanel>(link.Thread(), nullptr);
     window->show();
   } else {
     std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);

@@ -41,8 +41,8 @@ const std::map<int, Trajectory> kFiles = {
 };
 
 // What the main window does when the user picks Run from the menu the window asked for.
-void RunFromMenu(CRegisterdLg& window, SimLink& link) {
-  QObject::connect(&window, &CRegisterdLg::runStateMenuRequested, &window, [&link] {
+void RunFromMenu(AxisNetworkWindow& window, SimLink& link) {
+  QObject::connect(&window, &AxisNetworkWindow::runStateMenuRequested, &window, [&link] {
     link.Thread().post(nullptr, QString(), [](DriveLink& drive) { WriteRunState(drive, RunState::Run); });
     link.Thread().waitIdle();
   });
@@ -74,7 +74,7 @@ class AxisNetworkStreaming : public testing::Test {
   std::uint64_t Queued(int station) { return link.Sim().Counters(station).pointsQueued; }
 
   SimLink link;
-  CRegisterdLg window{link.Thread(), nullptr};
+  AxisNetworkWindow window{link.Thread(), nullptr};
   std::map<int, std::string> paths;
   int nextFileFor = 1;
 };
@@ -120,14 +120,14 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
     EXPECT_TRUE(window.MonitorTimerActive(axis));
   }
   for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window.MonitorTimerActive(axis));
-  ASSERT_TRUE(RunUntil([&] { return window.AxisSeries(3)->count() == CRegisterdLg::kChartSamples; }));
+  ASSERT_TRUE(RunUntil([&] { return window.AxisSeries(3)->count() == AxisNetworkWindow::kChartSamples; }));
   EXPECT_TRUE(window.AxisSeries(3)->isVisible());
   EXPECT_EQ(window.AxisSeries(3)->pen().color(), ToQColor(axes::AxisColour(3)));
   // Station 3 has gone through its whole file at least twice: its set position is in the grid.
   ASSERT_TRUE(RunUntil([&] {
-    return window.Grid()->item(3, CRegisterdLg::kColSetPosition)->text().toInt() > 3000;
+    return window.Grid()->item(3, AxisNetworkWindow::kColSetPosition)->text().toInt() > 3000;
   }));
-  EXPECT_FALSE(window.Grid()->item(3, CRegisterdLg::kColQueueState)->text().isEmpty());
+  EXPECT_FALSE(window.Grid()->item(3, AxisNetworkWindow::kColQueueState)->text().isEmpty());
 }
 
 TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
@@ -146,7 +146,7 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
 
   // Checked again, it picks up where it stopped.
   const std::int32_t lastSent =
-      window.Grid()->item(2, CRegisterdLg::kColSentPosition)->text().toInt();
+      window.Grid()->item(2, AxisNetworkWindow::kColSentPosition)->text().toInt();
   window.AxisCheck(2)->setChecked(true);
   ASSERT_TRUE(RunUntil([&] { return Queued(2) > frozen; }));
   const auto& positions = kFiles.at(2).positions;
@@ -168,7 +168,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   const std::vector<std::int32_t> speeds{5, 6, 7, 8};
   paths[1] = link.WriteTrajectory("wide.txt", positions, speeds);
   LoadAndSelect(1);
-  CScopeSetDlg panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Thread(), nullptr);
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
@@ -201,7 +201,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
 TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
   DriveLink drive;
   ui::LinkThread thread(drive);
-  CRegisterdLg window(thread, nullptr);
+  AxisNetworkWindow window(thread, nullptr);
   window.show();
   for (int axis = 1; axis <= 10; ++axis) {
     EXPECT_EQ(window.AxisCheck(axis)->text(), QString::fromUtf8("轴%1").arg(axis));
@@ -236,7 +236,7 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   SimLink link;
   ASSERT_TRUE(link.Opened());
   link.Link().SetDriveAddress(7);  // even a silent drive at DriveAddress does not hold the stop back
-  CRegisterdLg window(link.Thread(), nullptr);
+  AxisNetworkWindow window(link.Thread(), nullptr);
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Enter);
@@ -246,7 +246,7 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   link.Link().SetDriveAddress(1);
   window.AxisCheck(1)->setChecked(true);
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  QSignalSpy restart(&window, &CRegisterdLg::mainTimersRestartRequested);
+  QSignalSpy restart(&window, &AxisNetworkWindow::mainTimersRestartRequested);
   window.close();
   EXPECT_EQ(restart.count(), 1);
   EXPECT_FALSE(window.isVisible());

@@ -38,7 +38,7 @@ class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
   }
 
   SimLink link;
-  CScopeSetDlg panel{link.Thread(), nullptr};
+  ControlPanel panel{link.Thread(), nullptr};
   QStringList messages;
 };
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  CScopeSetDlg panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Thread(), nullptr);
   auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("distance"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), QStringLiteral("100000"));
@@ -118,7 +118,7 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
   ASSERT_TRUE(link.Opened());
   link.Link().SetDriveAddress(7);  // no such station on the bus
   QStringList messages;
-  CScopeSetDlg panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Thread(), nullptr);
   ui::DialogHooks hooks;
   hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
   panel.SetHooks(hooks);
@@ -135,7 +135,7 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
 TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  CScopeSetDlg panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Thread(), nullptr);
   link.Link().SetDriveAddress(3);
   QTest::keyClick(panel.findChild<QLineEdit*>(QStringLiteral("distance")), Qt::Key_Escape);
   QTest::keyClick(&panel, Qt::Key_Return);

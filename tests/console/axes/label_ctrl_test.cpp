@@ -7,13 +7,13 @@
 
 namespace {
 
-QColor CentrePixel(CLabel& label) {
+QColor CentrePixel(ColourLabel& label) {
   const QImage image = label.grab().toImage();
   return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
 TEST(Label, PaintsLikeAPlainStaticUntilGivenAColourThenTheLastColour) {
-  CLabel label;
+  ColourLabel label;
   label.resize(30, 20);
   EXPECT_EQ(CentrePixel(label), label.palette().color(QPalette::Button));
   EXPECT_EQ(label.TextColor(), label.palette().color(QPalette::WindowText));
@@ -25,7 +25,7 @@ TEST(Label, PaintsLikeAPlainStaticUntilGivenAColourThenTheLastColour) {
 }
 
 TEST(Label, DrawsItsTextInItsTextColour) {
-  CLabel label;
+  ColourLabel label;
   label.setText(QStringLiteral("█████"));
   label.resize(120, 40);
   label.SetBkColor(Qt::white).SetTextColor(QColor(200, 0, 0));

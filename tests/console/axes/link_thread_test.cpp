@@ -42,7 +42,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
   ASSERT_TRUE(link.Sim().WaitFor([] { return true; }, sim::Millis(1)));
-  CScopeSetDlg panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Thread(), nullptr);
   SpeedPositionData data;
   for (int k = 0; k < 200; ++k) {
     data.positions.push_back(k);
@@ -71,7 +71,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
 TEST(LinkThread, EscapeStopsAFlashDownload) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
-  CRegisterdLg network(link.Thread(), nullptr);
+  AxisNetworkWindow network(link.Thread(), nullptr);
   SpeedPositionData data;
   data.headerCount = 2000;
   data.headerPeriod = 10;
@@ -95,7 +95,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
 TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   SimLink link({2});  // nothing at station 1, the link's drive address
   ASSERT_TRUE(link.Opened());
-  CRegisterdLg network(link.Thread(), nullptr);
+  AxisNetworkWindow network(link.Thread(), nullptr);
   network.AxisCheck(1)->setChecked(true);
   QTest::mouseClick(network.StreamButton(), Qt::LeftButton);
   int ticks = 0;

@@ -29,9 +29,9 @@ TEST(Path2D, PathFillsFromBothDrives) {
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
   ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
 
-  CCircleDlg window(link.Thread(), nullptr);
+  PathWindow2D window(link.Thread(), nullptr);
   window.SetHooks(hooks);
-  QObject::connect(&window, &CCircleDlg::runStateMenuRequested, &window,
+  QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window,
                    [&link] { link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); }); });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -45,8 +45,8 @@ TEST(Path2D, PathFillsFromBothDrives) {
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
-  CCurveCtrl* plot = window.Plot();
-  EXPECT_EQ(plot->traceStyle, CCurveCtrl::TraceStyle::Dots);
+  CurvePlot* plot = window.Plot();
+  EXPECT_EQ(plot->traceStyle, CurvePlot::TraceStyle::Dots);
   EXPECT_EQ(plot->leftMargin, 50);
   EXPECT_EQ(plot->bottomMargin, 20);
   // Wait for a dot where both drives have moved: X from station 1, Y from station 2.
@@ -60,7 +60,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   };
   ASSERT_TRUE(RunUntil([&] { return plot->curves.size() == 1 && movedDots() >= 3; }));
   const qlx::CCurve& path = *plot->curves.front();
-  EXPECT_EQ(path.xValues.size(), static_cast<std::size_t>(CCircleDlg::kPathPoints));
+  EXPECT_EQ(path.xValues.size(), static_cast<std::size_t>(PathWindow2D::kPathPoints));
   EXPECT_EQ(path.GetName(), "pos");
   EXPECT_TRUE(path.visible);
   EXPECT_EQ(plot->xMin, 0.0f) << "the ranges include the origin";
@@ -78,7 +78,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({1, 2});
     ASSERT_TRUE(link.Opened());
-    CCircleDlg window(link.Thread(), nullptr);
+    PathWindow2D window(link.Thread(), nullptr);
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] {
       return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
@@ -91,7 +91,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
-    CCircleDlg window(link.Thread(), nullptr);
+    PathWindow2D window(link.Thread(), nullptr);
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
@@ -103,10 +103,10 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
 TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  CCircleDlg window(link.Thread(), nullptr);
+  PathWindow2D window(link.Thread(), nullptr);
   window.show();
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  QSignalSpy restart(&window, &CCircleDlg::mainTimersRestartRequested);
+  QSignalSpy restart(&window, &PathWindow2D::mainTimersRestartRequested);
   window.close();
   EXPECT_EQ(restart.count(), 1);
   EXPECT_FALSE(window.isVisible());

@@ -73,7 +73,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
   auto calls = std::make_shared<std::vector<ViewCall>>();
-  CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
+  PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
   const std::size_t mark = link.Mark();
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return window.StreamButton()->text() == QString::fromUtf8("实时数据停止"); }));
@@ -100,7 +100,7 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
   {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
-    CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
+    PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
     link.Thread().waitIdle();
     QCoreApplication::processEvents();
@@ -119,7 +119,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
   const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
-  CC3DDlg window(link.Thread(), std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
+  PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
                  nullptr);
   std::string path;
   ui::DialogHooks hooks;
@@ -145,7 +145,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
       EXPECT_EQ(queued[i].speed, axis + 1);
     }
   }
-  QSignalSpy menu(&window, &CC3DDlg::runStateMenuRequested);
+  QSignalSpy menu(&window, &PathWindow3D::runStateMenuRequested);
   QTest::mouseClick(window.RunButton(), Qt::LeftButton);
   EXPECT_EQ(menu.count(), 1);
   EXPECT_EQ(link.Link().DriveAddress(), 255);
@@ -162,7 +162,7 @@ TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
   PlaceDrives(link);
   auto owned = std::make_unique<axes::ScatterPath3DView>();
   axes::ScatterPath3DView* view = owned.get();
-  CC3DDlg window(link.Thread(), std::move(owned), nullptr);
+  PathWindow3D window(link.Thread(), std::move(owned), nullptr);
   window.show();
   EXPECT_EQ(view->Graph()->activeTheme()->backgroundColor(), QColor(Qt::black));
   EXPECT_EQ(view->Graph()->activeTheme()->windowColor(), QColor(Qt::black));

@@ -93,13 +93,13 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       windows.SetHooks(environment.hooks());
       windows.PresetPort(QString::fromStdString(bus.SlavePath()), baud);
       windows.SetConnectAtStart(true);
-      CQLXDlg& window = windows.Main();
+      MainWindow& window = windows.Main();
       window.show();
-      ASSERT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow")) != nullptr; }));
-      EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
-      EXPECT_TRUE(WaitFor([&] { return window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->findChild<QPushButton*>(QStringLiteral("connectButton"))->text() == "断开"; }))
+      ASSERT_TRUE(WaitFor([&] { return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr; }));
+      EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
+      EXPECT_TRUE(WaitFor([&] { return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->findChild<QPushButton*>(QStringLiteral("connectButton"))->text() == "断开"; }))
           << "baud '" << baud.toStdString() << "'";
-      EXPECT_EQ(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->cellText(ParamRow::BaudRate), "115200");
+      EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->cellText(ParamRow::BaudRate), "115200");
       EXPECT_TRUE(MainTimer(window, 1)->isActive());
     }
     CloseCom();
@@ -111,11 +111,11 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
 TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     ConsoleEnvironment environment;
-    CQLXDlg window;
+    MainWindow window;
     window.SetHooks(environment.hooks());
     window.show();
     app::SignalCloser closer(&window);
-    QSignalSpy closed(&window, &CQLXDlg::closed);
+    QSignalSpy closed(&window, &MainWindow::closed);
     ASSERT_FALSE(std::filesystem::exists(environment.configFile()));
     std::raise(signalNumber);
     ASSERT_TRUE(WaitFor([&] { return closed.count() == 1; })) << signalNumber;

@@ -46,7 +46,7 @@ TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
 }
 
 // The status bar's parts draw their texts themselves: each holds its text whole.
-void ExpectEnglishStatus(const CQLXDlg& window, const char* when) {
+void ExpectEnglishStatus(const MainWindow& window, const char* when) {
   const ui::StatusParts* parts = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
   for (int part = 0; part < ui::kStatusParts; ++part) {
     const QString text = parts->text(part);
@@ -59,27 +59,27 @@ void ExpectEnglishStatus(const CQLXDlg& window, const char* when) {
 
 TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   ExpectEnglishStatus(window, "at the start");
   ASSERT_TRUE(session.connect());
   ExpectEnglishStatus(window, "connected");
   ASSERT_TRUE(WaitFor([&] {
-    return window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")) != nullptr;
+    return window.findChild<ControlPanel*>(QStringLiteral("controlPanel")) != nullptr;
   }));
   session.windows().toggleAxisNetworkWindow();
   session.windows().togglePath2dWindow();
   session.windows().togglePath3dWindow();
-  CAboutDlg about(ui::Program::Qlx, &window);
+  AboutDialog about(ui::Program::Qlx, &window);
   about.show();
   session.settle();
 
   ExpectEnglish(&window, "main window");
   ExpectEnglish(session.params().window(), "parameter window");
-  ExpectEnglish(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")), "control panel");
-  ExpectEnglish(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow")),
+  ExpectEnglish(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), "control panel");
+  ExpectEnglish(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")),
                 "axis network");
-  ExpectEnglish(window.findChild<CCircleDlg*>(QStringLiteral("path2dWindow")), "2D path");
-  ExpectEnglish(window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow")), "3D path");
+  ExpectEnglish(window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow")), "2D path");
+  ExpectEnglish(window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow")), "3D path");
   ExpectEnglish(&about, "about box");
 
   ExpectEnglishStatus(window, "monitoring paused");

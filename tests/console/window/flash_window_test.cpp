@@ -26,14 +26,14 @@ class FlashWindowTest : public ::testing::Test {
 
 TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   const auto file = environment.writeFile(
       "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
   session.load(file);
   ASSERT_TRUE(session.connect());
 
   const qsizetype messagesBefore = environment.messages.size();
-  QSignalSpy finished(&window, &CQLXDlg::flashDownloadFinished);
+  QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
   EXPECT_TRUE(window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
@@ -60,12 +60,12 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
 
 TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   session.load(environment.writeFile("long.txt", RampText(3000)));
   ASSERT_TRUE(session.connect());
   window.stopMainTimers();
 
-  QSignalSpy finished(&window, &CQLXDlg::flashDownloadFinished);
+  QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   auto* job = window.findChild<ui::FlashDownloadJob*>();
   ASSERT_NE(job, nullptr);
   QSignalSpy texts(job, &ui::FlashDownloadJob::statusChanged);

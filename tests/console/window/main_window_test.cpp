@@ -43,7 +43,7 @@ class MainWindowTest : public ::testing::Test {
   ConsoleEnvironment environment;
 };
 
-QAction* MenuAction(CQLXDlg& window, const QString& menu, const QString& entry) {
+QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entry) {
   for (QAction* top : window.menuBar()->actions()) {
     if (top->text() != menu || !top->menu()) continue;
     for (QAction* action : top->menu()->actions()) {
@@ -72,7 +72,7 @@ void ChooseFromNextPopup(const QString& entry) {
 
 TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   EXPECT_EQ(window.windowTitle(), "QLX");
 
   const std::pair<QString, QColor> parts[] = {{"急停:ESC", QColor(255, 69, 0)},
@@ -125,30 +125,30 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
 
 TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
-  ASSERT_NE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow")), nullptr);
-  ASSERT_NE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")), nullptr);
-  EXPECT_TRUE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
-  EXPECT_TRUE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"))->isVisible());
+  MainWindow& window = session.window();
+  ASSERT_NE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), nullptr);
+  ASSERT_NE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), nullptr);
+  EXPECT_TRUE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->isVisible());
+  EXPECT_TRUE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel"))->isVisible());
   EXPECT_FALSE(MainTimer(window, 4)->isActive());
 
   const QRect main = window.geometry();
-  const QRect params = window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->geometry();
+  const QRect params = window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->geometry();
   EXPECT_EQ(params.left(), main.right() + 1 + 10);
   EXPECT_EQ(params.width(), 326);
   EXPECT_EQ(params.bottom(), main.bottom());
 
   MenuAction(window, "参数设置", "参数设置")->trigger();
-  EXPECT_FALSE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
+  EXPECT_FALSE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->isVisible());
   MenuAction(window, "参数设置", "参数设置")->trigger();
-  EXPECT_TRUE(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))->isVisible());
+  EXPECT_TRUE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->isVisible());
   MenuAction(window, "参数设置", "其他")->trigger();
-  EXPECT_FALSE(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"))->isVisible());
+  EXPECT_FALSE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel"))->isVisible());
 }
 
 TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   const auto good = environment.writeFile("good.txt", RampText(3));
   const auto bad = environment.writeFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
 
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
 
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);  // actual position
   window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(2);  // set speed
   // The drive's built-in sine keeps positions and speeds moving.
@@ -294,12 +294,12 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
 
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   ASSERT_TRUE(session.connect());
   const std::pair<const char*, std::function<QWidget*()>> entries[] = {
-      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))); }},
-      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CCircleDlg*>(QStringLiteral("path2dWindow"))); }},
-      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow"))); }}};
+      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))); }},
+      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow"))); }},
+      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))); }}};
   for (const auto& [entry, secondary] : entries) {
     window.startMainTimers();
     MenuAction(window, "组网", entry)->trigger();
@@ -313,14 +313,14 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   window.startMainTimers();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   ASSERT_FALSE(MainTimer(window, 1)->isActive());
-  QMetaObject::invokeMethod(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow")), "mainTimersRestartRequested");
+  QMetaObject::invokeMethod(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")), "mainTimersRestartRequested");
   EXPECT_TRUE(MainTimer(window, 1)->isActive());
   EXPECT_TRUE(MainTimer(window, 3)->isActive());
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   ASSERT_TRUE(session.connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   const auto position = ui::ValueCell::ActualPosition;
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(), "监控已暂停");
 
   // The axis network window's close button hands the link back.
-  window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))->close();
+  window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->close();
   EXPECT_FALSE(window.monitoringPaused());
   EXPECT_EQ(session.part(5), "监控已恢复");
   EXPECT_FALSE(grid->stale());
@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   // Closing the 3D window restarts nothing: the pause stays in view.
   MenuAction(window, "组网", "3D轨迹")->trigger();
   EXPECT_EQ(session.part(5), "监控已暂停（3D轨迹）");
-  window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow"))->close();
+  window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))->close();
   session.settle();
   EXPECT_TRUE(window.monitoringPaused());
   EXPECT_TRUE(grid->stale());
@@ -372,10 +372,10 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
 // windows that open together must leave one another's controls in view.
 TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   ConsoleSession session(environment);  // 120 pixels from the left: too little for the panel
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   const QRect area = window.screen()->availableGeometry();
-  QWidget* panel = window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel"));
-  QWidget* params = window.findChild<CParamDlg*>(QStringLiteral("paramWindow"));
+  QWidget* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
+  QWidget* params = window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
   ASSERT_TRUE(panel->isVisible());
   const std::pair<const char*, QWidget*> together[] = {
       {"main", &window}, {"control panel", panel}, {"parameters", params}};
@@ -397,9 +397,9 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   // The windows opened later take their written place over the main window (its monitoring
   // paused meanwhile), on the screen and clear of the parameter window.
   const std::pair<const char*, std::function<QWidget*()>> later[] = {
-      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))); }},
-      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CCircleDlg*>(QStringLiteral("path2dWindow"))); }},
-      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<CC3DDlg*>(QStringLiteral("path3dWindow"))); }}};
+      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))); }},
+      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow"))); }},
+      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))); }}};
   for (const auto& [entry, secondary] : later) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   }
 
   // Every axis row of the axis network grid in view, a line of text tall.
-  QTableWidget* axes = window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"))->Grid();
+  QTableWidget* axes = window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->Grid();
   for (int row = 1; row <= 10; ++row) {
     EXPECT_LE(axes->rowViewportPosition(row) + axes->rowHeight(row), axes->viewport()->height())
         << "axis " << row;
@@ -420,9 +420,9 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
 // At its least size each window keeps every row of its grid in view, and the grid off its chart.
 TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
-  CRegisterdLg* network = window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"));
+  AxisNetworkWindow* network = window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(network, nullptr);
   const struct {
     const char* name;
@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
   QString title;
   QStringList texts;
   QTimer::singleShot(50, [&] {
-    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    auto* about = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
     if (!about) return;
     title = about->windowTitle();
     for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();

@@ -132,7 +132,7 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
 TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   const std::pair<int, const char*> rows[] = {
       {ParamRow::BaudRate, "57600"},         {ParamRow::OperationMode, "模拟量模式"},
       {ParamRow::ControlMode, "速度"},       {ParamRow::PlanningMode, "S曲线"},
@@ -158,7 +158,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
 TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
 
   params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
@@ -184,7 +184,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   EXPECT_EQ(session.part(5), "清除故障");
   EXPECT_EQ(session.bus().Counters(1).faultClears, 1u);
 
-  QSignalSpy saved(&params, &CParamDlg::saveToFlashFinished);
+  QSignalSpy saved(&params, &ParameterWindow::saveToFlashFinished);
   params.findChild<QPushButton*>(QStringLiteral("saveToFlashButton"))->click();
   session.settle();
   ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
@@ -210,7 +210,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   ASSERT_TRUE(session.connect());
   session.window().stopMainTimers();  // only the update could reach the line now
   session.settle();
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   const std::uint16_t period = session.bus().ReadRegister(1, 313);
   // The log takes its place when the bus stops; while it runs, its lines grow beside it.
   const std::filesystem::path beingWritten = session.bus().FrameLogBeingWritten();
@@ -263,7 +263,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
 
 TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   ConsoleSession session(environment);
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
   // active window, whose editor keeps the focus until Enter.
@@ -290,7 +290,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
   ConsoleSession session(environment);  // a first run: every cell but the address is empty
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   ASSERT_TRUE(params.cellText(ParamRow::BaudRate).isEmpty());
   params.setCellText(ParamRow::Port, QString::fromStdString(session.bus().SlavePath()));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
@@ -349,7 +349,7 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   ConsoleSession session(environment);
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   EXPECT_EQ(params.windowTitle(), "参数表");
   ASSERT_EQ(grid->rowCount(), 18);

@@ -17,7 +17,7 @@ namespace {
 TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   ConsoleEnvironment environment;
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   constexpr int kPoints = 40;
   session.load(environment.writeFile("ramp.txt", RampText(kPoints)));
   ASSERT_TRUE(session.connect());
@@ -56,7 +56,7 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
 TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   ConsoleEnvironment environment;
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   session.load(environment.writeFile("ramp.txt", RampText(40)));
   ASSERT_TRUE(session.connect());
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();

@@ -26,7 +26,7 @@ void ResetConsoleState() {
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) SetParamText(row, "");
 }
 
-QTimer* MainTimer(const CQLXDlg& window, int id) {
+QTimer* MainTimer(const MainWindow& window, int id) {
   static const char* const kNames[] = {"monitorTimer", "linkTimer", "feedTimer", "startupTimer"};
   if (id < 1 || id > 4) return nullptr;
   return window.findChild<QTimer*>(QLatin1String(kNames[id - 1]));
@@ -112,7 +112,7 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
   // own choosing.
   window_->move(120, 120);
   window_->show();
-  WaitFor([this] { return window_->findChild<CParamDlg*>(QStringLiteral("paramWindow")) != nullptr; });
+  WaitFor([this] { return window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr; });
 }
 
 ConsoleSession::~ConsoleSession() {
@@ -123,10 +123,10 @@ ConsoleSession::~ConsoleSession() {
   ResetConsoleState();
 }
 
-CQLXDlg& ConsoleSession::window() { return *window_; }
+MainWindow& ConsoleSession::window() { return *window_; }
 
-CParamDlg& ConsoleSession::params() {
-  return *window_->findChild<CParamDlg*>(QStringLiteral("paramWindow"));
+ParameterWindow& ConsoleSession::params() {
+  return *window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
 }
 
 bool ConsoleSession::connect() {

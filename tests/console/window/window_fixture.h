@@ -18,9 +18,9 @@
 
 #include "dialog_hooks.h"
 
-class CQLXDlg;
+class MainWindow;
 class QTimer;
-class CParamDlg;
+class ParameterWindow;
 
 namespace qlx::app {
 class ConsoleWindows;
@@ -32,7 +32,7 @@ namespace qlx::test {
 void ResetConsoleState();
 
 // The main window's timers by their number: 1 monitor, 2 link state, 3 feed, 4 start-up.
-QTimer* MainTimer(const CQLXDlg& window, int id);
+QTimer* MainTimer(const MainWindow& window, int id);
 
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -82,9 +82,9 @@ class ConsoleSession {
   sim::DriveSim& bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.
   void removeBus() { bus_.reset(); }
-  CQLXDlg& window();
+  MainWindow& window();
   app::ConsoleWindows& windows() { return *windows_; }
-  CParamDlg& params();
+  ParameterWindow& params();
 
   // Rows 1 and 2 set to the bus and 115200 baud, then the connect button; true when the
   // button then offers to disconnect.
@@ -102,7 +102,7 @@ class ConsoleSession {
   ConsoleEnvironment& environment_;
   std::unique_ptr<sim::DriveSim> bus_;
   std::unique_ptr<app::ConsoleWindows> windows_;
-  CQLXDlg* window_ = nullptr;
+  MainWindow* window_ = nullptr;
 };
 
 }  // namespace qlx::test

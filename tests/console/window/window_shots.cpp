@@ -50,9 +50,9 @@ bool Save(QWidget* widget, const QDir& dir, const char* name) {
 
 // The three windows as they opened on the screen: the control panel, the main window and the
 // parameter window side by side.
-bool SaveDesktop(CQLXDlg& window, const QDir& dir) {
+bool SaveDesktop(MainWindow& window, const QDir& dir) {
   QRect shown = window.frameGeometry();
-  for (QWidget* other : {static_cast<QWidget*>(window.findChild<CParamDlg*>(QStringLiteral("paramWindow"))), static_cast<QWidget*>(window.findChild<CScopeSetDlg*>(QStringLiteral("controlPanel")))}) {
+  for (QWidget* other : {static_cast<QWidget*>(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))), static_cast<QWidget*>(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")))}) {
     shown = shown.united(other->frameGeometry());
   }
   shown = shown.marginsAdded(QMargins(8, 8, 8, 8)).intersected(window.screen()->geometry());
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   options.timing.baud = 115200;  // a real line's pace
   qlx::test::ConsoleSession session(environment, options);
   // The windows stay where the console put them when they opened.
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);  // actual position
   window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(3);  // actual speed
   session.load(trajectory);
@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
   session.settle();
   if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;
   const bool ok = Save(&window, out, "qlx-main.png") &&
-                  Save(window.findChild<CParamDlg*>(QStringLiteral("paramWindow")), out, "qlx-params.png") && SaveDesktop(window, out);
+                  Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out, "qlx-params.png") && SaveDesktop(window, out);
   return ok ? 0 : 1;
 }

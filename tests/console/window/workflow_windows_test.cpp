@@ -105,7 +105,7 @@ class WorkflowWindowsTest : public ::testing::Test {
 TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   ConsoleSession session(environment);
   ForgetStartMessages(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   StartSine(session.bus(), 1);
   ASSERT_TRUE(session.connect());
 
@@ -155,11 +155,11 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
 
 TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   ConsoleSession session(environment);
-  CQLXDlg& window = session.window();
+  MainWindow& window = session.window();
   StartSine(session.bus(), 2);
   ASSERT_TRUE(session.connect());
   session.windows().toggleAxisNetworkWindow();
-  CRegisterdLg* axes = window.findChild<CRegisterdLg*>(QStringLiteral("axisNetworkWindow"));
+  AxisNetworkWindow* axes = window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(axes, nullptr);
   axes->AxisCheck(1)->setChecked(true);
   axes->AxisCheck(2)->setChecked(true);
@@ -176,7 +176,7 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   // Streaming starts the monitors of the selected axes (the files are the zeros of a window
   // that loaded none; motion is not started).
   axes->StreamButton()->click();
-  ASSERT_TRUE(WaitFor([&] { return axes->AxisSeries(2)->count() == CRegisterdLg::kChartSamples; }));
+  ASSERT_TRUE(WaitFor([&] { return axes->AxisSeries(2)->count() == AxisNetworkWindow::kChartSamples; }));
 
   // Zoomed in: the monitor keeps adding points, the position axis stays where the user put it.
   ui::ExploreChartView* view = axes->ChartView();
@@ -186,9 +186,9 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   QApplication::sendEvent(view->viewport(), &wheel);
   const double zoomedMin = axes->PositionAxis()->min();
   const double zoomedMax = axes->PositionAxis()->max();
-  const double lastBefore = axes->AxisSeries(2)->at(CRegisterdLg::kChartSamples - 1).y();
+  const double lastBefore = axes->AxisSeries(2)->at(AxisNetworkWindow::kChartSamples - 1).y();
   ASSERT_TRUE(WaitFor([&] {
-    return axes->AxisSeries(2)->at(CRegisterdLg::kChartSamples - 1).y() != lastBefore;
+    return axes->AxisSeries(2)->at(AxisNetworkWindow::kChartSamples - 1).y() != lastBefore;
   }));
   EXPECT_EQ(axes->PositionAxis()->min(), zoomedMin);
   EXPECT_EQ(axes->PositionAxis()->max(), zoomedMax);
@@ -216,12 +216,12 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   ASSERT_EQ(last.size(), 2u);
   for (const auto& [station, row] : last) {
     EXPECT_EQ(QString::number(row.setPosition),
-              axes->Grid()->item(station, CRegisterdLg::kColSetPosition)->text())
+              axes->Grid()->item(station, AxisNetworkWindow::kColSetPosition)->text())
         << "station " << station;
     EXPECT_EQ(QString::number(row.actualPosition),
-              axes->Grid()->item(station, CRegisterdLg::kColActualPosition)->text())
+              axes->Grid()->item(station, AxisNetworkWindow::kColActualPosition)->text())
         << "station " << station;
-    EXPECT_EQ(QString::number(row.tail), axes->Grid()->item(station, CRegisterdLg::kColQueueTail)->text());
+    EXPECT_EQ(QString::number(row.tail), axes->Grid()->item(station, AxisNetworkWindow::kColQueueTail)->text());
   }
 }
 
@@ -233,8 +233,8 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   ASSERT_TRUE(session.connect());
   session.window().stopMainTimers();
   session.settle();
-  CParamDlg& params = session.params();
-  QSignalSpy finished(&params, &CParamDlg::backupFinished);
+  ParameterWindow& params = session.params();
+  QSignalSpy finished(&params, &ParameterWindow::backupFinished);
 
   const fs::path backup = environment.folder() / "drive.txt";
   environment.nextSaveFile = QString::fromStdString(backup.string());
@@ -284,7 +284,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   for (int i = 1; i <= 6; ++i) {
     files.push_back(environment.writeFile("t" + std::to_string(i) + ".txt", RampText(i + 2)));
   }
-  auto recentEntries = [](CQLXDlg& window) {
+  auto recentEntries = [](MainWindow& window) {
     QStringList texts;
     for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
       if (action->text().startsWith('&')) texts << action->text();
@@ -309,7 +309,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
 
   ConsoleSession next(environment);
   ForgetStartMessages(environment);
-  CQLXDlg& window = next.window();
+  MainWindow& window = next.window();
   ASSERT_EQ(window.recentFiles().size(), 5u);
   QAction* third = nullptr;
   for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
@@ -337,7 +337,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
   ConsoleSession session(environment);
   session.bus().WriteRegister(1, 313, 9);
   Ser2netServer server(session.bus().SlavePath());
-  CParamDlg& params = session.params();
+  ParameterWindow& params = session.params();
   params.setCellText(ParamRow::Port, QString::fromStdString(server.Url()));
   params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();

@@ -56,17 +56,17 @@ TEST(EnglishEditorWindows, TheTranslationIsInstalled) {
 }
 
 TEST(EnglishEditorWindows, EveryWindowShowsEnglishThatFits) {
-  CPlotwickDlg window;
+  PlotwickWindow window;
   window.show();
   window.DrawTrajectory();
   ExpectEnglish(&window, "editor, function page");
   window.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1);
   ExpectEnglish(&window, "editor, key-point page");
 
-  CModeSelectDlg mode(&window);
+  ModeSelectDialog mode(&window);
   mode.show();
   ExpectEnglish(&mode, "motion mode dialog");
-  CAboutDlg about(qlx::ui::Program::Plotwick, &window);
+  AboutDialog about(qlx::ui::Program::Plotwick, &window);
   about.show();
   ExpectEnglish(&about, "about box");
 }

@@ -11,12 +11,12 @@
 
 namespace {
 
-QString Cell(const CKeyPointDlg& page, int row, int column) {
+QString Cell(const KeyPointPage& page, int row, int column) {
   const QTableWidgetItem* item = page.Grid()->item(row, column);
   return item ? item->text() : QStringLiteral("<none>");
 }
 
-std::vector<std::pair<float, float>> Points(CKeyPointDlg& page) {
+std::vector<std::pair<float, float>> Points(KeyPointPage& page) {
   page.ReadKeyPoints();
   std::vector<std::pair<float, float>> out;
   for (std::size_t i = 0; i < page.Xs().size(); ++i) out.emplace_back(page.Xs()[i], page.Ys()[i]);
@@ -26,7 +26,7 @@ std::vector<std::pair<float, float>> Points(CKeyPointDlg& page) {
 using Pts = std::vector<std::pair<float, float>>;
 
 TEST(EquationPage, HintIsTheSixLines) {
-  const QString hint = CEquationDlg::HintText();
+  const QString hint = EquationPage::HintText();
   const QStringList lines = hint.split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 7);  // six lines and the empty rest after the last line end
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral("asec,acosec,acot\r")));
@@ -40,7 +40,7 @@ TEST(EquationPage, HintIsTheSixLines) {
 }
 
 TEST(KeyPointPage, StartsWithSixKeyPoints) {
-  CKeyPointDlg page;
+  KeyPointPage page;
   EXPECT_EQ(page.ColumnCount(), 7);
   EXPECT_EQ(page.Grid()->columnCount(), 7);
   EXPECT_EQ(page.Grid()->rowCount(), 3);
@@ -63,7 +63,7 @@ TEST(KeyPointPage, StartsWithSixKeyPoints) {
 }
 
 TEST(KeyPointPage, PlusAddsAnEmptyColumnAndRewritesWithOneDecimal) {
-  CKeyPointDlg page;
+  KeyPointPage page;
   QTest::mouseClick(page.AddButton(), Qt::LeftButton);
   EXPECT_EQ(page.Grid()->columnCount(), 8);
   EXPECT_EQ(Cell(page, 1, 2), QStringLiteral("1000.0"));
@@ -78,7 +78,7 @@ TEST(KeyPointPage, PlusAddsAnEmptyColumnAndRewritesWithOneDecimal) {
 }
 
 TEST(KeyPointPage, MinusDropsTheLastKeyPointDownToNone) {
-  CKeyPointDlg page;
+  KeyPointPage page;
   QTest::mouseClick(page.RemoveButton(), Qt::LeftButton);
   EXPECT_EQ(Points(page), (Pts{{0, 0}, {1000, 10000}, {3000, 10000}, {5000, -10000}, {7000, -10000}}));
   EXPECT_EQ(Cell(page, 1, 5), QStringLiteral("7000.0"));
@@ -90,7 +90,7 @@ TEST(KeyPointPage, MinusDropsTheLastKeyPointDownToNone) {
 }
 
 TEST(KeyPointPage, CellTextsReadAsLeadingNumbers) {
-  CKeyPointDlg page;
+  KeyPointPage page;
   page.Grid()->item(1, 1)->setText(QStringLiteral("12abc"));
   page.Grid()->item(2, 1)->setText(QStringLiteral("abc"));
   page.Grid()->item(1, 2)->setText(QStringLiteral("  -2.5e2x"));
@@ -101,7 +101,7 @@ TEST(KeyPointPage, CellTextsReadAsLeadingNumbers) {
 }
 
 TEST(KeyPointPage, TenColumnsOrMoreScroll) {
-  CKeyPointDlg page;
+  KeyPointPage page;
   page.resize(500, 150);
   page.show();
   for (int i = 0; i < 3; ++i) page.AddKeyPoint();
@@ -114,23 +114,23 @@ TEST(KeyPointPage, TenColumnsOrMoreScroll) {
 }
 
 TEST(ModeSelectDialog, OkAloneMeansRelative) {
-  CModeSelectDlg dialog;
+  ModeSelectDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("运动模式选择"));
   EXPECT_FALSE(dialog.RelativeButton()->isChecked());
   EXPECT_FALSE(dialog.AbsoluteButton()->isChecked());
   dialog.show();
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.MotionMode(), CModeSelectDlg::kRelative);
+  EXPECT_EQ(dialog.MotionMode(), ModeSelectDialog::kRelative);
 }
 
 TEST(ModeSelectDialog, RadioButtonsChooseTheMode) {
-  CModeSelectDlg dialog;
+  ModeSelectDialog dialog;
   dialog.show();
   dialog.AbsoluteButton()->click();
-  EXPECT_EQ(dialog.MotionMode(), CModeSelectDlg::kAbsolute);
+  EXPECT_EQ(dialog.MotionMode(), ModeSelectDialog::kAbsolute);
   dialog.RelativeButton()->click();
-  EXPECT_EQ(dialog.MotionMode(), CModeSelectDlg::kRelative);
+  EXPECT_EQ(dialog.MotionMode(), ModeSelectDialog::kRelative);
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }

@@ -11,11 +11,11 @@ namespace {
 
 // One letter per character: k keyword (blue), c constant (bold black), n number or quoted text
 // (magenta), p plain (black).
-std::string StyleMap(const CTWScriptEdit& edit) {
+std::string StyleMap(const ScriptEdit& edit) {
   std::string map;
   const int n = edit.document()->characterCount() - 1;
   for (int i = 0; i < n; ++i) {
-    const CTWScriptEdit::RunStyle s = edit.StyleAt(i);
+    const ScriptEdit::RunStyle s = edit.StyleAt(i);
     if (s.colour == QColor(0, 0, 255) && !s.bold) map += 'k';
     else if (s.colour == QColor(0, 0, 0) && s.bold) map += 'c';
     else if (s.colour == QColor(255, 0, 255) && !s.bold) map += 'n';
@@ -26,8 +26,8 @@ std::string StyleMap(const CTWScriptEdit& edit) {
 }
 
 TEST(ScriptEdit, InitialFormulaColours) {
-  CEquationDlg page;
-  const CTWScriptEdit& edit = *page.Editor();
+  EquationPage page;
+  const ScriptEdit& edit = *page.Editor();
   EXPECT_EQ(edit.Text(), QStringLiteral("30000*sin(2*pi*x/10000)"));
   //                               30000*sin(2*pi*x/10000)
   EXPECT_EQ(StyleMap(edit), std::string("nnnnnpkkkpnpccpppnnnnnp"));
@@ -47,7 +47,7 @@ TEST(ScriptEdit, TypingRewritesAndColours) {
       {"\"ab\"+1", "\"ab\"+1", "nnnnpn"},
   };
   for (const Case& c : cases) {
-    CTWScriptEdit edit;
+    ScriptEdit edit;
     edit.show();
     edit.setFocus();
     QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
@@ -57,7 +57,7 @@ TEST(ScriptEdit, TypingRewritesAndColours) {
 }
 
 TEST(ScriptEdit, CursorStaysWhereTheUserTypes) {
-  CTWScriptEdit edit;
+  ScriptEdit edit;
   edit.show();
   QTest::keyClicks(&edit, QStringLiteral("COS"));
   EXPECT_EQ(edit.textCursor().position(), 3);
@@ -73,7 +73,7 @@ TEST(ScriptEdit, CursorStaysWhereTheUserTypes) {
 }
 
 TEST(ScriptEdit, TabIsInsertedAndEnterIsNot) {
-  CTWScriptEdit edit;
+  ScriptEdit edit;
   edit.show();
   QTest::keyClicks(&edit, QStringLiteral("x"));
   QTest::keyClick(&edit, Qt::Key_Tab);
@@ -83,7 +83,7 @@ TEST(ScriptEdit, TabIsInsertedAndEnterIsNot) {
 }
 
 TEST(ScriptEdit, TextSetFromCodeIsRecoloured) {
-  CTWScriptEdit edit;
+  ScriptEdit edit;
   edit.SetText(QStringLiteral("ABS(PI)"));
   EXPECT_EQ(edit.Text(), QStringLiteral("abs(pi)"));
   EXPECT_EQ(StyleMap(edit), std::string("kkkpccp"));
@@ -99,7 +99,7 @@ TEST(ScriptEdit, TextSetFromCodeIsRecoloured) {
 namespace {
 
 TEST(ScriptEdit, UndoGetsBackToEmpty) {
-  CTWScriptEdit edit;
+  ScriptEdit edit;
   edit.show();
   QTest::keyClicks(&edit, QStringLiteral("SIN(PI)"));
   ASSERT_EQ(edit.Text(), QStringLiteral("sin(pi)"));

@@ -31,14 +31,14 @@
 namespace {
 
 // The window's plot by index: 0 position, 1 velocity, 2 acceleration.
-CCurveCtrl* PlotOf(const CPlotwickDlg& window, int index) {
+CurvePlot* PlotOf(const PlotwickWindow& window, int index) {
   static const char* const kNames[3] = {"posPlot", "velPlot", "accPlot"};
-  return window.findChild<CCurveCtrl*>(QString::fromLatin1(kNames[index]));
+  return window.findChild<CurvePlot*>(QString::fromLatin1(kNames[index]));
 }
 
 // The window with its dialogs answered by the test.
 struct Editor {
-  CPlotwickDlg window;
+  PlotwickWindow window;
   std::optional<int> mode = 1;
   QString savePath;
   QStringList errors;
@@ -71,13 +71,13 @@ QByteArray ReadFile(const QString& path) {
 
 TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   Editor editor;
-  CPlotwickDlg& w = editor.window;
+  PlotwickWindow& w = editor.window;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Plotwick"));
   EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->count(), 2);
   EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(0), QStringLiteral("典型函数"));
   EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(1), QStringLiteral("插值"));
-  EXPECT_TRUE(w.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->isVisible());
-  EXPECT_FALSE(w.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->isVisible());
+  EXPECT_TRUE(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->isVisible());
+  EXPECT_FALSE(w.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->isVisible());
   EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->text(), QStringLiteral("100"));
   EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))->text(), QStringLiteral("100"));
   EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->text(), QStringLiteral("Draw"));
@@ -88,8 +88,8 @@ TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   ASSERT_EQ(menus[0]->menu()->actions().size(), 1);
   EXPECT_EQ(menus[0]->menu()->actions()[0]->text(), QStringLiteral("save"));
   w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1);
-  EXPECT_FALSE(w.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->isVisible());
-  EXPECT_TRUE(w.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->isVisible());
+  EXPECT_FALSE(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->isVisible());
+  EXPECT_TRUE(w.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->isVisible());
 }
 
 TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
@@ -99,19 +99,19 @@ TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
   editor.Draw();
   std::set<int> lefts, rights;
   for (int i = 0; i < 3; ++i) {
-    CCurveCtrl* plot = PlotOf(editor.window, i);
+    CurvePlot* plot = PlotOf(editor.window, i);
     plot->Render();
     lefts.insert(plot->plotRect.left);
     rights.insert(plot->plotRect.right);
     const QRect client = plot->ClientRect();
-    for (const CCurveCtrl::TickLabel& label : plot->PaintedTickLabels())
+    for (const CurvePlot::TickLabel& label : plot->PaintedTickLabels())
       EXPECT_TRUE(client.contains(label.cell)) << i << ": " << label.text.toStdString();
   }
   EXPECT_EQ(lefts.size(), 1u);
   EXPECT_EQ(rights.size(), 1u);
   EXPECT_GT(*lefts.begin(), 49);
   bool negativeShown = false;
-  for (const CCurveCtrl::TickLabel& label : PlotOf(editor.window, 0)->PaintedTickLabels())
+  for (const CurvePlot::TickLabel& label : PlotOf(editor.window, 0)->PaintedTickLabels())
     negativeShown |= label.text == QStringLiteral("-30999.99");
   EXPECT_TRUE(negativeShown);
 }
@@ -119,7 +119,7 @@ TEST(EditorWindow, PlotsShowWholeLabelsOnAlignedTimeAxes) {
 TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
   Editor editor;
   editor.UseKeyPoints();
-  CPlotwickDlg& w = editor.window;
+  PlotwickWindow& w = editor.window;
   for (QWidget* target : {static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))), static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))),
                           static_cast<QWidget*>(w.findChild<QPushButton*>(QStringLiteral("drawButton"))), static_cast<QWidget*>(&w)}) {
     target->setFocus();
@@ -127,7 +127,7 @@ TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
     QTest::keyClick(target, Qt::Key_Enter);
     QTest::keyClick(target, Qt::Key_Escape);
   }
-  QTest::keyClick(w.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor(), Qt::Key_Escape);
+  QTest::keyClick(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor(), Qt::Key_Escape);
   EXPECT_TRUE(w.Samples().positions.empty());
   EXPECT_TRUE(w.isVisible());
   // Space still presses the focused button.
@@ -139,7 +139,7 @@ TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
 TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
   Editor editor;
   editor.Draw();
-  const CPlotwickDlg& w = editor.window;
+  const PlotwickWindow& w = editor.window;
   ASSERT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
   ASSERT_EQ(w.Samples().positions.size(), 100u);
   ASSERT_EQ(w.Samples().velocities.size(), 100u);
@@ -156,12 +156,12 @@ TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
 
 TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
   Editor editor;
-  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("1/(x-x)"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("1/(x-x)"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero"))) << editor.errors[0].toStdString();
   EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
-  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
   editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
@@ -171,7 +171,7 @@ TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
 TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   Editor editor;
   editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
-  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x+ "));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x+ "));
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
@@ -180,7 +180,7 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
             QStringLiteral("The formula ends in the operator \"+\" (character 5): its missing operand counts as 0."));
 
   // When the draw fails as well, the warning goes with the error.
-  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("x/"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("x/"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   const QString& error = editor.errors[0];
@@ -189,7 +189,7 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0."))) << error.toStdString();
   EXPECT_EQ(editor.warnings.size(), 1);
 
-  editor.window.findChild<CEquationDlg*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
   editor.Draw();
   EXPECT_EQ(editor.warnings.size(), 1);
 }
@@ -198,7 +198,7 @@ TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
   Editor editor;
   editor.UseKeyPoints();
   editor.Draw();
-  const CPlotwickDlg& w = editor.window;
+  const PlotwickWindow& w = editor.window;
   EXPECT_TRUE(editor.errors.isEmpty());
   ASSERT_EQ(w.Samples().positions.size(), 100u);
   EXPECT_FLOAT_EQ(w.Samples().positions[5], 5000.0f);
@@ -218,7 +218,7 @@ TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
   Editor editor;
   editor.UseKeyPoints();
   editor.Draw();
-  for (int i = 0; i < 6; ++i) editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
+  for (int i = 0; i < 6; ++i) editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty());
   EXPECT_TRUE(editor.window.Samples().positions.empty());
@@ -228,15 +228,15 @@ TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
 TEST(EditorWindow, FailedDrawShowsTheReasonAndStaysUsable) {
   Editor editor;
   editor.UseKeyPoints();
-  for (int i = 0; i < 5; ++i) editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
+  for (int i = 0; i < 5; ++i) editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
   editor.Draw();  // the linear method needs two key points
   ASSERT_EQ(editor.errors.size(), 1);
   EXPECT_FALSE(editor.errors[0].isEmpty());
   EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
   EXPECT_TRUE(editor.window.Samples().positions.empty());
   EXPECT_EQ(editor.Curve(0).xValues.size(), 1u);  // the key point plotted before the failure
-  editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->AddKeyPoint();
-  editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->Grid()->item(1, 2)->setText(QStringLiteral("1000"));
+  editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->AddKeyPoint();
+  editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->Grid()->item(1, 2)->setText(QStringLiteral("1000"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions.size(), 100u);
@@ -321,7 +321,7 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
 TEST(EditorWindow, GridCellEditorKeepsEnter) {
   Editor editor;
   editor.UseKeyPoints();
-  QTableWidget* grid = editor.window.findChild<CKeyPointDlg*>(QStringLiteral("keyPointPage"))->Grid();
+  QTableWidget* grid = editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->Grid();
   grid->setCurrentCell(1, 2);
   grid->editItem(grid->item(1, 2));
   auto* line = grid->viewport()->findChild<QLineEdit*>();
@@ -335,7 +335,7 @@ TEST(EditorWindow, GridCellEditorKeepsEnter) {
 
 TEST(EditorWindow, PlotsKeepTheirShareWhenResized) {
   Editor editor;
-  CPlotwickDlg& w = editor.window;
+  PlotwickWindow& w = editor.window;
   w.resize(640, 660);
   QApplication::processEvents();
   const int plotBefore = PlotOf(w, 0)->height();
@@ -352,7 +352,7 @@ TEST(EditorWindow, AboutBox) {
   Editor editor;
   editor.window.findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
   EXPECT_EQ(editor.aboutShown, 1);
-  CAboutDlg about(qlx::ui::Program::Plotwick);
+  AboutDialog about(qlx::ui::Program::Plotwick);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Plotwick"));
   QStringList texts;
   for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();

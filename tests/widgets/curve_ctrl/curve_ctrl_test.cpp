@@ -14,7 +14,7 @@ namespace {
 // A plot with the editor's margins whose client area is 400 x 200, so the plot rectangle is
 // (49, 4, 395, 180).
 struct Plot {
-  CCurveCtrl widget;
+  CurvePlot widget;
   std::vector<CurveNotify> notes;
   bool vetoNext = false;
 
@@ -24,7 +24,7 @@ struct Plot {
     widget.rightMargin = 5;
     widget.bottomMargin = 20;
     widget.resize(402, 202);
-    QObject::connect(&widget, &CCurveCtrl::curveNotify, [this](CurveNotify* n) {
+    QObject::connect(&widget, &CurvePlot::curveNotify, [this](CurveNotify* n) {
       n->veto = vetoNext;
       notes.push_back(*n);
     });
@@ -73,7 +73,7 @@ int Count(const QImage& image, QRect area, bool (*test)(QColor)) {
 }
 
 // Fills the plot as its owners do: ranges from zero, grown by every sample.
-void FillFromZero(CCurveCtrl& widget, const std::vector<std::pair<float, float>>& samples) {
+void FillFromZero(CurvePlot& widget, const std::vector<std::pair<float, float>>& samples) {
   widget.RemoveAll();
   widget.ResetRangesToZero();
   widget.AddCurve("pos");
@@ -81,7 +81,7 @@ void FillFromZero(CCurveCtrl& widget, const std::vector<std::pair<float, float>>
 }
 
 // The label's text drawn alone, in the widget's font and colours, into an image of its cell.
-QImage DrawnAlone(const CCurveCtrl& widget, const CCurveCtrl::TickLabel& label) {
+QImage DrawnAlone(const CurvePlot& widget, const CurvePlot::TickLabel& label) {
   QImage image(label.cell.size(), QImage::Format_RGB32);
   image.fill(widget.backgroundColour);
   QPainter painter(&image);
@@ -94,9 +94,9 @@ QImage DrawnAlone(const CCurveCtrl& widget, const CCurveCtrl::TickLabel& label) 
 // Every painted label lies inside the client area, and its cell on screen holds exactly its
 // own text drawn alone: nothing of it is cut, and nothing else (another label, the frame)
 // lies over it.
-void ExpectLabelsWhole(const CCurveCtrl& widget, const QImage& image, const std::string& where) {
+void ExpectLabelsWhole(const CurvePlot& widget, const QImage& image, const std::string& where) {
   const QRect client = widget.ClientRect();
-  for (const CCurveCtrl::TickLabel& label : widget.PaintedTickLabels()) {
+  for (const CurvePlot::TickLabel& label : widget.PaintedTickLabels()) {
     const std::string what = where + " label " + label.text.toStdString();
     EXPECT_TRUE(client.contains(label.cell)) << what;
     if (!client.contains(label.cell)) continue;
@@ -110,8 +110,8 @@ void ExpectLabelsWhole(const CCurveCtrl& widget, const QImage& image, const std:
   }
 }
 
-const CCurveCtrl::TickLabel* FindLabel(const CCurveCtrl& widget, const QString& text) {
-  for (const CCurveCtrl::TickLabel& label : widget.PaintedTickLabels())
+const CurvePlot::TickLabel* FindLabel(const CurvePlot& widget, const QString& text) {
+  for (const CurvePlot::TickLabel& label : widget.PaintedTickLabels())
     if (label.text == text) return &label;
   return nullptr;
 }
@@ -124,12 +124,12 @@ TEST(CurveCtrl, NegativeYLabelsKeepTheirSign) {
   FillFromZero(plot.widget, kWideSamples);
   const QImage image = plot.Paint();
   for (const char* text : {"-12399.99", "-30999.99", "31000.00"}) {
-    const CCurveCtrl::TickLabel* label = FindLabel(plot.widget, QString::fromLatin1(text));
+    const CurvePlot::TickLabel* label = FindLabel(plot.widget, QString::fromLatin1(text));
     ASSERT_NE(label, nullptr) << text;
     EXPECT_LE(label->cell.right(), plot.widget.plotRect.left - 3) << text;  // left of the frame
   }
   int yLabels = 0;
-  for (const CCurveCtrl::TickLabel& label : plot.widget.PaintedTickLabels())
+  for (const CurvePlot::TickLabel& label : plot.widget.PaintedTickLabels())
     if (label.cell.right() < plot.widget.plotRect.left) ++yLabels;
   EXPECT_EQ(yLabels, 11);  // room for all of them
   ExpectLabelsWhole(plot.widget, image, "400 x 200");
@@ -144,7 +144,7 @@ TEST(CurveCtrl, LastXLabelEndsInsideTheWidget) {
   Plot plot;
   FillFromZero(plot.widget, kWideSamples);
   const QImage image = plot.Paint();
-  const CCurveCtrl::TickLabel* last = FindLabel(plot.widget, QStringLiteral("9990.0"));
+  const CurvePlot::TickLabel* last = FindLabel(plot.widget, QStringLiteral("9990.0"));
   ASSERT_NE(last, nullptr);
   EXPECT_LE(last->cell.right(), plot.widget.ClientRect().right());
   ExpectLabelsWhole(plot.widget, image, "400 x 200");
