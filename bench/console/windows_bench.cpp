@@ -32,7 +32,7 @@
 #include "link_thread.h"
 #include "main_window.h"
 #include "param_rows.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "run_state.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "control_panel.h"
 #include "param_rows.h"
 #include "param_texts.h"
-#include "param_window.h"
-#include "path2d_window.h"
-#include "path3d_window.h"
+#include "parameter_window.h"
+#include "path_window_2d.h"
+#include "path_window_3d.h"
 #include "window_placement.h"
 
 namespace qlx::app {

@@ -28,7 +28,7 @@
 #include "drive_codes.h"
 #include "explore_chart_view.h"
 #include "grid_rows.h"
-#include "label_ctrl.h"
+#include "colour_label.h"
 #include "nice_range.h"
 #include "qt_text.h"
 #include "recording_control.h"

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "curve_ctrl.h"
+#include "curve_plot.h"
 #include "image_file.h"
 #include "plot_setup.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "curve_ctrl.h"
+#include "curve_plot.h"
 #include "plot_fill.h"
 
 namespace {

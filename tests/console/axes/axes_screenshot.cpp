@@ -15,8 +15,8 @@
 
 #include "axis_network_window.h"
 #include "control_panel.h"
-#include "path2d_window.h"
-#include "path3d_window.h"
+#include "path_window_2d.h"
+#include "path_window_3d.h"
 #include "scatter_path3d_view.h"
 #include "drive_codes.h"
 #include "run_state.h"

@@ -15,7 +15,7 @@
 #include "control_panel.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
-#include "label_ctrl.h"
+#include "colour_label.h"
 #include "drive_link.h"
 #include "rgb_qcolor.h"
 #include "run_state.h"

@@ -4,11 +4,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "curve_ctrl.h"
+#include "curve_plot.h"
 #include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "drive_link.h"
-#include "path2d_window.h"
+#include "path_window_2d.h"
 #include "run_state.h"
 #include "sim_link.h"
 

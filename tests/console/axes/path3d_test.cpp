@@ -11,7 +11,7 @@
 #include "dialog_hooks.h"
 #include "drive_codes.h"
 #include "drive_link.h"
-#include "path3d_window.h"
+#include "path_window_3d.h"
 #include "recording_view.h"
 #include "scatter_path3d_view.h"
 #include "sim_link.h"

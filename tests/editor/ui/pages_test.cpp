@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "equation_page.h"
-#include "keypoint_page.h"
+#include "key_point_page.h"
 #include "mode_select_dialog.h"
 
 namespace {

@@ -20,10 +20,10 @@
 
 #include "about_dialog.h"
 #include "atomic_file.h"
-#include "curve_ctrl.h"
+#include "curve_plot.h"
 #include "editor_run.h"
 #include "equation_page.h"
-#include "keypoint_page.h"
+#include "key_point_page.h"
 #include "plot_image.h"
 #include "qlx_version.h"
 #include "script_edit.h"

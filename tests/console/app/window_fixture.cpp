@@ -16,7 +16,7 @@
 #include "main_window.h"
 #include "param_rows.h"
 #include "param_texts.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "qlx_status_bar.h"
 #include "qt_text.h"
 

@@ -1,4 +1,4 @@
-#include "path3d_window.h"
+#include "path_window_3d.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

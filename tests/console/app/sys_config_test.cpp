@@ -14,7 +14,7 @@
 #include "link_thread.h"
 #include "main_window.h"
 #include "param_texts.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "profile.h"
 #include "sys_config.h"
 #include "window_fixture.h"

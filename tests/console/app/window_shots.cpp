@@ -20,7 +20,7 @@
 #include "main_window.h"
 #include "control_panel.h"
 #include "interface_language.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "run_state.h"
 #include "window_fixture.h"
 

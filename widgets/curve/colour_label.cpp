@@ -1,4 +1,4 @@
-#include "label_ctrl.h"
+#include "colour_label.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QImage>
 
-#include "label_ctrl.h"
+#include "colour_label.h"
 
 namespace {
 

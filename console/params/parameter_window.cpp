@@ -1,4 +1,4 @@
-#include "param_window.h"
+#include "parameter_window.h"
 
 #include <QAction>
 #include <QFile>

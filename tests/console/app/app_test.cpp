@@ -13,7 +13,7 @@
 #include "console_windows.h"
 #include "main_window.h"
 #include "param_rows.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "signal_closer.h"
 #include "start_options.h"
 #include "window_fixture.h"

@@ -26,7 +26,7 @@
 #include "explore_chart_view.h"
 #include "main_window.h"
 #include "param_rows.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "qlx_status_bar.h"
 #include "recording_control.h"
 #include "ser2net_server.h"

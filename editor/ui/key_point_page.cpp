@@ -1,4 +1,4 @@
-#include "keypoint_page.h"
+#include "key_point_page.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -28,7 +28,7 @@
 #include "param_grid.h"
 #include "param_rows.h"
 #include "param_texts.h"
-#include "param_window.h"
+#include "parameter_window.h"
 #include "window_fixture.h"
 
 namespace qlx::test {

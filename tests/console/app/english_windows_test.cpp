@@ -15,9 +15,9 @@
 #include "interface_language.h"
 #include "main_window.h"
 #include "param_rows.h"
-#include "param_window.h"
-#include "path2d_window.h"
-#include "path3d_window.h"
+#include "parameter_window.h"
+#include "path_window_2d.h"
+#include "path_window_3d.h"
 #include "qlx_status_bar.h"
 #include "window_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "path2d_window.h"
+#include "path_window_2d.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "axes_link.h"
-#include "curve_ctrl.h"
+#include "curve_plot.h"
 #include "drive_codes.h"
 #include "qt_text.h"
 

@@ -1,4 +1,4 @@
-#include "curve_ctrl.h"
+#include "curve_plot.h"
 
 #include <QApplication>
 #include <QImage>
