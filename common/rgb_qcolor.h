@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "rgb.h"
+#include "common/rgb.h"
 
 namespace qlx {
 

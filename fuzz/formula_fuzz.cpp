@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "formula.h"
-#include "formula_compiled.h"
-#include "formula_reference.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
+#include "editor/math/formula_reference.h"
 
 namespace {
 

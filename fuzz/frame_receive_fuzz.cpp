@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "kolvane.h"
-#include "link_frame.h"
-#include "pty_line.h"
+#include "link/codec/link_frame.h"
+#include "fuzz/pty_line.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "trajectory_generation.h"
-#include "trajectory_job.h"
+#include "editor/generation/trajectory_generation.h"
+#include "editor/generation/trajectory_job.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "drive_codes.h"
-#include "drive_link.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
 #include "kolvane.h"
-#include "link_frame.h"
-#include "pty_line.h"
+#include "link/codec/link_frame.h"
+#include "fuzz/pty_line.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "formula_commands.h"
+#include "editor/app/command_line.h"
+#include "editor/app/formula_commands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;

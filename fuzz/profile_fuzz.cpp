@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "atomic_file.h"
-#include "fuzz_file.h"
+#include "platform/atomic_file.h"
+#include "fuzz/fuzz_file.h"
 #include "kolvane.h"
-#include "profile.h"
+#include "platform/profile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pty_line.h"
+#include "fuzz/pty_line.h"
 
 #include <pty.h>
 #include <sys/ioctl.h>

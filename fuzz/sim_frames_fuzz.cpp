@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bus.h"
-#include "drive_protocol.h"
-#include "frame_assembler.h"
+#include "sim/bus.h"
+#include "sim/drive_protocol.h"
+#include "sim/frame_assembler.h"
 
 namespace {
 

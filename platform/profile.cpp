@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "platform/profile.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fstream>
 #include <optional>

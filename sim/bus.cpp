@@ -1,11 +1,11 @@
-#include "bus.h"
+#include "sim/bus.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
-#include "drive_protocol.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "bus_options.h"
-#include "fault_injector.h"
-#include "frame_assembler.h"
-#include "frame_log.h"
-#include "link_frame.h"
-#include "station.h"
+#include "sim/bus_options.h"
+#include "sim/fault_injector.h"
+#include "sim/frame_assembler.h"
+#include "sim/frame_log.h"
+#include "link/codec/link_frame.h"
+#include "sim/station.h"
 
 namespace qlx::sim {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim_clock.h"
+#include "sim/sim_clock.h"
 
 namespace qlx::sim {
 

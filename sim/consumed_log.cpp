@@ -1,4 +1,4 @@
-#include "consumed_log.h"
+#include "sim/consumed_log.h"
 
 namespace qlx::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "drive_protocol.h"
+#include "sim/drive_protocol.h"
 
 #include <cstdio>
 

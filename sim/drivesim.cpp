@@ -1,4 +1,4 @@
-#include "drivesim.h"
+#include "sim/drivesim.h"
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "frame_log.h"
-#include "pty_endpoint.h"
-#include "report_json.h"
+#include "sim/frame_log.h"
+#include "sim/pty_endpoint.h"
+#include "sim/report_json.h"
 
 namespace qlx::sim {
 namespace {

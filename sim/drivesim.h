@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "bus.h"
-#include "bus_options.h"
-#include "flash_memory.h"
-#include "queued_point.h"
-#include "station.h"
+#include "sim/bus.h"
+#include "sim/bus_options.h"
+#include "sim/flash_memory.h"
+#include "sim/queued_point.h"
+#include "sim/station.h"
 
 namespace qlx::sim {
 

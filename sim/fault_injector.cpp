@@ -1,8 +1,8 @@
-#include "fault_injector.h"
+#include "sim/fault_injector.h"
 
 #include <algorithm>
 
-#include "link_frame.h"
+#include "link/codec/link_frame.h"
 
 namespace qlx::sim {
 

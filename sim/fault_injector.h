@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "bus_options.h"
+#include "sim/bus_options.h"
 
 namespace qlx::sim {
 

@@ -1,8 +1,8 @@
-#include "flash_memory.h"
+#include "sim/flash_memory.h"
 
 #include <algorithm>
 
-#include "crc32_mpeg2.h"
+#include "sim/crc32_mpeg2.h"
 
 namespace qlx::sim {
 

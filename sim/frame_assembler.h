@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "link_frame.h"
-#include "sim_clock.h"
+#include "link/codec/link_frame.h"
+#include "sim/sim_clock.h"
 
 namespace qlx::sim {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "atomic_file.h"
-#include "link_frame.h"
-#include "sim_clock.h"
+#include "platform/atomic_file.h"
+#include "link/codec/link_frame.h"
+#include "sim/sim_clock.h"
 
 namespace qlx::sim {
 

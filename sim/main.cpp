@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "drivesim.h"
+#include "sim/drivesim.h"
 #include "qlx_version.h"
-#include "sim_options.h"
+#include "sim/sim_options.h"
 
 int main(int argc, char** argv) {
   qlx::sim::CommandLine line;

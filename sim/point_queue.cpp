@@ -1,4 +1,4 @@
-#include "point_queue.h"
+#include "sim/point_queue.h"
 
 namespace qlx::sim {
 

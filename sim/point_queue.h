@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "queued_point.h"
+#include "sim/queued_point.h"
 
 namespace qlx::sim {
 

@@ -1,4 +1,4 @@
-#include "pty_endpoint.h"
+#include "sim/pty_endpoint.h"
 
 #include <fcntl.h>
 #include <poll.h>

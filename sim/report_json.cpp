@@ -1,11 +1,11 @@
-#include "report_json.h"
+#include "sim/report_json.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
 
-#include "atomic_file.h"
-#include "drive_protocol.h"
+#include "platform/atomic_file.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim {
 namespace {

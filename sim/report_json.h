@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bus.h"
+#include "sim/bus.h"
 
 namespace qlx::sim {
 

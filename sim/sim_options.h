@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bus_options.h"
+#include "sim/bus_options.h"
 
 namespace qlx::sim {
 

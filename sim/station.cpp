@@ -1,9 +1,9 @@
-#include "station.h"
+#include "sim/station.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "drive_protocol.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "consumed_log.h"
-#include "drive_protocol.h"
-#include "flash_memory.h"
-#include "point_queue.h"
-#include "sim_clock.h"
+#include "sim/consumed_log.h"
+#include "sim/drive_protocol.h"
+#include "sim/flash_memory.h"
+#include "sim/point_queue.h"
+#include "sim/sim_clock.h"
 
 namespace qlx::sim {
 

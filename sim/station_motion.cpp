@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "drive_protocol.h"
-#include "station.h"
+#include "sim/drive_protocol.h"
+#include "sim/station.h"
 
 namespace qlx::sim {
 namespace {

@@ -22,17 +22,17 @@
 #include <memory>
 #include <thread>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
-#include "drive_codes.h"
-#include "drive_link.h"
-#include "flash_downloader.h"
-#include "flash_image.h"
-#include "queue_feeder.h"
-#include "run_state.h"
-#include "ser2net_server.h"
-#include "stream_run.h"
-#include "words.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/flash_image.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/run_state.h"
+#include "tests/support/ser2net_server.h"
+#include "console/run/stream_run.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 namespace {

@@ -22,18 +22,18 @@
 #include <memory>
 #include <thread>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 #include <kolvane.h>
 
-#include "axis_network_window.h"
-#include "console_windows.h"
-#include "dialog_hooks.h"
-#include "drive_codes.h"
-#include "link_thread.h"
-#include "main_window.h"
-#include "param_rows.h"
-#include "parameter_window.h"
-#include "run_state.h"
+#include "console/axes/axis_network_window.h"
+#include "console/app/console_windows.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_codes.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/comm/param_rows.h"
+#include "console/params/parameter_window.h"
+#include "console/run/run_state.h"
 
 namespace {
 

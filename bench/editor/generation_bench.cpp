@@ -1,8 +1,8 @@
 // Time of one draw: the samples to save plus the three plot series.
-#include "formula_sampling.h"
-#include "plot_fill.h"
-#include "trajectory_csv.h"
-#include "trajectory_generation.h"
+#include "editor/generation/formula_sampling.h"
+#include "editor/generation/plot_fill.h"
+#include "editor/generation/trajectory_csv.h"
+#include "editor/generation/trajectory_generation.h"
 
 #include <benchmark/benchmark.h>
 

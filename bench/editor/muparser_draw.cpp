@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formula_sampling.h"
+#include "editor/generation/formula_sampling.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "formula.h"
-#include "formula_bench_texts.h"
-#include "formula_compiled.h"
-#include "formula_sampling.h"
-#include "formula_reference.h"
+#include "editor/math/formula.h"
+#include "bench/formula/formula_bench_texts.h"
+#include "editor/math/formula_compiled.h"
+#include "editor/generation/formula_sampling.h"
+#include "editor/math/formula_reference.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "formula_sampling.h"
+#include "editor/generation/formula_sampling.h"
 
 namespace bench_texts {
 

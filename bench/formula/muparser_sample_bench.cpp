@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
-#include "formula_bench_texts.h"
+#include "bench/formula/formula_bench_texts.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <random>
 
-#include "fault_injector.h"
-#include "link_frame.h"
+#include "sim/fault_injector.h"
+#include "link/codec/link_frame.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // figures rest on), and the drive model's own cost per queued and consumed point.
 #include <benchmark/benchmark.h>
 
-#include "drive_protocol.h"
-#include "drivesim.h"
+#include "sim/drive_protocol.h"
+#include "sim/drivesim.h"
 #include "kolvane.h"
-#include "station.h"
+#include "sim/station.h"
 
 namespace {
 

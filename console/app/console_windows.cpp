@@ -1,15 +1,15 @@
-#include "console_windows.h"
+#include "console/app/console_windows.h"
 
 #include <utility>
 
-#include "axis_network_window.h"
-#include "control_panel.h"
-#include "param_rows.h"
-#include "param_texts.h"
-#include "parameter_window.h"
-#include "path_window_2d.h"
-#include "path_window_3d.h"
-#include "window_placement.h"
+#include "console/axes/axis_network_window.h"
+#include "console/axes/control_panel.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_texts.h"
+#include "console/params/parameter_window.h"
+#include "console/axes/path_window_2d.h"
+#include "console/axes/path_window_3d.h"
+#include "console/main/window_placement.h"
 
 namespace qlx::app {
 

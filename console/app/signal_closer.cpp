@@ -1,4 +1,4 @@
-#include "signal_closer.h"
+#include "console/app/signal_closer.h"
 
 #include <QSocketNotifier>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "start_options.h"
+#include "console/app/start_options.h"
 
 namespace qlx::app {
 

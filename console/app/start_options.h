@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "interface_language.h"
+#include "platform/qt/interface_language.h"
 
 namespace qlx::app {
 

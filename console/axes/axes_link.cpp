@@ -1,7 +1,7 @@
-#include "axes_link.h"
+#include "console/axes/axes_link.h"
 
-#include "drive_codes.h"
-#include "words.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/words.h"
 
 namespace qlx::axes {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "rgb.h"
+#include "common/rgb.h"
 
 namespace qlx::axes {
 

@@ -1,8 +1,8 @@
-#include "axis_feed.h"
+#include "console/axes/axis_feed.h"
 
 #include <QFile>
 
-#include "qt_text.h"
+#include "console/ui/qt_text.h"
 
 namespace qlx::axes {
 

@@ -1,4 +1,4 @@
-#include "axis_network_window.h"
+#include "console/axes/axis_network_window.h"
 
 #include <QBrush>
 #include <QChart>
@@ -22,18 +22,18 @@
 #include <algorithm>
 #include <limits>
 
-#include "axes_link.h"
-#include "axis_feed.h"
-#include "console_keys.h"
-#include "drive_codes.h"
-#include "explore_chart_view.h"
-#include "grid_rows.h"
-#include "colour_label.h"
-#include "nice_range.h"
-#include "qt_text.h"
-#include "recording_control.h"
-#include "rgb_qcolor.h"
-#include "run_state.h"
+#include "console/axes/axes_link.h"
+#include "console/axes/axis_feed.h"
+#include "console/ui/console_keys.h"
+#include "console/comm/drive_codes.h"
+#include "console/ui/explore_chart_view.h"
+#include "console/ui/grid_rows.h"
+#include "widgets/curve/colour_label.h"
+#include "console/ui/nice_range.h"
+#include "console/ui/qt_text.h"
+#include "console/ui/recording_control.h"
+#include "common/rgb_qcolor.h"
+#include "console/run/run_state.h"
 
 #include <memory>
 

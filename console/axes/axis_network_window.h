@@ -9,14 +9,14 @@
 #include <array>
 #include <chrono>
 
-#include "dialog_hooks.h"
-#include "axis_colours.h"
-#include "link_thread.h"
-#include "monitor_values.h"
-#include "position_history.h"
-#include "queue_feeder.h"
-#include "speed_position_file.h"
-#include "stream_feed.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/axes/axis_colours.h"
+#include "console/ui/link_thread.h"
+#include "console/run/monitor_values.h"
+#include "console/axes/position_history.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/speed_position_file.h"
+#include "console/ui/stream_feed.h"
 
 namespace qlx::ui {
 class ExploreChartView;

@@ -1,4 +1,4 @@
-#include "control_panel.h"
+#include "console/axes/control_panel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "console_keys.h"
-#include "dialog_hooks.h"
-#include "drive_codes.h"
-#include "run_state.h"
+#include "console/ui/console_keys.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_codes.h"
+#include "console/run/run_state.h"
 
 #include <memory>
 

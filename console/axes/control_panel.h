@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "dialog_hooks.h"
-#include "drive_link.h"
-#include "link_thread.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_link.h"
+#include "console/ui/link_thread.h"
 
 class QLineEdit;
 class QRadioButton;

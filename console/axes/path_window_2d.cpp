@@ -1,4 +1,4 @@
-#include "path_window_2d.h"
+#include "console/axes/path_window_2d.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "axes_link.h"
-#include "curve_plot.h"
-#include "drive_codes.h"
-#include "qt_text.h"
+#include "console/axes/axes_link.h"
+#include "widgets/curve/curve_plot.h"
+#include "console/comm/drive_codes.h"
+#include "console/ui/qt_text.h"
 
 #include <memory>
 #include <optional>

@@ -5,11 +5,11 @@
 #include <QWidget>
 #include <array>
 
-#include "dialog_hooks.h"
-#include "axis_feed.h"
-#include "link_thread.h"
-#include "position_history.h"
-#include "stream_feed.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/axes/axis_feed.h"
+#include "console/ui/link_thread.h"
+#include "console/axes/position_history.h"
+#include "console/ui/stream_feed.h"
 
 class CurvePlot;
 class QPushButton;

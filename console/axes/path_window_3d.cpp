@@ -1,4 +1,4 @@
-#include "path_window_3d.h"
+#include "console/axes/path_window_3d.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "axes_link.h"
-#include "drive_codes.h"
-#include "qt_text.h"
+#include "console/axes/axes_link.h"
+#include "console/comm/drive_codes.h"
+#include "console/ui/qt_text.h"
 
 #include <optional>
 

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "dialog_hooks.h"
-#include "axis_feed.h"
-#include "link_thread.h"
-#include "path3d_view.h"
-#include "position_history.h"
-#include "stream_feed.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/axes/axis_feed.h"
+#include "console/ui/link_thread.h"
+#include "console/axes/path3d_view.h"
+#include "console/axes/position_history.h"
+#include "console/ui/stream_feed.h"
 
 class QPushButton;
 class QTimer;

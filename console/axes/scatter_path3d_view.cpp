@@ -1,4 +1,4 @@
-#include "scatter_path3d_view.h"
+#include "console/axes/scatter_path3d_view.h"
 
 #include <QCoreApplication>
 #include <Q3DScatter>

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QVector3D>
 
-#include "path3d_view.h"
+#include "console/axes/path3d_view.h"
 
 class Q3DScatter;
 class QScatter3DSeries;

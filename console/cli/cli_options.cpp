@@ -1,11 +1,11 @@
-#include "cli_options.h"
+#include "console/cli/cli_options.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "decimal_text.h"
-#include "param_rows.h"
+#include "console/comm/decimal_text.h"
+#include "console/comm/param_rows.h"
 
 namespace qlx::cli {
 

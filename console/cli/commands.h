@@ -1,7 +1,7 @@
 // The qlxctl commands. Each returns the exit status or throws CliError.
 #pragma once
 
-#include "cli_options.h"
+#include "console/cli/cli_options.h"
 
 namespace qlx::cli {
 

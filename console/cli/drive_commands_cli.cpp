@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "commands.h"
-#include "drive_link.h"
-#include "run_state.h"
-#include "session.h"
+#include "console/cli/commands.h"
+#include "console/comm/drive_link.h"
+#include "console/run/run_state.h"
+#include "console/cli/session.h"
 
 namespace qlx::cli {
 

@@ -1,11 +1,11 @@
 // flash: the console's flash download with a progress bar on a terminal.
 #include <cstdio>
 
-#include "commands.h"
-#include "flash_downloader.h"
-#include "flash_image.h"
-#include "session.h"
-#include "terminal.h"
+#include "console/cli/commands.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/flash_image.h"
+#include "console/cli/session.h"
+#include "console/cli/terminal.h"
 
 namespace qlx::cli {
 

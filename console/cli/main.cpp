@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "cli_options.h"
-#include "commands.h"
+#include "console/cli/cli_options.h"
+#include "console/cli/commands.h"
 #include "qlx_version.h"
 
 namespace qlx::cli {

@@ -4,11 +4,11 @@
 #include <limits>
 #include <thread>
 
-#include "commands.h"
-#include "monitor_csv.h"
-#include "monitor_values.h"
-#include "session.h"
-#include "terminal.h"
+#include "console/cli/commands.h"
+#include "console/run/monitor_csv.h"
+#include "console/run/monitor_values.h"
+#include "console/cli/session.h"
+#include "console/cli/terminal.h"
 
 namespace qlx::cli {
 

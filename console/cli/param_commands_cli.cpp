@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "atomic_file.h"
-#include "commands.h"
-#include "param_backup.h"
-#include "param_table.h"
-#include "param_values.h"
-#include "session.h"
+#include "platform/atomic_file.h"
+#include "console/cli/commands.h"
+#include "console/comm/param_backup.h"
+#include "console/comm/param_table.h"
+#include "console/comm/param_values.h"
+#include "console/cli/session.h"
 
 namespace qlx::cli {
 

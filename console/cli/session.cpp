@@ -1,10 +1,10 @@
-#include "session.h"
+#include "console/cli/session.h"
 
 #include <kolvane.h>
 
 #include <cstdio>
 
-#include "port_name.h"
+#include "console/comm/port_name.h"
 
 namespace qlx::cli {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cli_options.h"
-#include "drive_link.h"
-#include "speed_position_file.h"
+#include "console/cli/cli_options.h"
+#include "console/comm/drive_link.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx::cli {
 

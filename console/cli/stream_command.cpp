@@ -5,14 +5,14 @@
 #include <limits>
 #include <memory>
 
-#include "atomic_file.h"
-#include "commands.h"
-#include "drive_codes.h"
-#include "monitor_recording.h"
-#include "queue_feeder.h"
-#include "session.h"
-#include "stream_run.h"
-#include "terminal.h"
+#include "platform/atomic_file.h"
+#include "console/cli/commands.h"
+#include "console/comm/drive_codes.h"
+#include "console/run/monitor_recording.h"
+#include "console/run/queue_feeder.h"
+#include "console/cli/session.h"
+#include "console/run/stream_run.h"
+#include "console/cli/terminal.h"
 
 namespace qlx::cli {
 

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "console/cli/terminal.h"
 
 #include <unistd.h>
 

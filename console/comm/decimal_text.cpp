@@ -1,4 +1,4 @@
-#include "decimal_text.h"
+#include "console/comm/decimal_text.h"
 
 #include <charconv>
 #include <limits>

@@ -1,13 +1,13 @@
-#include "drive_link.h"
+#include "console/comm/drive_link.h"
 
 #include <kolvane.h>
-#include <link_frame.h>
+#include "link/codec/link_frame.h"
 
 #include <algorithm>
 #include <limits>
 #include <thread>
 
-#include "drive_codes.h"
+#include "console/comm/drive_codes.h"
 
 namespace qlx {
 

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-#include "words.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 

@@ -1,6 +1,6 @@
-#include "link_status.h"
+#include "console/comm/link_status.h"
 
-#include "drive_codes.h"
+#include "console/comm/drive_codes.h"
 
 namespace qlx {
 

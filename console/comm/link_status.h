@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "drive_link.h"
-#include "status_text.h"
+#include "console/comm/drive_link.h"
+#include "console/comm/status_text.h"
 
 namespace qlx {
 

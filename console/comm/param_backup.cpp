@@ -1,11 +1,11 @@
-#include "param_backup.h"
+#include "console/comm/param_backup.h"
 
 #include <algorithm>
 #include <ctime>
 #include <fstream>
 
-#include "decimal_text.h"
-#include "param_values.h"
+#include "console/comm/decimal_text.h"
+#include "console/comm/param_values.h"
 
 namespace qlx {
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "param_table.h"
+#include "console/comm/param_table.h"
 
 namespace qlx {
 

@@ -1,10 +1,10 @@
-#include "param_rows.h"
+#include "console/comm/param_rows.h"
 
 #include <cassert>
 #include <cstdint>
 #include <limits>
 
-#include "decimal_text.h"
+#include "console/comm/decimal_text.h"
 
 namespace qlx {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "translatable.h"
+#include "console/comm/translatable.h"
 
 namespace qlx {
 

@@ -1,4 +1,4 @@
-#include "param_table.h"
+#include "console/comm/param_table.h"
 
 #include <kolvane.h>
 
@@ -6,12 +6,12 @@
 #include <optional>
 #include <utility>
 
-#include "decimal_text.h"
-#include "drive_codes.h"
-#include "drive_link.h"
-#include "param_texts.h"
-#include "port_name.h"
-#include "words.h"
+#include "console/comm/decimal_text.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
+#include "console/comm/param_texts.h"
+#include "console/comm/port_name.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_link.h"
-#include "param_rows.h"
-#include "port_name.h"
-#include "status_text.h"
-#include "translatable.h"
+#include "console/comm/drive_link.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/port_name.h"
+#include "console/comm/status_text.h"
+#include "console/comm/translatable.h"
 
 namespace qlx {
 

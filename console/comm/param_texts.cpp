@@ -1,9 +1,9 @@
-#include "param_texts.h"
+#include "console/comm/param_texts.h"
 
 #include <array>
 #include <mutex>
 
-#include "param_rows.h"
+#include "console/comm/param_rows.h"
 
 namespace qlx {
 

@@ -1,9 +1,9 @@
-#include "param_values.h"
+#include "console/comm/param_values.h"
 
 #include <array>
 #include <cstdint>
 
-#include "decimal_text.h"
+#include "console/comm/decimal_text.h"
 
 namespace qlx {
 

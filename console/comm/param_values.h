@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "param_rows.h"
+#include "console/comm/param_rows.h"
 
 namespace qlx {
 

@@ -1,4 +1,4 @@
-#include "port_name.h"
+#include "console/comm/port_name.h"
 
 #include <fcntl.h>
 #include <kolvane.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "com_alias.h"
+#include "link/src/com_alias.h"
 
 namespace qlx {
 

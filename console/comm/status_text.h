@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "translatable.h"
+#include "console/comm/translatable.h"
 
-#include "rgb.h"
+#include "common/rgb.h"
 
 namespace qlx {
 

@@ -1,13 +1,13 @@
-#include "flash_download_job.h"
+#include "console/main/flash_download_job.h"
 
 #include <QMetaObject>
 
 #include <algorithm>
 #include <memory>
 
-#include "flash_downloader.h"
-#include "qt_text.h"
-#include "rgb_qcolor.h"
+#include "console/run/flash_downloader.h"
+#include "console/ui/qt_text.h"
+#include "common/rgb_qcolor.h"
 
 namespace qlx::ui {
 

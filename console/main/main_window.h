@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "dialog_hooks.h"
-#include "console_settings.h"
-#include "drive_link.h"
-#include "monitor_history.h"
-#include "monitor_values.h"
-#include "queue_feeder.h"
-#include "run_state.h"
-#include "serial_ports.h"
-#include "speed_position_file.h"
-#include "status_text.h"
-#include "sys_config.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/console_settings.h"
+#include "console/comm/drive_link.h"
+#include "console/main/monitor_history.h"
+#include "console/run/monitor_values.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/run_state.h"
+#include "platform/qt/serial_ports.h"
+#include "console/run/speed_position_file.h"
+#include "console/comm/status_text.h"
+#include "console/ui/sys_config.h"
 
 class QAction;
 class QComboBox;

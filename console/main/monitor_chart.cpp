@@ -1,4 +1,4 @@
-#include "monitor_chart.h"
+#include "console/main/monitor_chart.h"
 
 #include <QChart>
 #include <QFont>
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <utility>
 
-#include "nice_range.h"
+#include "console/ui/nice_range.h"
 
 namespace qlx::ui {
 

@@ -9,7 +9,7 @@
 
 #include <deque>
 
-#include "explore_chart_view.h"
+#include "console/ui/explore_chart_view.h"
 
 class QGraphicsSimpleTextItem;
 class QLineSeries;

@@ -1,4 +1,4 @@
-#include "monitor_history.h"
+#include "console/main/monitor_history.h"
 
 namespace qlx {
 

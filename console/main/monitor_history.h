@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "monitor_values.h"
+#include "console/run/monitor_values.h"
 
 namespace qlx {
 

@@ -1,4 +1,4 @@
-#include "qlx_status_bar.h"
+#include "console/main/qlx_status_bar.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "rgb_qcolor.h"
-#include "status_text.h"
+#include "common/rgb_qcolor.h"
+#include "console/comm/status_text.h"
 
 namespace qlx::ui {
 

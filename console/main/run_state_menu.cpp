@@ -1,9 +1,9 @@
-#include "run_state_menu.h"
+#include "console/main/run_state_menu.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "qt_text.h"
+#include "console/ui/qt_text.h"
 
 namespace qlx::ui {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "run_state.h"
+#include "console/run/run_state.h"
 
 class QWidget;
 

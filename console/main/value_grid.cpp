@@ -1,4 +1,4 @@
-#include "value_grid.h"
+#include "console/main/value_grid.h"
 
 #include <QHeaderView>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "console/main/window_placement.h"
 
 #include <algorithm>
 

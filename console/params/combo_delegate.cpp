@@ -1,4 +1,4 @@
-#include "combo_delegate.h"
+#include "console/params/combo_delegate.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -1,12 +1,12 @@
-#include "param_grid.h"
+#include "console/params/param_grid.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "combo_delegate.h"
-#include "grid_rows.h"
-#include "param_rows.h"
-#include "qt_text.h"
+#include "console/params/combo_delegate.h"
+#include "console/ui/grid_rows.h"
+#include "console/comm/param_rows.h"
+#include "console/ui/qt_text.h"
 
 namespace qlx::ui {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "serial_ports.h"
+#include "platform/qt/serial_ports.h"
 
 class QTableWidget;
 

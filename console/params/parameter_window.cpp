@@ -1,4 +1,4 @@
-#include "parameter_window.h"
+#include "console/params/parameter_window.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,16 +12,16 @@
 
 #include <memory>
 
-#include "atomic_file.h"
-#include "combo_delegate.h"
-#include "console_keys.h"
-#include "dialog_hooks.h"
-#include "param_backup.h"
-#include "param_grid.h"
-#include "param_rows.h"
-#include "program_icon.h"
-#include "qt_text.h"
-#include "rgb_qcolor.h"
+#include "platform/atomic_file.h"
+#include "console/params/combo_delegate.h"
+#include "console/ui/console_keys.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/param_backup.h"
+#include "console/params/param_grid.h"
+#include "console/comm/param_rows.h"
+#include "widgets/program/program_icon.h"
+#include "console/ui/qt_text.h"
+#include "common/rgb_qcolor.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-#include "dialog_hooks.h"
-#include "link_thread.h"
-#include "param_table.h"
-#include "serial_ports.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/link_thread.h"
+#include "console/comm/param_table.h"
+#include "platform/qt/serial_ports.h"
 
 class QAction;
 class QPushButton;

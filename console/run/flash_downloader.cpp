@@ -1,11 +1,11 @@
-#include "flash_downloader.h"
+#include "console/run/flash_downloader.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "drive_codes.h"
-#include "flash_image.h"
-#include "words.h"
+#include "console/comm/drive_codes.h"
+#include "console/run/flash_image.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_link.h"
-#include "speed_position_file.h"
-#include "status_text.h"
-#include "translatable.h"
+#include "console/comm/drive_link.h"
+#include "console/run/speed_position_file.h"
+#include "console/comm/status_text.h"
+#include "console/comm/translatable.h"
 
 namespace qlx {
 

@@ -1,8 +1,8 @@
-#include "flash_image.h"
+#include "console/run/flash_image.h"
 
 #include <algorithm>
 
-#include "words.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 

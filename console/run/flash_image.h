@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "speed_position_file.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx {
 

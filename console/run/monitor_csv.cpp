@@ -1,4 +1,4 @@
-#include "monitor_csv.h"
+#include "console/run/monitor_csv.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "monitor_values.h"
+#include "console/run/monitor_values.h"
 
 namespace qlx {
 

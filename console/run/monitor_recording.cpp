@@ -1,12 +1,12 @@
-#include "monitor_recording.h"
+#include "console/run/monitor_recording.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "atomic_file.h"
-#include "monitor_csv.h"
+#include "platform/atomic_file.h"
+#include "console/run/monitor_csv.h"
 
 namespace qlx {
 

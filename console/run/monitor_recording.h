@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "monitor_values.h"
+#include "console/run/monitor_values.h"
 
 namespace qlx {
 

@@ -1,7 +1,7 @@
-#include "monitor_values.h"
+#include "console/run/monitor_values.h"
 
-#include "drive_codes.h"
-#include "words.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 

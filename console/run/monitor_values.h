@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "drive_link.h"
+#include "console/comm/drive_link.h"
 
 namespace qlx {
 

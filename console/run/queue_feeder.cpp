@@ -1,9 +1,9 @@
-#include "queue_feeder.h"
+#include "console/run/queue_feeder.h"
 
 #include <algorithm>
 
-#include "drive_codes.h"
-#include "words.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "drive_link.h"
-#include "speed_position_file.h"
-#include "translatable.h"
+#include "console/comm/drive_link.h"
+#include "console/run/speed_position_file.h"
+#include "console/comm/translatable.h"
 
 namespace qlx {
 

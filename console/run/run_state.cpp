@@ -1,6 +1,6 @@
-#include "run_state.h"
+#include "console/run/run_state.h"
 
-#include "drive_codes.h"
+#include "console/comm/drive_codes.h"
 
 namespace qlx {
 

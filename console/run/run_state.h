@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "drive_link.h"
-#include "translatable.h"
+#include "console/comm/drive_link.h"
+#include "console/comm/translatable.h"
 
 namespace qlx {
 

@@ -1,10 +1,10 @@
-#include "speed_position_file.h"
+#include "console/run/speed_position_file.h"
 
 #include <array>
 #include <fstream>
 #include <system_error>
 
-#include "decimal_text.h"
+#include "console/comm/decimal_text.h"
 
 namespace qlx {
 

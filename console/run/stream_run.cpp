@@ -1,10 +1,10 @@
-#include "stream_run.h"
+#include "console/run/stream_run.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "drive_codes.h"
-#include "run_state.h"
+#include "console/comm/drive_codes.h"
+#include "console/run/run_state.h"
 
 namespace qlx {
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "drive_link.h"
-#include "monitor_values.h"
-#include "queue_feeder.h"
-#include "speed_position_file.h"
+#include "console/comm/drive_link.h"
+#include "console/run/monitor_values.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx {
 

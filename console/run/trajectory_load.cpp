@@ -1,4 +1,4 @@
-#include "trajectory_load.h"
+#include "console/run/trajectory_load.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "speed_position_file.h"
-#include "status_text.h"
-#include "translatable.h"
+#include "console/run/speed_position_file.h"
+#include "console/comm/status_text.h"
+#include "console/comm/translatable.h"
 
 namespace qlx {
 

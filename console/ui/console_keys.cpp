@@ -1,4 +1,4 @@
-#include "console_keys.h"
+#include "console/ui/console_keys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "console_settings.h"
+#include "console/ui/console_settings.h"
 
 #include <array>
 #include <string>
 
-#include "config_location.h"
-#include "decimal_text.h"
-#include "profile.h"
+#include "platform/qt/config_location.h"
+#include "console/comm/decimal_text.h"
+#include "platform/profile.h"
 
 namespace qlx {
 

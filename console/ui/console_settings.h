@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drive_link.h"
+#include "console/comm/drive_link.h"
 
 namespace qlx {
 

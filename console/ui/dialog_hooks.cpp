@@ -1,4 +1,4 @@
-#include "dialog_hooks.h"
+#include "console/ui/dialog_hooks.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "explore_chart_view.h"
+#include "console/ui/explore_chart_view.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "atomic_file.h"
-#include "dialog_hooks.h"
-#include "image_file.h"
+#include "platform/atomic_file.h"
+#include "console/ui/dialog_hooks.h"
+#include "platform/qt/image_file.h"
 
 namespace qlx::ui {
 

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "dialog_hooks.h"
+#include "console/ui/dialog_hooks.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "grid_rows.h"
+#include "console/ui/grid_rows.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

@@ -1,4 +1,4 @@
-#include "link_thread.h"
+#include "console/ui/link_thread.h"
 
 #include <QMetaObject>
 

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <set>
 
-#include "drive_link.h"
+#include "console/comm/drive_link.h"
 
 namespace qlx::ui {
 

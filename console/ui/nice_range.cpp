@@ -1,4 +1,4 @@
-#include "nice_range.h"
+#include "console/ui/nice_range.h"
 
 #include <QValueAxis>
 

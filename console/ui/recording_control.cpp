@@ -1,12 +1,12 @@
-#include "recording_control.h"
+#include "console/ui/recording_control.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
-#include "atomic_file.h"
-#include "dialog_hooks.h"
+#include "platform/atomic_file.h"
+#include "console/ui/dialog_hooks.h"
 
 namespace qlx::ui {
 

@@ -1,6 +1,6 @@
-#include "stream_feed.h"
+#include "console/ui/stream_feed.h"
 
-#include "qt_text.h"
+#include "console/ui/qt_text.h"
 
 namespace qlx::ui {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "link_thread.h"
-#include "queue_feeder.h"
-#include "speed_position_file.h"
+#include "console/ui/link_thread.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx::ui {
 

@@ -1,4 +1,4 @@
-#include "sys_config.h"
+#include "console/ui/sys_config.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -8,11 +8,11 @@
 #include <optional>
 #include <system_error>
 
-#include "config_location.h"
-#include "decimal_text.h"
-#include "param_rows.h"
-#include "param_texts.h"
-#include "profile.h"
+#include "platform/qt/config_location.h"
+#include "console/comm/decimal_text.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_texts.h"
+#include "platform/profile.h"
 
 namespace qlx {
 

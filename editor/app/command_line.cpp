@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "editor/app/command_line.h"
 
 #include <array>
 #include <map>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "trajectory_job.h"
+#include "editor/generation/trajectory_job.h"
 
 struct CommandLine {
   enum class Action {

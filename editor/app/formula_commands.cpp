@@ -1,8 +1,8 @@
-#include "formula_commands.h"
+#include "editor/app/formula_commands.h"
 
 #include <string>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 int RunFormulaCommand(const CommandLine& command, std::ostream& out) {
   int code = kFormulaOk;

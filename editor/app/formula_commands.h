@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "command_line.h"
+#include "editor/app/command_line.h"
 
 // Runs --eval, --normalise or --derive: prints the result text, or the engine's error text, on
 // one line. Returns the exit status: 0 on success, 1 when the formula fails.

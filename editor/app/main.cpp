@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "formula_commands.h"
+#include "editor/app/command_line.h"
+#include "editor/app/formula_commands.h"
 #include "qlx_version.h"
-#include "trajectory_command.h"
-#include "window_module.h"
+#include "editor/app/trajectory_command.h"
+#include "editor/app/window_module.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,11 +1,11 @@
-#include "png_command.h"
+#include "editor/app/png_command.h"
 
 #include <QApplication>
 #include <QString>
 
-#include "plot_image.h"
-#include "trajectory_command.h"
-#include "trajectory_job.h"
+#include "editor/ui/plot_image.h"
+#include "editor/app/trajectory_command.h"
+#include "editor/generation/trajectory_job.h"
 
 int RunTrajectoryPngCommand(const CommandLine& command, int& argc, char** argv, std::ostream& err) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

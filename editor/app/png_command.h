@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "command_line.h"
+#include "editor/app/command_line.h"
 
 // Makes the trajectory of a CommandLine::Action::Trajectory command, writes the files it names
 // (as RunTrajectoryCommand does) and then the plots as a PNG to command.imagePath. Runs Qt on the

@@ -1,9 +1,9 @@
-#include "trajectory_command.h"
+#include "editor/app/trajectory_command.h"
 
 #include <exception>
 #include <new>
 
-#include "trajectory_job.h"
+#include "editor/generation/trajectory_job.h"
 
 int RunReportingFailure(const std::function<void()>& work, std::ostream& err) {
   try {

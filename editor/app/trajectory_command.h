@@ -4,7 +4,7 @@
 #include <functional>
 #include <ostream>
 
-#include "command_line.h"
+#include "editor/app/command_line.h"
 
 // Runs a CommandLine::Action::Trajectory command. On failure writes "plotwick: <reason>" as one
 // line to `err`. Returns the exit status: 0 on success, 1 when the trajectory cannot be made or

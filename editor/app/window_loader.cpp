@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "window_module.h"
+#include "editor/app/window_module.h"
 
 namespace {
 

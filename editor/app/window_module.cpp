@@ -1,14 +1,14 @@
 // The entry of plotwick's window module.
-#include "window_module.h"
+#include "editor/app/window_module.h"
 
 #include <QApplication>
 #include <QString>
 #include <iostream>
 
-#include "editor_run.h"
-#include "interface_language.h"
-#include "plotwick_window.h"
-#include "png_command.h"
+#include "editor/ui/editor_run.h"
+#include "platform/qt/interface_language.h"
+#include "editor/ui/plotwick_window.h"
+#include "editor/app/png_command.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // headless faces (--formula with --output or --csv, --eval, ...) start without loading Qt.
 #pragma once
 
-#include "command_line.h"
+#include "editor/app/command_line.h"
 
 // The module's one entry, looked up by this name. Runs the window, the screenshot or a
 // trajectory with --png; returns the exit status.

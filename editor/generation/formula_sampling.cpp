@@ -1,11 +1,11 @@
-#include "formula_sampling.h"
+#include "editor/generation/formula_sampling.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "formula.h"
-#include "formula_compiled.h"
-#include "trajectory_generation.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
+#include "editor/generation/trajectory_generation.h"
 
 namespace qlx {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 namespace qlx {
 

@@ -1,12 +1,12 @@
-#include "key_point_sampling.h"
+#include "editor/generation/key_point_sampling.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "lagrange.h"
-#include "periodic_spline.h"
+#include "editor/generation/lagrange.h"
+#include "editor/generation/periodic_spline.h"
 
 namespace qlx {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 namespace qlx {
 

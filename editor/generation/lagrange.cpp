@@ -1,4 +1,4 @@
-#include "lagrange.h"
+#include "editor/generation/lagrange.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "periodic_spline.h"
+#include "editor/generation/periodic_spline.h"
 
 #include <algorithm>
 #include <cmath>

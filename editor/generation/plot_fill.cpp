@@ -1,4 +1,4 @@
-#include "plot_fill.h"
+#include "editor/generation/plot_fill.h"
 
 namespace qlx {
 

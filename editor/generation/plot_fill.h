@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "curve_model.h"
-#include "trajectory_types.h"
+#include "widgets/curve/curve_model.h"
+#include "editor/generation/trajectory_types.h"
 
 namespace qlx {
 

@@ -1,4 +1,4 @@
-#include "trajectory_csv.h"
+#include "editor/generation/trajectory_csv.h"
 
 #include <charconv>
 #include <cmath>

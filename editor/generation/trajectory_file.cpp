@@ -1,4 +1,4 @@
-#include "trajectory_file.h"
+#include "editor/generation/trajectory_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace qlx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 namespace qlx {
 

@@ -1,9 +1,9 @@
-#include "trajectory_generation.h"
+#include "editor/generation/trajectory_generation.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "key_point_sampling.h"
+#include "editor/generation/key_point_sampling.h"
 
 namespace qlx {
 

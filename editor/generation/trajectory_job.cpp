@@ -1,4 +1,4 @@
-#include "trajectory_job.h"
+#include "editor/generation/trajectory_job.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,12 +7,12 @@
 #include <limits>
 #include <system_error>
 
-#include "atomic_file.h"
-#include "formula_sampling.h"
-#include "sample_inputs.h"
-#include "trajectory_csv.h"
-#include "trajectory_file.h"
-#include "trajectory_generation.h"
+#include "platform/atomic_file.h"
+#include "editor/generation/formula_sampling.h"
+#include "editor/generation/sample_inputs.h"
+#include "editor/generation/trajectory_csv.h"
+#include "editor/generation/trajectory_file.h"
+#include "editor/generation/trajectory_generation.h"
 
 namespace qlx {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 namespace qlx {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "formula_steps.h"
-#include "formula_syntax.h"
+#include "editor/math/formula_steps.h"
+#include "editor/math/formula_syntax.h"
 
 using namespace formula_detail;
 using Op = CompiledFormula::Op;

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 // Where and why an evaluation failed, for a message that names the part of the formula.
 struct FormulaFailure {

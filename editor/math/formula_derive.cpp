@@ -1,7 +1,7 @@
 // DifferentiateFormula: the derivative with respect to x, built from the texts of the parts of a
 // formula by fixed rules. The text "0" is the one form recognised as a zero derivative.
-#include "formula.h"
-#include "formula_syntax.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_syntax.h"
 
 using namespace formula_detail;
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "formula_compiled.h"
+#include "editor/math/formula_compiled.h"
 
 namespace {
 

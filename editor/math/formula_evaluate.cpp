@@ -1,6 +1,6 @@
 // EvaluateFormula: the numeric value of a formula without symbols, read once and evaluated.
-#include "formula.h"
-#include "formula_compiled.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
 
 int EvaluateFormula(const std::string& text, double& value) {
   const CompiledFormula formula(text, CompiledFormula::Variable::None);

@@ -5,8 +5,8 @@
 // keeps nested calls linear instead of evaluating each argument again at every level.
 #include <cmath>
 
-#include "formula.h"
-#include "formula_syntax.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_syntax.h"
 
 using namespace formula_detail;
 

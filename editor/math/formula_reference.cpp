@@ -1,9 +1,9 @@
 // The evaluator that reads the text at every step: split, recurse, compute. EvaluateFormula and
 // CompiledFormula must agree with it; tests and benchmarks compare against it.
-#include "formula_reference.h"
+#include "editor/math/formula_reference.h"
 
-#include "formula.h"
-#include "formula_syntax.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_syntax.h"
 
 using namespace formula_detail;
 

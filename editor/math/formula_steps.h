@@ -4,7 +4,7 @@
 // operand, the right operand, then the operator, so the first failure is the one it would meet.
 #pragma once
 
-#include "formula_compiled.h"
+#include "editor/math/formula_compiled.h"
 
 enum class CompiledFormula::Op : std::uint8_t {
   kConstant,  // push constant

@@ -1,9 +1,9 @@
-#include "formula_syntax.h"
+#include "editor/math/formula_syntax.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 namespace formula_detail {
 

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "formula.h"
-#include "formula_syntax.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_syntax.h"
 
 namespace {
 

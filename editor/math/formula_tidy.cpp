@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "formula.h"
-#include "formula_syntax.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_syntax.h"
 
 namespace {
 

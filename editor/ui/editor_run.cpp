@@ -1,12 +1,12 @@
-#include "editor_run.h"
+#include "editor/ui/editor_run.h"
 
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
 
-#include "atomic_file.h"
-#include "image_file.h"
-#include "plotwick_window.h"
+#include "platform/atomic_file.h"
+#include "platform/qt/image_file.h"
+#include "editor/ui/plotwick_window.h"
 
 int RunEditorWindow(QApplication& app) {
   PlotwickWindow window;

@@ -1,9 +1,9 @@
-#include "equation_page.h"
+#include "editor/ui/equation_page.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "script_edit.h"
+#include "editor/ui/script_edit.h"
 
 EquationPage::EquationPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,4 @@
-#include "formula_colouring.h"
+#include "editor/ui/formula_colouring.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "key_point_page.h"
+#include "editor/ui/key_point_page.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "sample_inputs.h"
+#include "editor/generation/sample_inputs.h"
 
 namespace {
 

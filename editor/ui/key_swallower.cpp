@@ -1,4 +1,4 @@
-#include "key_swallower.h"
+#include "editor/ui/key_swallower.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "mode_select_dialog.h"
+#include "editor/ui/mode_select_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

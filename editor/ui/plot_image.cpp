@@ -1,10 +1,10 @@
-#include "plot_image.h"
+#include "editor/ui/plot_image.h"
 
 #include <QPainter>
 
-#include "curve_plot.h"
-#include "image_file.h"
-#include "plot_setup.h"
+#include "widgets/curve/curve_plot.h"
+#include "platform/qt/image_file.h"
+#include "editor/ui/plot_setup.h"
 
 QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width, int plotHeight) {
   CurvePlot widgets[3];

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 // Plots stacked top to bottom, each width x plotHeight pixels.
 QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width = 800, int plotHeight = 220);

@@ -1,10 +1,10 @@
-#include "plot_setup.h"
+#include "editor/ui/plot_setup.h"
 
 #include <algorithm>
 #include <string>
 
-#include "curve_plot.h"
-#include "plot_fill.h"
+#include "widgets/curve/curve_plot.h"
+#include "editor/generation/plot_fill.h"
 
 namespace {
 

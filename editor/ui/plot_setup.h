@@ -1,7 +1,7 @@
 #pragma once
 // How the editor sets up and fills its three plots.
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 class CurvePlot;
 

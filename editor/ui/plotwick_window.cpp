@@ -1,4 +1,4 @@
-#include "plotwick_window.h"
+#include "editor/ui/plotwick_window.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -13,23 +13,23 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "about_dialog.h"
-#include "config_location.h"
-#include "curve_plot.h"
-#include "equation_page.h"
-#include "formula_compiled.h"
-#include "formula_sampling.h"
-#include "key_swallower.h"
-#include "key_point_page.h"
-#include "language_menu.h"
-#include "mode_select_dialog.h"
-#include "plot_fill.h"
-#include "plot_setup.h"
-#include "program_icon.h"
-#include "sample_inputs.h"
-#include "script_edit.h"
-#include "trajectory_file.h"
-#include "trajectory_generation.h"
+#include "widgets/program/about_dialog.h"
+#include "platform/qt/config_location.h"
+#include "widgets/curve/curve_plot.h"
+#include "editor/ui/equation_page.h"
+#include "editor/math/formula_compiled.h"
+#include "editor/generation/formula_sampling.h"
+#include "editor/ui/key_swallower.h"
+#include "editor/ui/key_point_page.h"
+#include "widgets/language/language_menu.h"
+#include "editor/ui/mode_select_dialog.h"
+#include "editor/generation/plot_fill.h"
+#include "editor/ui/plot_setup.h"
+#include "widgets/program/program_icon.h"
+#include "editor/generation/sample_inputs.h"
+#include "editor/ui/script_edit.h"
+#include "editor/generation/trajectory_file.h"
+#include "editor/generation/trajectory_generation.h"
 
 namespace {
 

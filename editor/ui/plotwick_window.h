@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "trajectory_types.h"
+#include "editor/generation/trajectory_types.h"
 
 class CurvePlot;
 class EquationPage;

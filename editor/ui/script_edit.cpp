@@ -1,4 +1,4 @@
-#include "script_edit.h"
+#include "editor/ui/script_edit.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextEdit>
 
-#include "formula_colouring.h"
+#include "editor/ui/formula_colouring.h"
 
 // Colours the runs the formula syntax finds. Colours are a layer over the text, not edits of it,
 // so they never enter the undo history.

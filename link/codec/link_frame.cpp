@@ -1,4 +1,4 @@
-#include "link_frame.h"
+#include "link/codec/link_frame.h"
 
 namespace kolvane {
 

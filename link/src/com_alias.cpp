@@ -1,4 +1,4 @@
-#include "com_alias.h"
+#include "link/src/com_alias.h"
 
 #include <sys/stat.h>
 

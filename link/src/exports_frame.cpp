@@ -1,8 +1,8 @@
 // The frame exports of kolvane.h.
 #include "kolvane.h"
-#include "library_state.h"
-#include "link_frame.h"
-#include "port_ops.h"
+#include "link/src/library_state.h"
+#include "link/codec/link_frame.h"
+#include "link/src/port_ops.h"
 
 using kolvane::State;
 

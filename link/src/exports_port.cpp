@@ -1,10 +1,10 @@
 // The port exports of kolvane.h.
 #include <string>
 
-#include "com_alias.h"
+#include "link/src/com_alias.h"
 #include "kolvane.h"
-#include "library_state.h"
-#include "port_ops.h"
+#include "link/src/library_state.h"
+#include "link/src/port_ops.h"
 
 using kolvane::Guarded;
 using kolvane::State;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "kolvane.h"
-#include "library_state.h"
-#include "profile.h"
+#include "link/src/library_state.h"
+#include "platform/profile.h"
 
 using kolvane::Guarded;
 using kolvane::State;

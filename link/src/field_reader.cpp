@@ -1,4 +1,4 @@
-#include "field_reader.h"
+#include "link/src/field_reader.h"
 
 namespace kolvane {
 

@@ -1,4 +1,4 @@
-#include "library_state.h"
+#include "link/src/library_state.h"
 
 namespace kolvane {
 

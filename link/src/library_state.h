@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "com_port.h"
-#include "field_reader.h"
-#include "serial_line.h"
+#include "link/src/com_port.h"
+#include "link/src/field_reader.h"
+#include "link/src/serial_line.h"
 
 namespace kolvane {
 

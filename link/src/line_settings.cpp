@@ -1,4 +1,4 @@
-#include "line_settings.h"
+#include "link/src/line_settings.h"
 
 #include <array>
 #include <utility>

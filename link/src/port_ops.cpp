@@ -1,7 +1,7 @@
-#include "port_ops.h"
+#include "link/src/port_ops.h"
 
-#include "library_state.h"
-#include "read_timer.h"
+#include "link/src/library_state.h"
+#include "link/src/read_timer.h"
 
 namespace kolvane {
 

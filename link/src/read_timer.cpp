@@ -1,4 +1,4 @@
-#include "read_timer.h"
+#include "link/src/read_timer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "comm_timeouts.h"
+#include "link/src/comm_timeouts.h"
 
 namespace kolvane {
 

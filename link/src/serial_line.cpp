@@ -1,4 +1,4 @@
-#include "serial_line.h"
+#include "link/src/serial_line.h"
 
 #include <fcntl.h>
 #include <linux/sockios.h>
@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "read_timer.h"
-#include "tcp_connect.h"
+#include "link/src/read_timer.h"
+#include "link/src/tcp_connect.h"
 
 namespace kolvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "comm_timeouts.h"
-#include "line_settings.h"
+#include "link/src/comm_timeouts.h"
+#include "link/src/line_settings.h"
 
 namespace kolvane {
 

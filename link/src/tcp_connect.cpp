@@ -1,4 +1,4 @@
-#include "tcp_connect.h"
+#include "link/src/tcp_connect.h"
 
 #include <fcntl.h>
 #include <netdb.h>

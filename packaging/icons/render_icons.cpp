@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "program_icon.h"
+#include "widgets/program/program_icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

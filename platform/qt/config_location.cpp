@@ -1,4 +1,4 @@
-#include "config_location.h"
+#include "platform/qt/config_location.h"
 
 #include <QCoreApplication>
 #include <QDir>

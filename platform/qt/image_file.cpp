@@ -1,10 +1,10 @@
-#include "image_file.h"
+#include "platform/qt/image_file.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace qlx::platform {
 

@@ -1,4 +1,4 @@
-#include "interface_language.h"
+#include "platform/qt/interface_language.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "profile.h"
+#include "platform/profile.h"
 
 namespace qlx::platform {
 

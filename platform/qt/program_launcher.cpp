@@ -1,4 +1,4 @@
-#include "program_launcher.h"
+#include "platform/qt/program_launcher.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "serial_ports.h"
+#include "platform/qt/serial_ports.h"
 
 #include <QSerialPortInfo>
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "plotwick_window.h"
-#include "speed_position_file.h"
+#include "editor/ui/plotwick_window.h"
+#include "console/run/speed_position_file.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "speed_position_file.h"
-#include "trajectory_file.h"
-#include "trajectory_generation.h"
-#include "formula_sampling.h"
+#include "console/run/speed_position_file.h"
+#include "editor/generation/trajectory_file.h"
+#include "editor/generation/trajectory_generation.h"
+#include "editor/generation/formula_sampling.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Frames on the line: what SendData puts there and what RecivedData accepts from it.
 #include <cstring>
 
-#include "library_fixture.h"
-#include "link_frame.h"
-#include "pty_peer.h"
+#include "tests/link/library_fixture.h"
+#include "link/codec/link_frame.h"
+#include "tests/link/pty_peer.h"
 
 namespace {
 

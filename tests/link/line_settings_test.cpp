@@ -1,6 +1,6 @@
 // How line settings land in the termios record (a pseudo-terminal ignores parity and data bits,
 // so the mapping itself is checked here).
-#include "line_settings.h"
+#include "link/src/line_settings.h"
 
 #include <gtest/gtest.h>
 

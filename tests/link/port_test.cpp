@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "library_fixture.h"
-#include "pty_peer.h"
+#include "tests/link/library_fixture.h"
+#include "tests/link/pty_peer.h"
 
 extern char** environ;
 

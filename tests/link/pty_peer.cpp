@@ -1,4 +1,4 @@
-#include "pty_peer.h"
+#include "tests/link/pty_peer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "link_frame.h"
+#include "link/codec/link_frame.h"
 
 namespace kolvane_test {
 

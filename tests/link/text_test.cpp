@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library_fixture.h"
+#include "tests/link/library_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "library_fixture.h"
-#include "pty_peer.h"
+#include "tests/link/library_fixture.h"
+#include "tests/link/pty_peer.h"
 
 namespace {
 

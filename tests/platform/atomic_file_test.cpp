@@ -1,6 +1,6 @@
 // Files replaced through a temporary file beside them: links planted at the temporary name are
 // never followed, and temporary files a killed writer left behind go at the next write.
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

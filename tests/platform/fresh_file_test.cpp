@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "bus_fixture.h"
-#include "drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim::test {
 namespace {

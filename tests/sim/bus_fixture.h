@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "drivesim.h"
-#include "link_host.h"
-#include "test_host.h"
+#include "sim/drivesim.h"
+#include "tests/sim/link_host.h"
+#include "tests/sim/test_host.h"
 
 namespace qlx::sim::test {
 

@@ -2,9 +2,9 @@
 // sends them.
 #include <vector>
 
-#include "bus_fixture.h"
-#include "crc32_mpeg2.h"
-#include "drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
+#include "sim/crc32_mpeg2.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim::test {
 namespace {

@@ -2,8 +2,8 @@
 // QLX period while running, with every point consumed once and in order.
 #include <vector>
 
-#include "bus_fixture.h"
-#include "drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim::test {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "consumed_log.h"
-#include "crc32_mpeg2.h"
-#include "fault_injector.h"
-#include "flash_memory.h"
-#include "frame_assembler.h"
-#include "point_queue.h"
-#include "sim_options.h"
+#include "sim/consumed_log.h"
+#include "sim/crc32_mpeg2.h"
+#include "sim/fault_injector.h"
+#include "sim/flash_memory.h"
+#include "sim/frame_assembler.h"
+#include "sim/point_queue.h"
+#include "sim/sim_options.h"
 
 namespace qlx::sim {
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "atomic_file.h"
-#include "bus_fixture.h"
-#include "drive_protocol.h"
+#include "platform/atomic_file.h"
+#include "tests/sim/bus_fixture.h"
+#include "sim/drive_protocol.h"
 
 namespace qlx::sim::test {
 namespace {

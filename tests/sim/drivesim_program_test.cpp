@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "drive_protocol.h"
-#include "link_host.h"
+#include "sim/drive_protocol.h"
+#include "tests/sim/link_host.h"
 
 namespace qlx::sim::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "link_host.h"
+#include "tests/sim/link_host.h"
 
 #include <stdexcept>
 

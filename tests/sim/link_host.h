@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "link_frame.h"
-#include "test_host.h"
+#include "link/codec/link_frame.h"
+#include "tests/sim/test_host.h"
 
 namespace qlx::sim::test {
 

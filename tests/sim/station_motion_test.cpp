@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "crc32_mpeg2.h"
-#include "drive_protocol.h"
-#include "station.h"
+#include "sim/crc32_mpeg2.h"
+#include "sim/drive_protocol.h"
+#include "sim/station.h"
 
 namespace qlx::sim {
 namespace {

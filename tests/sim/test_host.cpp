@@ -1,4 +1,4 @@
-#include "test_host.h"
+#include "tests/sim/test_host.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "link_frame.h"
+#include "link/codec/link_frame.h"
 
 namespace qlx::sim::test {
 

@@ -1,4 +1,4 @@
-#include "english_texts.h"
+#include "tests/support/english_texts.h"
 
 #include <QAbstractButton>
 #include <QAction>

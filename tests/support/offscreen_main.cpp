@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifdef QLX_TEST_TRANSLATION
-#include "interface_language.h"
+#include "platform/qt/interface_language.h"
 #endif
 
 int main(int argc, char** argv) {

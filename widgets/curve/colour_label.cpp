@@ -1,4 +1,4 @@
-#include "colour_label.h"
+#include "widgets/curve/colour_label.h"
 
 #include <QApplication>
 #include <QPainter>

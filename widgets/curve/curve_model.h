@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rgb.h"
+#include "common/rgb.h"
 
 namespace qlx {
 

@@ -1,4 +1,4 @@
-#include "curve_plot.h"
+#include "widgets/curve/curve_plot.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "curve_ticks.h"
-#include "rgb_qcolor.h"
-#include "tick_layout.h"
+#include "widgets/curve/curve_ticks.h"
+#include "common/rgb_qcolor.h"
+#include "widgets/curve/tick_layout.h"
 
 namespace {
 

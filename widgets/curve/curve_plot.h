@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_model.h"
+#include "widgets/curve/curve_model.h"
 
 class CurvePlot;
 

@@ -1,4 +1,4 @@
-#include "curve_ticks.h"
+#include "widgets/curve/curve_ticks.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "tick_layout.h"
+#include "widgets/curve/tick_layout.h"
 
 #include <algorithm>
 #include <array>
 
-#include "curve_ticks.h"
+#include "widgets/curve/curve_ticks.h"
 
 namespace qlx {
 

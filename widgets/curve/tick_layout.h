@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "curve_model.h"
+#include "widgets/curve/curve_model.h"
 
 namespace qlx {
 

@@ -1,4 +1,4 @@
-#include "language_menu.h"
+#include "widgets/language/language_menu.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "interface_language.h"
+#include "platform/qt/interface_language.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "about_dialog.h"
+#include "widgets/program/about_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

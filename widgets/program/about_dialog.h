@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "program_icon.h"
+#include "widgets/program/program_icon.h"
 
 // Formerly CAboutDlg.
 class AboutDialog : public QDialog {

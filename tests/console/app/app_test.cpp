@@ -10,13 +10,13 @@
 #include <csignal>
 #include <filesystem>
 
-#include "console_windows.h"
-#include "main_window.h"
-#include "param_rows.h"
-#include "parameter_window.h"
-#include "signal_closer.h"
-#include "start_options.h"
-#include "window_fixture.h"
+#include "console/app/console_windows.h"
+#include "console/main/main_window.h"
+#include "console/comm/param_rows.h"
+#include "console/params/parameter_window.h"
+#include "console/app/signal_closer.h"
+#include "console/app/start_options.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "about_dialog.h"
-#include "axis_network_window.h"
-#include "console_windows.h"
-#include "control_panel.h"
-#include "english_texts.h"
-#include "interface_language.h"
-#include "main_window.h"
-#include "param_rows.h"
-#include "parameter_window.h"
-#include "path_window_2d.h"
-#include "path_window_3d.h"
-#include "qlx_status_bar.h"
-#include "window_fixture.h"
+#include "widgets/program/about_dialog.h"
+#include "console/axes/axis_network_window.h"
+#include "console/app/console_windows.h"
+#include "console/axes/control_panel.h"
+#include "tests/support/english_texts.h"
+#include "platform/qt/interface_language.h"
+#include "console/main/main_window.h"
+#include "console/comm/param_rows.h"
+#include "console/params/parameter_window.h"
+#include "console/axes/path_window_2d.h"
+#include "console/axes/path_window_3d.h"
+#include "console/main/qlx_status_bar.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <deque>
 
-#include "monitor_chart.h"
-#include "window_fixture.h"
+#include "console/main/monitor_chart.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

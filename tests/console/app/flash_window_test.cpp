@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <QTest>
 
-#include "flash_download_job.h"
-#include "flash_image.h"
-#include "link_thread.h"
-#include "main_window.h"
-#include "qlx_status_bar.h"
-#include "speed_position_file.h"
-#include "window_fixture.h"
+#include "console/main/flash_download_job.h"
+#include "console/run/flash_image.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/main/qlx_status_bar.h"
+#include "console/run/speed_position_file.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

@@ -9,11 +9,11 @@
 #include <optional>
 #include <sstream>
 
-#include "console_settings.h"
-#include "interface_language.h"
-#include "language_menu.h"
-#include "main_window.h"
-#include "window_fixture.h"
+#include "console/ui/console_settings.h"
+#include "platform/qt/interface_language.h"
+#include "widgets/language/language_menu.h"
+#include "console/main/main_window.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

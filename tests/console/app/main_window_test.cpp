@@ -17,19 +17,19 @@
 #include <QTimer>
 #include <QValueAxis>
 
-#include "about_dialog.h"
-#include "axis_network_window.h"
-#include "control_panel.h"
-#include "path_window_2d.h"
-#include "path_window_3d.h"
-#include "link_thread.h"
-#include "main_window.h"
-#include "monitor_chart.h"
-#include "parameter_window.h"
+#include "widgets/program/about_dialog.h"
+#include "console/axes/axis_network_window.h"
+#include "console/axes/control_panel.h"
+#include "console/axes/path_window_2d.h"
+#include "console/axes/path_window_3d.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/main/monitor_chart.h"
+#include "console/params/parameter_window.h"
 #include "qlx_version.h"
-#include "qlx_status_bar.h"
-#include "value_grid.h"
-#include "window_fixture.h"
+#include "console/main/qlx_status_bar.h"
+#include "console/main/value_grid.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

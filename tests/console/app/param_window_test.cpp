@@ -21,15 +21,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "combo_delegate.h"
-#include "file_access.h"
-#include "link_thread.h"
-#include "main_window.h"
-#include "param_grid.h"
-#include "param_rows.h"
-#include "param_texts.h"
-#include "parameter_window.h"
-#include "window_fixture.h"
+#include "console/params/combo_delegate.h"
+#include "tests/support/file_access.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/params/param_grid.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_texts.h"
+#include "console/params/parameter_window.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <fstream>
 
-#include "config_location.h"
-#include "program_launcher.h"
-#include "serial_ports.h"
-#include "window_fixture.h"
+#include "platform/qt/config_location.h"
+#include "platform/qt/program_launcher.h"
+#include "platform/qt/serial_ports.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

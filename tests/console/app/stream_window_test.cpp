@@ -5,11 +5,11 @@
 
 #include <QPushButton>
 
-#include "link_thread.h"
-#include "main_window.h"
-#include "run_state.h"
-#include "value_grid.h"
-#include "window_fixture.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/run/run_state.h"
+#include "console/main/value_grid.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "atomic_file.h"
-#include "link_thread.h"
-#include "main_window.h"
-#include "param_texts.h"
-#include "parameter_window.h"
-#include "profile.h"
-#include "sys_config.h"
-#include "window_fixture.h"
+#include "platform/atomic_file.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/comm/param_texts.h"
+#include "console/params/parameter_window.h"
+#include "platform/profile.h"
+#include "console/ui/sys_config.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

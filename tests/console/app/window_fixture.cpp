@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "tests/console/app/window_fixture.h"
 
 #include <QCoreApplication>
 
@@ -11,14 +11,14 @@
 
 #include <kolvane.h>
 
-#include "console_windows.h"
-#include "link_thread.h"
-#include "main_window.h"
-#include "param_rows.h"
-#include "param_texts.h"
-#include "parameter_window.h"
-#include "qlx_status_bar.h"
-#include "qt_text.h"
+#include "console/app/console_windows.h"
+#include "console/ui/link_thread.h"
+#include "console/main/main_window.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_texts.h"
+#include "console/params/parameter_window.h"
+#include "console/main/qlx_status_bar.h"
+#include "console/ui/qt_text.h"
 
 namespace qlx::test {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
-#include "dialog_hooks.h"
+#include "console/ui/dialog_hooks.h"
 
 class MainWindow;
 class QTimer;

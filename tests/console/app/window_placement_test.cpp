@@ -1,7 +1,7 @@
 // Where the windows open, on screens from a small laptop's to a large desktop's.
 #include <gtest/gtest.h>
 
-#include "window_placement.h"
+#include "console/main/window_placement.h"
 
 namespace qlx::ui {
 namespace {

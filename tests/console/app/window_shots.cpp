@@ -17,12 +17,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main_window.h"
-#include "control_panel.h"
-#include "interface_language.h"
-#include "parameter_window.h"
-#include "run_state.h"
-#include "window_fixture.h"
+#include "console/main/main_window.h"
+#include "console/axes/control_panel.h"
+#include "platform/qt/interface_language.h"
+#include "console/params/parameter_window.h"
+#include "console/run/run_state.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace {
 

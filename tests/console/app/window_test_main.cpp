@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "interface_language.h"
+#include "platform/qt/interface_language.h"
 
 namespace {
 

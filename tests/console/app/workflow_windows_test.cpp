@@ -21,16 +21,16 @@
 #include <map>
 #include <sstream>
 
-#include "axis_network_window.h"
-#include "console_windows.h"
-#include "explore_chart_view.h"
-#include "main_window.h"
-#include "param_rows.h"
-#include "parameter_window.h"
-#include "qlx_status_bar.h"
-#include "recording_control.h"
-#include "ser2net_server.h"
-#include "window_fixture.h"
+#include "console/axes/axis_network_window.h"
+#include "console/app/console_windows.h"
+#include "console/ui/explore_chart_view.h"
+#include "console/main/main_window.h"
+#include "console/comm/param_rows.h"
+#include "console/params/parameter_window.h"
+#include "console/main/qlx_status_bar.h"
+#include "console/ui/recording_control.h"
+#include "tests/support/ser2net_server.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
 namespace {

@@ -13,15 +13,15 @@
 #include <memory>
 #include <numbers>
 
-#include "axis_network_window.h"
-#include "control_panel.h"
-#include "path_window_2d.h"
-#include "path_window_3d.h"
-#include "scatter_path3d_view.h"
-#include "drive_codes.h"
-#include "run_state.h"
-#include "sim_link.h"
-#include "dialog_hooks.h"
+#include "console/axes/axis_network_window.h"
+#include "console/axes/control_panel.h"
+#include "console/axes/path_window_2d.h"
+#include "console/axes/path_window_3d.h"
+#include "console/axes/scatter_path3d_view.h"
+#include "console/comm/drive_codes.h"
+#include "console/run/run_state.h"
+#include "tests/console/axes/sim_link.h"
+#include "console/ui/dialog_hooks.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <algorithm>
 #include <map>
 
-#include "axis_network_window.h"
-#include "control_panel.h"
-#include "dialog_hooks.h"
-#include "drive_codes.h"
-#include "colour_label.h"
-#include "drive_link.h"
-#include "rgb_qcolor.h"
-#include "run_state.h"
-#include "sim_link.h"
-#include "words.h"
+#include "console/axes/axis_network_window.h"
+#include "console/axes/control_panel.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_codes.h"
+#include "widgets/curve/colour_label.h"
+#include "console/comm/drive_link.h"
+#include "common/rgb_qcolor.h"
+#include "console/run/run_state.h"
+#include "tests/console/axes/sim_link.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 namespace {

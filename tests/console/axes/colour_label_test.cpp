@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QImage>
 
-#include "colour_label.h"
+#include "widgets/curve/colour_label.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "control_panel.h"
-#include "dialog_hooks.h"
-#include "drive_codes.h"
-#include "drive_link.h"
-#include "sim_link.h"
+#include "console/axes/control_panel.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
+#include "tests/console/axes/sim_link.h"
 
 namespace qlx {
 namespace {

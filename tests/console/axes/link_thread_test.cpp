@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "axis_network_window.h"
-#include "control_panel.h"
-#include "drive_codes.h"
-#include "flash_downloader.h"
-#include "queue_feeder.h"
-#include "run_state.h"
-#include "sim_link.h"
+#include "console/axes/axis_network_window.h"
+#include "console/axes/control_panel.h"
+#include "console/comm/drive_codes.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/run_state.h"
+#include "tests/console/axes/sim_link.h"
 
 namespace qlx {
 namespace {

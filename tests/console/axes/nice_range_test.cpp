@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QValueAxis>
 
-#include "nice_range.h"
+#include "console/ui/nice_range.h"
 
 namespace qlx::ui {
 namespace {

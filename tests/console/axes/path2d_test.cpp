@@ -4,13 +4,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "curve_plot.h"
-#include "dialog_hooks.h"
-#include "drive_codes.h"
-#include "drive_link.h"
-#include "path_window_2d.h"
-#include "run_state.h"
-#include "sim_link.h"
+#include "widgets/curve/curve_plot.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
+#include "console/axes/path_window_2d.h"
+#include "console/run/run_state.h"
+#include "tests/console/axes/sim_link.h"
 
 namespace qlx {
 namespace {

@@ -8,14 +8,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "dialog_hooks.h"
-#include "drive_codes.h"
-#include "drive_link.h"
-#include "path_window_3d.h"
-#include "recording_view.h"
-#include "scatter_path3d_view.h"
-#include "sim_link.h"
-#include "words.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
+#include "console/axes/path_window_3d.h"
+#include "tests/console/axes/recording_view.h"
+#include "console/axes/scatter_path3d_view.h"
+#include "tests/console/axes/sim_link.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "position_history.h"
+#include "console/axes/position_history.h"
 
 namespace qlx::axes {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "path3d_view.h"
+#include "console/axes/path3d_view.h"
 
 namespace qlx::test {
 

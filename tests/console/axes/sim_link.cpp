@@ -1,4 +1,4 @@
-#include "sim_link.h"
+#include "tests/console/axes/sim_link.h"
 
 #include <kolvane.h>
 

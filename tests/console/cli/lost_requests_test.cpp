@@ -4,7 +4,7 @@
 // points or a flash image the drive does not have.
 #include <gtest/gtest.h>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "qlxctl_process.h"
+#include "tests/console/cli/qlxctl_process.h"
 
 namespace qlx {
 namespace {

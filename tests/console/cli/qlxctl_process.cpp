@@ -1,4 +1,4 @@
-#include "qlxctl_process.h"
+#include "tests/console/cli/qlxctl_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <thread>
 
-#include "fake_drive.h"
+#include "tests/console/comm/fake_drive.h"
 #include "qlx_version.h"
-#include "qlxctl_process.h"
-#include "ser2net_server.h"
+#include "tests/console/cli/qlxctl_process.h"
+#include "tests/support/ser2net_server.h"
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
 namespace qlx {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <ostream>
 
-#include "drive_codes.h"
-#include "fake_drive.h"
-#include "host_link.h"
-#include "link_status.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
+#include "console/comm/link_status.h"
 
 namespace qlx {
 namespace {

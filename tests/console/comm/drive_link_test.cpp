@@ -5,10 +5,10 @@
 #include <memory>
 #include <ostream>
 
-#include "drive_codes.h"
-#include "drive_link.h"
-#include "fake_drive.h"
-#include "host_link.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/drive_link.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {

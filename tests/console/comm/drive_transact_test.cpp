@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "drive_codes.h"
-#include "fake_drive.h"
-#include "host_link.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {

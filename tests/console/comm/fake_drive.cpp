@@ -1,4 +1,4 @@
-#include "fake_drive.h"
+#include "tests/console/comm/fake_drive.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,7 +3,7 @@
 // the frame codec with the link library and nothing of the console's logic.
 #pragma once
 
-#include <link_frame.h>
+#include "link/codec/link_frame.h"
 
 #include <atomic>
 #include <chrono>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "drive_link.h"
+#include "console/comm/drive_link.h"
 
 namespace qlx::test {
 

@@ -2,10 +2,10 @@
 // the drive does not keep.
 #include <gtest/gtest.h>
 
-#include "fake_drive.h"
-#include "host_link.h"
-#include "param_backup.h"
-#include "param_table.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
+#include "console/comm/param_backup.h"
+#include "console/comm/param_table.h"
 
 namespace qlx {
 namespace {

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <thread>
 
-#include "drive_codes.h"
-#include "fake_drive.h"
-#include "file_access.h"
-#include "host_link.h"
-#include "param_table.h"
-#include "param_texts.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/support/file_access.h"
+#include "tests/console/comm/host_link.h"
+#include "console/comm/param_table.h"
+#include "console/comm/param_texts.h"
 
 namespace qlx {
 namespace {

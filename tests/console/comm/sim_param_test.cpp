@@ -1,11 +1,11 @@
 // The parameter table against the virtual drive bus.
 #include <gtest/gtest.h>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
-#include "host_link.h"
-#include "drive_link.h"
-#include "param_table.h"
+#include "tests/console/comm/host_link.h"
+#include "console/comm/drive_link.h"
+#include "console/comm/param_table.h"
 
 namespace qlx {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "decimal_text.h"
-#include "port_name.h"
-#include "drive_link.h"
-#include "words.h"
+#include "console/comm/decimal_text.h"
+#include "console/comm/port_name.h"
+#include "console/comm/drive_link.h"
+#include "console/comm/words.h"
 
 namespace qlx {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "drive_codes.h"
-#include "fake_drive.h"
-#include "flash_downloader.h"
-#include "flash_image.h"
-#include "host_link.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/fake_drive.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/flash_image.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <ostream>
 
-#include "drive_codes.h"
-#include "fake_drive.h"
-#include "host_link.h"
-#include "drive_link.h"
-#include "queue_feeder.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
+#include "console/comm/drive_link.h"
+#include "console/run/queue_feeder.h"
 
 namespace qlx {
 namespace {

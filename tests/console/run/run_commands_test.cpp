@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "drive_codes.h"
-#include "fake_drive.h"
-#include "host_link.h"
-#include "drive_link.h"
-#include "monitor_values.h"
-#include "run_state.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
+#include "console/comm/drive_link.h"
+#include "console/run/monitor_values.h"
+#include "console/run/run_state.h"
 
 namespace qlx {
 namespace {

@@ -1,16 +1,16 @@
 // Streaming and flash download against the virtual drive bus.
 #include <gtest/gtest.h>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "flash_downloader.h"
-#include "host_link.h"
-#include "queue_feeder.h"
-#include "run_state.h"
-#include "speed_position_file.h"
+#include "console/run/flash_downloader.h"
+#include "tests/console/comm/host_link.h"
+#include "console/run/queue_feeder.h"
+#include "console/run/run_state.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx {
 namespace {

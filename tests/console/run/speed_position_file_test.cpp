@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "speed_position_file.h"
-#include "trajectory_load.h"
+#include "console/run/speed_position_file.h"
+#include "console/run/trajectory_load.h"
 
 namespace qlx {
 namespace {

@@ -3,15 +3,15 @@
 // fails with a reason. Never a point twice, never one skipped.
 #include <gtest/gtest.h>
 
-#include <drivesim.h>
+#include "sim/drivesim.h"
 
 #include <atomic>
 #include <chrono>
 #include <ostream>
 
-#include "drive_codes.h"
-#include "host_link.h"
-#include "stream_run.h"
+#include "console/comm/drive_codes.h"
+#include "tests/console/comm/host_link.h"
+#include "console/run/stream_run.h"
 
 namespace qlx {
 namespace {

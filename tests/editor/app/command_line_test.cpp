@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "formula_commands.h"
+#include "editor/app/command_line.h"
+#include "editor/app/formula_commands.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "formula_sampling.h"
-#include "sample_inputs.h"
-#include "trajectory_file.h"
+#include "editor/generation/formula_sampling.h"
+#include "editor/generation/sample_inputs.h"
+#include "editor/generation/trajectory_file.h"
 
 #include <gtest/gtest.h>
 
-#include "formula.h"
-#include "formula_compiled.h"
-#include "formula_reference.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
+#include "editor/math/formula_reference.h"
 
 #include <cmath>
 #include <string>

@@ -1,8 +1,8 @@
-#include "key_point_sampling.h"
-#include "lagrange.h"
-#include "periodic_spline.h"
-#include "plot_fill.h"
-#include "trajectory_generation.h"
+#include "editor/generation/key_point_sampling.h"
+#include "editor/generation/lagrange.h"
+#include "editor/generation/periodic_spline.h"
+#include "editor/generation/plot_fill.h"
+#include "editor/generation/trajectory_generation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sample_inputs.h"
+#include "editor/generation/sample_inputs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "atomic_file.h"
-#include "trajectory_csv.h"
-#include "trajectory_file.h"
+#include "platform/atomic_file.h"
+#include "editor/generation/trajectory_csv.h"
+#include "editor/generation/trajectory_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "trajectory_job.h"
+#include "editor/generation/trajectory_job.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 

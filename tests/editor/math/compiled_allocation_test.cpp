@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "formula.h"
-#include "formula_compiled.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
-#include "formula_compiled.h"
-#include "formula_corpus.h"
-#include "formula_reference.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
+#include "tests/editor/math/formula_corpus.h"
+#include "editor/math/formula_reference.h"
 
 namespace {
 

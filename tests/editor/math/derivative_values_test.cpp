@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
-#include "formula_corpus.h"
+#include "editor/math/formula.h"
+#include "tests/editor/math/formula_corpus.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 struct FormulaCase {
   const char* formula;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 namespace {
 

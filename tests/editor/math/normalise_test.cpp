@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formula.h"
+#include "editor/math/formula.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "about_dialog.h"
-#include "english_texts.h"
-#include "interface_language.h"
-#include "mode_select_dialog.h"
-#include "plotwick_window.h"
+#include "widgets/program/about_dialog.h"
+#include "tests/support/english_texts.h"
+#include "platform/qt/interface_language.h"
+#include "editor/ui/mode_select_dialog.h"
+#include "editor/ui/plotwick_window.h"
 
 namespace {
 

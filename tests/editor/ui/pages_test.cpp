@@ -5,9 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "equation_page.h"
-#include "key_point_page.h"
-#include "mode_select_dialog.h"
+#include "editor/ui/equation_page.h"
+#include "editor/ui/key_point_page.h"
+#include "editor/ui/mode_select_dialog.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "script_edit.h"
+#include "editor/ui/script_edit.h"
 
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include "equation_page.h"
+#include "editor/ui/equation_page.h"
 
 namespace {
 

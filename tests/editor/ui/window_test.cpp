@@ -1,4 +1,4 @@
-#include "plotwick_window.h"
+#include "editor/ui/plotwick_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,15 +18,15 @@
 #include <set>
 #include <string>
 
-#include "about_dialog.h"
-#include "atomic_file.h"
-#include "curve_plot.h"
-#include "editor_run.h"
-#include "equation_page.h"
-#include "key_point_page.h"
-#include "plot_image.h"
+#include "widgets/program/about_dialog.h"
+#include "platform/atomic_file.h"
+#include "widgets/curve/curve_plot.h"
+#include "editor/ui/editor_run.h"
+#include "editor/ui/equation_page.h"
+#include "editor/ui/key_point_page.h"
+#include "editor/ui/plot_image.h"
 #include "qlx_version.h"
-#include "script_edit.h"
+#include "editor/ui/script_edit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "curve_model.h"
+#include "widgets/curve/curve_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "curve_plot.h"
+#include "widgets/curve/curve_plot.h"
 
 #include <QApplication>
 #include <QImage>

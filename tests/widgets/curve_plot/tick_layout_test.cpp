@@ -1,4 +1,4 @@
-#include "tick_layout.h"
+#include "widgets/curve/tick_layout.h"
 
 #include <gtest/gtest.h>
 
