@@ -34,8 +34,10 @@ struct Evaluator {
   int (*evaluate)(const std::string& text, double& value);
 };
 const Evaluator kEvaluators[] = {
-    {"EvaluateFormula", [](const std::string& text, double& value) { return EvaluateFormula(text, value); }},
-    {"EvaluateFormulaText", [](const std::string& text, double& value) { return EvaluateFormulaText(text, value); }},
+    {"EvaluateFormula",
+     [](const std::string& text, double& value) { return EvaluateFormula(text, value); }},
+    {"EvaluateFormulaText",
+     [](const std::string& text, double& value) { return EvaluateFormulaText(text, value); }},
 };
 
 // The sample times of the checks, substituted for x as the editor's draw does.
@@ -70,9 +72,9 @@ std::string Shown(const std::string& text) {
 
 [[noreturn]] void Fail(const char* what, const std::string& original, const std::string& made,
                        double t, const Outcome& a, const Outcome& b) {
-  std::fprintf(stderr,
-               "%s\n  original: \"%s\"\n  made:     \"%s\"\n  at x = %g: %d %.17g versus %d %.17g\n",
-               what, Shown(original).c_str(), Shown(made).c_str(), t, a.code, a.value, b.code, b.value);
+  std::fprintf(
+      stderr, "%s\n  original: \"%s\"\n  made:     \"%s\"\n  at x = %g: %d %.17g versus %d %.17g\n",
+      what, Shown(original).c_str(), Shown(made).c_str(), t, a.code, a.value, b.code, b.value);
   std::abort();
 }
 
@@ -134,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome written = Evaluate(atTime);
     Outcome direct;
     direct.code = compiled.Evaluate(t, direct.value);
-    if (!Same(written, direct)) Fail("CompiledFormula with x as the time", formula, atTime, t, written, direct);
+    if (!Same(written, direct))
+      Fail("CompiledFormula with x as the time", formula, atTime, t, written, direct);
   }
   ExpectTidyKeepsValue(formula);
 

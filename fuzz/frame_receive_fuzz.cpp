@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/pty_line.h"
 #include "kolvane.h"
 #include "link/codec/link_frame.h"
-#include "fuzz/pty_line.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ constexpr std::uint32_t kMax = 0xFFFFFFFFU;
 
 void SetTimeouts(std::uint8_t choice) {
   switch (choice % 4) {
-    case 0: SetTimeCont(1, 0, 1, 5, 20); break;     // interval and a 1 ms total
-    case 1: SetTimeCont(kMax, 0, 0, 5, 20); break;  // return at once with what is there
+    case 0: SetTimeCont(1, 0, 1, 5, 20); break;        // interval and a 1 ms total
+    case 1: SetTimeCont(kMax, 0, 0, 5, 20); break;     // return at once with what is there
     case 2: SetTimeCont(kMax, kMax, 1, 5, 20); break;  // return on the first byte
-    default: SetTimeCont(0, 1, 0, 5, 20); break;    // total only: 8 ms per frame
+    default: SetTimeCont(0, 1, 0, 5, 20); break;       // total only: 8 ms per frame
   }
 }
 

@@ -19,7 +19,8 @@ std::string Written(const std::vector<qlx::KeyPoint>& points) {
   std::string text;
   char item[64];
   for (const qlx::KeyPoint& p : points) {
-    std::snprintf(item, sizeof item, "%.9g,%.9g;", static_cast<double>(p.x), static_cast<double>(p.y));
+    std::snprintf(item, sizeof item, "%.9g,%.9g;", static_cast<double>(p.x),
+                  static_cast<double>(p.y));
     text += item;
   }
   return text;

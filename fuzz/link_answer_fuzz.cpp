@@ -20,9 +20,9 @@
 
 #include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
+#include "fuzz/pty_line.h"
 #include "kolvane.h"
 #include "link/codec/link_frame.h"
-#include "fuzz/pty_line.h"
 
 namespace {
 

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!arguments.empty()) std::abort();
       break;
     case Action::Help:
-    case Action::Version:
-      break;
+    case Action::Version: break;
     case Action::Screenshot:
       if (command.imagePath.empty()) std::abort();
       break;
@@ -53,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::ostringstream out;
       RunFormulaCommand(command, out);
       const std::string printed = out.str();
-      if (printed.empty() || printed.back() != '\n' || printed.find('\n') != printed.size() - 1) std::abort();
+      if (printed.empty() || printed.back() != '\n' || printed.find('\n') != printed.size() - 1)
+        std::abort();
       break;
     }
   }

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/atomic_file.h"
 #include "fuzz/fuzz_file.h"
 #include "kolvane.h"
+#include "platform/atomic_file.h"
 #include "platform/profile.h"
 
 namespace {
@@ -51,7 +51,7 @@ std::string Unquote(std::string_view v) {
 struct KeyLine {
   std::string section;  // as written in its header, trimmed
   std::string key;
-  std::string value;    // as a lookup returns it
+  std::string value;  // as a lookup returns it
 };
 
 // Every key line of the file that stands in a section, in file order.
@@ -83,7 +83,8 @@ std::vector<KeyLine> KeyLines(std::string_view content) {
   return found;
 }
 
-std::string Lookup(const std::vector<KeyLine>& lines, std::string_view section, std::string_view key) {
+std::string Lookup(const std::vector<KeyLine>& lines, std::string_view section,
+                   std::string_view key) {
   section = Trim(section);
   key = Trim(key);
   if (section.empty() || key.empty()) return "<default>";
@@ -116,7 +117,8 @@ std::string_view TakePart(std::string_view& input) {
 void CheckLookups(const fs::path& file, std::string_view content, std::string_view section,
                   std::string_view key) {
   const std::vector<KeyLine> lines = KeyLines(content);
-  if (qlx::platform::ReadProfileString(file, section, key, "<default>") != Lookup(lines, section, key)) {
+  if (qlx::platform::ReadProfileString(file, section, key, "<default>") !=
+      Lookup(lines, section, key)) {
     std::abort();
   }
 

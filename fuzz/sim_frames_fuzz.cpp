@@ -25,7 +25,8 @@ BusOptions OptionsFrom(std::uint8_t stations, std::uint8_t faults, std::uint8_t 
   options.stations.clear();
   const int count = 1 + stations % 3;
   for (int i = 0; i < count; ++i) {
-    const std::int16_t mode = ((stations >> (2 + i)) & 1U) != 0 ? qlx::sim::kCheckXor : qlx::sim::kCheckCrc;
+    const std::int16_t mode =
+        ((stations >> (2 + i)) & 1U) != 0 ? qlx::sim::kCheckXor : qlx::sim::kCheckCrc;
     options.stations.push_back({static_cast<std::uint8_t>(1 + i), mode});
   }
   options.eraseDelay = qlx::sim::Millis(1);
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     framed += pieces.frames.size();
     dropped += pieces.dropped;
     const std::uint64_t waiting = fed - 8 * framed - dropped;
-    if (waiting > 7 || (waiting == 0) != (assembler.Deadline() == qlx::sim::TimePoint::max())) std::abort();
+    if (waiting > 7 || (waiting == 0) != (assembler.Deadline() == qlx::sim::TimePoint::max()))
+      std::abort();
 
     const std::vector<qlx::sim::Transmission> answers = bus.Receive(bytes, length, now);
     if (cleanLine) {
@@ -79,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tx.bytes.size() != kolvane::kFrameSize) std::abort();
         kolvane::FrameBytes frame{};
         std::copy(tx.bytes.begin(), tx.bytes.end(), frame.begin());
-        if (bus.Find(frame[0]) == nullptr || !kolvane::CheckMatches(frame, bus.CheckModeOf(frame[0]))) {
+        if (bus.Find(frame[0]) == nullptr ||
+            !kolvane::CheckMatches(frame, bus.CheckModeOf(frame[0]))) {
           std::abort();
         }
       }
@@ -88,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const qlx::sim::BusCounters& counters = bus.Counters();
   for (const qlx::sim::CheckTally& tally : counters.checks) {
-    if (tally.requestsPassed > tally.damagedRequests || tally.answersPassed > tally.damagedAnswers) std::abort();
+    if (tally.requestsPassed > tally.damagedRequests || tally.answersPassed > tally.damagedAnswers)
+      std::abort();
   }
   if (cleanLine && (counters.requestsDamaged != 0 || counters.requestsLost != 0)) std::abort();
   for (std::uint8_t address : bus.Addresses()) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_file.h"
 #include "console/run/speed_position_file.h"
+#include "fuzz/fuzz_file.h"
 
 namespace {
 

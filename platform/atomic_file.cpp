@@ -42,7 +42,8 @@ fs::path TemporaryName(const fs::path& target, unsigned number) {
 bool PlantedInSharedFolder(const fs::path& link) {
   struct stat linkInfo {};
   struct stat folderInfo {};
-  if (::lstat(link.c_str(), &linkInfo) != 0 || ::stat(DirectoryOf(link).c_str(), &folderInfo) != 0) {
+  if (::lstat(link.c_str(), &linkInfo) != 0 ||
+      ::stat(DirectoryOf(link).c_str(), &folderInfo) != 0) {
     return false;
   }
   const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
@@ -69,8 +70,7 @@ fs::path ResolveLink(const fs::path& file) {
 int CreateTemporaryBeside(const fs::path& target, fs::path& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = TemporaryName(target, ++temporaryCounter);
-    const int fd =
-        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -83,7 +83,8 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
   name.remove_prefix(prefix.size());
   long pid = 0;
   const auto [pidEnd, pidError] = std::from_chars(name.data(), name.data() + name.size(), pid);
-  if (pidError != std::errc() || pid <= 0 || pidEnd == name.data() + name.size() || *pidEnd != '-') {
+  if (pidError != std::errc() || pid <= 0 || pidEnd == name.data() + name.size() ||
+      *pidEnd != '-') {
     return 0;
   }
   const char* numberStart = pidEnd + 1;

@@ -55,7 +55,8 @@ std::vector<Line> SplitLines(const std::string& content) {
     }
     std::size_t textEnd = newline;
     if (textEnd > start && content[textEnd - 1] == '\r') --textEnd;
-    lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, newline + 1 - textEnd)});
+    lines.push_back(
+        {content.substr(start, textEnd - start), content.substr(textEnd, newline + 1 - textEnd)});
     start = newline + 1;
   }
   return lines;
@@ -99,7 +100,8 @@ struct KeyLocation {
   std::optional<std::size_t> sectionHeader;
 };
 
-KeyLocation FindKey(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+KeyLocation FindKey(const std::vector<Line>& lines, std::string_view section,
+                    std::string_view key) {
   KeyLocation found;
   bool inSection = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -187,7 +189,8 @@ bool WriteProfileStrings(const std::filesystem::path& file, std::string_view sec
   }
 
   std::vector<Line> lines = SplitLines(content);
-  const std::string newline = (!lines.empty() && !lines.front().ending.empty()) ? lines.front().ending : "\n";
+  const std::string newline =
+      (!lines.empty() && !lines.front().ending.empty()) ? lines.front().ending : "\n";
   for (const ProfileEntry& entry : entries) {
     SetKeyLine(lines, section, Trim(entry.key), entry.value, newline);
   }

@@ -55,7 +55,8 @@ std::vector<Transmission> Bus::Receive(const std::uint8_t* data, std::size_t len
     const LineDamage damage = faults_.DecideLine(true);
     if (damage.lost) {
       ++counters_.requestsLost;
-      if (log_ != nullptr) log_->Received(at, frame, "lost on the line before the drives heard it (fault)");
+      if (log_ != nullptr)
+        log_->Received(at, frame, "lost on the line before the drives heard it (fault)");
       continue;
     }
     std::vector<bool> damaged;
@@ -65,10 +66,12 @@ std::vector<Transmission> Bus::Receive(const std::uint8_t* data, std::size_t len
     for (std::size_t run = 0; run < bytes.size();) {
       std::size_t end = run;
       while (end < bytes.size() && damaged[end] == damaged[run]) ++end;
-      FrameAssembler::Result heard = arriving_.Feed(bytes.data() + run, end - run, at, damaged[run]);
+      FrameAssembler::Result heard =
+          arriving_.Feed(bytes.data() + run, end - run, at, damaged[run]);
       if (heard.dropped != 0) NoteDiscarded(heard.dropped, at);
       for (std::size_t i = 0; i < heard.frames.size(); ++i) {
-        for (Transmission& tx : HandleFrame(heard.frames[i], at, heard.damaged[i])) out.push_back(std::move(tx));
+        for (Transmission& tx : HandleFrame(heard.frames[i], at, heard.damaged[i]))
+          out.push_back(std::move(tx));
       }
       run = end;
     }
@@ -117,8 +120,8 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
         continue;
       }
       if (!IsKnownCode(request.code)) continue;
-      const Reply reply = member.station->Execute({request.code, request.word1, request.word2},
-                                                  receivedAt);
+      const Reply reply =
+          member.station->Execute({request.code, request.word1, request.word2}, receivedAt);
       executed += (executed.empty() ? "" : ",") + std::to_string(address);
       if (answering == nullptr) {
         answering = &member;
@@ -134,8 +137,8 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
         verdict = "no answer: broadcast check matches no station";
       }
     } else {
-      verdict = "broadcast " + std::string(CodeName(request.code)) + ", executed by " + executed +
-                "; ";
+      verdict =
+          "broadcast " + std::string(CodeName(request.code)) + ", executed by " + executed + "; ";
       out = Answer(*answering, request, answeringReply, receivedAt, verdict);
     }
   } else {
@@ -155,9 +158,10 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
         ++counters_.unknownCode;
         verdict = std::string("no answer: unknown code ") + CodeName(request.code);
       } else {
-        const Reply reply = member.station->Execute({request.code, request.word1, request.word2},
-                                                    receivedAt);
-        verdict = "station " + std::to_string(request.address) + " " + CodeName(request.code) + "; ";
+        const Reply reply =
+            member.station->Execute({request.code, request.word1, request.word2}, receivedAt);
+        verdict =
+            "station " + std::to_string(request.address) + " " + CodeName(request.code) + "; ";
         out = Answer(member, request, reply, receivedAt, verdict);
       }
     }
@@ -172,7 +176,8 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
 }
 
 std::vector<Transmission> Bus::Answer(Member& member, const kolvane::FrameFields& request,
-                                      const Reply& reply, TimePoint receivedAt, std::string& verdict) {
+                                      const Reply& reply, TimePoint receivedAt,
+                                      std::string& verdict) {
   if (!reply.note.empty()) verdict += reply.note + "; ";
   const FaultDecision fault = faults_.Decide(IsEchoCode(request.code));
   if (fault.drop) {
@@ -192,21 +197,24 @@ std::vector<Transmission> Bus::Answer(Member& member, const kolvane::FrameFields
                                                   member.config.checkMode);
   if (fault.corrupt) {
     ++counters_.answersCorrupted;
-    frame[static_cast<std::size_t>(fault.corruptByte)] ^= static_cast<std::uint8_t>(1U << fault.corruptBit);
+    frame[static_cast<std::size_t>(fault.corruptByte)] ^=
+        static_cast<std::uint8_t>(1U << fault.corruptBit);
     note += " corrupted (fault)";
   }
   const LineDamage damage = faults_.DecideLine(false);
   Transmission tx;
   tx.bytes = damage.Apply(frame.data());
-  if (damage.burstBits > 0) note += " burst of " + std::to_string(damage.burstBits) + " bits (fault)";
-  if (damage.slip) note += damage.slipInserts ? " stray byte inserted (fault)" : " byte lost (fault)";
+  if (damage.burstBits > 0)
+    note += " burst of " + std::to_string(damage.burstBits) + " bits (fault)";
+  if (damage.slip)
+    note += damage.slipInserts ? " stray byte inserted (fault)" : " byte lost (fault)";
   if (damage.burstBits > 0 || damage.slip) ++counters_.answersDamaged;
   // The host reads eight bytes: the answer is damaged for it when those are not the answer sent.
   kolvane::FrameBytes taken{};
   std::copy_n(tx.bytes.begin(), std::min(tx.bytes.size(), taken.size()), taken.begin());
   const bool complete = tx.bytes.size() >= kolvane::kFrameSize;
-  const kolvane::FrameBytes clean =
-      kolvane::BuildFrame(member.config.address, request.code, word1, word2, member.config.checkMode);
+  const kolvane::FrameBytes clean = kolvane::BuildFrame(member.config.address, request.code, word1,
+                                                        word2, member.config.checkMode);
   if (!complete || taken != clean) {
     CheckTally& tally = TallyOf(member.config.checkMode);
     ++tally.damagedAnswers;
@@ -217,7 +225,8 @@ std::vector<Transmission> Bus::Answer(Member& member, const kolvane::FrameFields
   }
   const LineTiming& line = options_.timing;
   Micros wait = line.WireTime(kolvane::kFrameSize) + line.turnaround +
-                std::chrono::duration_cast<Micros>(reply.delay) + line.WireTime(kolvane::kFrameSize);
+                std::chrono::duration_cast<Micros>(reply.delay) +
+                line.WireTime(kolvane::kFrameSize);
   if (fault.delay) {
     ++counters_.answersDelayed;
     wait += std::chrono::duration_cast<Micros>(options_.faults.delayBy);

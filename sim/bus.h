@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "link/codec/link_frame.h"
 #include "sim/bus_options.h"
 #include "sim/fault_injector.h"
 #include "sim/frame_assembler.h"
 #include "sim/frame_log.h"
-#include "link/codec/link_frame.h"
 #include "sim/station.h"
 
 namespace qlx::sim {
@@ -55,7 +55,7 @@ struct BusCounters {
 
 // What the line counts for one station (its drive counts the rest).
 struct LineCounters {
-  std::uint64_t frames = 0;          // frames addressed to it, broadcasts included
+  std::uint64_t frames = 0;           // frames addressed to it, broadcasts included
   std::uint64_t checkMismatches = 0;  // of those, with a check it does not speak
   std::uint64_t answers = 0;          // answers it put on the line
 };

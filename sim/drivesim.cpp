@@ -1,8 +1,8 @@
 #include "sim/drivesim.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,8 +38,7 @@ struct LaterFirst {
 }  // namespace
 
 struct DriveSim::Impl {
-  explicit Impl(const BusOptions& opts)
-      : options(opts), start(Clock::now()), pty(opts.linkPath) {
+  explicit Impl(const BusOptions& opts) : options(opts), start(Clock::now()), pty(opts.linkPath) {
     if (!options.logPath.empty()) log.Open(options.logPath, start);
     bus = std::make_unique<Bus>(options, start, log.IsOpen() ? &log : nullptr);
     wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -79,7 +78,8 @@ struct DriveSim::Impl {
   }
 
   void Receive(const std::uint8_t* data, std::size_t length, TimePoint at) {
-    for (Transmission& tx : bus->Receive(data, length, at)) outbox.push({std::move(tx), nextOrder++});
+    for (Transmission& tx : bus->Receive(data, length, at))
+      outbox.push({std::move(tx), nextOrder++});
   }
 
   // `arrived`: when the line was seen readable. Later chunks are stamped when they are read.
@@ -174,7 +174,8 @@ DriveSim::~DriveSim() {
 }
 
 void DriveSim::Start() {
-  if (impl_->server.joinable() || impl_->stopped) throw std::logic_error("the bus was started before");
+  if (impl_->server.joinable() || impl_->stopped)
+    throw std::logic_error("the bus was started before");
   impl_->server = std::thread([this] { impl_->Serve(); });
 }
 

@@ -26,7 +26,7 @@ namespace qlx::sim {
 struct ConsumedSummary {
   std::uint64_t count = 0;
   std::uint64_t hash = 0;
-  bool complete = false;  // the kept points are all of them
+  bool complete = false;            // the kept points are all of them
   std::vector<QueuedPoint> points;  // all of them, or the first and the last ones
 };
 

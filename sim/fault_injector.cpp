@@ -6,7 +6,8 @@
 
 namespace qlx::sim {
 
-std::vector<std::uint8_t> LineDamage::Apply(const std::uint8_t* frame, std::vector<bool>* damaged) const {
+std::vector<std::uint8_t> LineDamage::Apply(const std::uint8_t* frame,
+                                            std::vector<bool>* damaged) const {
   std::vector<std::uint8_t> bytes(frame, frame + kolvane::kFrameSize);
   for (int i = 0; i < burstBits; ++i) {
     if (((burstPattern >> i) & 1U) == 0) continue;
@@ -69,7 +70,8 @@ LineDamage FaultInjector::DecideLine(bool request) {
     const int low = std::clamp(options_.burstMinBits, 1, 64);
     const int high = std::clamp(options_.burstMaxBits, low, 64);
     damage.burstBits = low + static_cast<int>(shape % static_cast<std::uint64_t>(high - low + 1));
-    damage.burstStart = static_cast<int>((shape >> 8) % static_cast<std::uint64_t>(65 - damage.burstBits));
+    damage.burstStart =
+        static_cast<int>((shape >> 8) % static_cast<std::uint64_t>(65 - damage.burstBits));
     // The burst's ends always flip; what lies between them at random.
     const std::uint64_t ends = 1ULL | (1ULL << (damage.burstBits - 1));
     const std::uint64_t inside = damage.burstBits == 64 ? ~0ULL : (1ULL << damage.burstBits) - 1;
@@ -85,7 +87,8 @@ LineDamage FaultInjector::DecideLine(bool request) {
 }
 
 bool FaultInjector::Silent(std::uint64_t frameNumber) const {
-  return options_.silentAfter >= 0 && frameNumber > static_cast<std::uint64_t>(options_.silentAfter);
+  return options_.silentAfter >= 0 &&
+         frameNumber > static_cast<std::uint64_t>(options_.silentAfter);
 }
 
 }  // namespace qlx::sim

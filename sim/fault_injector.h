@@ -20,9 +20,9 @@ struct FaultDecision {
 
 // What the line does to one frame on its way, in either direction.
 struct LineDamage {
-  bool lost = false;      // requests only: no drive hears the frame
-  int burstBits = 0;      // 0: no burst; else its length in bits
-  int burstStart = 0;     // first bit of the burst, in wire order
+  bool lost = false;               // requests only: no drive hears the frame
+  int burstBits = 0;               // 0: no burst; else its length in bits
+  int burstStart = 0;              // first bit of the burst, in wire order
   std::uint64_t burstPattern = 0;  // the flipped bits, bit 0 at burstStart
   bool slip = false;
   bool slipInserts = false;  // a stray byte comes in; otherwise one byte goes missing
@@ -32,7 +32,8 @@ struct LineDamage {
   // The frame as it leaves the line (seven, eight or nine bytes). `damaged`, when given, gets one
   // flag per byte: the byte differs from the one sent at its place (flipped bits, a stray byte,
   // or a byte moved by a slip).
-  std::vector<std::uint8_t> Apply(const std::uint8_t* frame, std::vector<bool>* damaged = nullptr) const;
+  std::vector<std::uint8_t> Apply(const std::uint8_t* frame,
+                                  std::vector<bool>* damaged = nullptr) const;
 };
 
 class FaultInjector {

@@ -57,7 +57,8 @@ std::vector<QueuedPoint> FlashMemory::Points() const {
   std::vector<QueuedPoint> points;
   const std::size_t image = std::min(ImageWords(), kWords);
   for (std::size_t i = 2; i + 1 < image; i += 2) {
-    points.push_back({static_cast<std::int16_t>(words_[i]), static_cast<std::int16_t>(words_[i + 1])});
+    points.push_back(
+        {static_cast<std::int16_t>(words_[i]), static_cast<std::int16_t>(words_[i + 1])});
   }
   return points;
 }

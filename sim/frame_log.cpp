@@ -37,7 +37,8 @@ void FrameLog::Close() {
   }
 }
 
-void FrameLog::Received(TimePoint at, const kolvane::FrameBytes& frame, const std::string& verdict) {
+void FrameLog::Received(TimePoint at, const kolvane::FrameBytes& frame,
+                        const std::string& verdict) {
   Line(at, "RX", HexBytes(frame), verdict);
 }
 
@@ -45,7 +46,9 @@ void FrameLog::Sent(TimePoint at, std::span<const std::uint8_t> bytes, const std
   Line(at, "TX", HexBytes(bytes), note);
 }
 
-void FrameLog::Note(TimePoint at, const std::string& text) { Line(at, "--", std::string(23, ' '), text); }
+void FrameLog::Note(TimePoint at, const std::string& text) {
+  Line(at, "--", std::string(23, ' '), text);
+}
 
 void FrameLog::Line(TimePoint at, const char* direction, const std::string& bytes,
                     const std::string& text) {

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "link/codec/link_frame.h"
+#include "platform/atomic_file.h"
 #include "sim/sim_clock.h"
 
 namespace qlx::sim {
@@ -24,7 +24,9 @@ class FrameLog {
   void Open(const std::string& path, TimePoint start);
   bool IsOpen() const { return file_ != nullptr; }
   // Where the lines go until Close puts them in place; empty when the log is not open.
-  std::string PathBeingWritten() const { return file_ ? file_->TemporaryPath().string() : std::string(); }
+  std::string PathBeingWritten() const {
+    return file_ ? file_->TemporaryPath().string() : std::string();
+  }
   // Puts the log in place of the file named at Open. Throws std::runtime_error when it cannot,
   // or when a line could not be written before.
   void Close();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/drivesim.h"
 #include "qlx_version.h"
+#include "sim/drivesim.h"
 #include "sim/sim_options.h"
 
 int main(int argc, char** argv) {

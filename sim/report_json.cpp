@@ -53,8 +53,8 @@ std::string Field(const char* name, std::uint64_t value) {
 }
 
 std::string CheckJson(const char* name, const CheckTally& tally) {
-  return std::string("\"") + name + "\": {" + Field("damaged_requests", tally.damagedRequests) + ", " +
-         Field("requests_passed", tally.requestsPassed) + ", " +
+  return std::string("\"") + name + "\": {" + Field("damaged_requests", tally.damagedRequests) +
+         ", " + Field("requests_passed", tally.requestsPassed) + ", " +
          Field("damaged_answers", tally.damagedAnswers) + ", " +
          Field("answers_passed", tally.answersPassed) + "}";
 }
@@ -72,9 +72,11 @@ std::string StationJson(const Bus& bus, std::uint8_t address) {
 
   std::string out = "    {\n";
   out += "      " + Field("address", address) + ",\n";
-  out += std::string("      \"check\": ") + (bus.CheckModeOf(address) == kCheckCrc ? "\"crc\"" : "\"xor\"") + ",\n";
-  out += "      " + Field("frames", line.frames) + ", " + Field("check_mismatches", line.checkMismatches) +
-         ", " + Field("requests", counters.requests) + ", " + Field("answers", line.answers) + ",\n";
+  out += std::string("      \"check\": ") +
+         (bus.CheckModeOf(address) == kCheckCrc ? "\"crc\"" : "\"xor\"") + ",\n";
+  out += "      " + Field("frames", line.frames) + ", " +
+         Field("check_mismatches", line.checkMismatches) + ", " +
+         Field("requests", counters.requests) + ", " + Field("answers", line.answers) + ",\n";
   out += "      " + Field("points_queued", counters.pointsQueued) + ", " +
          Field("points_rejected_full", counters.pointsRejected) + ", " +
          Field("points_waiting", static_cast<std::uint64_t>(station.Queue().Count())) + ",\n";
@@ -84,21 +86,22 @@ std::string StationJson(const Bus& bus, std::uint8_t address) {
   out += "      \"consumed_last\": " + Points(consumed.Last()) + ",\n";
   out += "      " + Field("underruns", counters.underruns) + ",\n";
   out += "      \"flash\": {" + Field("image_words", flash.ImageWords()) + ", " +
-         Field("words_written", flash.WordsWritten()) + ", " + Field("erases", flash.Erases()) + ", " +
-         Field("verify_matches", flash.VerifyMatches()) + ", " +
+         Field("words_written", flash.WordsWritten()) + ", " + Field("erases", flash.Erases()) +
+         ", " + Field("verify_matches", flash.VerifyMatches()) + ", " +
          Field("verify_mismatches", flash.VerifyMismatches()) + ", \"last_verify\": \"" +
          VerifyName(flash.LastVerify()) + "\", \"computed_crc\": \"" + crc + "\", " +
          Field("points_played", counters.flashPointsPlayed) + "},\n";
-  out += "      " + Field("saves", counters.saves) + ", " + Field("fault_clears", counters.faultClears) +
-         ", " + Field("emergency_stops", counters.emergencyStops) + ", " +
+  out += "      " + Field("saves", counters.saves) + ", " +
+         Field("fault_clears", counters.faultClears) + ", " +
+         Field("emergency_stops", counters.emergencyStops) + ", " +
          Field("moves", counters.movesStarted) + ",\n";
   out += "      \"registers\": {";
-  const std::uint16_t shown[] = {reg::kEnable, reg::kMotionMode, reg::kQueueHead, reg::kQueueTail,
-                                 reg::kQueueState, reg::kPeriod, reg::kAlarmLimit, reg::kRunMode,
-                                 reg::kRunState};
+  const std::uint16_t shown[] = {reg::kEnable,     reg::kMotionMode, reg::kQueueHead,
+                                 reg::kQueueTail,  reg::kQueueState, reg::kPeriod,
+                                 reg::kAlarmLimit, reg::kRunMode,    reg::kRunState};
   for (std::size_t i = 0; i < std::size(shown); ++i) {
-    out += (i == 0 ? "\"" : ", \"") + std::to_string(shown[i]) + "\": " +
-           std::to_string(station.ReadRegister(shown[i]));
+    out += (i == 0 ? "\"" : ", \"") + std::to_string(shown[i]) +
+           "\": " + std::to_string(station.ReadRegister(shown[i]));
   }
   out += "},\n";
   char positions[128];
@@ -117,21 +120,25 @@ std::string BuildReport(const Bus& bus, const std::string& device, double uptime
   std::string out = "{\n";
   out += "  \"device\": " + Quoted(device) + ",\n";
   out += std::string("  \"uptime_s\": ") + uptime + ",\n";
-  out += "  \"line\": {" + Field("baud", bus.Options().timing.baud) + ", " +
-         Field("turnaround_us", static_cast<std::uint64_t>(bus.Options().timing.turnaround.count())) +
-         ", " + Field("frames_heard", c.framesHeard) + ", " + Field("bytes_discarded", c.bytesDiscarded) +
-         ", " + Field("check_mismatches", c.checkMismatches) + ", " +
-         Field("absent_station", c.absentStation) + ", " + Field("unknown_code", c.unknownCode) + ", " +
-         Field("broadcasts", c.broadcasts) + ", " + Field("answers", c.answersScheduled) + "},\n";
+  out +=
+      "  \"line\": {" + Field("baud", bus.Options().timing.baud) + ", " +
+      Field("turnaround_us", static_cast<std::uint64_t>(bus.Options().timing.turnaround.count())) +
+      ", " + Field("frames_heard", c.framesHeard) + ", " +
+      Field("bytes_discarded", c.bytesDiscarded) + ", " +
+      Field("check_mismatches", c.checkMismatches) + ", " +
+      Field("absent_station", c.absentStation) + ", " + Field("unknown_code", c.unknownCode) +
+      ", " + Field("broadcasts", c.broadcasts) + ", " + Field("answers", c.answersScheduled) +
+      "},\n";
   out += "  \"faults\": {" + Field("dropped", c.answersDropped) + ", " +
          Field("corrupted", c.answersCorrupted) + ", " + Field("delayed", c.answersDelayed) + ", " +
          Field("wrong_echo", c.wrongEchoes) + ", " + Field("lost_silent", c.framesIgnoredSilent) +
          ", " + Field("requests_lost", c.requestsLost) + ", " +
          Field("requests_damaged", c.requestsDamaged) + ", " +
-         Field("answers_damaged", c.answersDamaged) + ", " + Field("seed", bus.Options().faults.seed) +
-         "},\n";
+         Field("answers_damaged", c.answersDamaged) + ", " +
+         Field("seed", bus.Options().faults.seed) + "},\n";
   // Damaged frames per frame check, and how many of them each check let through.
-  out += "  \"checks\": {" + CheckJson("crc", c.checks[0]) + ", " + CheckJson("xor", c.checks[1]) + "},\n";
+  out += "  \"checks\": {" + CheckJson("crc", c.checks[0]) + ", " + CheckJson("xor", c.checks[1]) +
+         "},\n";
   out += "  \"stations\": [\n";
   const std::vector<std::uint8_t> addresses = bus.Addresses();
   for (std::size_t i = 0; i < addresses.size(); ++i) {

@@ -24,7 +24,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-long long Integer(const std::string& option, const std::string& text, long long low, long long high) {
+long long Integer(const std::string& option, const std::string& text, long long low,
+                  long long high) {
   if (text.empty()) Bad(option, text, "a number is needed");
   errno = 0;
   char* end = nullptr;
@@ -57,7 +58,8 @@ double Share(const std::string& option, const std::string& text) {
 void BurstBits(const std::string& option, const std::string& text, FaultOptions& faults) {
   const std::size_t dash = text.find('-');
   const long long low = Integer(option, text.substr(0, dash), 1, 64);
-  const long long high = dash == std::string::npos ? low : Integer(option, text.substr(dash + 1), 1, 64);
+  const long long high =
+      dash == std::string::npos ? low : Integer(option, text.substr(dash + 1), 1, 64);
   if (high < low) Bad(option, text, "the longest burst is shorter than the shortest");
   faults.burstMinBits = static_cast<int>(low);
   faults.burstMaxBits = static_cast<int>(high);
@@ -81,7 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     std::string option = arguments[i];
     std::string value;
     bool hasValue = false;
-    if (const std::size_t equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (const std::size_t equals = option.find('=');
+        option.rfind("--", 0) == 0 && equals != std::string::npos) {
       value = option.substr(equals + 1);
       option.resize(equals);
       hasValue = true;
@@ -124,7 +127,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option == "--keep") {
       bus.keepConsumed = static_cast<std::size_t>(Integer(option, next(), 0, 100000000));
     } else if (option == "--seed") {
-      bus.faults.seed = static_cast<std::uint64_t>(Integer(option, next(), 0, 0x7FFFFFFFFFFFFFFFLL));
+      bus.faults.seed =
+          static_cast<std::uint64_t>(Integer(option, next(), 0, 0x7FFFFFFFFFFFFFFFLL));
     } else if (option == "--drop") {
       bus.faults.drop = Share(option, next());
     } else if (option == "--corrupt") {
@@ -160,7 +164,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     bus.stations.push_back({address, kCheckCrc});
   }
   if (bus.stations.empty()) Bad("--stations", stations, "at least one station is needed");
-  if (bus.stations.size() > kMaxStations) Bad("--stations", stations, "a bus has at most 10 stations");
+  if (bus.stations.size() > kMaxStations)
+    Bad("--stations", stations, "a bus has at most 10 stations");
 
   if (check.find(':') == std::string::npos) {
     const std::int16_t mode = CheckMode("--check", check);

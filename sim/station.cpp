@@ -28,7 +28,10 @@ std::string Format(const char* format, long a, long b = 0) {
 }  // namespace
 
 Station::Station(const StationSettings& settings, TimePoint now)
-    : settings_(settings), registers_(65536, 0), consumed_(settings.keepConsumed), lastUpdate_(now) {
+    : settings_(settings),
+      registers_(65536, 0),
+      consumed_(settings.keepConsumed),
+      lastUpdate_(now) {
   // What a drive reports after power-up: network operation, position control, QLX planning,
   // 115200 baud, released, 10 ms QLX period with an alarm below 20 queued points.
   registers_[reg::kBaudIndex] = 4;
@@ -97,9 +100,7 @@ std::string Station::WriteRegister(std::uint16_t number, std::uint16_t value, Ti
       if ((value != 0) != Enabled()) setPosition_ = actualPosition_;
       registers_[number] = value;
       return value != 0 ? "enabled" : "released";
-    default:
-      registers_[number] = value;
-      return Format("register %ld := %ld", number, value);
+    default: registers_[number] = value; return Format("register %ld := %ld", number, value);
   }
 }
 
@@ -132,18 +133,12 @@ Reply Station::Execute(const Request& request, TimePoint now) {
       break;
     case code::kQueuePoint:
     case code::kQueuePointPosition:
-    case code::kQueuePointSpeed:
-      reply = QueueRequest(request);
-      break;
+    case code::kQueuePointSpeed: reply = QueueRequest(request); break;
     case code::kFlashErase:
     case code::kFlashWriteWord:
     case code::kFlashChecksum:
-    case code::kFlashVerify:
-      reply = FlashRequest(request);
-      break;
-    default:
-      reply = MotionRequest(request, now);
-      break;
+    case code::kFlashVerify: reply = FlashRequest(request); break;
+    default: reply = MotionRequest(request, now); break;
   }
   return reply;
 }
@@ -227,7 +222,8 @@ Reply Station::MotionRequest(const Request& request, TimePoint now) {
     case code::kMotorRelease: reply.note = WriteRegister(reg::kEnable, 0, now); break;
     case code::kMoveAbsolute:
     case code::kMoveRelative:
-      pendingMove_ = request.code == code::kMoveAbsolute ? PendingMove::Absolute : PendingMove::Relative;
+      pendingMove_ =
+          request.code == code::kMoveAbsolute ? PendingMove::Absolute : PendingMove::Relative;
       pendingMoveValue_ = JoinWords(request.word1, request.word2);
       reply.note = Format("move of %ld prepared", pendingMoveValue_);
       break;

@@ -47,7 +47,8 @@ double Station::ActualPositionAt(TimePoint at) const {
 }
 
 void Station::RecordFollowStep() {
-  followSteps_.push_back({lastUpdate_, actualPosition_, Enabled() ? setPosition_ : actualPosition_});
+  followSteps_.push_back(
+      {lastUpdate_, actualPosition_, Enabled() ? setPosition_ : actualPosition_});
   // Keep the step that holds the start of the window.
   const TimePoint windowStart = lastUpdate_ - SpeedWindow();
   while (followSteps_.size() > 1 && followSteps_[1].start <= windowStart) followSteps_.pop_front();

@@ -26,13 +26,13 @@
 
 #include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
+#include "console/comm/words.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/flash_image.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
-#include "tests/support/ser2net_server.h"
 #include "console/run/stream_run.h"
-#include "console/comm/words.h"
+#include "tests/support/ser2net_server.h"
 
 namespace qlx {
 namespace {

@@ -22,18 +22,18 @@
 #include <memory>
 #include <thread>
 
-#include "sim/drivesim.h"
 #include <kolvane.h>
+#include "sim/drivesim.h"
 
-#include "console/axes/axis_network_window.h"
 #include "console/app/console_windows.h"
-#include "console/ui/dialog_hooks.h"
+#include "console/axes/axis_network_window.h"
 #include "console/comm/drive_codes.h"
-#include "console/ui/link_thread.h"
-#include "console/main/main_window.h"
 #include "console/comm/param_rows.h"
+#include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
 #include "console/run/run_state.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/link_thread.h"
 
 namespace {
 
@@ -89,7 +89,9 @@ class FloorProbe {
   }
   ~FloorProbe() { Stop(); }
   double LongestMs() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::duration(longest_.load())).count();
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::duration(longest_.load()))
+        .count();
   }
 
  private:
@@ -101,7 +103,8 @@ class FloorProbe {
 sim::BusOptions RealisticBus(int stations) {
   sim::BusOptions options;
   options.stations.clear();
-  for (int s = 1; s <= stations; ++s) options.stations.push_back({static_cast<std::uint8_t>(s), sim::kCheckCrc});
+  for (int s = 1; s <= stations; ++s)
+    options.stations.push_back({static_cast<std::uint8_t>(s), sim::kCheckCrc});
   options.timing.baud = 115200;
   options.timing.turnaround = sim::Micros(300);
   return options;
@@ -148,7 +151,9 @@ void MainWindow3ms(benchmark::State& state) {
     windows->SetHooks(hooks);
     MainWindow* window = &windows->Main();
     window->show();
-    auto paramWindow = [&] { return window->findChild<ParameterWindow*>(QStringLiteral("paramWindow")); };
+    auto paramWindow = [&] {
+      return window->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
+    };
     WaitFor([&] { return paramWindow() != nullptr; }, 5000);
     window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
     ParameterWindow& params = *paramWindow();
@@ -178,9 +183,12 @@ void MainWindow3ms(benchmark::State& state) {
     const double streamingGap = probe.LongestMs();
     floor.Stop();
     state.counters["floor_streaming_ms"] = floor.LongestMs();
-    state.counters["underruns_30s"] = static_cast<double>(bus.Counters(1).underruns - underrunsBefore);
-    state.counters["consumed_per_s"] = static_cast<double>(bus.Consumed(1).count - consumedBefore) / 30.0;
-    state.counters["exchanges_per_s"] = static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
+    state.counters["underruns_30s"] =
+        static_cast<double>(bus.Counters(1).underruns - underrunsBefore);
+    state.counters["consumed_per_s"] =
+        static_cast<double>(bus.Consumed(1).count - consumedBefore) / 30.0;
+    state.counters["exchanges_per_s"] =
+        static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
     state.counters["gap_streaming_ms"] = streamingGap;
 
     bus.Stop();  // silent from now on
@@ -195,7 +203,13 @@ void MainWindow3ms(benchmark::State& state) {
     CloseCom();  // the port the parameter window opened; the next case opens it again
   }
 }
-BENCHMARK(MainWindow3ms)->ArgNames({"exact"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(MainWindow3ms)
+    ->ArgNames({"exact"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // Three drives at a 10 ms QLX period in the axis network window, each axis with its 1 ms feed
 // and 100 ms monitor timers.
@@ -234,12 +248,14 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
       window->AxisCheck(axis)->setChecked(true);
     }
     window->StreamButton()->click();
-    WaitFor([&] {
-      for (std::uint8_t s = 1; s <= 3; ++s) {
-        if (bus.QueueContents(s).size() < 100) return false;
-      }
-      return true;
-    }, 20000);
+    WaitFor(
+        [&] {
+          for (std::uint8_t s = 1; s <= 3; ++s) {
+            if (bus.QueueContents(s).size() < 100) return false;
+          }
+          return true;
+        },
+        20000);
     window->RunButton()->click();
     WaitFor([&] { return bus.ReadRegister(3, Reg::StartStop) == 1; }, 5000);
     RunEvents(500);
@@ -255,9 +271,11 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     floor.Stop();
     state.counters["floor_streaming_ms"] = floor.LongestMs();
     double underruns = 0;
-    for (std::uint8_t s = 1; s <= 3; ++s) underruns += static_cast<double>(bus.Counters(s).underruns - before[s - 1]);
+    for (std::uint8_t s = 1; s <= 3; ++s)
+      underruns += static_cast<double>(bus.Counters(s).underruns - before[s - 1]);
     state.counters["underruns_30s"] = underruns;
-    state.counters["exchanges_per_s"] = static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
+    state.counters["exchanges_per_s"] =
+        static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
     state.counters["gap_streaming_ms"] = probe.LongestMs();
     window.reset();
     thread.reset();
@@ -265,7 +283,13 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     bus.Stop();
   }
 }
-BENCHMARK(AxisNetwork3Drives10ms)->ArgNames({"exact"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(AxisNetwork3Drives10ms)
+    ->ArgNames({"exact"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

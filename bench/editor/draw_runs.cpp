@@ -84,8 +84,9 @@ std::string CompareTables(const std::filesystem::path& a, const std::filesystem:
 }
 
 void Report(const char* name, int count, const Series& s) {
-  std::printf("%-14s %9d  %s  min %7.3f s  median %7.3f s  peak %7.1f MB\n", name, count, s.Ok() ? "ok    " : "FAILED",
-              s.Min(), s.Median(), static_cast<double>(s.Peak()) / 1024.0);
+  std::printf("%-14s %9d  %s  min %7.3f s  median %7.3f s  peak %7.1f MB\n", name, count,
+              s.Ok() ? "ok    " : "FAILED", s.Min(), s.Median(),
+              static_cast<double>(s.Peak()) / 1024.0);
 }
 
 }  // namespace
@@ -96,8 +97,10 @@ int main() {
       std::filesystem::temp_directory_path() / ("qlx_draw_runs_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string muparser = MUPARSER_DRAW_PATH;
-  if (muparser.empty()) std::printf("muParser not installed (Debian libmuparser-dev): no comparison\n");
-  std::printf("%-14s %9s  %-6s  %s\n", "program", "samples", "", "wall time per process, peak resident memory");
+  if (muparser.empty())
+    std::printf("muParser not installed (Debian libmuparser-dev): no comparison\n");
+  std::printf("%-14s %9s  %-6s  %s\n", "program", "samples", "",
+              "wall time per process, peak resident memory");
   for (const int count : {100000, 1000000}) {
     const int repeats = count <= 100000 ? 7 : 3;
     const std::string ours = (dir / "plotwick.csv").string();
@@ -105,10 +108,12 @@ int main() {
     Series plotwick;
     Series reference;
     for (int r = 0; r < repeats; ++r) {
-      plotwick.runs.push_back(RunProgram(
-          {PLOTWICK_PATH, "--formula", formula, "--count", std::to_string(count), "--period", "100", "--csv", ours}));
+      plotwick.runs.push_back(
+          RunProgram({PLOTWICK_PATH, "--formula", formula, "--count", std::to_string(count),
+                      "--period", "100", "--csv", ours}));
       if (!muparser.empty())
-        reference.runs.push_back(RunProgram({muparser, formula, std::to_string(count), "100", theirs}));
+        reference.runs.push_back(
+            RunProgram({muparser, formula, std::to_string(count), "100", theirs}));
     }
     Report("plotwick", count, plotwick);
     if (!muparser.empty()) {

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     csv += '\n';
   }
   std::FILE* file = std::fopen(argv[4], "wb");
-  if (file == nullptr || std::fwrite(csv.data(), 1, csv.size(), file) != csv.size() || std::fclose(file) != 0) {
+  if (file == nullptr || std::fwrite(csv.data(), 1, csv.size(), file) != csv.size() ||
+      std::fclose(file) != 0) {
     std::perror(argv[4]);
     return 1;
   }

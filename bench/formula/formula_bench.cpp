@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "editor/math/formula.h"
 #include "bench/formula/formula_bench_texts.h"
-#include "editor/math/formula_compiled.h"
 #include "editor/generation/formula_sampling.h"
+#include "editor/math/formula.h"
+#include "editor/math/formula_compiled.h"
 #include "editor/math/formula_reference.h"
 
 namespace {
@@ -48,12 +48,15 @@ void BM_VelocitySample(benchmark::State& s) { CompiledSamples(s, bench_texts::Ve
 void BM_AccelerationSample(benchmark::State& s) { CompiledSamples(s, bench_texts::Acceleration()); }
 void BM_PositionSample_Text(benchmark::State& s) { TextSamples(s, bench_texts::Position()); }
 void BM_VelocitySample_Text(benchmark::State& s) { TextSamples(s, bench_texts::Velocity()); }
-void BM_AccelerationSample_Text(benchmark::State& s) { TextSamples(s, bench_texts::Acceleration()); }
+void BM_AccelerationSample_Text(benchmark::State& s) {
+  TextSamples(s, bench_texts::Acceleration());
+}
 
 // Reading the three texts once, as a draw does.
 void BM_CompileDrawTexts(benchmark::State& state) {
   for (auto _ : state) {
-    for (const std::string* text : {&bench_texts::Position(), &bench_texts::Velocity(), &bench_texts::Acceleration()}) {
+    for (const std::string* text :
+         {&bench_texts::Position(), &bench_texts::Velocity(), &bench_texts::Acceleration()}) {
       const CompiledFormula compiled(*text);
       benchmark::DoNotOptimize(&compiled);
     }

@@ -22,9 +22,15 @@ void MuParserSamples(benchmark::State& state, const std::string& formula) {
   state.SetLabel(formula);
 }
 
-void BM_PositionSample_muParser(benchmark::State& s) { MuParserSamples(s, bench_texts::Position()); }
-void BM_VelocitySample_muParser(benchmark::State& s) { MuParserSamples(s, bench_texts::Velocity()); }
-void BM_AccelerationSample_muParser(benchmark::State& s) { MuParserSamples(s, bench_texts::Acceleration()); }
+void BM_PositionSample_muParser(benchmark::State& s) {
+  MuParserSamples(s, bench_texts::Position());
+}
+void BM_VelocitySample_muParser(benchmark::State& s) {
+  MuParserSamples(s, bench_texts::Velocity());
+}
+void BM_AccelerationSample_muParser(benchmark::State& s) {
+  MuParserSamples(s, bench_texts::Acceleration());
+}
 
 BENCHMARK(BM_PositionSample_muParser);
 BENCHMARK(BM_VelocitySample_muParser);

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <random>
 
-#include "sim/fault_injector.h"
 #include "link/codec/link_frame.h"
+#include "sim/fault_injector.h"
 
 namespace {
 
@@ -30,13 +30,14 @@ struct Tally {
 kolvane::FrameBytes RandomFrame(std::mt19937_64& random, std::int16_t mode) {
   const std::uint64_t r = random();
   return kolvane::BuildFrame(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(r >> 8),
-                             static_cast<std::uint16_t>(r >> 16), static_cast<std::uint16_t>(r >> 32),
-                             mode);
+                             static_cast<std::uint16_t>(r >> 16),
+                             static_cast<std::uint16_t>(r >> 32), mode);
 }
 
 kolvane::FrameBytes Flipped(kolvane::FrameBytes frame, std::uint64_t wireBits) {
   for (int bit = 0; bit < 64; ++bit) {
-    if (((wireBits >> bit) & 1U) != 0) frame[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(1U << (bit % 8));
+    if (((wireBits >> bit) & 1U) != 0)
+      frame[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(1U << (bit % 8));
   }
   return frame;
 }
@@ -49,8 +50,10 @@ void Judge(Tally& tally, std::mt19937_64& random, std::uint64_t wireBits) {
 
 void Report(benchmark::State& state, const Tally& tally) {
   state.counters["frames"] = static_cast<double>(tally.frames);
-  state.counters["crc_passed"] = static_cast<double>(tally.crcPassed) / static_cast<double>(tally.frames);
-  state.counters["xor_passed"] = static_cast<double>(tally.xorPassed) / static_cast<double>(tally.frames);
+  state.counters["crc_passed"] =
+      static_cast<double>(tally.crcPassed) / static_cast<double>(tally.frames);
+  state.counters["xor_passed"] =
+      static_cast<double>(tally.xorPassed) / static_cast<double>(tally.frames);
 }
 
 // Every burst of exactly L bits (L = state.range(0)) at every place in the frame, up to L = 20;
@@ -65,7 +68,8 @@ void BM_BurstOfLength(benchmark::State& state) {
     const int inner = length > 2 ? length - 2 : 0;
     const bool everyOne = length <= 20;
     for (int start = 0; start + length <= 64; ++start) {
-      const std::uint64_t patterns = everyOne ? (1ULL << inner) : 1000000 / static_cast<std::uint64_t>(65 - length);
+      const std::uint64_t patterns =
+          everyOne ? (1ULL << inner) : 1000000 / static_cast<std::uint64_t>(65 - length);
       for (std::uint64_t p = 0; p < patterns; ++p) {
         const std::uint64_t middle = everyOne ? p : random() & ((1ULL << inner) - 1);
         Judge(tally, random, (ends | (middle << 1)) << start);
@@ -74,7 +78,13 @@ void BM_BurstOfLength(benchmark::State& state) {
   }
   Report(state, tally);
 }
-BENCHMARK(BM_BurstOfLength)->DenseRange(1, 24)->Arg(32)->Arg(48)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BurstOfLength)
+    ->DenseRange(1, 24)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(64)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Bursts of 1 to 16 bits as the virtual drive makes them with --burst (its default --burst-bits).
 void BM_SimulatorBursts(benchmark::State& state) {
@@ -131,7 +141,8 @@ void BM_StrayByte(benchmark::State& state) {
         const std::vector<std::uint8_t> sent = damage.Apply(frame.data());
         kolvane::FrameBytes taken{};
         std::copy_n(sent.begin(), taken.size(), taken.begin());
-        if (kolvane::CheckMatches(taken, mode)) ++(mode == kCrc ? tally.crcPassed : tally.xorPassed);
+        if (kolvane::CheckMatches(taken, mode))
+          ++(mode == kCrc ? tally.crcPassed : tally.xorPassed);
       }
     }
   }

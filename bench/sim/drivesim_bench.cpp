@@ -3,9 +3,9 @@
 // figures rest on), and the drive model's own cost per queued and consumed point.
 #include <benchmark/benchmark.h>
 
+#include "kolvane.h"
 #include "sim/drive_protocol.h"
 #include "sim/drivesim.h"
-#include "kolvane.h"
 #include "sim/station.h"
 
 namespace {
@@ -19,7 +19,8 @@ void BM_ReadPairRoundTrip(benchmark::State& state) {
   DriveSim sim(options);
   sim.Start();
   InitLib();
-  if (OpenComPath(sim.SlavePath().c_str(), 115200, 8, 0, 0) != 1) state.SkipWithError("cannot open the bus");
+  if (OpenComPath(sim.SlavePath().c_str(), 115200, 8, 0, 0) != 1)
+    state.SkipWithError("cannot open the bus");
   for (auto _ : state) {
     std::uint16_t head = 0;
     std::uint16_t tail = 0;
@@ -31,10 +32,16 @@ void BM_ReadPairRoundTrip(benchmark::State& state) {
   }
   CloseCom();
   ExitLib();
-  state.counters["exchanges/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["exchanges/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   sim.Stop();
 }
-BENCHMARK(BM_ReadPairRoundTrip)->Arg(0)->Arg(115200)->Arg(9600)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadPairRoundTrip)
+    ->Arg(0)
+    ->Arg(115200)
+    ->Arg(9600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StationQueueAndConsume(benchmark::State& state) {
   TimePoint now{};

@@ -4,12 +4,12 @@
 
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
-#include "console/comm/param_rows.h"
-#include "console/comm/param_texts.h"
-#include "console/params/parameter_window.h"
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_texts.h"
 #include "console/main/window_placement.h"
+#include "console/params/parameter_window.h"
 
 namespace qlx::app {
 
@@ -34,7 +34,8 @@ void ConnectSecondary(Window* window, MainWindow* mainWindow) {
 ConsoleWindows::ConsoleWindows() : main_(std::make_unique<MainWindow>()) {
   MainWindow* window = main_.get();
   connect(window, &MainWindow::startupWindowsDue, this, &ConsoleWindows::ShowStartupWindows);
-  connect(window, &MainWindow::paramWindowToggleRequested, this, &ConsoleWindows::toggleParamWindow);
+  connect(window, &MainWindow::paramWindowToggleRequested, this,
+          &ConsoleWindows::toggleParamWindow);
   connect(window, &MainWindow::controlPanelToggleRequested, this,
           &ConsoleWindows::toggleControlPanel);
   connect(window, &MainWindow::axisNetworkWindowToggleRequested, this,
@@ -75,8 +76,10 @@ void ConsoleWindows::EnsureParamWindow() {
   paramWindow_->SetHooks(hooks_);
   window->PlaceSecondary(paramWindow_, &ui::ParamWindowPlace);
   connect(paramWindow_, &ParameterWindow::statusChanged, window, &MainWindow::setStatusPart);
-  connect(paramWindow_, &ParameterWindow::mainTimersStartRequested, window, &MainWindow::startMainTimers);
-  connect(paramWindow_, &ParameterWindow::mainTimersStopRequested, window, &MainWindow::stopMainTimers);
+  connect(paramWindow_, &ParameterWindow::mainTimersStartRequested, window,
+          &MainWindow::startMainTimers);
+  connect(paramWindow_, &ParameterWindow::mainTimersStopRequested, window,
+          &MainWindow::stopMainTimers);
 }
 
 void ConsoleWindows::EnsureControlPanel() {

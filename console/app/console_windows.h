@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "console/ui/dialog_hooks.h"
 #include "console/main/main_window.h"
+#include "console/ui/dialog_hooks.h"
 
 class ParameterWindow;
 class ControlPanel;

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "console/ui/console_settings.h"
 #include "console/app/console_windows.h"
-#include "platform/qt/interface_language.h"
-#include "qlx_version.h"
 #include "console/app/signal_closer.h"
 #include "console/app/start_options.h"
+#include "console/ui/console_settings.h"
+#include "platform/qt/interface_language.h"
+#include "qlx_version.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 namespace qlx::app {
 
 struct StartOptions {
-  QString port;     // --port PATH: row 1 of the parameter table (a device path, COMn or
-                    // tcp://HOST:PORT)
-  QString baud;     // --baud B: row 2
+  QString port;          // --port PATH: row 1 of the parameter table (a device path, COMn or
+                         // tcp://HOST:PORT)
+  QString baud;          // --baud B: row 2
   bool connect = false;  // --connect: connect as soon as the parameter window opens
   std::optional<platform::Language> language;  // --lang zh|en: the windows' language
   bool help = false;

@@ -1,11 +1,11 @@
 // The axes of the 2D and 3D windows: loading an axis's trajectory, and a view of its feed.
 #pragma once
 
-#include "console/ui/dialog_hooks.h"
+#include "console/comm/translatable.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/speed_position_file.h"
+#include "console/ui/dialog_hooks.h"
 #include "console/ui/stream_feed.h"
-#include "console/comm/translatable.h"
 
 class QWidget;
 

@@ -17,23 +17,23 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <limits>
 
+#include "common/rgb_qcolor.h"
 #include "console/axes/axes_link.h"
 #include "console/axes/axis_feed.h"
-#include "console/ui/console_keys.h"
 #include "console/comm/drive_codes.h"
+#include "console/run/run_state.h"
+#include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
 #include "console/ui/grid_rows.h"
-#include "widgets/curve/colour_label.h"
 #include "console/ui/nice_range.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
-#include "common/rgb_qcolor.h"
-#include "console/run/run_state.h"
+#include "widgets/curve/colour_label.h"
 
 #include <memory>
 
@@ -321,7 +321,8 @@ void AxisNetworkWindow::MonitorAxis(int axis) {
         *values = qlx::ReadMonitorValues(link, station);
         // Fast feed leaves the queue state to the monitor.
         if ((*values)->Complete() && link.Feed() == qlx::FeedMode::Fast) {
-          if (const auto state = link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+          if (const auto state =
+                  link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
             *queueState = state->first;
           }
         }
@@ -339,7 +340,7 @@ void AxisNetworkWindow::MonitorAxis(int axis) {
 }
 
 void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
-                               std::chrono::steady_clock::time_point takenAt) {
+                                    std::chrono::steady_clock::time_point takenAt) {
   AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
   if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));

@@ -9,13 +9,13 @@
 #include <array>
 #include <chrono>
 
-#include "console/ui/dialog_hooks.h"
 #include "console/axes/axis_colours.h"
-#include "console/ui/link_thread.h"
-#include "console/run/monitor_values.h"
 #include "console/axes/position_history.h"
+#include "console/run/monitor_values.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/speed_position_file.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 
 namespace qlx::ui {
@@ -43,9 +43,18 @@ class AxisNetworkWindow : public QWidget {
 
   // Grid columns; row k (1..10) is axis k, row 0 the headers.
   enum Column {
-    kColId, kColSetPosition, kColActualPosition, kColSetSpeed, kColActualSpeed,
-    kColSentPosition, kColSentSpeed, kColQueueHead, kColQueueTail, kColQueueCount,
-    kColQueueState, kColumns
+    kColId,
+    kColSetPosition,
+    kColActualPosition,
+    kColSetSpeed,
+    kColActualSpeed,
+    kColSentPosition,
+    kColSentSpeed,
+    kColQueueHead,
+    kColQueueTail,
+    kColQueueCount,
+    kColQueueState,
+    kColumns
   };
 
   // Every exchange runs on `link`'s thread.

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "console/ui/console_keys.h"
-#include "console/ui/dialog_hooks.h"
 #include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
+#include "console/ui/console_keys.h"
+#include "console/ui/dialog_hooks.h"
 
 #include <memory>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/ui/dialog_hooks.h"
 #include "console/comm/drive_link.h"
+#include "console/ui/dialog_hooks.h"
 #include "console/ui/link_thread.h"
 
 class QLineEdit;

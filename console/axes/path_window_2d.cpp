@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "console/axes/axes_link.h"
-#include "widgets/curve/curve_plot.h"
 #include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
+#include "widgets/curve/curve_plot.h"
 
 #include <memory>
 #include <optional>

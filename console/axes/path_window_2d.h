@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <array>
 
-#include "console/ui/dialog_hooks.h"
 #include "console/axes/axis_feed.h"
-#include "console/ui/link_thread.h"
 #include "console/axes/position_history.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 
 class CurvePlot;

@@ -23,7 +23,7 @@ PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent)
     : PathWindow3D(link, qlx::axes::MakePath3DView(), parent) {}
 
 PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
-                 QWidget* parent)
+                           QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), view_(std::move(view)) {
   setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
@@ -116,7 +116,8 @@ void PathWindow3D::HistoryTick() {
         if (!link.ProbeStation(1)) return;
         positions->probed = true;
         for (std::size_t i = 0; i < positions->read.size(); ++i) {
-          positions->read[i] = qlx::axes::ReadActualPosition(link, static_cast<std::uint8_t>(i + 1));
+          positions->read[i] =
+              qlx::axes::ReadActualPosition(link, static_cast<std::uint8_t>(i + 1));
           if (!positions->read[i]) return;
         }
       },

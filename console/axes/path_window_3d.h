@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/ui/dialog_hooks.h"
 #include "console/axes/axis_feed.h"
-#include "console/ui/link_thread.h"
 #include "console/axes/path3d_view.h"
 #include "console/axes/position_history.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 
 class QPushButton;
@@ -28,7 +28,7 @@ class PathWindow3D : public QWidget {
   PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent);
   // With a view of the caller's choice (tests pass a recording one).
   PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
-          QWidget* parent);
+               QWidget* parent);
   ~PathWindow3D() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
@@ -58,8 +58,8 @@ class PathWindow3D : public QWidget {
   qlx::ui::LinkThread& link_;
   std::unique_ptr<qlx::axes::Path3DView> view_;
   qlx::ui::StreamFeed* feed_ = nullptr;
-  std::array<qlx::axes::PositionHistory<std::int32_t>, 3> histories_{{
-      {kPathPoints, 0}, {kPathPoints, 0}, {kPathPoints, 0}}};
+  std::array<qlx::axes::PositionHistory<std::int32_t>, 3> histories_{
+      {{kPathPoints, 0}, {kPathPoints, 0}, {kPathPoints, 0}}};
   QPushButton* streamButton_ = nullptr;
   QPushButton* runButton_ = nullptr;
   QTimer* historyTimer_ = nullptr;

@@ -1,10 +1,10 @@
 #include "console/axes/scatter_path3d_view.h"
 
-#include <QCoreApplication>
-#include <Q3DScatter>
 #include <Q3DCamera>
+#include <Q3DScatter>
 #include <Q3DScene>
 #include <Q3DTheme>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QOffscreenSurface>
@@ -69,8 +69,8 @@ namespace {
 class UnavailablePath3DView : public Path3DView {
  public:
   UnavailablePath3DView() {
-    label_ = new QLabel(QCoreApplication::translate("ScatterPath3DView",
-                                                     "The 3D view needs OpenGL, which is not available here."));
+    label_ = new QLabel(QCoreApplication::translate(
+        "ScatterPath3DView", "The 3D view needs OpenGL, which is not available here."));
     label_->setObjectName(QStringLiteral("view3d"));
     label_->setAlignment(Qt::AlignCenter);
     label_->setAutoFillBackground(true);
@@ -92,7 +92,8 @@ bool OpenGLAvailable() {
   static const bool available = [] {
     // Qt Data Visualization crashes on the GL contexts of the window-less platforms.
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+      return false;
     QOpenGLContext context;
     if (!context.create()) return false;
     QOffscreenSurface surface;

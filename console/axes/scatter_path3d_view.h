@@ -25,9 +25,9 @@ class ScatterPath3DView : public Path3DView {
   QScatter3DSeries* Series() const { return series_; }
 
  private:
-  Q3DScatter* graph_ = nullptr;       // owned by the container
+  Q3DScatter* graph_ = nullptr;         // owned by the container
   QScatter3DSeries* series_ = nullptr;  // owned by the graph
-  QWidget* container_ = nullptr;      // owned by whoever the view's widget is placed into
+  QWidget* container_ = nullptr;        // owned by whoever the view's widget is placed into
   QList<QVector3D> pending_;
 };
 

@@ -10,8 +10,8 @@
 
 namespace qlx::cli {
 
-inline constexpr int kExitFailure = 1;  // the drive or a file did not do what was asked
-inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+inline constexpr int kExitFailure = 1;        // the drive or a file did not do what was asked
+inline constexpr int kExitUsage = 2;          // the command line itself is wrong
 inline constexpr int kExitInterrupted = 130;  // Ctrl-C (SIGINT) ended the command
 
 // Ends the command with a one-line reason on stderr and the given exit code.

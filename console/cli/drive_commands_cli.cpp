@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "console/cli/commands.h"
+#include "console/cli/session.h"
 #include "console/comm/drive_link.h"
 #include "console/run/run_state.h"
-#include "console/cli/session.h"
 
 namespace qlx::cli {
 
@@ -40,7 +40,8 @@ int CmdRead(const Invocation& inv) {
   const CommandArgs args(inv.args, {}, {});
   args.ExpectPositional(1, 2, "read R1 [R2]");
   const std::uint16_t first = RegisterArg(args.Positional()[0]);
-  const std::uint16_t second = args.Positional().size() > 1 ? RegisterArg(args.Positional()[1]) : first;
+  const std::uint16_t second =
+      args.Positional().size() > 1 ? RegisterArg(args.Positional()[1]) : first;
   Session session(inv);
   session.RequireDrive();
   const auto values = session.Link().ReadPair(session.Link().DriveAddressByte(), first, second);
@@ -77,8 +78,8 @@ int CmdRunState(const Invocation& inv) {
   Session session(inv);
   session.RequireDrive();
   if (!WriteRunState(session.Link(), state)) {
-    throw CliError(session.DriveName() + " did not confirm register 316 := " +
-                   std::to_string(static_cast<int>(state)));
+    throw CliError(session.DriveName() +
+                   " did not confirm register 316 := " + std::to_string(static_cast<int>(state)));
   }
   std::printf("316=%d\n", static_cast<int>(state));
   return 0;
@@ -112,8 +113,7 @@ int CmdMove(const Invocation& inv) {
       throw CliError(session.DriveName() + " did not answer the move request");
     case MoveOutcome::StartRejected:
       throw CliError(session.DriveName() + " took the move but did not answer the start");
-    case MoveOutcome::Started:
-      break;
+    case MoveOutcome::Started: break;
   }
   std::printf("%s %d started\n", relative ? "move by" : "move to", value);
   return 0;

@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "console/cli/commands.h"
-#include "console/run/flash_downloader.h"
-#include "console/run/flash_image.h"
 #include "console/cli/session.h"
 #include "console/cli/terminal.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/flash_image.h"
 
 namespace qlx::cli {
 
@@ -25,20 +25,14 @@ int CmdFlash(const Invocation& inv) {
   downloader.SetCancelFlag(&StopRequested);
   downloader.SetProgressCallback([&line](const FlashProgress& p) {
     switch (p.stage) {
-      case FlashStage::Erasing:
-        line.Show("erasing flash...", true);
-        break;
+      case FlashStage::Erasing: line.Show("erasing flash...", true); break;
       case FlashStage::WritingWords:
         line.Show(ProgressBar(p.wordsWritten, p.wordsTotal) + " " + std::to_string(p.wordsWritten) +
                       "/" + std::to_string(p.wordsTotal) + " words",
                   p.wordsWritten == p.wordsTotal);
         break;
-      case FlashStage::SendingChecksum:
-        line.Show("sending checksum...", true);
-        break;
-      case FlashStage::Verifying:
-        line.Show("verifying...", true);
-        break;
+      case FlashStage::SendingChecksum: line.Show("sending checksum...", true); break;
+      case FlashStage::Verifying: line.Show("verifying...", true); break;
     }
   });
   const FlashDownloadResult result = downloader.Download(session.Link(), data);

@@ -13,13 +13,13 @@ namespace qlx::cli {
 
 int RunCommand(const Invocation& inv) {
   static const std::map<std::string, std::function<int(const Invocation&)>> commands{
-      {"probe", CmdProbe},         {"detect", CmdDetect},   {"read", CmdRead},
-      {"write", CmdWrite},         {"params", CmdParams},   {"update", CmdUpdate},
-      {"enable", CmdEnable},       {"release", CmdRelease}, {"clear-fault", CmdClearFault},
-      {"save", CmdSave},           {"run", CmdRunState},    {"stop", CmdRunState},
-      {"pause", CmdRunState},      {"estop", CmdEstop},     {"move-rel", CmdMove},
-      {"move-abs", CmdMove},       {"stream", CmdStream},   {"flash", CmdFlash},
-      {"monitor", CmdMonitor},     {"backup", CmdBackup},   {"restore", CmdRestore}};
+      {"probe", CmdProbe},     {"detect", CmdDetect},   {"read", CmdRead},
+      {"write", CmdWrite},     {"params", CmdParams},   {"update", CmdUpdate},
+      {"enable", CmdEnable},   {"release", CmdRelease}, {"clear-fault", CmdClearFault},
+      {"save", CmdSave},       {"run", CmdRunState},    {"stop", CmdRunState},
+      {"pause", CmdRunState},  {"estop", CmdEstop},     {"move-rel", CmdMove},
+      {"move-abs", CmdMove},   {"stream", CmdStream},   {"flash", CmdFlash},
+      {"monitor", CmdMonitor}, {"backup", CmdBackup},   {"restore", CmdRestore}};
   const auto found = commands.find(inv.command);
   if (found == commands.end()) {
     throw UsageError("unknown command '" + inv.command + "' (qlxctl --help lists them)");

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "console/cli/commands.h"
-#include "console/run/monitor_csv.h"
-#include "console/run/monitor_values.h"
 #include "console/cli/session.h"
 #include "console/cli/terminal.h"
+#include "console/run/monitor_csv.h"
+#include "console/run/monitor_values.h"
 
 namespace qlx::cli {
 
@@ -25,10 +25,10 @@ int CmdMonitor(const Invocation& inv) {
   const auto interval = std::chrono::milliseconds(
       args.Value("--interval") ? ParseInteger(*args.Value("--interval"), 1, 3'600'000, "--interval")
                                : 100);
-  const std::int64_t count =
-      args.Value("--count")
-          ? ParseInteger(*args.Value("--count"), 1, std::numeric_limits<std::int64_t>::max(), "--count")
-          : 0;
+  const std::int64_t count = args.Value("--count")
+                                 ? ParseInteger(*args.Value("--count"), 1,
+                                                std::numeric_limits<std::int64_t>::max(), "--count")
+                                 : 0;
   Session session(inv);
   session.RequireDrive();
   InstallStopHandler();

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "console/cli/commands.h"
+#include "console/cli/session.h"
 #include "console/comm/param_backup.h"
 #include "console/comm/param_table.h"
 #include "console/comm/param_values.h"
-#include "console/cli/session.h"
+#include "platform/atomic_file.h"
 
 namespace qlx::cli {
 
@@ -69,8 +69,7 @@ int CmdUpdate(const Invocation& inv) {
         // What params prints besides the parameters: its output can be given back as it is.
         leftAlone += (leftAlone.empty() ? "" : ", ") + key;
         continue;
-      case ParamKeyKind::Writable:
-        break;
+      case ParamKeyKind::Writable: break;
     }
     const int row = ParamRowByKey(key);
     try {
@@ -80,7 +79,8 @@ int CmdUpdate(const Invocation& inv) {
     }
   }
   if (!leftAlone.empty()) {
-    std::fprintf(stderr, "qlxctl: not written (shown by params only; the address is --address): %s\n",
+    std::fprintf(stderr,
+                 "qlxctl: not written (shown by params only; the address is --address): %s\n",
                  leftAlone.c_str());
   }
   if (changes.empty()) return 0;
@@ -144,9 +144,7 @@ int CmdRestore(const Invocation& inv) {
   return 0;
 }
 
-int CmdEnable(const Invocation& inv) {
-  return RunButton(inv, &ParamTableModel::Enable, "enabled");
-}
+int CmdEnable(const Invocation& inv) { return RunButton(inv, &ParamTableModel::Enable, "enabled"); }
 
 int CmdRelease(const Invocation& inv) {
   return RunButton(inv, &ParamTableModel::Release, "released");

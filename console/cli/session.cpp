@@ -32,12 +32,12 @@ Session::Session(const Invocation& inv) : inv_(inv) {
       case PortOpenProblem::PermissionDenied:
         // The usual first hurdle with a USB adapter: the device belongs to a group the user is
         // not in.
-        throw CliError("permission denied on " + inv.port +
-                       ": add your user to the group that owns it (usually dialout) and log in again");
+        throw CliError(
+            "permission denied on " + inv.port +
+            ": add your user to the group that owns it (usually dialout) and log in again");
       case PortOpenProblem::Busy:
         throw CliError(inv.port + " is in use by another program (close it first)");
-      case PortOpenProblem::Other:
-        break;
+      case PortOpenProblem::Other: break;
     }
     throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
                    " baud (not a serial device, or an unsupported baud rate)");

@@ -5,14 +5,14 @@
 #include <limits>
 #include <memory>
 
-#include "platform/atomic_file.h"
 #include "console/cli/commands.h"
+#include "console/cli/session.h"
+#include "console/cli/terminal.h"
 #include "console/comm/drive_codes.h"
 #include "console/run/monitor_recording.h"
 #include "console/run/queue_feeder.h"
-#include "console/cli/session.h"
 #include "console/run/stream_run.h"
-#include "console/cli/terminal.h"
+#include "platform/atomic_file.h"
 
 namespace qlx::cli {
 
@@ -106,8 +106,9 @@ int CmdStream(const Invocation& inv) {
   InstallStopHandler();
 
   LiveLine line;
-  const StreamReport report = RunStream(session.Link(), data, options, StopRequested,
-                                        [&line](const StreamProgress& p) { line.Show(LiveText(p)); });
+  const StreamReport report =
+      RunStream(session.Link(), data, options, StopRequested,
+                [&line](const StreamProgress& p) { line.Show(LiveText(p)); });
   line.Finish();
   // What the host saw, whatever the end: how many points the drive confirmed.
   std::printf("sent %llu points in %.1f s (%.0f points/s), queue ran empty %llu times\n",
@@ -122,15 +123,13 @@ int CmdStream(const Invocation& inv) {
   }
   std::fflush(stdout);
   switch (report.end) {
-    case StreamEnd::Done:
-      return 0;
+    case StreamEnd::Done: return 0;
     case StreamEnd::Interrupted:
       throw CliError("stream interrupted after " + std::to_string(report.sent) + " points",
                      kExitInterrupted);
     case StreamEnd::PortLost:
       throw CliError(session.PortLostText() + " after " + std::to_string(report.sent) + " points");
-    default:
-      throw CliError(report.reason);
+    default: throw CliError(report.reason);
   }
 }
 

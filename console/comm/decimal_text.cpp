@@ -27,8 +27,7 @@ void LeadingIntScanner::Feed(char c) {
         if (magnitude_ > kLimit) magnitude_ = kLimit + 1;
       }
       return;
-    case Phase::Stopped:
-      return;
+    case Phase::Stopped: return;
   }
 }
 

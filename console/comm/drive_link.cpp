@@ -15,12 +15,9 @@ std::chrono::milliseconds TransactWait(std::uint8_t code) {
   using std::chrono::milliseconds;
   switch (code) {
     case Code::FlashErase:
-    case Code::SaveToFlash:
-      return milliseconds(3000);
-    case Code::WriteRegister:
-      return milliseconds(10);
-    default:
-      return milliseconds(2);
+    case Code::SaveToFlash: return milliseconds(3000);
+    case Code::WriteRegister: return milliseconds(10);
+    default: return milliseconds(2);
   }
 }
 
@@ -149,8 +146,7 @@ void DriveLink::DropStale() {
 }
 
 std::optional<DriveLink::Answer> DriveLink::AwaitAnswer(std::uint8_t address, std::uint8_t code,
-                                                         Clock::time_point deadline,
-                                                         bool& garbled) {
+                                                        Clock::time_point deadline, bool& garbled) {
   for (;;) {
     if (auto answer = TakeFrames(address, code, garbled)) return answer;
     const Clock::time_point now = Clock::now();
@@ -170,7 +166,7 @@ std::optional<DriveLink::Answer> DriveLink::AwaitAnswer(std::uint8_t address, st
 }
 
 std::optional<DriveLink::Answer> DriveLink::TakeFrames(std::uint8_t address, std::uint8_t code,
-                                                        bool& garbled) {
+                                                       bool& garbled) {
   const std::int16_t mode = CheckMode();
   while (received_.size() >= kolvane::kFrameSize) {
     kolvane::FrameBytes frame{};

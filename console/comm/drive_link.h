@@ -43,13 +43,13 @@ enum class LinkFailure { None, NoPort, SendFailed, PortFailed, NoAnswer, WrongEc
 
 // What the link did, for benchmarks and reports.
 struct LinkCounters {
-  std::uint64_t requests = 0;        // frames sent
-  std::uint64_t answered = 0;        // accepted answers, late ones included
-  std::uint64_t lateAnswers = 0;     // accepted after their deadline, while the line waited
-  std::uint64_t unanswered = 0;      // requests whose answer never came
+  std::uint64_t requests = 0;     // frames sent
+  std::uint64_t answered = 0;     // accepted answers, late ones included
+  std::uint64_t lateAnswers = 0;  // accepted after their deadline, while the line waited
+  std::uint64_t unanswered = 0;   // requests whose answer never came
   std::uint64_t wrongEchoes = 0;
-  std::uint64_t framesDropped = 0;   // well-checked frames of another station or code
-  std::uint64_t bytesDropped = 0;    // bytes that formed no well-checked frame
+  std::uint64_t framesDropped = 0;  // well-checked frames of another station or code
+  std::uint64_t bytesDropped = 0;   // bytes that formed no well-checked frame
 };
 
 struct PairValues {

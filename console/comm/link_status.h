@@ -9,7 +9,8 @@
 namespace qlx {
 
 // Status-bar changes in order: part 1 "连接" green or "断开" red; when the drive answered and
-// registers 40/41 were read, part 3 "使能" green or "释放" red (and the link's enable state follows).
+// registers 40/41 were read, part 3 "使能" green or "释放" red (and the link's enable state
+// follows).
 std::vector<StatusText> RefreshLinkAndEnableState(DriveLink& link);
 
 }  // namespace qlx

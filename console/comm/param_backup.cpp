@@ -22,7 +22,8 @@ std::string Key(int row) { return std::string(ParamRowInfoFor(row).key); }
 // A header value stays on its comment line.
 std::string OneLine(std::string_view text) {
   std::string line(text);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return line;
 }
 
@@ -47,8 +48,9 @@ void ReadHeaderComment(std::string_view comment, ParamBackup& backup) {
 
 std::string FormatParamBackup(const ParamTableModel& model, int address, std::string_view port,
                               std::string_view time) {
-  std::string text = "# QLX parameter backup: qlxctl restore FILE, or 导入参数… in the "
-                     "parameter window\n";
+  std::string text =
+      "# QLX parameter backup: qlxctl restore FILE, or 导入参数… in the "
+      "parameter window\n";
   text += "# address=" + std::to_string(address) + "\n";
   text += "# port=" + OneLine(port) + "\n";
   text += "# time=" + OneLine(time) + "\n";
@@ -83,12 +85,10 @@ ParamBackup ParseParamBackup(std::string_view text) {
     const std::string_view value = Trim(line.substr(equals + 1));
     switch (KindOfParamKey(key)) {
       case ParamKeyKind::Unknown:
-        throw ParamBackupError(where + "unknown parameter '" + std::string(key) + "' (keys: " +
-                               WritableParamKeys() + ")");
-      case ParamKeyKind::Shown:
-        continue;
-      case ParamKeyKind::Writable:
-        break;
+        throw ParamBackupError(where + "unknown parameter '" + std::string(key) +
+                               "' (keys: " + WritableParamKeys() + ")");
+      case ParamKeyKind::Shown: continue;
+      case ParamKeyKind::Writable: break;
     }
     const int row = ParamRowByKey(key);
     if (seen[static_cast<std::size_t>(row)]) {
@@ -118,7 +118,8 @@ ParamBackup LoadParamBackup(const std::filesystem::path& path) {
   in.read(content.data(), static_cast<std::streamsize>(content.size()));
   if (in.bad() || (!in && !in.eof())) throw ParamBackupError("the file cannot be read");
   content.resize(static_cast<std::size_t>(in.gcount()));
-  if (content.size() > kLargestBackup) throw ParamBackupError("the file is too large to be a backup");
+  if (content.size() > kLargestBackup)
+    throw ParamBackupError("the file is too large to be a backup");
   return ParseParamBackup(content);
 }
 
@@ -153,8 +154,8 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
   std::string differ;
   for (const auto& [row, text] : settings.cells) {
     if (readBack.ok && model.Cell(row) != text) {
-      differ += (differ.empty() ? "" : ", ") + Key(row) + "=" + model.Cell(row) + " (not " +
-                text + ")";
+      differ +=
+          (differ.empty() ? "" : ", ") + Key(row) + "=" + model.Cell(row) + " (not " + text + ")";
     }
   }
   if (readBack.ok && !differ.empty()) {

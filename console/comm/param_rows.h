@@ -13,8 +13,8 @@ namespace qlx {
 
 using OptionList = std::span<const std::string_view>;
 
-inline constexpr std::array<std::string_view, 5> kBaudRateOptions{"9600", "19200", "38400",
-                                                                  "57600", "115200"};
+inline constexpr std::array<std::string_view, 5> kBaudRateOptions{"9600", "19200", "38400", "57600",
+                                                                  "115200"};
 inline constexpr std::array<std::string_view, 3> kOperationModeOptions{"网络模式", "脉冲方向模式",
                                                                        "模拟量模式"};
 inline constexpr std::array<std::string_view, 3> kControlModeOptions{"电流", "速度", "位置"};
@@ -23,8 +23,7 @@ inline constexpr std::array<std::string_view, 4> kPlanningModeOptions{"T曲线",
 // Also the status bar's run-mode part, which the windows translate; in the table they are the
 // values SysConfig.ini and the backups keep.
 inline constexpr std::array<std::string_view, 3> kRunModeOptions{
-    QT_TRANSLATE_NOOP("ConsoleText", "实时数据"),
-    QT_TRANSLATE_NOOP("ConsoleText", "内部FLASH"),
+    QT_TRANSLATE_NOOP("ConsoleText", "实时数据"), QT_TRANSLATE_NOOP("ConsoleText", "内部FLASH"),
     QT_TRANSLATE_NOOP("ConsoleText", "内置正弦曲线")};
 inline constexpr std::array<std::string_view, 3> kStartStopOptions{"停止", "运行", "暂停"};
 inline constexpr std::array<std::string_view, 4> kParamQueueStateOptions{"队列满", "队列空",
@@ -63,11 +62,11 @@ enum class ParamCellKind {
 };
 
 struct ParamRowInfo {
-  std::string_view name;    // column 0 text
+  std::string_view name;  // column 0 text
   ParamCellKind kind;
-  OptionList options;       // for Options rows (and the read-only queue state row)
-  std::string_view key;     // short ASCII name for the command line
-  std::int64_t low = 0;     // Decimal rows: the whole numbers the row takes
+  OptionList options;    // for Options rows (and the read-only queue state row)
+  std::string_view key;  // short ASCII name for the command line
+  std::int64_t low = 0;  // Decimal rows: the whole numbers the row takes
   std::int64_t high = 0;
 };
 

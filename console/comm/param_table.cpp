@@ -233,8 +233,7 @@ ParamActionResult ParamTableModel::Update() {
   if (!write(Reg::OperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
     return result;
   if (!write(Reg::ControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
-  if (!write(Reg::PlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions)))
-    return result;
+  if (!write(Reg::PlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions))) return result;
   if (!write(Reg::QlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
   if (!write(Reg::QueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
 
@@ -242,8 +241,7 @@ ParamActionResult ParamTableModel::Update() {
   if (!write(Reg::RunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
   if (!write(Reg::StartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
 
-  const WordPair amplitude =
-      SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
+  const WordPair amplitude = SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
   if (!write(Reg::SineAmplitudeHigh, amplitude.high)) return result;
   if (!write(Reg::SineAmplitudeLow, amplitude.low)) return result;
 
@@ -267,10 +265,11 @@ ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
   if (!Detect(result)) return result;
   // The outcome does not change what is shown: the main window's link timer corrects it from
   // register 40.
-  if (!link_.SendCommand(link_.DriveAddressByte(), enable ? Code::MotorEnable : Code::MotorRelease)) {
+  if (!link_.SendCommand(link_.DriveAddressByte(),
+                         enable ? Code::MotorEnable : Code::MotorRelease)) {
     result.ok = false;
-    result.failure = std::string("the drive did not answer the ") + (enable ? "enable" : "release") +
-                     " command";
+    result.failure =
+        std::string("the drive did not answer the ") + (enable ? "enable" : "release") + " command";
   }
   result.status.push_back(
       {StatusPart::Enable, Text(enable ? kEnabledText : kReleasedText), enable ? kGreen : kRed});

@@ -30,7 +30,8 @@ inline constexpr std::string_view kParamWindowTitle = QT_TRANSLATE_NOOP("Console
 
 inline constexpr std::string_view kOpenPortFailedText =
     QT_TRANSLATE_NOOP("ConsoleText", "打开串口失败，请检查配置或接线");
-inline constexpr std::string_view kDriveSilentText = QT_TRANSLATE_NOOP("ConsoleText", "与驱动器通讯失败");
+inline constexpr std::string_view kDriveSilentText =
+    QT_TRANSLATE_NOOP("ConsoleText", "与驱动器通讯失败");
 inline constexpr std::string_view kConnectedToDriveText =
     QT_TRANSLATE_NOOP("ConsoleText", "连接到驱动器");
 
@@ -41,8 +42,8 @@ inline constexpr std::string_view kDefaultBaudText = "115200";
 enum class TimerAction { None, Start, Stop };
 
 struct ParamActionResult {
-  bool ok = true;              // every exchange the action needed was answered
-  std::string failure;         // one line for a person when !ok; the window shows none of it
+  bool ok = true;                  // every exchange the action needed was answered
+  std::string failure;             // one line for a person when !ok; the window shows none of it
   std::vector<StatusText> status;  // status bar changes, in order
   std::vector<int> changedRows;    // value cells that got new texts
   TimerAction mainTimers = TimerAction::None;

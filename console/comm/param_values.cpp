@@ -10,10 +10,10 @@ namespace qlx {
 namespace {
 
 constexpr std::array<int, 13> kWrittenRows{
-    ParamRow::BaudRate,      ParamRow::OperationMode, ParamRow::ControlMode,
-    ParamRow::PlanningMode,  ParamRow::QlxPeriod,     ParamRow::AlarmLimit,
-    ParamRow::RunMode,       ParamRow::StartStop,     ParamRow::SineAmplitude,
-    ParamRow::SinePeriod,    ParamRow::RunCount,      ParamRow::FlashRunInterval,
+    ParamRow::BaudRate,     ParamRow::OperationMode, ParamRow::ControlMode,
+    ParamRow::PlanningMode, ParamRow::QlxPeriod,     ParamRow::AlarmLimit,
+    ParamRow::RunMode,      ParamRow::StartStop,     ParamRow::SineAmplitude,
+    ParamRow::SinePeriod,   ParamRow::RunCount,      ParamRow::FlashRunInterval,
     ParamRow::Filter};
 
 std::string Key(int row) { return std::string(ParamRowInfoFor(row).key); }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/rgb_qcolor.h"
 #include "console/run/flash_downloader.h"
 #include "console/ui/qt_text.h"
-#include "common/rgb_qcolor.h"
 
 namespace qlx::ui {
 

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QString>
 
-#include "console/ui/link_thread.h"
 #include "console/run/speed_position_file.h"
+#include "console/ui/link_thread.h"
 
 namespace qlx::ui {
 

@@ -17,31 +17,31 @@
 
 #include <kolvane.h>
 
-#include "widgets/program/about_dialog.h"
-#include "console/ui/console_keys.h"
-#include "console/ui/dialog_hooks.h"
-#include "console/comm/drive_codes.h"
-#include "console/main/flash_download_job.h"
-#include "console/run/flash_downloader.h"
-#include "widgets/language/language_menu.h"
-#include "console/ui/link_thread.h"
-#include "console/ui/stream_feed.h"
-#include "console/run/trajectory_load.h"
-#include "console/comm/link_status.h"
-#include "console/main/monitor_chart.h"
-#include "console/run/monitor_values.h"
-#include "console/comm/param_texts.h"
-#include "console/comm/param_rows.h"
-#include "widgets/program/program_icon.h"
-#include "platform/qt/program_launcher.h"
-#include "console/main/qlx_status_bar.h"
-#include "console/ui/qt_text.h"
-#include "console/ui/recording_control.h"
 #include "common/rgb_qcolor.h"
-#include "console/main/run_state_menu.h"
+#include "console/comm/drive_codes.h"
+#include "console/comm/link_status.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_texts.h"
 #include "console/comm/status_text.h"
+#include "console/main/flash_download_job.h"
+#include "console/main/monitor_chart.h"
+#include "console/main/qlx_status_bar.h"
+#include "console/main/run_state_menu.h"
 #include "console/main/value_grid.h"
 #include "console/main/window_placement.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/monitor_values.h"
+#include "console/run/trajectory_load.h"
+#include "console/ui/console_keys.h"
+#include "console/ui/dialog_hooks.h"
+#include "console/ui/link_thread.h"
+#include "console/ui/qt_text.h"
+#include "console/ui/recording_control.h"
+#include "console/ui/stream_feed.h"
+#include "platform/qt/program_launcher.h"
+#include "widgets/language/language_menu.h"
+#include "widgets/program/about_dialog.h"
+#include "widgets/program/program_icon.h"
 
 namespace {
 
@@ -234,9 +234,9 @@ void MainWindow::buildMenus() {
   network->addAction(tr("3D轨迹"), this, &MainWindow::path3dWindowToggleRequested);
   QMenu* curves = menuBar()->addMenu(tr("曲线"));
   curves->addAction(QStringLiteral("Plotwick"), this, &MainWindow::startPlotwick);
-  languageMenu_ = new qlx::ui::LanguageMenu(
-      menuBar(), QStringLiteral("qlx"), qlx::ConsoleSettingsPath(),
-      [this](const QString& text) { hooks_.showMessage(this, text); });
+  languageMenu_ =
+      new qlx::ui::LanguageMenu(menuBar(), QStringLiteral("qlx"), qlx::ConsoleSettingsPath(),
+                                [this](const QString& text) { hooks_.showMessage(this, text); });
   // The about entry lives where a desktop user looks for it.
   QMenu* help = menuBar()->addMenu(tr("帮助"));
   help->addAction(tr("关于 QLX(&A)..."), this, &MainWindow::showAbout);
@@ -305,10 +305,8 @@ void MainWindow::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWind
   const QRect client = clientRectOnScreen();
   qlx::ui::StartupFrames wanted;
   wanted.main = frameGeometry();
-  wanted.panel =
-      qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel)).marginsAdded(frame);
-  wanted.params =
-      qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow)).marginsAdded(frame);
+  wanted.panel = qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel)).marginsAdded(frame);
+  wanted.params = qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow)).marginsAdded(frame);
   const QSize mainLeast = LeastSize(this).grownBy(frame);
   const qlx::ui::StartupFrames placed =
       qlx::ui::ArrangeStartupWindows(availableArea(), wanted, mainLeast);
@@ -346,12 +344,12 @@ void MainWindow::showStatusPartTexts() {
   for (int part = 0; part < qlx::ui::kStatusParts; ++part) {
     parts->setPartTexts(part, {statusBar_->text(part)});
   }
-  parts->setPartTexts(qlx::StatusPart::Link, {statusBar_->text(qlx::StatusPart::Link),
-                                              StatusWindowText(qlx::kLinkUpText),
-                                              StatusWindowText(qlx::kLinkDownText)});
-  parts->setPartTexts(qlx::StatusPart::Enable, {statusBar_->text(qlx::StatusPart::Enable),
-                                                StatusWindowText(qlx::kEnabledText),
-                                                StatusWindowText(qlx::kReleasedText)});
+  parts->setPartTexts(qlx::StatusPart::Link,
+                      {statusBar_->text(qlx::StatusPart::Link), StatusWindowText(qlx::kLinkUpText),
+                       StatusWindowText(qlx::kLinkDownText)});
+  parts->setPartTexts(qlx::StatusPart::Enable,
+                      {statusBar_->text(qlx::StatusPart::Enable),
+                       StatusWindowText(qlx::kEnabledText), StatusWindowText(qlx::kReleasedText)});
   QStringList runModes{statusBar_->text(qlx::StatusPart::RunMode)};
   for (std::string_view mode : qlx::kRunModeOptions) runModes << WindowText(mode);
   parts->setPartTexts(qlx::StatusPart::RunMode, runModes);
@@ -414,7 +412,8 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
   const std::string name = QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString();
-  const qlx::TrajectoryLoad load = qlx::LoadTrajectoryFile(std::filesystem::path(name), trajectory_);
+  const qlx::TrajectoryLoad load =
+      qlx::LoadTrajectoryFile(std::filesystem::path(name), trajectory_);
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
   if (load.opened) setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
   stream_->setEnabled(load.enableButtons);
@@ -506,7 +505,8 @@ void MainWindow::monitorTick() {
         reading->values = qlx::ReadMonitorValues(link, address);
         // Fast feed leaves the queue state to the monitor.
         if (reading->values.Complete() && link.Feed() == qlx::FeedMode::Fast) {
-          if (const auto state = link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+          if (const auto state =
+                  link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
             reading->queueState = state->first;
           }
         }
@@ -518,9 +518,9 @@ void MainWindow::monitorTick() {
 }
 
 void MainWindow::showMonitorReading(bool answered, const qlx::MonitorValues& values,
-                                 std::optional<std::uint16_t> queueState,
-                                 std::chrono::steady_clock::time_point takenAt,
-                                 std::uint8_t station) {
+                                    std::optional<std::uint16_t> queueState,
+                                    std::chrono::steady_clock::time_point takenAt,
+                                    std::uint8_t station) {
   if (!answered) return;
   history_.DropOldest();
   history_.Record(values, settings_.channel1, settings_.channel2);

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "console/ui/dialog_hooks.h"
-#include "console/ui/console_settings.h"
 #include "console/comm/drive_link.h"
+#include "console/comm/status_text.h"
 #include "console/main/monitor_history.h"
 #include "console/run/monitor_values.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
-#include "platform/qt/serial_ports.h"
 #include "console/run/speed_position_file.h"
-#include "console/comm/status_text.h"
+#include "console/ui/console_settings.h"
+#include "console/ui/dialog_hooks.h"
 #include "console/ui/sys_config.h"
+#include "platform/qt/serial_ports.h"
 
 class QAction;
 class QComboBox;
@@ -164,10 +164,10 @@ class MainWindow : public QMainWindow {
   QPushButton* runState_ = nullptr;
   QPushButton* stream_ = nullptr;
   QPushButton* flash_ = nullptr;
-  QTimer* monitorTimer_ = nullptr;    // 1
-  QTimer* linkTimer_ = nullptr;       // 2
-  QTimer* feedTimer_ = nullptr;       // 3
-  QTimer* startupTimer_ = nullptr;    // 4
+  QTimer* monitorTimer_ = nullptr;  // 1
+  QTimer* linkTimer_ = nullptr;     // 2
+  QTimer* feedTimer_ = nullptr;     // 3
+  QTimer* startupTimer_ = nullptr;  // 4
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
   qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::ui::RecordingControl* recording_ = nullptr;

@@ -32,8 +32,7 @@ QValueAxis* MakeAxis(QChart* chart, Qt::Alignment alignment, double min, double 
   return axis;
 }
 
-QLineSeries* MakeSeries(QChart* chart, QValueAxis* bottom, QValueAxis* side,
-                        const QColor& colour) {
+QLineSeries* MakeSeries(QChart* chart, QValueAxis* bottom, QValueAxis* side, const QColor& colour) {
   auto* series = new QLineSeries(chart);
   series->setName(QStringLiteral("pos"));
   QPen pen(colour);
@@ -111,7 +110,8 @@ void MonitorChart::setStale(bool stale, const QString& note) {
     return QColor((colour.red() + 2 * grey.red()) / 3, (colour.green() + 2 * grey.green()) / 3,
                   (colour.blue() + 2 * grey.blue()) / 3);
   };
-  for (auto [series, colour] : {std::pair{series1_, kChannel1Colour}, {series2_, kChannel2Colour}}) {
+  for (auto [series, colour] :
+       {std::pair{series1_, kChannel1Colour}, {series2_, kChannel2Colour}}) {
     QPen pen = series->pen();
     pen.setColor(pale(colour));
     series->setPen(pen);

@@ -19,6 +19,8 @@ void MonitorHistory::Record(const MonitorValues& values, int channel1, int chann
   }
 }
 
-const std::deque<double>& MonitorHistory::Samples(int list) const { return lists_[list == 0 ? 0 : 1]; }
+const std::deque<double>& MonitorHistory::Samples(int list) const {
+  return lists_[list == 0 ? 0 : 1];
+}
 
 }  // namespace qlx

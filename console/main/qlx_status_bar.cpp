@@ -87,7 +87,8 @@ void StatusParts::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(rect.adjusted(3, 0, -2, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      texts_[static_cast<std::size_t>(part)]);
   }
 }

@@ -55,7 +55,8 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
   // grid line.
   int widest = 0;
   for (const auto& labels : kLabels) {
-    for (const char* label : labels) widest = std::max(widest, fontMetrics().horizontalAdvance(tr(label)));
+    for (const char* label : labels)
+      widest = std::max(widest, fontMetrics().horizontalAdvance(tr(label)));
   }
   const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
   setMinimumWidth(kColumns * (widest + margin + 1) + 2 * frameWidth());

@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "console/comm/param_rows.h"
 #include "console/params/combo_delegate.h"
 #include "console/ui/grid_rows.h"
-#include "console/comm/param_rows.h"
 #include "console/ui/qt_text.h"
 
 namespace qlx::ui {

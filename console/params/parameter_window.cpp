@@ -12,16 +12,16 @@
 
 #include <memory>
 
-#include "platform/atomic_file.h"
+#include "common/rgb_qcolor.h"
+#include "console/comm/param_backup.h"
+#include "console/comm/param_rows.h"
 #include "console/params/combo_delegate.h"
+#include "console/params/param_grid.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/comm/param_backup.h"
-#include "console/params/param_grid.h"
-#include "console/comm/param_rows.h"
-#include "widgets/program/program_icon.h"
 #include "console/ui/qt_text.h"
-#include "common/rgb_qcolor.h"
+#include "platform/atomic_file.h"
+#include "widgets/program/program_icon.h"
 
 namespace {
 
@@ -35,11 +35,10 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
   return paths;
 }
 
-
 }  // namespace
 
 ParameterWindow::ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports,
-                     qlx::ui::LinkThread& link, QWidget* parent)
+                                 qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
   setWindowTitle(WindowText(qlx::kParamWindowTitle));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
@@ -152,8 +151,7 @@ void ParameterWindow::explainOpenProblem(qlx::PortOpenProblem problem) {
     case qlx::PortOpenProblem::PermissionDenied:
       reason = tr("没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。").arg(port);
       break;
-    case qlx::PortOpenProblem::Other:
-      return;
+    case qlx::PortOpenProblem::Other: return;
   }
   hooks_.showMessage(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
@@ -162,8 +160,7 @@ void ParameterWindow::apply(const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) showModelRow(row);
   showCaptions();
   for (const qlx::StatusText& status : result.status) {
-    emit statusChanged(status.part, StatusWindowText(status.text),
-                       qlx::ToQColor(status.colour));
+    emit statusChanged(status.part, StatusWindowText(status.text), qlx::ToQColor(status.colour));
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
@@ -179,7 +176,7 @@ const QString kParamJobKey = QStringLiteral("param");
 bool ParameterWindow::busy() const { return link_.pending(kParamJobKey); }
 
 void ParameterWindow::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
-                      std::function<void(const qlx::ParamActionResult&)> after) {
+                            std::function<void(const qlx::ParamActionResult&)> after) {
   if (busy()) return;
   takeCellsIntoModel();
   auto result = std::make_shared<qlx::ParamActionResult>();
@@ -207,11 +204,9 @@ void ParameterWindow::pressEnable() { press(&qlx::ParamTableModel::PressEnable);
 void ParameterWindow::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
 
 void ParameterWindow::saveToFlash() {
-  press(&qlx::ParamTableModel::SaveToFlash, [this](const qlx::ParamActionResult& result) {
-    emit saveToFlashFinished(result.ok);
-  });
+  press(&qlx::ParamTableModel::SaveToFlash,
+        [this](const qlx::ParamActionResult& result) { emit saveToFlashFinished(result.ok); });
 }
-
 
 QString ParameterWindow::backupFilter() const { return tr("参数备份(*.txt)"); }
 
@@ -228,9 +223,9 @@ void ParameterWindow::exportTo(const QString& path) {
       emit backupFinished(false);
       return;
     }
-    const std::string text = qlx::FormatParamBackup(model_, link_.Link().DriveAddress(),
-                                                    cellText(qlx::ParamRow::Port).toStdString(),
-                                                    qlx::BackupTimeNow());
+    const std::string text =
+        qlx::FormatParamBackup(model_, link_.Link().DriveAddress(),
+                               cellText(qlx::ParamRow::Port).toStdString(), qlx::BackupTimeNow());
     try {
       qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
     } catch (const qlx::platform::FileWriteError& error) {
@@ -257,8 +252,8 @@ void ParameterWindow::importFrom(const QString& path) {
   try {
     *backup = qlx::LoadParamBackup(QFile::encodeName(path).toStdString());
   } catch (const qlx::ParamBackupError& error) {
-    hooks_.showMessage(
-        this, tr("导入参数失败，未写入任何参数：%1").arg(QString::fromUtf8(error.what())));
+    hooks_.showMessage(this,
+                       tr("导入参数失败，未写入任何参数：%1").arg(QString::fromUtf8(error.what())));
     emit backupFinished(false);
     return;
   }
@@ -277,10 +272,10 @@ void ParameterWindow::importFrom(const QString& path) {
         }
         QString text = tr("已导入参数，%1 项有变化").arg(outcome->changes.size());
         for (const qlx::ParamChange& change : outcome->changes) {
-          text += QStringLiteral("\n%1: %2 → %3")
-                      .arg(WindowText(qlx::ParamRowInfoFor(change.row).name),
-                           QString::fromStdString(change.before),
-                           QString::fromStdString(change.after));
+          text +=
+              QStringLiteral("\n%1: %2 → %3")
+                  .arg(WindowText(qlx::ParamRowInfoFor(change.row).name),
+                       QString::fromStdString(change.before), QString::fromStdString(change.after));
         }
         hooks_.showMessage(this, text);
         emit backupFinished(true);

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "console/comm/param_table.h"
 #include "console/ui/dialog_hooks.h"
 #include "console/ui/link_thread.h"
-#include "console/comm/param_table.h"
 #include "platform/qt/serial_ports.h"
 
 class QAction;
@@ -29,8 +29,8 @@ class ParameterWindow : public QWidget {
  public:
   // `ports` fills the drop-down of row 1. A window of its own (modeless), owned by `parent`.
   // Every drive operation runs on `link`'s thread; the window shows its result when it is done.
-  ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports, qlx::ui::LinkThread& link,
-            QWidget* parent = nullptr);
+  ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports,
+                  qlx::ui::LinkThread& link, QWidget* parent = nullptr);
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "console/comm/drive_codes.h"
-#include "console/run/flash_image.h"
 #include "console/comm/words.h"
+#include "console/run/flash_image.h"
 
 namespace qlx {
 
@@ -82,7 +82,8 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   };
 
   for (std::size_t index = 0; index < 2; ++index) {
-    if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+    if (Cancelled(link))
+      return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
     if (!writeWord(index)) return finish(FlashOutcome::HeaderNotWritten);
   }
   if (points == 0) {
@@ -90,7 +91,8 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
     return finish(FlashOutcome::NoPoints);
   }
   for (std::size_t index = 2; index < total; ++index) {
-    if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+    if (Cancelled(link))
+      return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
     if (!writeWord(index)) {
       return finishWith(FlashOutcome::PointNotWritten, kFlashLinkErrorText, kRed);
     }

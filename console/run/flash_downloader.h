@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/comm/drive_link.h"
-#include "console/run/speed_position_file.h"
 #include "console/comm/status_text.h"
 #include "console/comm/translatable.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx {
 
@@ -26,18 +26,21 @@ inline constexpr std::string_view kFlashEraseUnansweredText =
     QT_TRANSLATE_NOOP("ConsoleText", "擦除FALSH未收到回复，函数返回");
 inline constexpr std::string_view kFlashNoPointsText =
     QT_TRANSLATE_NOOP("ConsoleText", "请加载数据文件，请检查");
-inline constexpr std::string_view kFlashLinkErrorText = QT_TRANSLATE_NOOP("ConsoleText", "通讯错误");
-inline constexpr std::string_view kFlashVerifyErrorText = QT_TRANSLATE_NOOP("ConsoleText", "校验错误");
+inline constexpr std::string_view kFlashLinkErrorText =
+    QT_TRANSLATE_NOOP("ConsoleText", "通讯错误");
+inline constexpr std::string_view kFlashVerifyErrorText =
+    QT_TRANSLATE_NOOP("ConsoleText", "校验错误");
 inline constexpr std::string_view kFlashDoneText = QT_TRANSLATE_NOOP("ConsoleText", "完成");
 // Refusal of a trajectory that does not fit the drive's flash image (nothing is erased).
 inline constexpr std::string_view kFlashTooManyPointsText =
     QT_TRANSLATE_NOOP("ConsoleText", "数据点数超过4999，无法下载到FLASH");
-inline constexpr std::string_view kFlashCancelledText = QT_TRANSLATE_NOOP("ConsoleText", "下载已取消");
+inline constexpr std::string_view kFlashCancelledText =
+    QT_TRANSLATE_NOOP("ConsoleText", "下载已取消");
 
 enum class FlashOutcome {
   Done,
-  TooManyPoints,     // refused before the erase
-  Cancelled,         // stopped between two requests on request
+  TooManyPoints,  // refused before the erase
+  Cancelled,      // stopped between two requests on request
   EraseUnanswered,
   HeaderNotWritten,  // word 0 or 1; stops silently
   NoPoints,

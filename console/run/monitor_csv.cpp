@@ -13,13 +13,13 @@ std::string MonitorCsvRow(double seconds, std::optional<std::uint8_t> station,
                           const MonitorValues& v) {
   char row[160];
   const int stationNumber = station ? *station : 0;
-  const int length =
-      station ? std::snprintf(row, sizeof row, "%.3f,%d,%d,%d,%.1f,%.1f,%u,%u\n", seconds,
-                              stationNumber, *v.setPosition, *v.actualPosition, *v.setSpeed,
-                              *v.actualSpeed, *v.queueHead, *v.queueTail)
-              : std::snprintf(row, sizeof row, "%.3f,%d,%d,%.1f,%.1f,%u,%u\n", seconds,
-                              *v.setPosition, *v.actualPosition, *v.setSpeed, *v.actualSpeed,
-                              *v.queueHead, *v.queueTail);
+  const int length = station
+                         ? std::snprintf(row, sizeof row, "%.3f,%d,%d,%d,%.1f,%.1f,%u,%u\n",
+                                         seconds, stationNumber, *v.setPosition, *v.actualPosition,
+                                         *v.setSpeed, *v.actualSpeed, *v.queueHead, *v.queueTail)
+                         : std::snprintf(row, sizeof row, "%.3f,%d,%d,%.1f,%.1f,%u,%u\n", seconds,
+                                         *v.setPosition, *v.actualPosition, *v.setSpeed,
+                                         *v.actualSpeed, *v.queueHead, *v.queueTail);
   return std::string(row, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/atomic_file.h"
 #include "console/run/monitor_csv.h"
+#include "platform/atomic_file.h"
 
 namespace qlx {
 

@@ -60,7 +60,7 @@ class MonitorRecording {
   mutable std::mutex lock_;
   std::condition_variable wake_;
   std::condition_variable written_;
-  std::string collected_;          // rows not yet handed to the writer
+  std::string collected_;  // rows not yet handed to the writer
   std::uint64_t flushRequests_ = 0;
   std::uint64_t flushesDone_ = 0;
   bool stopping_ = false;

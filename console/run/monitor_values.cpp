@@ -20,7 +20,8 @@ MonitorValues ReadMonitorValues(DriveLink& link, std::uint8_t address) {
   auto pair = link.ReadPair(address, Reg::SetPositionHigh, Reg::SetPositionLow);
   if (!pair) return values;
   values.setPosition = JoinWords(pair->first, pair->second);
-  if (!(pair = link.ReadPair(address, Reg::ActualPositionHigh, Reg::ActualPositionLow))) return values;
+  if (!(pair = link.ReadPair(address, Reg::ActualPositionHigh, Reg::ActualPositionLow)))
+    return values;
   values.actualPosition = JoinWords(pair->first, pair->second);
   if (!(values.setSpeed = ReadSpeed(link, address, Code::ReadSetSpeed))) return values;
   if (!(values.actualSpeed = ReadSpeed(link, address, Code::ReadActualSpeed))) return values;

@@ -43,8 +43,8 @@ std::optional<int> ReadTailConfirmed(DriveLink& link, std::uint8_t address) {
 }
 
 // One try of the point in the link's write mode; true when the drive answered its last request.
-bool SendPointOnce(DriveLink& link, std::uint8_t address, std::int32_t position,
-                   std::int32_t speed, bool& positionRefused) {
+bool SendPointOnce(DriveLink& link, std::uint8_t address, std::int32_t position, std::int32_t speed,
+                   bool& positionRefused) {
   positionRefused = false;
   if (link.QueueWriteMode() == 2) {
     const WordPair words = SplitWords(position);

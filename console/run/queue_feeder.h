@@ -16,30 +16,33 @@
 #include <string_view>
 
 #include "console/comm/drive_link.h"
-#include "console/run/speed_position_file.h"
 #include "console/comm/translatable.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx {
 
-inline constexpr std::string_view kStreamStartCaption = QT_TRANSLATE_NOOP("ConsoleText", "实时数据发送");
-inline constexpr std::string_view kStreamStopCaption = QT_TRANSLATE_NOOP("ConsoleText", "实时数据停止");
+inline constexpr std::string_view kStreamStartCaption =
+    QT_TRANSLATE_NOOP("ConsoleText", "实时数据发送");
+inline constexpr std::string_view kStreamStopCaption =
+    QT_TRANSLATE_NOOP("ConsoleText", "实时数据停止");
 
 // Status texts of the queue for register 312 values 0..3.
 inline constexpr std::string_view kQueueFullText = QT_TRANSLATE_NOOP("ConsoleText", "队列满");
 inline constexpr std::string_view kQueueEmptyText = QT_TRANSLATE_NOOP("ConsoleText", "队列空");
-inline constexpr std::string_view kQueueLackingText = QT_TRANSLATE_NOOP("ConsoleText", "队列缺少数据");
+inline constexpr std::string_view kQueueLackingText =
+    QT_TRANSLATE_NOOP("ConsoleText", "队列缺少数据");
 inline constexpr std::string_view kQueueNormalText = QT_TRANSLATE_NOOP("ConsoleText", "队列正常");
 
 // Text for a queue state, nothing for a value outside 0..3.
 std::optional<std::string_view> QueueStateText(std::uint16_t state);
 
 struct FeederState {
-  bool streaming = false;     // while false a step only watches the queue
-  std::int32_t nextIndex = 0; // next point to send; wraps to 0 past the end of the lists
-  std::int32_t head = 0;      // last read of register 310
-  std::int32_t tail = 0;      // last read of register 311
-  std::int64_t budget = -1;   // points still to send (a stream of a given length); -1 no limit
-  int batchLimit = 0;         // most points one fast-feed tick sends; 0 as many as fit
+  bool streaming = false;      // while false a step only watches the queue
+  std::int32_t nextIndex = 0;  // next point to send; wraps to 0 past the end of the lists
+  std::int32_t head = 0;       // last read of register 310
+  std::int32_t tail = 0;       // last read of register 311
+  std::int64_t budget = -1;    // points still to send (a stream of a given length); -1 no limit
+  int batchLimit = 0;          // most points one fast-feed tick sends; 0 as many as fit
 
   // Pacing: a tick before this time cannot find room yet and does nothing.
   std::chrono::steady_clock::time_point nextCheck{};
@@ -51,20 +54,20 @@ struct FeederState {
 };
 
 struct FeedStepResult {
-  bool skipped = false;          // paced out: no exchange at all
-  std::uint16_t queueState = 0;  // register 312 as the read left it (312 when unanswered)
-  bool stateAnswered = false;    // the drive answered the first read of the step
-  std::optional<std::string> statusText;     // queue status cell, when it changes
-  std::optional<int> pointsWaiting;          // count cell
+  bool skipped = false;                   // paced out: no exchange at all
+  std::uint16_t queueState = 0;           // register 312 as the read left it (312 when unanswered)
+  bool stateAnswered = false;             // the drive answered the first read of the step
+  std::optional<std::string> statusText;  // queue status cell, when it changes
+  std::optional<int> pointsWaiting;       // count cell
   std::optional<std::int32_t> sentPosition;  // sent-position cell (the last point sent)
   std::optional<std::int32_t> sentSpeed;     // sent-speed cell
-  int pointsSent = 0;       // points queued (nextIndex advanced by as many)
-  bool pointSent = false;   // pointsSent > 0
-  bool noRoom = false;      // the queue had no free slot
-  bool redraw = false;      // redraw the grid
+  int pointsSent = 0;                        // points queued (nextIndex advanced by as many)
+  bool pointSent = false;                    // pointsSent > 0
+  bool noRoom = false;                       // the queue had no free slot
+  bool redraw = false;                       // redraw the grid
   // The link cannot tell whether the drive took a point: the stream must stop. Holds the reason.
   std::optional<std::string> undetermined;
-  bool portLost = false;    // the port failed under the link
+  bool portLost = false;  // the port failed under the link
 };
 
 // What became of one queue write.

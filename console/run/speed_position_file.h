@@ -17,8 +17,8 @@ struct SpeedPositionData {
 };
 
 struct SpeedPositionReadReport {
-  bool headerFound = false;       // the first line held a ';'
-  std::size_t skippedLines = 0;   // later lines without ';'
+  bool headerFound = false;         // the first line held a ';'
+  std::size_t skippedLines = 0;     // later lines without ';'
   std::size_t saturatedFields = 0;  // numbers beyond 32 bits, stored as INT32_MIN / INT32_MAX
 };
 

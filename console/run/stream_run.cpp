@@ -39,9 +39,10 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
     return report;
   };
   auto lost = [&] {
-    return finish(StreamEnd::PortLost, "the port failed (device unplugged or the drive "
-                                       "simulator gone) after " +
-                                           std::to_string(report.sent) + " points");
+    return finish(StreamEnd::PortLost,
+                  "the port failed (device unplugged or the drive "
+                  "simulator gone) after " +
+                      std::to_string(report.sent) + " points");
   };
 
   if (!options.append && !link.WriteRegister(address, Reg::ClearQueue, 1)) {
@@ -98,9 +99,8 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
     if (step.stateAnswered) {
       lastAnswer = now;
     } else if (now - lastAnswer > options.silenceLimit) {
-      return finish(StreamEnd::DriveSilent,
-                    DriveName(link) + " stopped answering after " + std::to_string(report.sent) +
-                        " points");
+      return finish(StreamEnd::DriveSilent, DriveName(link) + " stopped answering after " +
+                                                std::to_string(report.sent) + " points");
     }
     if (step.pointsWaiting) shown.waiting = *step.pointsWaiting + step.pointsSent;
     if (step.pointsSent > 0 || (step.pointsWaiting && lastHead && *lastHead != state.head)) {
@@ -134,13 +134,13 @@ StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const Str
     shown.stalledFor = step.noRoom ? Clock::now() - lastMovement : Clock::duration{};
     if (progress) progress(shown);
     if (step.noRoom && Clock::now() - lastMovement > options.stallLimit) {
-      return finish(StreamEnd::Stalled,
-                    "the queue is full and " + DriveName(link) + " consumed nothing for " +
-                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                           options.stallLimit)
-                                           .count()) +
-                        " s (motion not started? --run starts it) after " +
-                        std::to_string(report.sent) + " points");
+      return finish(
+          StreamEnd::Stalled,
+          "the queue is full and " + DriveName(link) + " consumed nothing for " +
+              std::to_string(
+                  std::chrono::duration_cast<std::chrono::seconds>(options.stallLimit).count()) +
+              " s (motion not started? --run starts it) after " + std::to_string(report.sent) +
+              " points");
     }
   }
   report.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -39,20 +39,20 @@ struct StreamOptions {
 
 enum class StreamEnd {
   Done,
-  Interrupted,     // the stop flag was raised (Ctrl-C)
-  Stalled,         // queue full, nothing consumed for stallLimit
+  Interrupted,  // the stop flag was raised (Ctrl-C)
+  Stalled,      // queue full, nothing consumed for stallLimit
   DriveSilent,
   PortLost,
-  Undetermined,    // the link could not tell whether a point arrived
-  ClearRefused,    // register 309 not confirmed
-  StartRefused,    // register 316 := 1 not confirmed
-  StopRefused,     // register 316 := 0 not confirmed
+  Undetermined,  // the link could not tell whether a point arrived
+  ClearRefused,  // register 309 not confirmed
+  StartRefused,  // register 316 := 1 not confirmed
+  StopRefused,   // register 316 := 0 not confirmed
 };
 
 struct StreamProgress {
   std::uint64_t sent = 0;
-  int waiting = 0;                  // points in the queue at the last look
-  std::uint64_t ranEmpty = 0;       // times the host saw the queue empty while streaming
+  int waiting = 0;             // points in the queue at the last look
+  std::uint64_t ranEmpty = 0;  // times the host saw the queue empty while streaming
   bool draining = false;
   // The queue is full and the drive consumed nothing since: for how long.
   std::chrono::steady_clock::duration stalledFor{};

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "console/run/speed_position_file.h"
 #include "console/comm/status_text.h"
 #include "console/comm/translatable.h"
+#include "console/run/speed_position_file.h"
 
 namespace qlx {
 
@@ -16,8 +16,8 @@ inline constexpr std::string_view kLoadLengthMismatchText =
     QT_TRANSLATE_NOOP("ConsoleText", "加载文件长度不符，请检查文件");
 
 struct TrajectoryLoad {
-  bool opened = false;          // false: nothing changed, nothing to show
-  bool enableButtons = false;   // streaming and flash buttons may be enabled
+  bool opened = false;               // false: nothing changed, nothing to show
+  bool enableButtons = false;        // streaming and flash buttons may be enabled
   std::optional<StatusText> status;  // part 5
   SpeedPositionReadReport report;
 };

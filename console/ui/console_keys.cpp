@@ -37,11 +37,8 @@ bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       // The grid's delegate commits the edit; everywhere else Enter does nothing.
       return !InCellEditor(static_cast<QWidget*>(watched));
-    case Qt::Key_Escape:
-      RequestEmergencyStop(link_, stop_);
-      return true;
-    default:
-      return false;
+    case Qt::Key_Escape: RequestEmergencyStop(link_, stop_); return true;
+    default: return false;
   }
 }
 

@@ -6,8 +6,8 @@
 
 #include <QObject>
 
-#include "console/ui/link_thread.h"
 #include "console/run/run_state.h"
+#include "console/ui/link_thread.h"
 
 class QWidget;
 

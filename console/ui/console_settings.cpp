@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "platform/qt/config_location.h"
 #include "console/comm/decimal_text.h"
 #include "platform/profile.h"
+#include "platform/qt/config_location.h"
 
 namespace qlx {
 
@@ -30,7 +30,9 @@ int ReadNumber(const std::filesystem::path& file, std::string_view key, int fall
 
 }  // namespace
 
-std::filesystem::path ConsoleSettingsPath() { return platform::ConfigDirectory() / "QlxConsole.ini"; }
+std::filesystem::path ConsoleSettingsPath() {
+  return platform::ConfigDirectory() / "QlxConsole.ini";
+}
 
 ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file) {
   ConsoleSettings settings;

@@ -19,8 +19,7 @@ struct DialogHooks {
   std::function<QString(QWidget* parent, const QString& filter)> askOpenFile;
   // A file to write (the dialog asks before an existing one is replaced; a typed name without
   // suffix gets `suffix`), or an empty text when the user cancelled.
-  std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)>
-      askSaveFile;
+  std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)> askSaveFile;
 
   static DialogHooks Dialogs();
 };

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/atomic_file.h"
 #include "console/ui/dialog_hooks.h"
+#include "platform/atomic_file.h"
 #include "platform/qt/image_file.h"
 
 namespace qlx::ui {
@@ -72,8 +72,7 @@ void ExploreChartView::zoomAround(QPointF at, double factor) {
 }
 
 void ExploreChartView::zoomInto(const QRectF& area) {
-  const QRectF inChart =
-      chart()->mapRectFromScene(mapToScene(area.toAlignedRect()).boundingRect());
+  const QRectF inChart = chart()->mapRectFromScene(mapToScene(area.toAlignedRect()).boundingRect());
   const QRectF clipped = inChart.intersected(chart()->plotArea());
   if (clipped.width() < 1 || clipped.height() < 1) return;
   leaveLiveView();
@@ -148,8 +147,7 @@ void ExploreChartView::wheelEvent(QWheelEvent* event) {
 
 void ExploreChartView::mousePressEvent(QMouseEvent* event) {
   const bool shifted = event->modifiers() & Qt::ShiftModifier;
-  if (event->button() == Qt::MiddleButton ||
-      (event->button() == Qt::LeftButton && shifted)) {
+  if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && shifted)) {
     drag_ = Drag::Pan;
     lastPan_ = event->position();
     setCursor(Qt::ClosedHandCursor);

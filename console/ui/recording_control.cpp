@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "platform/atomic_file.h"
 #include "console/ui/dialog_hooks.h"
+#include "platform/atomic_file.h"
 
 namespace qlx::ui {
 
@@ -52,8 +52,8 @@ void RecordingControl::stop() {
   emit statusChanged(QString());
 }
 
-void RecordingControl::record(std::chrono::steady_clock::time_point takenAt,
-                              std::uint8_t station, const MonitorValues& values) {
+void RecordingControl::record(std::chrono::steady_clock::time_point takenAt, std::uint8_t station,
+                              const MonitorValues& values) {
   if (!recording_) return;
   recording_->Append(takenAt, station, values);
   if (const auto failure = recording_->Failure()) {

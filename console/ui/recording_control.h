@@ -11,9 +11,9 @@
 #include <memory>
 #include <utility>
 
-#include "console/ui/dialog_hooks.h"
 #include "console/run/monitor_recording.h"
 #include "console/run/monitor_values.h"
+#include "console/ui/dialog_hooks.h"
 
 class QAction;
 class QWidget;

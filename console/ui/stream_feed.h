@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "console/ui/link_thread.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/speed_position_file.h"
+#include "console/ui/link_thread.h"
 
 namespace qlx::ui {
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/qt/config_location.h"
 #include "console/comm/decimal_text.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
 #include "platform/profile.h"
+#include "platform/qt/config_location.h"
 
 namespace qlx {
 
@@ -34,8 +34,7 @@ double ParseLeadingDouble(std::string_view text) {
   while (start < text.size() && IsBlank(text[start])) ++start;
   if (start < text.size() && text[start] == '+') ++start;
   double value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data() + start, text.data() + text.size(), value);
+  const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
   (void)end;
   if (error != std::errc()) return 0;
   return value;

@@ -15,7 +15,7 @@ inline constexpr int kSysConfigKeys = 22;
 
 // What the main window keeps in the file besides the parameter texts.
 struct MainWindowSettings {
-  int driveAddress = 1;  // PARAM16: the link's drive address
+  int driveAddress = 1;                                        // PARAM16: the link's drive address
   std::array<double, 4> stored{20000.0, -10000.0, 1.0, 10.0};  // PARAM17 .. PARAM20
   int channel1 = 0;  // PARAM21: what chart channel 1 shows
   int channel2 = 1;  // PARAM22
@@ -31,8 +31,8 @@ std::filesystem::path SysConfigPath();
 std::string SysConfigReadErrorText(const std::filesystem::path& file);
 
 // Reads keys 1 to 22 in order. Keys 1 to 15 go to the parameter texts as they are read (they
-// may be empty: a cell nobody filled); after key 22, `settings` (the drive address among them) is set.
-// Stops at the first missing key (or an empty one among 16 to 22, which the console never
+// may be empty: a cell nobody filled); after key 22, `settings` (the drive address among them) is
+// set. Stops at the first missing key (or an empty one among 16 to 22, which the console never
 // writes empty) and returns false; what was read so far stays.
 // A drive address that is not a whole number from 1 to 255 is not taken (a huge number would
 // otherwise end as 255, every drive on the bus): the address stays as it was, and the text goes

@@ -59,8 +59,9 @@ CommandLine Fail(std::string why) {
 }
 
 // Options that make and write a trajectory without the window.
-constexpr std::array<const char*, 9> kTrajectoryOptions{
-    "--formula", "--keypoints", "--method", "--period", "--count", "--mode", "--output", "--csv", "--png"};
+constexpr std::array<const char*, 9> kTrajectoryOptions{"--formula", "--keypoints", "--method",
+                                                        "--period",  "--count",     "--mode",
+                                                        "--output",  "--csv",       "--png"};
 
 bool IsTrajectoryOption(const std::string& name) {
   for (const char* option : kTrajectoryOptions) {
@@ -70,7 +71,8 @@ bool IsTrajectoryOption(const std::string& name) {
 }
 
 // Fills the job from the collected option values; returns the reason when they do not make one.
-std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values, qlx::TrajectoryJob& job) {
+std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values,
+                               qlx::TrajectoryJob& job) {
   const auto value = [&](const char* name) -> const std::string* {
     const auto it = values.find(name);
     return it == values.end() ? nullptr : &it->second;
@@ -112,7 +114,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--help" || argument == "-h" || argument == "--version") {
       const bool version = argument == "--version";
       if (actionGiven || !trajectoryValues.empty())
-        return Fail(std::string(version ? "--version" : "--help") + " cannot be combined with other options");
+        return Fail(std::string(version ? "--version" : "--help") +
+                    " cannot be combined with other options");
       result.action = version ? CommandLine::Action::Version : CommandLine::Action::Help;
       actionGiven = true;
       continue;
@@ -127,7 +130,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (name == "--screenshot") {
-      if (actionGiven || !trajectoryValues.empty()) return Fail("--screenshot cannot be combined with other options");
+      if (actionGiven || !trajectoryValues.empty())
+        return Fail("--screenshot cannot be combined with other options");
       std::optional<std::string> file = OptionValue(arguments, i, name);
       if (!file || file->empty()) return Fail("--screenshot needs a file name");
       result.imagePath = std::move(*file);
@@ -136,13 +140,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (IsTrajectoryOption(name)) {
-      if (actionGiven) return Fail(name + " cannot be combined with --eval, --normalise, --derive or --help");
+      if (actionGiven)
+        return Fail(name + " cannot be combined with --eval, --normalise, --derive or --help");
       std::optional<std::string> value = OptionValue(arguments, i, name);
       if (!value) return Fail(name + " needs a value");
       // Values end up in a file's lines and in one-line messages: no line breaks or other
       // control characters.
-      if (HasControlCharacter(*value)) return Fail(name + ": the value contains a control character");
-      if (!trajectoryValues.emplace(name, std::move(*value)).second) return Fail(name + " is given twice");
+      if (HasControlCharacter(*value))
+        return Fail(name + ": the value contains a control character");
+      if (!trajectoryValues.emplace(name, std::move(*value)).second)
+        return Fail(name + " is given twice");
       continue;
     }
     const FormulaOption* option = nullptr;
@@ -151,12 +158,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (option == nullptr) return Fail("unknown argument: " + Printable(argument));
     if (actionGiven) return Fail("give only one of --eval, --normalise, --derive and --help");
-    if (!trajectoryValues.empty()) return Fail(name + " cannot be combined with trajectory options");
+    if (!trajectoryValues.empty())
+      return Fail(name + " cannot be combined with trajectory options");
     std::optional<std::string> formula = OptionValue(arguments, i, name);
     if (!formula) return Fail(name + " needs a formula");
     // The result is printed on one line; a formula with line breaks or other control
     // characters is refused rather than echoed into the output.
-    if (HasControlCharacter(*formula)) return Fail(name + ": the formula contains a control character");
+    if (HasControlCharacter(*formula))
+      return Fail(name + ": the formula contains a control character");
     result.action = option->action;
     result.formula = std::move(*formula);
     actionGiven = true;

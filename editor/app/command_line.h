@@ -8,20 +8,20 @@
 
 struct CommandLine {
   enum class Action {
-    Window,     // no arguments: the editor window
-    Help,       // --help
-    Version,    // --version
-    Evaluate,   // --eval F
-    Normalise,  // --normalise F
-    Derive,     // --derive F
-    Trajectory, // --formula F | --keypoints LIST [--method M], with --output, --csv and/or --png
-    Screenshot, // --screenshot FILE: the window with its first page drawn, saved as PNG
+    Window,      // no arguments: the editor window
+    Help,        // --help
+    Version,     // --version
+    Evaluate,    // --eval F
+    Normalise,   // --normalise F
+    Derive,      // --derive F
+    Trajectory,  // --formula F | --keypoints LIST [--method M], with --output, --csv and/or --png
+    Screenshot,  // --screenshot FILE: the window with its first page drawn, saved as PNG
   };
   Action action = Action::Window;
-  std::string formula;  // the formula of --eval, --normalise or --derive
-  std::string imagePath;  // the file of --screenshot, or of --png with a trajectory
-  std::string language;  // --lang zh|en: the window's language; empty when not given
-  std::string error;    // set when the arguments cannot be used; says why, in one line
+  std::string formula;            // the formula of --eval, --normalise or --derive
+  std::string imagePath;          // the file of --screenshot, or of --png with a trajectory
+  std::string language;           // --lang zh|en: the window's language; empty when not given
+  std::string error;              // set when the arguments cannot be used; says why, in one line
   qlx::TrajectoryJob trajectory;  // what --formula/--keypoints ... ask to make and write
 };
 

@@ -14,14 +14,9 @@ int RunFormulaCommand(const CommandLine& command, std::ostream& out) {
       text = FormatNumber(value);
       break;
     }
-    case CommandLine::Action::Normalise:
-      text = NormaliseFormula(command.formula, 1, code);
-      break;
-    case CommandLine::Action::Derive:
-      text = DifferentiateFormula(command.formula, 1, code);
-      break;
-    default:
-      return 2;
+    case CommandLine::Action::Normalise: text = NormaliseFormula(command.formula, 1, code); break;
+    case CommandLine::Action::Derive: text = DifferentiateFormula(command.formula, 1, code); break;
+    default: return 2;
   }
   out << (code == kFormulaOk ? text : ErrorText(code)) << '\n';
   return code == kFormulaOk ? 0 : 1;

@@ -6,9 +6,9 @@
 
 #include "editor/app/command_line.h"
 #include "editor/app/formula_commands.h"
-#include "qlx_version.h"
 #include "editor/app/trajectory_command.h"
 #include "editor/app/window_module.h"
+#include "qlx_version.h"
 
 int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -18,18 +18,12 @@ int main(int argc, char** argv) {
   }
   switch (command.action) {
     case CommandLine::Action::Window:
-    case CommandLine::Action::Screenshot:
-      return RunInWindowModule(command, argc, argv);
-    case CommandLine::Action::Help:
-      std::cout << UsageText();
-      return 0;
-    case CommandLine::Action::Version:
-      std::cout << qlx::VersionText("plotwick");
-      return 0;
+    case CommandLine::Action::Screenshot: return RunInWindowModule(command, argc, argv);
+    case CommandLine::Action::Help: std::cout << UsageText(); return 0;
+    case CommandLine::Action::Version: std::cout << qlx::VersionText("plotwick"); return 0;
     case CommandLine::Action::Trajectory:
       if (!command.imagePath.empty()) return RunInWindowModule(command, argc, argv);
       return RunTrajectoryCommand(command, std::cerr);
-    default:
-      return RunFormulaCommand(command, std::cout);
+    default: return RunFormulaCommand(command, std::cout);
   }
 }

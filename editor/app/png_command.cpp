@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QString>
 
-#include "editor/ui/plot_image.h"
 #include "editor/app/trajectory_command.h"
 #include "editor/generation/trajectory_job.h"
+#include "editor/ui/plot_image.h"
 
 int RunTrajectoryPngCommand(const CommandLine& command, int& argc, char** argv, std::ostream& err) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

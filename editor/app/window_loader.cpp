@@ -28,9 +28,11 @@ int RunInWindowModule(const CommandLine& command, int& argc, char** argv) {
     std::cerr << "plotwick: cannot load the window module: " << dlerror() << '\n';
     return 1;
   }
-  const auto entry = reinterpret_cast<decltype(&PlotwickWindowMain)>(dlsym(module, kPlotwickWindowEntry));
+  const auto entry =
+      reinterpret_cast<decltype(&PlotwickWindowMain)>(dlsym(module, kPlotwickWindowEntry));
   if (entry == nullptr) {
-    std::cerr << "plotwick: the window module " << path << " has no " << kPlotwickWindowEntry << '\n';
+    std::cerr << "plotwick: the window module " << path << " has no " << kPlotwickWindowEntry
+              << '\n';
     return 1;
   }
   // The module stays loaded until the process ends: Qt keeps state past the entry's return.

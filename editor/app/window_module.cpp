@@ -5,10 +5,10 @@
 #include <QString>
 #include <iostream>
 
-#include "editor/ui/editor_run.h"
-#include "platform/qt/interface_language.h"
-#include "editor/ui/plotwick_window.h"
 #include "editor/app/png_command.h"
+#include "editor/ui/editor_run.h"
+#include "editor/ui/plotwick_window.h"
+#include "platform/qt/interface_language.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ void ChooseWindowLanguage(QApplication& app, const CommandLine& command) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int PlotwickWindowMain(const CommandLine* command, int* argc,
-                                                                          char** argv) {
+extern "C" __attribute__((visibility("default"))) int PlotwickWindowMain(const CommandLine* command,
+                                                                         int* argc, char** argv) {
   switch (command->action) {
     case CommandLine::Action::Window: {
       QApplication app(*argc, argv);
@@ -38,7 +38,6 @@ extern "C" __attribute__((visibility("default"))) int PlotwickWindowMain(const C
       ChooseWindowLanguage(app, *command);
       return SaveEditorScreenshot(app, QString::fromLocal8Bit(command->imagePath.c_str()));
     }
-    default:
-      return RunTrajectoryPngCommand(*command, *argc, argv, std::cerr);
+    default: return RunTrajectoryPngCommand(*command, *argc, argv, std::cerr);
   }
 }

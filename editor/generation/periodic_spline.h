@@ -8,9 +8,9 @@
 namespace qlx {
 
 struct SplineValue {
-    double position = 0.0;
-    double velocity = 0.0;
-    double acceleration = 0.0;
+  double position = 0.0;
+  double velocity = 0.0;
+  double acceleration = 0.0;
 };
 
 // Node slopes m_0 .. m_{n-1} (m_{n-1} == m_0). Needs n >= 2 and strictly increasing x;

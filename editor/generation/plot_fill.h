@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "widgets/curve/curve_model.h"
 #include "editor/generation/trajectory_types.h"
+#include "widgets/curve/curve_model.h"
 
 namespace qlx {
 

@@ -16,7 +16,8 @@ std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory);
 
 // The same text handed to `write` piece by piece, for tables too large to build whole. Checks
 // everything before the first piece: on a throw nothing has been written.
-void WriteTrajectoryCsv(const GeneratedTrajectory& trajectory, const std::function<void(std::string_view)>& write);
+void WriteTrajectoryCsv(const GeneratedTrajectory& trajectory,
+                        const std::function<void(std::string_view)>& write);
 
 // Throws the TrajectoryError that writing the table would throw.
 void CheckTrajectoryCsv(const GeneratedTrajectory& trajectory);

@@ -17,8 +17,8 @@ namespace qlx {
 // value just below zero reads -0. Throws TrajectoryError for a relative-mode save without
 // samples, a header text with a line break (it would turn into extra lines), and a value that
 // is not a finite number.
-std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode, std::string_view countText,
-                               std::string_view periodText);
+std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode,
+                               std::string_view countText, std::string_view periodText);
 
 // Writes TrajectoryFileText to path, replacing an existing file only once the new one is
 // complete. Throws TrajectoryError (nothing written) or platform::FileWriteError.

@@ -7,34 +7,37 @@
 
 namespace qlx {
 
-void RequireFiniteSamples(GeneratedTrajectory& out)
-{
-    const auto& p = out.samples.positions;
-    const auto& v = out.samples.velocities;
-    const auto& a = out.accelerations;
-    for (std::size_t c = 0; c < p.size(); ++c) {
-        const char* what = nullptr;
-        if (!std::isfinite(p[c])) what = "position";
-        else if (c < v.size() && !std::isfinite(v[c])) what = "velocity";
-        else if (c < a.size() && !std::isfinite(a[c])) what = "acceleration";
-        if (what == nullptr) continue;
-        char msg[160];
-        std::snprintf(msg, sizeof msg, "the %s at t = %g ms is not a finite number (%g)", what,
-                      static_cast<double>(c) * out.period,
-                      static_cast<double>(what[0] == 'p' ? p[c] : what[0] == 'v' ? v[c] : a[c]));
-        out.Clear();
-        throw TrajectoryError(msg);
-    }
+void RequireFiniteSamples(GeneratedTrajectory& out) {
+  const auto& p = out.samples.positions;
+  const auto& v = out.samples.velocities;
+  const auto& a = out.accelerations;
+  for (std::size_t c = 0; c < p.size(); ++c) {
+    const char* what = nullptr;
+    if (!std::isfinite(p[c]))
+      what = "position";
+    else if (c < v.size() && !std::isfinite(v[c]))
+      what = "velocity";
+    else if (c < a.size() && !std::isfinite(a[c]))
+      what = "acceleration";
+    if (what == nullptr) continue;
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "the %s at t = %g ms is not a finite number (%g)", what,
+                  static_cast<double>(c) * out.period,
+                  static_cast<double>(what[0] == 'p'   ? p[c]
+                                      : what[0] == 'v' ? v[c]
+                                                       : a[c]));
+    out.Clear();
+    throw TrajectoryError(msg);
+  }
 }
 
-void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T, int N,
-                           GeneratedTrajectory& out)
-{
-    out.Clear();
-    out.period = T;
-    if (points.empty()) return;
-    SampleKeyPoints(kind, points, T, N, out);
-    RequireFiniteSamples(out);
+void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T,
+                           int N, GeneratedTrajectory& out) {
+  out.Clear();
+  out.period = T;
+  if (points.empty()) return;
+  SampleKeyPoints(kind, points, T, N, out);
+  RequireFiniteSamples(out);
 }
 
 }  // namespace qlx

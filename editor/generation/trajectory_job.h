@@ -12,14 +12,14 @@
 namespace qlx {
 
 struct TrajectoryJob {
-    std::optional<std::string> formula;               // the function page's formula in x
-    std::optional<std::vector<KeyPoint>> keyPoints;   // or key points with a method
-    InterpolationKind method = InterpolationKind::Linear;
-    std::string periodText = "100";                   // as the window's edits start
-    std::string countText = "100";
-    MotionMode mode = MotionMode::Relative;
-    std::string outputPath;                           // speed-position file, when not empty
-    std::string csvPath;                              // table of t, position, velocity, acceleration
+  std::optional<std::string> formula;              // the function page's formula in x
+  std::optional<std::vector<KeyPoint>> keyPoints;  // or key points with a method
+  InterpolationKind method = InterpolationKind::Linear;
+  std::string periodText = "100";  // as the window's edits start
+  std::string countText = "100";
+  MotionMode mode = MotionMode::Relative;
+  std::string outputPath;  // speed-position file, when not empty
+  std::string csvPath;     // table of t, position, velocity, acceleration
 };
 
 // "x,y;x,y;..." with decimal numbers; blanks around numbers and one trailing ";" allowed.

@@ -32,12 +32,17 @@ Op OperatorStep(char op, int form) {
   // form 0: both on the stack; 1: constant right operand; 2: constant left operand.
   static constexpr Op kSteps[3][6] = {
       {Op::kAdd, Op::kSubtract, Op::kMultiply, Op::kDivide, Op::kPower, Op::kRemainder},
-      {Op::kAddConstant, Op::kSubtractConstant, Op::kMultiplyConstant, Op::kDivideConstant, Op::kPowerConstant,
-       Op::kRemainderConstant},
-      {Op::kConstantAdd, Op::kConstantSubtract, Op::kConstantMultiply, Op::kConstantDivide, Op::kConstantPower,
-       Op::kConstantRemainder},
+      {Op::kAddConstant, Op::kSubtractConstant, Op::kMultiplyConstant, Op::kDivideConstant,
+       Op::kPowerConstant, Op::kRemainderConstant},
+      {Op::kConstantAdd, Op::kConstantSubtract, Op::kConstantMultiply, Op::kConstantDivide,
+       Op::kConstantPower, Op::kConstantRemainder},
   };
-  const int index = op == '+' ? 0 : op == '-' ? 1 : op == '*' ? 2 : op == '/' ? 3 : op == '^' ? 4 : 5;
+  const int index = op == '+'   ? 0
+                    : op == '-' ? 1
+                    : op == '*' ? 2
+                    : op == '/' ? 3
+                    : op == '^' ? 4
+                                : 5;
   return kSteps[form][index];
 }
 
@@ -69,7 +74,8 @@ class FormulaCompiler {
   std::uint32_t SiteOf(std::string_view part) {
     const std::size_t first = OffsetOf(part);
     const std::uint32_t position = OriginAt(first);
-    const std::uint32_t length = part.empty() ? 0 : OriginAt(first + part.size() - 1) + 1 - position;
+    const std::uint32_t length =
+        part.empty() ? 0 : OriginAt(first + part.size() - 1) + 1 - position;
     out_.sites_.push_back({position, length});
     return static_cast<std::uint32_t>(out_.sites_.size() - 1);
   }
@@ -80,19 +86,14 @@ class FormulaCompiler {
       case Op::kConstant:
       case Op::kTime:
       case Op::kDigitsWithTime:
-      case Op::kFail:
-        ++depth_;
-        break;
+      case Op::kFail: ++depth_; break;
       case Op::kAdd:
       case Op::kSubtract:
       case Op::kMultiply:
       case Op::kDivide:
       case Op::kPower:
-      case Op::kRemainder:
-        --depth_;
-        break;
-      default:
-        break;
+      case Op::kRemainder: --depth_; break;
+      default: break;
     }
     // Within the nesting limit this cannot happen; the check keeps the stack safe regardless.
     if (depth_ > kStackCapacity) throw std::length_error("formula stack");
@@ -172,7 +173,8 @@ class FormulaCompiler {
   Part ReadAtom(std::string_view text) {
     const std::size_t first = OffsetOf(text);
     bool holdsTime = false;
-    for (std::size_t i = 0; i < text.size(); ++i) holdsTime = holdsTime || traced_.isTime[first + i];
+    for (std::size_t i = 0; i < text.size(); ++i)
+      holdsTime = holdsTime || traced_.isTime[first + i];
     if (!holdsTime) {
       if (!IsNumericText(text)) return Part::Failure(kFormulaNotNumeric, SiteOf(text));
       return Part::Constant(TextValue(text));
@@ -199,7 +201,8 @@ class FormulaCompiler {
     }
     out_.usesTime_ = true;
     out_.digitsWithTime_.push_back(std::move(digits));
-    Emit(Op::kDigitsWithTime, static_cast<std::int32_t>(out_.digitsWithTime_.size() - 1), SiteOf(text), sign);
+    Emit(Op::kDigitsWithTime, static_cast<std::int32_t>(out_.digitsWithTime_.size() - 1),
+         SiteOf(text), sign);
     return Part::Steps();
   }
 
@@ -209,7 +212,8 @@ class FormulaCompiler {
   std::size_t depth_ = 0;
 };
 
-CompiledFormula::CompiledFormula(std::string_view text, Variable variable) : text_(text), variable_(variable) {
+CompiledFormula::CompiledFormula(std::string_view text, Variable variable)
+    : text_(text), variable_(variable) {
   if (text.size() > kMaxFormulaLength) {
     FormulaFailure failure;
     failure.code = kFormulaTooLong;

@@ -25,11 +25,11 @@
 // Where and why an evaluation failed, for a message that names the part of the formula.
 struct FormulaFailure {
   int code = kFormulaOk;
-  std::size_t position = 0;  // first character of the failing part in the text as given
-  std::size_t length = 0;    // its length there (0 for the length limit)
+  std::size_t position = 0;    // first character of the failing part in the text as given
+  std::size_t length = 0;      // its length there (0 for the length limit)
   bool dependsOnTime = false;  // false when this part fails whatever x is (an unknown name, 1/0)
-  double argument = 0.0;     // what the failing call, divisor or exponent got
-  double base = 0.0;         // the base of a failing power
+  double argument = 0.0;       // what the failing call, divisor or exponent got
+  double base = 0.0;           // the base of a failing power
 };
 
 class CompiledFormula {
@@ -43,7 +43,9 @@ class CompiledFormula {
   // (except for the rare numbers with x among their digits, the first time they grow).
   int Evaluate(double x, double& value) const { return Run(x, value, nullptr); }
   // The same, filling `failure` when the evaluation fails.
-  int Evaluate(double x, double& value, FormulaFailure& failure) const { return Run(x, value, &failure); }
+  int Evaluate(double x, double& value, FormulaFailure& failure) const {
+    return Run(x, value, &failure);
+  }
 
   // What went wrong, naming the word and its place in the text: for example
   // "\"y\" at character 3 is not a number, a constant or x".
@@ -69,7 +71,8 @@ class CompiledFormula {
 
   int Run(double x, double& value, FormulaFailure* failure) const;
   int DigitsWithTimeValue(const Step& step, double x, double& value) const;
-  void Fail(const Step& step, int code, double argument, double base, FormulaFailure* failure) const;
+  void Fail(const Step& step, int code, double argument, double base,
+            FormulaFailure* failure) const;
 
   std::string text_;  // as given, for messages
   Variable variable_;

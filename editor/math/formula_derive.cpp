@@ -17,7 +17,8 @@ std::string Derive(std::string_view text, Derivation& run);
 // An operand as it goes into a rule: parenthesised unless it is a number or holds no operator
 // that could bind differently next to the rule's own ("%" alone does not count).
 std::string OperandText(std::string_view text) {
-  if (IsNumericText(text) || text.find_first_of("+-/*^") == std::string_view::npos) return std::string(text);
+  if (IsNumericText(text) || text.find_first_of("+-/*^") == std::string_view::npos)
+    return std::string(text);
   std::string wrapped;
   wrapped.reserve(text.size() + 2);
   wrapped += '(';
@@ -119,7 +120,8 @@ std::string Derive(std::string_view text, Derivation& run) {
   const std::size_t split = FindSplit(text);
   if (split == kNoSplit) {
     std::string result = DeriveLeaf(text, run);
-    if (run.code == kFormulaOk && result.size() > kMaxIntermediateLength) run.code = kFormulaTooLong;
+    if (run.code == kFormulaOk && result.size() > kMaxIntermediateLength)
+      run.code = kFormulaTooLong;
     return result;
   }
   const std::string_view leftText = text.substr(0, split);
@@ -134,28 +136,38 @@ std::string Derive(std::string_view text, Derivation& run) {
   std::string result;
   switch (text[split]) {
     case '*':
-      if (du == "0") result = Join({u, "*", dv});
-      else if (dv == "0") result = Join({du, "*", v});
-      else result = Join({"(", u, "*", dv, "+", du, "*", v, ")"});
+      if (du == "0")
+        result = Join({u, "*", dv});
+      else if (dv == "0")
+        result = Join({du, "*", v});
+      else
+        result = Join({"(", u, "*", dv, "+", du, "*", v, ")"});
       break;
     case '+':
-      if (du == "0") result = dv;
-      else if (dv == "0") result = du;
-      else result = Join({"(", du, "+", dv, ")"});
+      if (du == "0")
+        result = dv;
+      else if (dv == "0")
+        result = du;
+      else
+        result = Join({"(", du, "+", dv, ")"});
       break;
     case '-':
-      if (du == "0") result = dv == "0" ? dv : Join({"(-", dv, ")"});  // "(-0)" would hide a zero
-      else if (dv == "0") result = du;
-      else result = Join({"(", du, "-", dv, ")"});
+      if (du == "0")
+        result = dv == "0" ? dv : Join({"(-", dv, ")"});  // "(-0)" would hide a zero
+      else if (dv == "0")
+        result = du;
+      else
+        result = Join({"(", du, "-", dv, ")"});
       break;
     case '/':
-      if (du == "0") result = Join({"(-", u, "*", dv, ")/(", v, ")^2"});
-      else if (dv == "0") result = Join({"(", du, ")/", v});
-      else result = Join({"(", du, "*", v, "-", u, "*", dv, ")/(", v, ")^2"});
+      if (du == "0")
+        result = Join({"(-", u, "*", dv, ")/(", v, ")^2"});
+      else if (dv == "0")
+        result = Join({"(", du, ")/", v});
+      else
+        result = Join({"(", du, "*", v, "-", u, "*", dv, ")/(", v, ")^2"});
       break;
-    case '^':
-      result = DerivePower(u, du, v, dv);
-      break;
+    case '^': result = DerivePower(u, du, v, dv); break;
     default:  // "%" has no derivative text
       break;
   }

@@ -25,7 +25,8 @@ std::string At(std::size_t position) { return " at character " + std::to_string(
 
 // Why an atom is no number: a parenthesis without its partner, an unknown call, an upper-case X
 // or simply a name the language does not know.
-std::string UnreadableAtom(std::string_view text, std::size_t position, std::size_t length, bool timeAllowed) {
+std::string UnreadableAtom(std::string_view text, std::size_t position, std::size_t length,
+                           bool timeAllowed) {
   const std::string_view word = text.substr(position, length);
   std::size_t open = std::string_view::npos;
   int depth = 0;
@@ -40,7 +41,8 @@ std::string UnreadableAtom(std::string_view text, std::size_t position, std::siz
   const std::size_t call = word.find('(');
   if (call != std::string_view::npos) {
     std::size_t start = 0;
-    while (start < call && (word[start] == '+' || word[start] == '-' || word[start] == ' ')) ++start;
+    while (start < call && (word[start] == '+' || word[start] == '-' || word[start] == ' '))
+      ++start;
     std::size_t end = call;
     while (end > start && word[end - 1] == ' ') --end;
     return "unknown function " + Quoted(word.substr(start, end - start)) + At(position + start);
@@ -60,29 +62,32 @@ std::string CompiledFormula::Describe(const FormulaFailure& failure) const {
       return "the formula has " + std::to_string(text_.size()) + " characters, more than " +
              std::to_string(kMaxFormulaLength);
     case kFormulaNestingTooDeep:
-      return "nested more than " + std::to_string(kMaxFormulaNesting) + " levels deep" + At(failure.position);
+      return "nested more than " + std::to_string(kMaxFormulaNesting) + " levels deep" +
+             At(failure.position);
     case kFormulaNotNumeric:
       if (failure.dependsOnTime) {
-        return Quoted(word) + At(failure.position) + " is not a number at x = " + Number(failure.argument);
+        return Quoted(word) + At(failure.position) +
+               " is not a number at x = " + Number(failure.argument);
       }
       return UnreadableAtom(text_, failure.position, failure.length, variable_ == Variable::Time);
     case kFormulaDivideByZero:
       if (word == "/" || (word == "%" && failure.argument == 0.0))
         return Quoted(word) + At(failure.position) + " divides by 0";
       if (word == "%") {
-        return Quoted(word) + At(failure.position) + " has the divisor " + Number(failure.argument) +
-               ", which truncates to 0";
+        return Quoted(word) + At(failure.position) + " has the divisor " +
+               Number(failure.argument) + ", which truncates to 0";
       }
       return word.empty() ? std::string("a division by 0")
-                          : std::string(word) + At(failure.position) + " divides by 0 for " + Number(failure.argument);
+                          : std::string(word) + At(failure.position) + " divides by 0 for " +
+                                Number(failure.argument);
     case kFormulaInvalidArgument:
       if (word == "^") {
-        return Quoted(word) + At(failure.position) + " raises the negative " + Number(failure.base) +
-               " to the non-integer power " + Number(failure.argument);
+        return Quoted(word) + At(failure.position) + " raises the negative " +
+               Number(failure.base) + " to the non-integer power " + Number(failure.argument);
       }
-      return std::string(word) + At(failure.position) + " is undefined for " + Number(failure.argument);
-    default:
-      return ErrorText(failure.code);
+      return std::string(word) + At(failure.position) + " is undefined for " +
+             Number(failure.argument);
+    default: return ErrorText(failure.code);
   }
 }
 
@@ -91,6 +96,7 @@ std::size_t TrailingOperator(std::string_view text) {
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
   if (end == 0) return std::string_view::npos;
   const char last = text[end - 1];
-  const bool isOperator = last == '+' || last == '-' || last == '*' || last == '/' || last == '^' || last == '%';
+  const bool isOperator =
+      last == '+' || last == '-' || last == '*' || last == '/' || last == '^' || last == '%';
   return isOperator ? end - 1 : std::string_view::npos;
 }

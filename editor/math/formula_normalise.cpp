@@ -15,7 +15,7 @@ namespace {
 struct Part {
   int exactCode = kFormulaOk;  // as EvaluateFormula on this part
   double exact = 0.0;
-  int foldCode = kFormulaOk;   // as folding this part
+  int foldCode = kFormulaOk;  // as folding this part
   std::string text;
 };
 
@@ -97,7 +97,8 @@ int Fold(std::string_view text, Part& part, Nesting& nesting) {
   if (int code = Fold(text.substr(split + 1), right, nesting)) return code;
 
   part.exactCode = left.exactCode ? left.exactCode : right.exactCode;
-  if (part.exactCode == kFormulaOk) part.exactCode = ApplyOperator(op, left.exact, right.exact, part.exact);
+  if (part.exactCode == kFormulaOk)
+    part.exactCode = ApplyOperator(op, left.exact, right.exact, part.exact);
   part.foldCode = left.foldCode ? left.foldCode : right.foldCode;
   if (part.foldCode != kFormulaOk) return kFormulaOk;
   if (part.exactCode == kFormulaOk) return SetConstantText(text, true, part);

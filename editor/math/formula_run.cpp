@@ -11,7 +11,8 @@ using Op = CompiledFormula::Op;
 
 std::size_t WriteTimeText(double x, char* buffer) {
   // to_chars prints exactly what "%.32f" prints, without the locale's decimal comma.
-  const auto result = std::to_chars(buffer, buffer + kTimeTextCapacity, x, std::chars_format::fixed, 32);
+  const auto result =
+      std::to_chars(buffer, buffer + kTimeTextCapacity, x, std::chars_format::fixed, 32);
   return static_cast<std::size_t>(result.ptr - buffer);
 }
 
@@ -88,9 +89,7 @@ int CompiledFormula::Run(double x, double& value, FormulaFailure* failure) const
   for (const Step& step : steps_) {
     const double c = step.constant;
     switch (step.op) {
-      case Op::kConstant:
-        stack[top++] = c;
-        break;
+      case Op::kConstant: stack[top++] = c; break;
       case Op::kTime:
         if (!timeIsNumber) {
           Fail(step, kFormulaNotNumeric, x, 0.0, failure);
@@ -120,15 +119,9 @@ int CompiledFormula::Run(double x, double& value, FormulaFailure* failure) const
         --top;
         stack[top - 1] = stack[top - 1] * stack[top];
         break;
-      case Op::kAddConstant:
-        stack[top - 1] = stack[top - 1] + c;
-        break;
-      case Op::kSubtractConstant:
-        stack[top - 1] = stack[top - 1] - c;
-        break;
-      case Op::kMultiplyConstant:
-        stack[top - 1] = stack[top - 1] * c;
-        break;
+      case Op::kAddConstant: stack[top - 1] = stack[top - 1] + c; break;
+      case Op::kSubtractConstant: stack[top - 1] = stack[top - 1] - c; break;
+      case Op::kMultiplyConstant: stack[top - 1] = stack[top - 1] * c; break;
       case Op::kDivideConstant:
         if (c == 0.0) {
           Fail(step, kFormulaDivideByZero, c, stack[top - 1], failure);
@@ -136,39 +129,34 @@ int CompiledFormula::Run(double x, double& value, FormulaFailure* failure) const
         }
         stack[top - 1] = stack[top - 1] / c;
         break;
-      case Op::kConstantAdd:
-        stack[top - 1] = c + stack[top - 1];
-        break;
-      case Op::kConstantSubtract:
-        stack[top - 1] = c - stack[top - 1];
-        break;
-      case Op::kConstantMultiply:
-        stack[top - 1] = c * stack[top - 1];
-        break;
-      case Op::kSin:
-        stack[top - 1] = c * std::sin(stack[top - 1]);
-        break;
-      case Op::kCos:
-        stack[top - 1] = c * std::cos(stack[top - 1]);
-        break;
+      case Op::kConstantAdd: stack[top - 1] = c + stack[top - 1]; break;
+      case Op::kConstantSubtract: stack[top - 1] = c - stack[top - 1]; break;
+      case Op::kConstantMultiply: stack[top - 1] = c * stack[top - 1]; break;
+      case Op::kSin: stack[top - 1] = c * std::sin(stack[top - 1]); break;
+      case Op::kCos: stack[top - 1] = c * std::cos(stack[top - 1]); break;
       default: {
         // The steps that can fail: division, power, remainder and calls.
         double left = 0.0;
         double right = 0.0;
         char op = 0;
         switch (step.op) {
-          case Op::kDivide: case Op::kPower: case Op::kRemainder:
+          case Op::kDivide:
+          case Op::kPower:
+          case Op::kRemainder:
             --top;
             left = stack[top - 1];
             right = stack[top];
             op = step.op == Op::kDivide ? '/' : step.op == Op::kPower ? '^' : '%';
             break;
-          case Op::kPowerConstant: case Op::kRemainderConstant:
+          case Op::kPowerConstant:
+          case Op::kRemainderConstant:
             left = stack[top - 1];
             right = c;
             op = step.op == Op::kPowerConstant ? '^' : '%';
             break;
-          case Op::kConstantDivide: case Op::kConstantPower: case Op::kConstantRemainder:
+          case Op::kConstantDivide:
+          case Op::kConstantPower:
+          case Op::kConstantRemainder:
             left = c;
             right = stack[top - 1];
             op = step.op == Op::kConstantDivide ? '/' : step.op == Op::kConstantPower ? '^' : '%';

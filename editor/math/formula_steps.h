@@ -7,20 +7,35 @@
 #include "editor/math/formula_compiled.h"
 
 enum class CompiledFormula::Op : std::uint8_t {
-  kConstant,  // push constant
-  kTime,      // push constant (the sign) times x
+  kConstant,        // push constant
+  kTime,            // push constant (the sign) times x
   kDigitsWithTime,  // push the number written with the digits of x among its own (detail)
-  kFail,      // fail with code detail
+  kFail,            // fail with code detail
   // top = below op top
-  kAdd, kSubtract, kMultiply, kDivide, kPower, kRemainder,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kPower,
+  kRemainder,
   // top = top op constant
-  kAddConstant, kSubtractConstant, kMultiplyConstant, kDivideConstant, kPowerConstant,
+  kAddConstant,
+  kSubtractConstant,
+  kMultiplyConstant,
+  kDivideConstant,
+  kPowerConstant,
   kRemainderConstant,
   // top = constant op top
-  kConstantAdd, kConstantSubtract, kConstantMultiply, kConstantDivide, kConstantPower,
+  kConstantAdd,
+  kConstantSubtract,
+  kConstantMultiply,
+  kConstantDivide,
+  kConstantPower,
   kConstantRemainder,
   // top = sign times function detail of top; the common ones have their own steps
-  kSin, kCos, kFunction,
+  kSin,
+  kCos,
+  kFunction,
 };
 
 namespace formula_detail {

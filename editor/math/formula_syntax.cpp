@@ -8,10 +8,10 @@
 namespace formula_detail {
 
 const std::string_view kFunctionPrefix[kFunctionCount] = {
-    "(",      "sin(",    "cos(",   "tan(",   "sec(",    "cosec(",   "cot(",   "sinh(",
-    "cosh(",  "tanh(",   "sech(",  "cosech(", "coth(",  "asin(",    "acos(",  "atan(",
-    "asec(",  "acosec(", "acot(",  "asinh(", "acosh(",  "atanh(",   "asech(", "acosech(",
-    "acoth(", "sqrt(",   "log10(", "log(",   "ln(",     "sign(",    "abs(",
+    "(",      "sin(",    "cos(",   "tan(",    "sec(",   "cosec(", "cot(",   "sinh(",
+    "cosh(",  "tanh(",   "sech(",  "cosech(", "coth(",  "asin(",  "acos(",  "atan(",
+    "asec(",  "acosec(", "acot(",  "asinh(",  "acosh(", "atanh(", "asech(", "acosech(",
+    "acoth(", "sqrt(",   "log10(", "log(",    "ln(",    "sign(",  "abs(",
 };
 
 bool NestingGuard::TooDeep() const { return nesting_.depth > kMaxFormulaNesting; }
@@ -87,7 +87,8 @@ Leaf AnalyseLeaf(std::string_view text) {
     body.remove_prefix(1);
   }
   // Every prefix starts with "(" or one of these letters; numbers and most symbols stop here.
-  if (body.empty() || std::string_view("(acilst").find(body[0]) == std::string_view::npos) return leaf;
+  if (body.empty() || std::string_view("(acilst").find(body[0]) == std::string_view::npos)
+    return leaf;
   for (int k = 0; k < kFunctionCount; ++k) {
     const std::string_view prefix = kFunctionPrefix[k];
     if (body.substr(0, prefix.size()) != prefix) continue;
@@ -134,7 +135,8 @@ double TextValue(std::string_view text) {
   }
   if (!digit) return 0.0;
   double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, value, std::chars_format::fixed);
+  const auto [ptr, ec] =
+      std::from_chars(text.data(), text.data() + end, value, std::chars_format::fixed);
   if (ec != std::errc()) {
     // Out of range: too many digits before the point overflow, a tiny fraction underflows.
     const std::string_view number = text.substr(0, end);
@@ -147,15 +149,9 @@ double TextValue(std::string_view text) {
 
 int ApplyOperator(char op, double left, double right, double& result) {
   switch (op) {
-    case '+':
-      result = left + right;
-      return kFormulaOk;
-    case '-':
-      result = left - right;
-      return kFormulaOk;
-    case '*':
-      result = left * right;
-      return kFormulaOk;
+    case '+': result = left + right; return kFormulaOk;
+    case '-': result = left - right; return kFormulaOk;
+    case '*': result = left * right; return kFormulaOk;
     case '/':
       if (right == 0.0) return kFormulaDivideByZero;
       result = left / right;
@@ -171,8 +167,7 @@ int ApplyOperator(char op, double left, double right, double& result) {
       result = std::fmod(std::trunc(left), divisor) + 0.0;
       return kFormulaOk;
     }
-    default:
-      return kFormulaNotNumeric;
+    default: return kFormulaNotNumeric;
   }
 }
 
@@ -217,7 +212,8 @@ int InverseHyperbolic(int function, double u, double& out) {
       return CheckedLog(u + s, out);
     case 21:  // atanh u = log((1 + u)/(1 - u)) / 2
     case 24:  // acoth u = log((u + 1)/(u - 1)) / 2
-      if ((code = function == 21 ? CheckedDivide(1.0 + u, 1.0 - u, q) : CheckedDivide(u + 1.0, u - 1.0, q)))
+      if ((code = function == 21 ? CheckedDivide(1.0 + u, 1.0 - u, q)
+                                 : CheckedDivide(u + 1.0, u - 1.0, q)))
         return code;
       if ((code = CheckedLog(q, s))) return code;
       out = s / 2.0;
@@ -230,8 +226,7 @@ int InverseHyperbolic(int function, double u, double& out) {
       if ((code = CheckedSqrt(u * u + 1.0, s))) return code;
       if ((code = CheckedDivide((u >= 0.0 ? 1.0 : -1.0) * s + 1.0, u, q))) return code;
       return CheckedLog(q, out);
-    default:
-      return kFormulaNotNumeric;
+    default: return kFormulaNotNumeric;
   }
 }
 
@@ -253,8 +248,7 @@ int ApplyFunction(int function, double v, double& out) {
     case 28:
       if (!(v > 0.0)) return kFormulaInvalidArgument;
       break;
-    default:
-      break;
+    default: break;
   }
   switch (function) {
     case 0: out = v; return kFormulaOk;
@@ -281,11 +275,16 @@ int ApplyFunction(int function, double v, double& out) {
       out = std::atan(r);
       return kFormulaOk;
     }
-    case 19: case 20: case 21: case 22: case 23: case 24:
-      return InverseHyperbolic(function, v, out);
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: return InverseHyperbolic(function, v, out);
     case 25: out = std::sqrt(v); return kFormulaOk;
     case 26: out = std::log10(v); return kFormulaOk;
-    case 27: case 28: out = std::log(v); return kFormulaOk;
+    case 27:
+    case 28: out = std::log(v); return kFormulaOk;
     case 29: out = v >= 0.0 ? 1.0 : -1.0; return kFormulaOk;
     case 30: out = std::fabs(v); return kFormulaOk;
     default: return kFormulaNotNumeric;

@@ -49,8 +49,8 @@ inline constexpr int kParenthesis = 0;
 extern const std::string_view kFunctionPrefix[kFunctionCount];
 
 struct Leaf {
-  int function = -1;  // index into kFunctionPrefix, -1 for an atom
-  int sign = 1;       // -1 when the text starts with "-"
+  int function = -1;          // index into kFunctionPrefix, -1 for an atom
+  int sign = 1;               // -1 when the text starts with "-"
   std::string_view argument;  // between the first "(" and the last ")" (functions only)
 };
 Leaf AnalyseLeaf(std::string_view text);

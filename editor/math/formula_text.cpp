@@ -47,7 +47,8 @@ std::string FormatNumber(double value) {
   // "%f" without the locale: a window program runs under the user's locale, where printf would
   // write a decimal comma that no formula can read back.
   char buffer[400];  // the largest double takes 317 characters
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   std::string text(buffer, result.ptr);
   if (text.find('.') != std::string::npos) {
     while (!text.empty() && text.back() == '0') text.pop_back();
@@ -67,19 +68,12 @@ bool IsNumericText(std::string_view text) {
 
 std::string ErrorText(int code) {
   switch (code) {
-    case kFormulaOk:
-      return "";
-    case kFormulaInvalidArgument:
-      return "Invalid argument";
-    case kFormulaDivideByZero:
-      return "Divide by zero";
-    case kFormulaNotNumeric:
-      return "Not numeric";
-    case kFormulaNestingTooDeep:
-      return "Nesting too deep";
-    case kFormulaTooLong:
-      return "Formula too long";
-    default:
-      return "Unknow error";
+    case kFormulaOk: return "";
+    case kFormulaInvalidArgument: return "Invalid argument";
+    case kFormulaDivideByZero: return "Divide by zero";
+    case kFormulaNotNumeric: return "Not numeric";
+    case kFormulaNestingTooDeep: return "Nesting too deep";
+    case kFormulaTooLong: return "Formula too long";
+    default: return "Unknow error";
   }
 }

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <cstdio>
 
+#include "editor/ui/plotwick_window.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/image_file.h"
-#include "editor/ui/plotwick_window.h"
 
 int RunEditorWindow(QApplication& app) {
   PlotwickWindow window;

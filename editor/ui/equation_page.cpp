@@ -38,10 +38,12 @@ QString EquationPage::InitialFormula() { return QStringLiteral("30000*sin(2*pi*x
 
 QString EquationPage::HintText() {
   return tr(
-      "提示：支持常用的一元函数sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,atan,asec,acosec,acot\r\n"
+      "提示：支持常用的一元函数sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,"
+      "atan,asec,acosec,acot\r\n"
       "asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r\n"
       "支持运算符：+\t-\t*\t/\t^(乘方)\r\n"
-      "支持的常量：e = 2.7182818284590452353602874713527  pi = 3.1415926535897932384626433832795\r\n"
+      "支持的常量：e = 2.7182818284590452353602874713527  pi = "
+      "3.1415926535897932384626433832795\r\n"
       "举例：10*x^3+8*x^2+5*x+11 是一个一元三次多项式，在输入框输入即可\t\n"
       "生成的点数越多，计算时间越长\r\n");
 }

@@ -1,9 +1,9 @@
 #include "editor/ui/formula_colouring.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <locale.h>
 
 namespace qlx::editor {
 
@@ -82,8 +82,8 @@ ScanResult FormulaSyntax::Scan(std::string_view text) const {
   int i = 0;
   while (i < n) {
     const char c = text[i];
-    const bool commentStart =
-        c != '\0' && c == comment_[0] && (comment_[1] == '\0' || (i + 1 < n && text[i + 1] == comment_[1]));
+    const bool commentStart = c != '\0' && c == comment_[0] &&
+                              (comment_[1] == '\0' || (i + 1 < n && text[i + 1] == comment_[1]));
     if (commentStart) {
       const int end = LineEnd(text, i);
       result.runs.push_back({i, end, RunKind::Comment});

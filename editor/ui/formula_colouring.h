@@ -36,7 +36,10 @@ class FormulaSyntax {
   void SetConstants(std::string_view words);
   void SetCaseSensitive(bool on) { caseSensitive_ = on; }
   void SetChangeCase(bool on) { changeCase_ = on; }
-  void SetCommentChars(char first, char second) { comment_[0] = first; comment_[1] = second; }
+  void SetCommentChars(char first, char second) {
+    comment_[0] = first;
+    comment_[1] = second;
+  }
   void SetCommentKeyword(std::string_view word) { commentKeyword_ = word; }
   void SetStringDelimiters(std::string_view chars) { delimiters_ = chars; }
 

@@ -2,11 +2,12 @@
 
 #include <QPainter>
 
-#include "widgets/curve/curve_plot.h"
-#include "platform/qt/image_file.h"
 #include "editor/ui/plot_setup.h"
+#include "platform/qt/image_file.h"
+#include "widgets/curve/curve_plot.h"
 
-QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width, int plotHeight) {
+QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width,
+                             int plotHeight) {
   CurvePlot widgets[3];
   CurvePlot* const plots[3] = {&widgets[0], &widgets[1], &widgets[2]};
   for (CurvePlot* plot : plots) {

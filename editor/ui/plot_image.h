@@ -8,7 +8,8 @@
 #include "editor/generation/trajectory_types.h"
 
 // Plots stacked top to bottom, each width x plotHeight pixels.
-QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width = 800, int plotHeight = 220);
+QImage RenderTrajectoryPlots(const qlx::GeneratedTrajectory& trajectory, int width = 800,
+                             int plotHeight = 220);
 
 // Writes RenderTrajectoryPlots as a PNG file, replacing an existing one only once the new one is
 // complete. Throws platform::FileWriteError (a std::runtime_error) when it cannot.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "widgets/curve/curve_plot.h"
 #include "editor/generation/plot_fill.h"
+#include "widgets/curve/curve_plot.h"
 
 namespace {
 

@@ -13,23 +13,23 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "widgets/program/about_dialog.h"
-#include "platform/qt/config_location.h"
-#include "widgets/curve/curve_plot.h"
-#include "editor/ui/equation_page.h"
-#include "editor/math/formula_compiled.h"
 #include "editor/generation/formula_sampling.h"
-#include "editor/ui/key_swallower.h"
-#include "editor/ui/key_point_page.h"
-#include "widgets/language/language_menu.h"
-#include "editor/ui/mode_select_dialog.h"
 #include "editor/generation/plot_fill.h"
-#include "editor/ui/plot_setup.h"
-#include "widgets/program/program_icon.h"
 #include "editor/generation/sample_inputs.h"
-#include "editor/ui/script_edit.h"
 #include "editor/generation/trajectory_file.h"
 #include "editor/generation/trajectory_generation.h"
+#include "editor/math/formula_compiled.h"
+#include "editor/ui/equation_page.h"
+#include "editor/ui/key_point_page.h"
+#include "editor/ui/key_swallower.h"
+#include "editor/ui/mode_select_dialog.h"
+#include "editor/ui/plot_setup.h"
+#include "editor/ui/script_edit.h"
+#include "platform/qt/config_location.h"
+#include "widgets/curve/curve_plot.h"
+#include "widgets/language/language_menu.h"
+#include "widgets/program/about_dialog.h"
+#include "widgets/program/program_icon.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ namespace {
 constexpr int kPagesStretch = 113;
 constexpr int kPlotStretch = 72;
 
-const char* const kCurveNames[3] = {qlx::kPositionCurve, qlx::kVelocityCurve, qlx::kAccelerationCurve};
+const char* const kCurveNames[3] = {qlx::kPositionCurve, qlx::kVelocityCurve,
+                                    qlx::kAccelerationCurve};
 
 }  // namespace
 
@@ -77,7 +78,8 @@ PlotwickHooks PlotwickHooks::Dialogs() {
   return hooks;
 }
 
-PlotwickWindow::PlotwickWindow(QWidget* parent) : QMainWindow(parent), hooks_(PlotwickHooks::Dialogs()) {
+PlotwickWindow::PlotwickWindow(QWidget* parent)
+    : QMainWindow(parent), hooks_(PlotwickHooks::Dialogs()) {
   setWindowTitle(QStringLiteral("Plotwick"));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Plotwick));
   BuildMenu();
@@ -96,11 +98,11 @@ void PlotwickWindow::BuildMenu() {
   save_ = file->addAction(tr("save"));
   save_->setObjectName(QStringLiteral("saveAction"));
   connect(save_, &QAction::triggered, this, &PlotwickWindow::SaveTrajectory);
-  languageMenu_ = new qlx::ui::LanguageMenu(
-      menuBar(), QStringLiteral("plotwick"), PlotwickSettingsPath(),
-      [this](const QString& text) {
-        if (hooks_.showMessage) hooks_.showMessage(this, text);
-      });
+  languageMenu_ = new qlx::ui::LanguageMenu(menuBar(), QStringLiteral("plotwick"),
+                                            PlotwickSettingsPath(), [this](const QString& text) {
+                                              if (hooks_.showMessage)
+                                                hooks_.showMessage(this, text);
+                                            });
   // The about item: a window without a system menu carries it in its menu bar.
   about_ = menuBar()->addAction(tr("关于 Plotwick(&A)..."));
   about_->setObjectName(QStringLiteral("aboutAction"));
@@ -176,7 +178,8 @@ QString PlotwickWindow::FormulaWarning() const {
   const std::string formula = equationPage_->Formula().toStdString();
   const std::size_t at = TrailingOperator(formula);
   if (at == std::string::npos) return {};
-  return tr("The formula ends in the operator \"%1\" (character %2): its missing operand counts as 0.")
+  return tr("The formula ends in the operator \"%1\" (character %2): its missing operand counts as "
+            "0.")
       .arg(QChar::fromLatin1(formula[at]))
       .arg(at + 1);
 }
@@ -208,13 +211,15 @@ void PlotwickWindow::Generate() {
   if (points.empty()) return;
   const int method = keyPointPage_->MethodIndex();
   if (method < 0 || method > 2) return;
-  qlx::GenerateFromKeyPoints(static_cast<qlx::InterpolationKind>(method), points, period, count, trajectory);
+  qlx::GenerateFromKeyPoints(static_cast<qlx::InterpolationKind>(method), points, period, count,
+                             trajectory);
 }
 
 void PlotwickWindow::SaveTrajectory() {
   const std::optional<int> mode = hooks_.askMotionMode(this);
   if (!mode) return;
-  const auto motionMode = *mode == ModeSelectDialog::kAbsolute ? qlx::MotionMode::Absolute : qlx::MotionMode::Relative;
+  const auto motionMode =
+      *mode == ModeSelectDialog::kAbsolute ? qlx::MotionMode::Absolute : qlx::MotionMode::Relative;
   try {
     // Checks the samples before asking for a file, so a save that cannot work asks nothing.
     const std::string countText = count_->text().toStdString();
@@ -222,7 +227,8 @@ void PlotwickWindow::SaveTrajectory() {
     qlx::TrajectoryFileText(samples_, motionMode, countText, periodText);
     const QString path = hooks_.askSavePath(this);
     if (path.isEmpty()) return;
-    qlx::SaveTrajectory(QFile::encodeName(path).toStdString(), samples_, motionMode, countText, periodText);
+    qlx::SaveTrajectory(QFile::encodeName(path).toStdString(), samples_, motionMode, countText,
+                        periodText);
   } catch (const std::exception& error) {
     hooks_.showError(this, QString::fromUtf8(error.what()));
   }

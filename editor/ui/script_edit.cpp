@@ -43,7 +43,8 @@ QTextCharFormat FormatOf(const ScriptEdit::RunStyle& style) {
 
 }  // namespace
 
-FormulaHighlighter::FormulaHighlighter(QTextDocument* document, const qlx::editor::FormulaSyntax* syntax)
+FormulaHighlighter::FormulaHighlighter(QTextDocument* document,
+                                       const qlx::editor::FormulaSyntax* syntax)
     : QSyntaxHighlighter(document), syntax_(syntax) {}
 
 void FormulaHighlighter::highlightBlock(const QString& text) {
@@ -112,7 +113,8 @@ ScriptEdit::RunStyle ScriptEdit::StyleAt(int position) const {
   RunStyle style = PlainStyle();
   for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
     if (offset >= range.start && offset < range.start + range.length) {
-      if (range.format.hasProperty(QTextFormat::ForegroundBrush)) style.colour = range.format.foreground().color();
+      if (range.format.hasProperty(QTextFormat::ForegroundBrush))
+        style.colour = range.format.foreground().color();
       style.bold = range.format.fontWeight() > QFont::Normal;
     }
   }
@@ -142,7 +144,8 @@ void ScriptEdit::RewriteWords(int start, int end) {
   edit.beginEditBlock();
   for (const auto& rewrite : scan.rewrites) {
     edit.setPosition(start + rewrite.start);
-    edit.setPosition(start + rewrite.start + static_cast<int>(rewrite.spelling.size()), QTextCursor::KeepAnchor);
+    edit.setPosition(start + rewrite.start + static_cast<int>(rewrite.spelling.size()),
+                     QTextCursor::KeepAnchor);
     edit.insertText(QString::fromStdString(rewrite.spelling));
   }
   edit.endEditBlock();
@@ -210,7 +213,9 @@ void ScriptEdit::keyPressEvent(QKeyEvent* event) {
 
 bool ScriptEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
-void ScriptEdit::insertFromMimeData(const QMimeData* source) { textCursor().insertText(FirstLine(source->text())); }
+void ScriptEdit::insertFromMimeData(const QMimeData* source) {
+  textCursor().insertText(FirstLine(source->text()));
+}
 
 int ScriptEdit::LineHeight() const { return QFontMetrics(document()->defaultFont()).lineSpacing(); }
 

@@ -130,7 +130,7 @@ KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parit
  * @return 1 when the port is open and configured, else 0 with no port open. Before InitLib()
  *         it returns 0 and changes nothing.
  */
-KOLVANE_API int OpenComPath(const char *path, uint32_t baud, uint8_t byteSize, uint8_t parity,
+KOLVANE_API int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, uint8_t parity,
                             uint8_t stopBits);
 
 /**
@@ -163,7 +163,7 @@ KOLVANE_API int OpenComPath(const char *path, uint32_t baud, uint8_t byteSize, u
  * @return 1 when connected, else 0 with no port open. Before InitLib() it returns 0 and changes
  *         nothing.
  */
-KOLVANE_API int OpenComTcp(const char *host, uint16_t port);
+KOLVANE_API int OpenComTcp(const char* host, uint16_t port);
 
 /**
  * Closes the open port, if any.
@@ -221,7 +221,7 @@ KOLVANE_API int SetTimeCont(uint32_t readInterval, uint32_t readTotalMultiplier,
  *         @p count); 0 when no port is open, before InitLib(), when the device failed (for
  *         example, it was unplugged) or when a pointer is NULL.
  */
-KOLVANE_API int ReadCom(uint8_t *buffer, uint32_t *count);
+KOLVANE_API int ReadCom(uint8_t* buffer, uint32_t* count);
 
 /**
  * Reads what arrives on the open port, up to @p size bytes, waiting at most @p timeoutMs.
@@ -239,7 +239,7 @@ KOLVANE_API int ReadCom(uint8_t *buffer, uint32_t *count);
  *         port is open, before InitLib(), when @p buffer is NULL, or when the device failed (for
  *         example, it was unplugged).
  */
-KOLVANE_API int ReadComWithin(uint8_t *buffer, uint32_t size, uint32_t timeoutMs);
+KOLVANE_API int ReadComWithin(uint8_t* buffer, uint32_t size, uint32_t timeoutMs);
 
 /**
  * Writes one 8-byte block to the open port and waits until it has left the port.
@@ -255,7 +255,7 @@ KOLVANE_API int ReadComWithin(uint8_t *buffer, uint32_t size, uint32_t timeoutMs
  *         could not leave the port in time. The part of a failed write still queued is
  *         discarded, so no half block reaches the line later.
  */
-KOLVANE_API int WriteCom(const uint8_t *buffer);
+KOLVANE_API int WriteCom(const uint8_t* buffer);
 
 /** @} */
 
@@ -296,7 +296,7 @@ KOLVANE_API int SendData(uint8_t address, uint8_t code, uint16_t word1, uint16_t
  *         wrong check, before InitLib(), or a NULL word pointer (then nothing is read or
  *         recorded). On 0 both words keep their values.
  */
-KOLVANE_API int RecivedData(uint8_t address, uint8_t code, uint16_t *word1, uint16_t *word2,
+KOLVANE_API int RecivedData(uint8_t address, uint8_t code, uint16_t* word1, uint16_t* word2,
                             int16_t checkMode);
 
 /**
@@ -331,7 +331,7 @@ KOLVANE_API int ParityCheck(void);
  *               terminator: a result is never longer than that. NULL does nothing.
  * @param field  See above.
  */
-KOLVANE_API void ReadSpaceTxt(char *text, int16_t field);
+KOLVANE_API void ReadSpaceTxt(char* text, int16_t field);
 
 /**
  * Cuts a stored line into fields separated by commas, one field per call.
@@ -344,7 +344,7 @@ KOLVANE_API void ReadSpaceTxt(char *text, int16_t field);
  * @param text   In/out, as for ReadSpaceTxt().
  * @param field  As for ReadSpaceTxt().
  */
-KOLVANE_API void ReadCommaTxt(char *text, int16_t field);
+KOLVANE_API void ReadCommaTxt(char* text, int16_t field);
 
 /**
  * Looks up a key in one of four .dai profile (INI) files.
@@ -361,7 +361,7 @@ KOLVANE_API void ReadCommaTxt(char *text, int16_t field);
  * @param key           The key name. NULL gives the empty text.
  * @param fileSelector  0 to 3 as above; any other value gives the empty text.
  */
-KOLVANE_API void Translate(char *result, const char *key, int16_t fileSelector);
+KOLVANE_API void Translate(char* result, const char* key, int16_t fileSelector);
 
 /**
  * Sets the directories of the .dai files read by Translate().
@@ -372,7 +372,7 @@ KOLVANE_API void Translate(char *result, const char *key, int16_t fileSelector);
  * @param firstDirectory   Directory of Message.dai and SysConfig.dai; NULL counts as empty.
  * @param secondDirectory  Directory of Monitor.dai and IOConfig.dai; NULL counts as empty.
  */
-KOLVANE_API void SetPath(const char *firstDirectory, const char *secondDirectory);
+KOLVANE_API void SetPath(const char* firstDirectory, const char* secondDirectory);
 
 /** @} */
 

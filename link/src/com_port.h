@@ -1,8 +1,8 @@
 // The library's one port object: the stored time-outs and the record of the last frame check.
 #pragma once
 
-#include "link/src/comm_timeouts.h"
 #include "link/codec/link_frame.h"
+#include "link/src/comm_timeouts.h"
 
 namespace kolvane {
 

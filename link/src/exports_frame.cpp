@@ -1,7 +1,7 @@
 // The frame exports of kolvane.h.
 #include "kolvane.h"
-#include "link/src/library_state.h"
 #include "link/codec/link_frame.h"
+#include "link/src/library_state.h"
 #include "link/src/port_ops.h"
 
 using kolvane::State;

@@ -1,8 +1,8 @@
 // The port exports of kolvane.h.
 #include <string>
 
-#include "link/src/com_alias.h"
 #include "kolvane.h"
+#include "link/src/com_alias.h"
 #include "link/src/library_state.h"
 #include "link/src/port_ops.h"
 
@@ -34,9 +34,8 @@ void InitLib(void) {
 void ExitLib(void) { State().port.reset(); }
 
 int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parity, uint8_t stopBits) {
-  return Guarded(0, [&] {
-    return OpenLine(kolvane::ComAliasPath(port), baud, byteSize, parity, stopBits);
-  });
+  return Guarded(
+      0, [&] { return OpenLine(kolvane::ComAliasPath(port), baud, byteSize, parity, stopBits); });
 }
 
 int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, uint8_t parity,

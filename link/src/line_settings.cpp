@@ -61,9 +61,7 @@ bool ApplyLineSettings(termios& tio, const LineSettings& s) {
   switch (s.parity) {
     case 0: tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD | CMSPAR); break;
     case 1: tio.c_cflag = (tio.c_cflag & ~static_cast<tcflag_t>(CMSPAR)) | PARENB | PARODD; break;
-    case 2:
-      tio.c_cflag = (tio.c_cflag & ~static_cast<tcflag_t>(PARODD | CMSPAR)) | PARENB;
-      break;
+    case 2: tio.c_cflag = (tio.c_cflag & ~static_cast<tcflag_t>(PARODD | CMSPAR)) | PARENB; break;
     default: break;  // keeps what the device had
   }
 

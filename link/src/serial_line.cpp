@@ -9,12 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <optional>
-#include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "link/src/read_timer.h"
 #include "link/src/tcp_connect.h"
@@ -151,7 +151,7 @@ bool SerialLine::Write(const std::uint8_t* buffer, std::size_t size, const CommT
 }
 
 bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_point deadline,
-                          std::size_t& received) {
+                           std::size_t& received) {
   received = 0;
   if (fd_ < 0) return false;
   bool hungUp = false;
@@ -206,7 +206,8 @@ bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
       DiscardPendingOutput();
       return false;
     }
-    Clock::duration sleep = std::max<Clock::duration>(WireTime(settings_, pending), kShortestDrainStep);
+    Clock::duration sleep =
+        std::max<Clock::duration>(WireTime(settings_, pending), kShortestDrainStep);
     if (deadline) sleep = std::min(sleep, *deadline - now);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sleep).count();
     timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};

@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "link/src/comm_timeouts.h"
@@ -64,7 +64,7 @@ class SerialLine {
   bool PendingOutput(int& pending) const;
 
   int fd_ = -1;
-  bool socket_ = false;     // a TCP connection rather than a terminal device
+  bool socket_ = false;    // a TCP connection rather than a terminal device
   LineSettings settings_;  // as opened; a drain sleeps for the wire time of what is queued
   // Set when a write failed part-way. Output is discarded only then: after a completed drain
   // there is nothing of ours left, and on a pseudo-terminal discarding output would also discard

@@ -23,8 +23,7 @@ void SetOption(int fd, int level, int name, int value) {
 // Waits for a non-blocking connect to finish, at most until `deadline`.
 bool FinishConnect(int fd, Clock::time_point deadline) {
   for (;;) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
     pollfd watch{fd, POLLOUT, 0};
     const int ready = ::poll(&watch, 1, static_cast<int>(left));

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, pixmap] : icons) {
       const QString file = folder + '/' + name + ".png";
-      if (!QDir().mkpath(folder) || pixmap.size() != QSize(size, size) || !pixmap.save(file, "PNG")) {
+      if (!QDir().mkpath(folder) || pixmap.size() != QSize(size, size) ||
+          !pixmap.save(file, "PNG")) {
         std::fprintf(stderr, "render_icons: cannot write %s\n", qPrintable(file));
         return 1;
       }

@@ -16,7 +16,8 @@ void SavePngAtomically(const QImage& image, const QString& path) {
   if (!image.save(&buffer, "PNG")) {
     throw FileWriteError("cannot write " + target.string() + ": the picture cannot be encoded");
   }
-  ReplaceFileAtomically(target, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+  ReplaceFileAtomically(
+      target, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace qlx::platform

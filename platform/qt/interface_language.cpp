@@ -26,7 +26,8 @@ QString TranslationFile(const QString& program, Language language) {
 
 std::unique_ptr<QTranslator> LoadTranslation(const QString& program, Language language) {
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(TranslationFile(program, language), TranslationsDirectory())) return nullptr;
+  if (!translator->load(TranslationFile(program, language), TranslationsDirectory()))
+    return nullptr;
   return translator;
 }
 
@@ -76,7 +77,8 @@ bool InstallLanguage(QCoreApplication& application, const QString& program, Lang
   std::unique_ptr<QTranslator> translator = LoadTranslation(program, language);
   if (!translator) {
     std::fprintf(stderr, "%s: no %s.qm in %s; the windows stay Chinese\n", qPrintable(program),
-                 qPrintable(TranslationFile(program, language)), qPrintable(TranslationsDirectory()));
+                 qPrintable(TranslationFile(program, language)),
+                 qPrintable(TranslationsDirectory()));
     return false;
   }
   translator->setParent(&application);

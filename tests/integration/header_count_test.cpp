@@ -1,15 +1,15 @@
 // A point count that is not a positive whole number still gives a file the console accepts:
 // plotwick samples 1000 points and its header must say 1000, from the command line and from
 // the window's save alike.
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <string>
 
-#include "editor/ui/plotwick_window.h"
 #include "console/run/speed_position_file.h"
+#include "editor/ui/plotwick_window.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ const char* const kUnusableCounts[] = {"0", "-5", "abc", "2.5", ""};
 void ExpectConsoleAccepts(const QString& path, std::size_t points, const std::string& what) {
   qlx::SpeedPositionData data;
   ASSERT_TRUE(qlx::ReadSpeedPositionFile(path.toStdString(), data)) << what;
-  EXPECT_TRUE(qlx::PassesCountCheck(data)) << what << ": header " << data.headerCount << ", "
-                                           << data.positions.size() << " points";
+  EXPECT_TRUE(qlx::PassesCountCheck(data))
+      << what << ": header " << data.headerCount << ", " << data.positions.size() << " points";
   EXPECT_EQ(data.positions.size(), points) << what;
   EXPECT_EQ(data.headerPeriod, 100) << what;
 }
@@ -33,7 +33,8 @@ TEST(HeaderCount, CommandLineFileWithAnUnusableCountIsAccepted) {
     plotwick.start(QStringLiteral(PLOTWICK_PATH),
                    {"--formula", "10*x", "--count", count, "--period", "100", "--output", path});
     ASSERT_TRUE(plotwick.waitForFinished(60000)) << count;
-    EXPECT_EQ(plotwick.exitCode(), 0) << count << ": " << plotwick.readAllStandardError().toStdString();
+    EXPECT_EQ(plotwick.exitCode(), 0)
+        << count << ": " << plotwick.readAllStandardError().toStdString();
     ExpectConsoleAccepts(path, 1000, std::string("--count \"") + count + "\"");
   }
 }
@@ -55,7 +56,8 @@ TEST(HeaderCount, WindowSaveWithAnUnusableCountIsAccepted) {
       window.DrawTrajectory();
       window.SaveTrajectory();
       EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
-      ExpectConsoleAccepts(path, 1000, std::string("count edit \"") + count + "\", mode " + std::to_string(mode));
+      ExpectConsoleAccepts(
+          path, 1000, std::string("count edit \"") + count + "\", mode " + std::to_string(mode));
     }
   }
 }
@@ -72,7 +74,8 @@ TEST(HeaderCount, WindowSaveAfterTheCountWasEditedIsAccepted) {
   window.SetHooks(hooks);
   window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("50"));
   window.DrawTrajectory();
-  window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("70"));  // not drawn again
+  window.findChild<QLineEdit*>(QStringLiteral("countEdit"))
+      ->setText(QStringLiteral("70"));  // not drawn again
   window.SaveTrajectory();
   ExpectConsoleAccepts(path, 50, "count edited after the draw");
 }

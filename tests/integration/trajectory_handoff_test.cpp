@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/run/speed_position_file.h"
+#include "editor/generation/formula_sampling.h"
 #include "editor/generation/trajectory_file.h"
 #include "editor/generation/trajectory_generation.h"
-#include "editor/generation/formula_sampling.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct HandoffCase {
   qlx::MotionMode mode;
 };
 
-const std::vector<qlx::KeyPoint> kKeyPoints{{0, 0},       {1000, 10000}, {3000, 10000},
+const std::vector<qlx::KeyPoint> kKeyPoints{{0, 0},        {1000, 10000}, {3000, 10000},
                                             {5000, -5000}, {7000, 0},     {10000, 0}};
 
 qlx::GeneratedTrajectory Generate(const HandoffCase& c) {
@@ -44,9 +44,9 @@ TEST_P(TrajectoryHandoff, SavedFileLoadsWithPassingCountCheckAndSamePoints) {
   const qlx::GeneratedTrajectory trajectory = Generate(c);
   ASSERT_EQ(trajectory.samples.positions.size(), static_cast<std::size_t>(c.count));
 
-  const auto path = std::filesystem::temp_directory_path() /
-                    (std::string("qlx-handoff-") + c.name + "-" +
-                     std::to_string(::getpid()) + ".txt");
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      (std::string("qlx-handoff-") + c.name + "-" + std::to_string(::getpid()) + ".txt");
   qlx::SaveTrajectory(path.string(), trajectory.samples, c.mode, std::to_string(c.count),
                       std::to_string(static_cast<int>(c.period)));
 
@@ -62,8 +62,8 @@ TEST_P(TrajectoryHandoff, SavedFileLoadsWithPassingCountCheckAndSamePoints) {
   double rebuilt = 0;
   for (std::size_t i = 0; i < data.positions.size(); ++i) {
     const double sampled = trajectory.samples.positions[i];
-    const double loaded = c.mode == qlx::MotionMode::Absolute ? data.positions[i]
-                                                              : (rebuilt += data.positions[i]);
+    const double loaded =
+        c.mode == qlx::MotionMode::Absolute ? data.positions[i] : (rebuilt += data.positions[i]);
     const double tolerance = c.mode == qlx::MotionMode::Absolute ? 0.5 : 0.5 * (i + 1) + 1e-3;
     EXPECT_NEAR(loaded, sampled, tolerance) << "point " << i;
     EXPECT_NEAR(data.speeds[i], trajectory.samples.velocities[i], 0.5) << "point " << i;
@@ -73,10 +73,10 @@ TEST_P(TrajectoryHandoff, SavedFileLoadsWithPassingCountCheckAndSamePoints) {
 INSTANTIATE_TEST_SUITE_P(
     EditorToConsole, TrajectoryHandoff,
     ::testing::Values(
-        HandoffCase{"formula_relative", "30000*sin(2*pi*x/10000)", {}, 100, 100,
-                    qlx::MotionMode::Relative},
-        HandoffCase{"formula_absolute", "30000*sin(2*pi*x/10000)", {}, 100, 100,
-                    qlx::MotionMode::Absolute},
+        HandoffCase{
+            "formula_relative", "30000*sin(2*pi*x/10000)", {}, 100, 100, qlx::MotionMode::Relative},
+        HandoffCase{
+            "formula_absolute", "30000*sin(2*pi*x/10000)", {}, 100, 100, qlx::MotionMode::Absolute},
         HandoffCase{"linear_absolute", "", qlx::InterpolationKind::Linear, 200, 50,
                     qlx::MotionMode::Absolute},
         HandoffCase{"spline_relative", "", qlx::InterpolationKind::CubicSpline, 400, 25,

@@ -18,7 +18,7 @@ static const uint8_t kAnswer[8] = {0x01, 0x95, 0x01, 0x39, 0x01, 0x3A, 0x5D, 0xA
 static int master_fd = -1;
 static int drive_saw_probe = 0;
 
-static void *drive(void *unused) {
+static void* drive(void* unused) {
   uint8_t request[8];
   size_t got = 0;
   (void)unused;
@@ -32,12 +32,12 @@ static void *drive(void *unused) {
   return NULL;
 }
 
-#define CHECK(condition)                                        \
-  do {                                                          \
-    if (!(condition)) {                                         \
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
       fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      return 1;                                                 \
-    }                                                           \
+      return 1;                                                               \
+    }                                                                         \
   } while (0)
 
 int main(void) {

@@ -1,8 +1,8 @@
 // Frames on the line: what SendData puts there and what RecivedData accepts from it.
 #include <cstring>
 
-#include "tests/link/library_fixture.h"
 #include "link/codec/link_frame.h"
+#include "tests/link/library_fixture.h"
 #include "tests/link/pty_peer.h"
 
 namespace {

@@ -25,7 +25,10 @@ TEST(LineSettings, FormatAndSpeed) {
       {{38400, 6, 0, 2}, CS8, CS6 | CSTOPB, B38400},
       {{57600, 5, 0, 1}, CS8, CS5 | CSTOPB, B57600},  // one and a half stop bits
       // Parity and stop bits above 2 keep what the device had, mark/space parity included.
-      {{4800, 8, 3, 3}, CS7 | PARENB | PARODD | CMSPAR | CSTOPB, CS8 | PARENB | PARODD | CMSPAR | CSTOPB, B4800},
+      {{4800, 8, 3, 3},
+       CS7 | PARENB | PARODD | CMSPAR | CSTOPB,
+       CS8 | PARENB | PARODD | CMSPAR | CSTOPB,
+       B4800},
       {{4800, 8, 255, 200}, CS7, CS8, B4800},
   };
   for (const Case& c : cases) {
@@ -57,14 +60,15 @@ TEST(LineSettings, RawBinaryMode) {
 
 TEST(LineSettings, WhatTheLineCannotDoIsRefused) {
   const LineSettings refused[] = {
-      {0, 8, 0, 0},     {12345, 8, 0, 0}, {14400, 8, 0, 0}, {4000001, 8, 0, 0},
-      {0xFFFFFFFF, 8, 0, 0}, {9600, 4, 0, 0}, {9600, 9, 0, 0}, {9600, 0, 0, 0},
+      {0, 8, 0, 0},          {12345, 8, 0, 0}, {14400, 8, 0, 0}, {4000001, 8, 0, 0},
+      {0xFFFFFFFF, 8, 0, 0}, {9600, 4, 0, 0},  {9600, 9, 0, 0},  {9600, 0, 0, 0},
       {9600, 8, 0, 1},  // one and a half stop bits exist only with 5 data bits
       {9600, 5, 0, 2},  // and two stop bits only with more
   };
   for (const LineSettings& s : refused) {
     termios tio{};
-    EXPECT_FALSE(ApplyLineSettings(tio, s)) << s.baud << " " << int(s.byteSize) << " " << int(s.stopBits);
+    EXPECT_FALSE(ApplyLineSettings(tio, s))
+        << s.baud << " " << int(s.byteSize) << " " << int(s.stopBits);
   }
 }
 

@@ -68,11 +68,9 @@ TEST_F(PortTest, LineSettingsReachTheDevice) {
     bool stopBitsTwo;
   };
   const Case cases[] = {
-      {9600, 8, 0, 2, B9600, true},
-      {19200, 8, 0, 0, B19200, false},
+      {9600, 8, 0, 2, B9600, true},    {19200, 8, 0, 0, B19200, false},
       {38400, 8, 0, 3, B38400, false},  // keeps what the previous open set
-      {57600, 8, 0, 2, B57600, true},
-      {115200, 8, 3, 3, B115200, true},
+      {57600, 8, 0, 2, B57600, true},  {115200, 8, 3, 3, B115200, true},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(OpenComPath(pty_.path().c_str(), c.baud, c.byteSize, c.parity, c.stopBits), 1)
@@ -104,7 +102,8 @@ TEST_F(PortTest, SettingsTheDeviceDoesNotTakeFail) {
 }
 
 TEST_F(PortTest, PathsThatAreNoTerminalFail) {
-  const fs::path file = fs::temp_directory_path() / ("kolvane-not-a-tty-" + std::to_string(::getpid()));
+  const fs::path file =
+      fs::temp_directory_path() / ("kolvane-not-a-tty-" + std::to_string(::getpid()));
   { std::ofstream(file) << "x"; }
   const std::string paths[] = {"/dev/null", file.string(), fs::temp_directory_path().string(),
                                "/nonexistent/ttyX", ""};

@@ -64,7 +64,8 @@ Bytes Pty::ReadAvailable() const {
   Bytes bytes;
   std::uint8_t buffer[4096];
   ssize_t n;
-  while ((n = ::read(master_, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = ::read(master_, buffer, sizeof buffer)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   return bytes;
 }
 
@@ -87,7 +88,8 @@ void Pty::Deliver(const Bytes& bytes) const {
   Write(bytes);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int queued = 0;
-  while (::ioctl(slave_, FIONREAD, &queued) == 0 && static_cast<std::size_t>(queued) < bytes.size() &&
+  while (::ioctl(slave_, FIONREAD, &queued) == 0 &&
+         static_cast<std::size_t>(queued) < bytes.size() &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(1));
   }

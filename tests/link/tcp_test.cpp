@@ -56,7 +56,8 @@ class TcpPeer {
       pollfd watch{connection_, POLLIN, 0};
       if (::poll(&watch, 1, 2000) != 1) break;
       std::uint8_t buffer[64];
-      const ssize_t n = ::recv(connection_, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+      const ssize_t n =
+          ::recv(connection_, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
       if (n <= 0) break;
       bytes.insert(bytes.end(), buffer, buffer + n);
     }
@@ -155,8 +156,8 @@ TEST_F(TcpLineTest, ConnectionsThatCannotBeMadeFailWithNoPortOpen) {
       {"", 4000},
       {"127.0.0.1", 0},
       {"no-such-host.invalid", 4000},
-      {"127.0.0.1", unusedPort},      // nobody listens
-      {"127.0.0.1 ; true", 4000},     // a host is a name, never a command
+      {"127.0.0.1", unusedPort},   // nobody listens
+      {"127.0.0.1 ; true", 4000},  // a host is a name, never a command
   };
   kolvane_test::Pty pty;
   for (const Case& c : cases) {

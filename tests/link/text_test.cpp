@@ -140,15 +140,11 @@ TEST_F(TranslateTest, SelectorPicksFileAndDirectory) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Alarm", "E01", 0, "过流"},
-      {"speed", "UNIT", 1, "rpm"},
-      {"Input", "X1", 2, "enable"},
-      {"System", "Language", 3, "zh"},
+      {"Alarm", "E01", 0, "过流"},  {"speed", "UNIT", 1, "rpm"},
+      {"Input", "X1", 2, "enable"}, {"System", "Language", 3, "zh"},
       {"Speed", "Unit", 0, ""},  // Monitor.dai's key is not in Message.dai
-      {"Alarm", "E01", 4, ""},
-      {"Alarm", "E01", -1, ""},
-      {"Alarm", "E99", 0, ""},
-      {"", "E01", 0, ""},
+      {"Alarm", "E01", 4, ""},      {"Alarm", "E01", -1, ""},
+      {"Alarm", "E99", 0, ""},      {"", "E01", 0, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Lookup(c.section, c.key, c.selector), c.expected) << c.section << "/" << c.key;

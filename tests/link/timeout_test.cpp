@@ -93,21 +93,52 @@ TEST_F(TimeoutTest, DriveThatNeverAnswers) {
 
 TEST_F(TimeoutTest, ReadsEndAsTheTimeoutsSay) {
   const ReadCase cases[] = {
-      {"default time-outs, answer stalls after 3 bytes", {100, 5, 20}, {milliseconds(0), 3, milliseconds(0)}, 3},
-      {"interval only: a gap beyond it ends the read", {20, 0, 0}, {milliseconds(0), 3, milliseconds(0)}, 3},
-      {"interval starts with the first byte, not the read", {20, 0, 0}, {milliseconds(150), 8, milliseconds(0)}, 8},
-      {"bytes spaced within the interval all arrive", {1000, 0, 0}, {milliseconds(0), 8, milliseconds(5)}, 8},
-      {"total constant ends a read that got a byte", {0, 0, 40}, {milliseconds(0), 1, milliseconds(0)}, 1},
+      {"default time-outs, answer stalls after 3 bytes",
+       {100, 5, 20},
+       {milliseconds(0), 3, milliseconds(0)},
+       3},
+      {"interval only: a gap beyond it ends the read",
+       {20, 0, 0},
+       {milliseconds(0), 3, milliseconds(0)},
+       3},
+      {"interval starts with the first byte, not the read",
+       {20, 0, 0},
+       {milliseconds(150), 8, milliseconds(0)},
+       8},
+      {"bytes spaced within the interval all arrive",
+       {1000, 0, 0},
+       {milliseconds(0), 8, milliseconds(5)},
+       8},
+      {"total constant ends a read that got a byte",
+       {0, 0, 40},
+       {milliseconds(0), 1, milliseconds(0)},
+       1},
       {"total multiplier counts per byte", {0, 5, 0}, {milliseconds(0), 1, milliseconds(0)}, 1},
-      {"total ends a read even while bytes keep within the interval", {1000, 0, 60}, {milliseconds(0), 2, milliseconds(0)}, 2},
-      {"no time-outs at all: waits for all 8", {0, 0, 0}, {milliseconds(0), 3, milliseconds(0), milliseconds(100)}, 8},
-      {"interval max, no totals: returns at once", {kMax, 0, 0}, {milliseconds(0), 0, milliseconds(0)}, 0},
-      {"interval and multiplier max: returns on the first bytes", {kMax, kMax, 5000}, {milliseconds(0), 2, milliseconds(0)}, 2},
-      {"interval and multiplier max: waits at most the constant", {kMax, kMax, 30}, {milliseconds(0), 0, milliseconds(0)}, 0},
+      {"total ends a read even while bytes keep within the interval",
+       {1000, 0, 60},
+       {milliseconds(0), 2, milliseconds(0)},
+       2},
+      {"no time-outs at all: waits for all 8",
+       {0, 0, 0},
+       {milliseconds(0), 3, milliseconds(0), milliseconds(100)},
+       8},
+      {"interval max, no totals: returns at once",
+       {kMax, 0, 0},
+       {milliseconds(0), 0, milliseconds(0)},
+       0},
+      {"interval and multiplier max: returns on the first bytes",
+       {kMax, kMax, 5000},
+       {milliseconds(0), 2, milliseconds(0)},
+       2},
+      {"interval and multiplier max: waits at most the constant",
+       {kMax, kMax, 30},
+       {milliseconds(0), 0, milliseconds(0)},
+       0},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(SetTimeCont(c.timeouts.interval, c.timeouts.multiplier, c.timeouts.constant, 5, 20), 1);
+    ASSERT_EQ(SetTimeCont(c.timeouts.interval, c.timeouts.multiplier, c.timeouts.constant, 5, 20),
+              1);
     EXPECT_EQ(ReadAgainst(c.drive), c.expectedCount);
   }
 }

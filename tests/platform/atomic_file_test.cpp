@@ -46,7 +46,8 @@ pid_t EndedProcess() {
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -144,12 +145,12 @@ TEST_F(AtomicFileTest, OnlyOwnTemporaryFilesOfEndedWritersAreRemoved) {
     bool link;
     bool removed;
   } entries[] = {
-      {".out.csv.tmp-" + ended + "-7", false, true},       // a killed writer's
-      {".out.csv.tmp-" + alive + "-7", false, false},      // a writer at work
-      {".out.csv.tmp-" + ended + "-8", true, false},       // a link: not ours to remove
-      {".out.csv.tmp-" + ended + "-x", false, false},      // not a name we give
+      {".out.csv.tmp-" + ended + "-7", false, true},   // a killed writer's
+      {".out.csv.tmp-" + alive + "-7", false, false},  // a writer at work
+      {".out.csv.tmp-" + ended + "-8", true, false},   // a link: not ours to remove
+      {".out.csv.tmp-" + ended + "-x", false, false},  // not a name we give
       {".out.csv.tmp-" + ended, false, false},
-      {".other.csv.tmp-" + ended + "-7", false, false},    // another file's
+      {".other.csv.tmp-" + ended + "-7", false, false},  // another file's
       {"out.csv.tmp-" + ended + "-7", false, false},
   };
   for (const auto& e : entries) {
@@ -160,7 +161,8 @@ TEST_F(AtomicFileTest, OnlyOwnTemporaryFilesOfEndedWritersAreRemoved) {
     }
   }
   EXPECT_EQ(qlx::platform::RemoveLeftoverTemporaries(target), 1U);
-  for (const auto& e : entries) EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / e.name)), !e.removed) << e.name;
+  for (const auto& e : entries)
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / e.name)), !e.removed) << e.name;
   EXPECT_EQ(Load(victim_), "precious");
 }
 
@@ -179,7 +181,7 @@ TEST_F(AtomicFileTest, FailuresNameTheFileAndLeaveNothingBehind) {
     }
     ::chmod(locked.c_str(), 0700);
   }
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"victim"}) ) << "nothing but the victim";
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"victim"})) << "nothing but the victim";
 }
 
 // A file the user keeps as a symbolic link (a settings file in a folder of its own, say) stays a
@@ -195,7 +197,9 @@ TEST_F(AtomicFileTest, ATargetThatIsALinkStaysOneAndTheFileItNamesIsReplaced) {
     fs::path replaced;
   } cases[] = {
       {"relative link into another folder", {{"links/a", "../other/real"}}, other / "real"},
-      {"chain of links", {{"links/b", "c"}, {"links/c", (other / "real").string()}}, other / "real"},
+      {"chain of links",
+       {{"links/b", "c"}, {"links/c", (other / "real").string()}},
+       other / "real"},
       {"link to a file not there yet", {{"links/d", "../other/new"}}, other / "new"},
   };
   for (const auto& c : cases) {
@@ -229,7 +233,8 @@ TEST_F(AtomicFileTest, ALinkThatNamesNoFileFailsTheWrite) {
       ReplaceFileAtomically(dir_ / name, "x");
       ADD_FAILURE() << name;
     } catch (const qlx::platform::FileWriteError& error) {
-      EXPECT_EQ(std::string(error.what()), "cannot write " + (dir_ / name).string() + ": " + reason);
+      EXPECT_EQ(std::string(error.what()),
+                "cannot write " + (dir_ / name).string() + ": " + reason);
     }
     EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
   }
@@ -254,7 +259,8 @@ TEST_F(AtomicFileTest, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
     ReplaceFileAtomically(planted, "report");
     ADD_FAILURE();
   } catch (const qlx::platform::FileWriteError& error) {
-    EXPECT_EQ(std::string(error.what()), "cannot write " + planted.string() + ": Permission denied");
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write " + planted.string() + ": Permission denied");
   }
   EXPECT_EQ(Load(victim_), "precious");
   EXPECT_TRUE(fs::is_symlink(planted));

@@ -49,8 +49,8 @@ TEST_F(FreshFileTest, PlantedLinksAtTheTargetOrTheTemporaryNamesRedirectNothing)
   // The temporary names a process of this id tries first (each test runs in a process of its
   // own under ctest, so its counter starts at zero).
   for (int n = 1; n <= 5; ++n) {
-    fs::create_symlink(victim, dir_ / (".run.csv.tmp-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(n)));
+    fs::create_symlink(
+        victim, dir_ / (".run.csv.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
   }
   WriteThrough(target, "time_s,station\n");
   EXPECT_EQ(Slurp(victim), "precious");
@@ -68,8 +68,7 @@ TEST_F(FreshFileTest, PlantedLinksAtTheTargetOrTheTemporaryNamesRedirectNothing)
 TEST_F(FreshFileTest, AnUnusableTargetThrowsAndLeavesNothing) {
   const fs::path cases[] = {"", dir_ / "missing-folder" / "run.csv", dir_};
   for (const fs::path& target : cases) {
-    EXPECT_THROW(qlx::platform::CreateFreshFile(target), qlx::platform::FileWriteError)
-        << target;
+    EXPECT_THROW(qlx::platform::CreateFreshFile(target), qlx::platform::FileWriteError) << target;
   }
   EXPECT_TRUE(fs::is_empty(dir_));
 }

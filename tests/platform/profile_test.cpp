@@ -93,17 +93,18 @@ TEST_F(ProfileTest, LookupFollowsProfileRules) {
   }
 }
 
-TEST_F(ProfileTest, MissingFileGivesDefault) {
-  EXPECT_EQ(Read("Custom", "Param1"), "<default>");
-}
+TEST_F(ProfileTest, MissingFileGivesDefault) { EXPECT_EQ(Read("Custom", "Param1"), "<default>"); }
 
 TEST_F(ProfileTest, WriteReplacesOnlyTheMatchingLine) {
   const std::string before =
-      "; settings\r\n[CUSTOM]\r\nPARAM1 = 1\r\nparam1=shadowed\r\nPARAM2=2\r\n\r\n[Next]\r\nPARAM1=n\r\n";
+      "; settings\r\n[CUSTOM]\r\nPARAM1 = "
+      "1\r\nparam1=shadowed\r\nPARAM2=2\r\n\r\n[Next]\r\nPARAM1=n\r\n";
   Store(before);
   ASSERT_TRUE(WriteProfileString(file_, "custom", "Param1", "115200"));
   EXPECT_EQ(Load(),
-            "; settings\r\n[CUSTOM]\r\nParam1=115200\r\nparam1=shadowed\r\nPARAM2=2\r\n\r\n[Next]\r\nPARAM1=n\r\n");
+            "; "
+            "settings\r\n[CUSTOM]\r\nParam1=115200\r\nparam1=shadowed\r\nPARAM2=2\r\n\r\n[Next]"
+            "\r\nPARAM1=n\r\n");
   EXPECT_EQ(Read("CUSTOM", "PARAM1"), "115200");
 }
 
@@ -136,9 +137,9 @@ TEST_F(ProfileTest, RejectedWritesLeaveFileUntouched) {
     const char* value;
   };
   const Case cases[] = {
-      {"", "k", "v"},           {"S", "", "v"},          {"S", "k", "two\nlines"},
-      {"S", "k", "cr\rhere"},   {"S", "a=b", "v"},       {"S]", "k", "v"},
-      {"S\n[T", "k", "v"},      {"S", "[k", "v"},        {"S", ";k", "v"},
+      {"", "k", "v"},         {"S", "", "v"},    {"S", "k", "two\nlines"},
+      {"S", "k", "cr\rhere"}, {"S", "a=b", "v"}, {"S]", "k", "v"},
+      {"S\n[T", "k", "v"},    {"S", "[k", "v"},  {"S", ";k", "v"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(WriteProfileString(file_, c.section, c.key, c.value)) << c.section << "/" << c.key;
@@ -169,8 +170,7 @@ TEST_F(ProfileTest, SeveralKeysGoInOneRewriteOrNotAtAll) {
   Store("; kept\r\n[custom]\r\nparam2=old\r\n[other]\r\nx=1\r\n");
   const qlx::platform::ProfileEntry entries[] = {{"PARAM1", "a"}, {"param2", "b"}, {"PARAM3", ""}};
   ASSERT_TRUE(WriteProfileStrings(file_, "CUSTOM", entries));
-  EXPECT_EQ(Load(),
-            "; kept\r\n[custom]\r\nparam2=b\r\nPARAM1=a\r\nPARAM3=\r\n[other]\r\nx=1\r\n");
+  EXPECT_EQ(Load(), "; kept\r\n[custom]\r\nparam2=b\r\nPARAM1=a\r\nPARAM3=\r\n[other]\r\nx=1\r\n");
 
   // One unstorable entry leaves the whole file as it was.
   const std::string before = Load();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/sim/bus_fixture.h"
 #include "sim/drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -51,7 +51,8 @@ TEST_F(BusTest, CorruptedAnswersArriveWithOneBitFlipped) {
     ASSERT_TRUE(frame);
     const kolvane::FrameBytes clean = kolvane::BuildFrame(1, code::kReadPair, 10, 20, kCheckCrc);
     int flipped = 0;
-    for (std::size_t b = 0; b < clean.size(); ++b) flipped += __builtin_popcount((*frame)[b] ^ clean[b]);
+    for (std::size_t b = 0; b < clean.size(); ++b)
+      flipped += __builtin_popcount((*frame)[b] ^ clean[b]);
     EXPECT_EQ(flipped, 1);
     EXPECT_FALSE(kolvane::CheckMatches(*frame, kCheckCrc));
   }

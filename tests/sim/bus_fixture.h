@@ -23,7 +23,8 @@ inline BusOptions FastBus(std::vector<StationConfig> stations = {{1, kCheckCrc}}
   return options;
 }
 
-inline BusOptions WithFaults(const FaultOptions& faults, std::vector<StationConfig> stations = {{1, kCheckCrc}}) {
+inline BusOptions WithFaults(const FaultOptions& faults,
+                             std::vector<StationConfig> stations = {{1, kCheckCrc}}) {
   BusOptions options = FastBus(std::move(stations));
   options.faults = faults;
   return options;

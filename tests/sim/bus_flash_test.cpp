@@ -2,9 +2,9 @@
 // sends them.
 #include <vector>
 
-#include "tests/sim/bus_fixture.h"
 #include "sim/crc32_mpeg2.h"
 #include "sim/drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -18,7 +18,8 @@ class FlashTest : public BusTest {
     const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc, 3000ms);
     if (!erased || erased->word1 != 0 || erased->word2 != 0) return std::nullopt;
     for (std::size_t i = 0; i < image.size(); ++i) {
-      if (!host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), image[i])) return std::nullopt;
+      if (!host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), image[i]))
+        return std::nullopt;
     }
     if (!host_->Exchange(1, code::kFlashChecksum, static_cast<std::uint16_t>(crc >> 16),
                          static_cast<std::uint16_t>(crc & 0xFFFF))) {
@@ -61,7 +62,8 @@ TEST_F(FlashTest, MatchingChecksumVerifiesAndAWrongOneIsRejected) {
   for (std::size_t i = 0; i < holed.size(); ++i) {
     if (i != 17) host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), holed[i]);
   }
-  host_->Exchange(1, code::kFlashChecksum, static_cast<std::uint16_t>(crc >> 16), static_cast<std::uint16_t>(crc));
+  host_->Exchange(1, code::kFlashChecksum, static_cast<std::uint16_t>(crc >> 16),
+                  static_cast<std::uint16_t>(crc));
   const auto verify = host_->Exchange(1, code::kFlashVerify, 0, 0);
   ASSERT_TRUE(verify);
   EXPECT_TRUE(verify->word1 != 0 || verify->word2 != 0);

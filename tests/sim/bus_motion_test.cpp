@@ -2,8 +2,8 @@
 // QLX period while running, with every point consumed once and in order.
 #include <vector>
 
-#include "tests/sim/bus_fixture.h"
 #include "sim/drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -54,7 +54,8 @@ TEST_F(QueueTest, FillsToFullAndReportsEveryState) {
   for (QueueView view = Read(); view.state != 0; view = Read()) {
     ASSERT_LT(accepted, 200) << "the queue never reported full";
     ASSERT_NE((view.tail + 1) % 128, view.head);
-    ASSERT_TRUE(host_->Exchange(1, code::kQueuePointPosition, 0xFFFF, static_cast<std::uint16_t>(-accepted)));
+    ASSERT_TRUE(host_->Exchange(1, code::kQueuePointPosition, 0xFFFF,
+                                static_cast<std::uint16_t>(-accepted)));
     ASSERT_TRUE(host_->Exchange(1, code::kQueuePointSpeed, 1, 0));
     sent.push_back({-accepted, 1});
     ++accepted;
@@ -86,7 +87,8 @@ TEST_F(QueueTest, StreamedPointsDrainInOrderWhileRunning) {
   while (static_cast<int>(sent.size()) < total) {
     const QueueView view = Read();
     if (view.state == 0 || (view.tail + 1) % 128 == view.head) continue;
-    const QueuedPoint point{static_cast<std::int32_t>(sent.size() % 50) - 25, static_cast<std::int32_t>(sent.size() % 7)};
+    const QueuedPoint point{static_cast<std::int32_t>(sent.size() % 50) - 25,
+                            static_cast<std::int32_t>(sent.size() % 7)};
     if (host_->Exchange(1, code::kQueuePoint, static_cast<std::uint16_t>(point.position),
                         static_cast<std::uint16_t>(point.speed))) {
       sent.push_back(point);
@@ -102,7 +104,8 @@ TEST_F(QueueTest, StreamedPointsDrainInOrderWhileRunning) {
   // Relative mode: the set position is the sum of everything consumed.
   std::int32_t sum = 0;
   for (const QueuedPoint& p : sent) sum += p.position;
-  const auto position = host_->Exchange(1, code::kReadPair, reg::kSetPositionHigh, reg::kSetPositionLow);
+  const auto position =
+      host_->Exchange(1, code::kReadPair, reg::kSetPositionHigh, reg::kSetPositionLow);
   ASSERT_TRUE(position);
   EXPECT_EQ(JoinWords(position->word1, position->word2), sum);
 

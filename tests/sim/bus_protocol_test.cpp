@@ -1,15 +1,15 @@
 // Requests on the line and what the bus answers: checks, addresses, codes, registers,
 // broadcast, framing recovery and the device's life between clients.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <thread>
 
-#include "tests/sim/bus_fixture.h"
 #include "sim/drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -26,9 +26,11 @@ TEST_F(BusTest, EachStationAnswersOnlyUnderItsOwnCheck) {
   const Case cases[] = {{1, 0, true}, {1, 1, false}, {2, 1, true}, {2, 0, false}, {2, -1, true}};
   for (const Case& c : cases) {
     if (c.answered) {
-      EXPECT_TRUE(host_->Exchange(c.station, code::kProbe, 0, 0, c.mode)) << int(c.station) << "/" << c.mode;
+      EXPECT_TRUE(host_->Exchange(c.station, code::kProbe, 0, 0, c.mode))
+          << int(c.station) << "/" << c.mode;
     } else {
-      EXPECT_FALSE(host_->SendExpectingSilence(c.station, code::kProbe, 0, 0, c.mode)) << int(c.station);
+      EXPECT_FALSE(host_->SendExpectingSilence(c.station, code::kProbe, 0, 0, c.mode))
+          << int(c.station);
     }
   }
   EXPECT_EQ(sim_->Line(1).checkMismatches, 1U);
@@ -61,7 +63,8 @@ TEST_F(BusTest, RegistersReadInPairsAndWritesEcho) {
   // Signed 32-bit values travel as two words.
   host_->Exchange(1, code::kWriteRegister, reg::kAmplitudeHigh, 0xFFFF);
   host_->Exchange(1, code::kWriteRegister, reg::kAmplitudeLow, 0xFFFF);
-  const auto amplitude = host_->Exchange(1, code::kReadPair, reg::kAmplitudeHigh, reg::kAmplitudeLow);
+  const auto amplitude =
+      host_->Exchange(1, code::kReadPair, reg::kAmplitudeHigh, reg::kAmplitudeLow);
   ASSERT_TRUE(amplitude);
   EXPECT_EQ(JoinWords(amplitude->word1, amplitude->word2), -1);
 

@@ -18,7 +18,8 @@ namespace {
 
 TEST(Crc32Mpeg2, MatchesPublishedCheckAndTheHostsImageChecksum) {
   const char* text = "123456789";
-  EXPECT_EQ(Crc32Mpeg2(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)), 0x0376E6E7U);
+  EXPECT_EQ(Crc32Mpeg2(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)),
+            0x0376E6E7U);
   // Header 1;10 and the point (100, 5).
   const std::uint16_t image[] = {1, 10, 100, 5};
   EXPECT_EQ(Crc32Mpeg2OfWords(image, 4), 0xE195D49AU);
@@ -67,7 +68,8 @@ TEST(PointQueue, ReportsStateAsTheHostReadsIt) {
   EXPECT_EQ(queue.Count(), (queue.Tail() - queue.Head() + 128) % 128);
   const std::vector<QueuedPoint> contents = queue.Contents();
   ASSERT_EQ(contents.size(), 100U);
-  for (std::size_t i = 0; i < contents.size(); ++i) EXPECT_EQ(contents[i].position, static_cast<int>(100 + i));
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    EXPECT_EQ(contents[i].position, static_cast<int>(100 + i));
 }
 
 TEST(FrameAssembler, APauseInsideAFrameDropsOnlyThatFrame) {
@@ -132,7 +134,8 @@ TEST(ConsumedLog, KeepsBothEndsAndHashesEverything) {
   }
   EXPECT_EQ(log.Count(), 10U);
   EXPECT_FALSE(log.Complete());
-  EXPECT_EQ(log.Kept(), (std::vector<QueuedPoint>{{0, 0}, {1, -1}, {2, -2}, {7, -7}, {8, -8}, {9, -9}}));
+  EXPECT_EQ(log.Kept(),
+            (std::vector<QueuedPoint>{{0, 0}, {1, -1}, {2, -2}, {7, -7}, {8, -8}, {9, -9}}));
   EXPECT_EQ(log.Hash(), ConsumedLog::HashOf(all));
   std::swap(all[3], all[4]);
   EXPECT_NE(log.Hash(), ConsumedLog::HashOf(all));
@@ -147,7 +150,8 @@ TEST(CommandLine, ParsesStationsAndCheckModes) {
   const OptionCase cases[] = {
       {{}, {{1, kCheckCrc}}},
       {{"--stations", "1,2,3", "--check", "xor"}, {{1, kCheckXor}, {2, kCheckXor}, {3, kCheckXor}}},
-      {{"--check=2:xor,1:crc", "--stations=1,2,5"}, {{1, kCheckCrc}, {2, kCheckXor}, {5, kCheckCrc}}},
+      {{"--check=2:xor,1:crc", "--stations=1,2,5"},
+       {{1, kCheckCrc}, {2, kCheckXor}, {5, kCheckCrc}}},
   };
   for (const OptionCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -161,9 +165,11 @@ TEST(CommandLine, ParsesStationsAndCheckModes) {
 
 TEST(CommandLine, ReadsTimingFaultsAndOutputs) {
   const CommandLine line = ParseCommandLine(
-      {"--baud", "9600", "--turnaround-us", "50", "--drop", "5%", "--corrupt", "0.25", "--delay", "1",
-       "--delay-ms", "70", "--wrong-echo", "0.5", "--silent-after", "12", "--seed", "7", "--erase-ms",
-       "20", "--save-ms", "30", "--log", "l.txt", "--report", "r.json", "--link", "/tmp/x", "--keep", "5"});
+      {"--baud",       "9600",   "--turnaround-us", "50",     "--drop",     "5%",
+       "--corrupt",    "0.25",   "--delay",         "1",      "--delay-ms", "70",
+       "--wrong-echo", "0.5",    "--silent-after",  "12",     "--seed",     "7",
+       "--erase-ms",   "20",     "--save-ms",       "30",     "--log",      "l.txt",
+       "--report",     "r.json", "--link",          "/tmp/x", "--keep",     "5"});
   const BusOptions& bus = line.bus;
   EXPECT_EQ(bus.timing.baud, 9600U);
   EXPECT_EQ(bus.timing.WireTime(8).count(), 8334);
@@ -183,8 +189,9 @@ TEST(CommandLine, ReadsTimingFaultsAndOutputs) {
   EXPECT_EQ(bus.keepConsumed, 5U);
   EXPECT_TRUE(ParseCommandLine({"-h"}).help);
 
-  const FaultOptions harsh =
-      ParseCommandLine({"--lose", "10%", "--burst", "0.5", "--burst-bits", "3-40", "--slip", "0.01"}).bus.faults;
+  const FaultOptions harsh = ParseCommandLine({"--lose", "10%", "--burst", "0.5", "--burst-bits",
+                                               "3-40", "--slip", "0.01"})
+                                 .bus.faults;
   EXPECT_DOUBLE_EQ(harsh.lose, 0.1);
   EXPECT_DOUBLE_EQ(harsh.burst, 0.5);
   EXPECT_EQ(harsh.burstMinBits, 3);
@@ -217,7 +224,8 @@ TEST(LineDamage, BurstsFlipTheirEndsAndSlipsMoveTheBytesAfterThem) {
     // within five bits: at most two bytes differ before the slip.
     int flippedBefore = 0;
     for (int k = 0; k < damage.slipPosition; ++k) {
-      EXPECT_EQ(damaged[static_cast<std::size_t>(k)], bytes[static_cast<std::size_t>(k)] != frame[static_cast<std::size_t>(k)]);
+      EXPECT_EQ(damaged[static_cast<std::size_t>(k)],
+                bytes[static_cast<std::size_t>(k)] != frame[static_cast<std::size_t>(k)]);
       flippedBefore += damaged[static_cast<std::size_t>(k)] ? 1 : 0;
     }
     EXPECT_LE(flippedBefore, 2);
@@ -234,15 +242,11 @@ TEST(LineDamage, BurstsFlipTheirEndsAndSlipsMoveTheBytesAfterThem) {
 
 TEST(CommandLine, RefusesWhatMakesNoSense) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--stations", "0"},          {"--stations", "1,1"},
-      {"--stations", "1,2,3,4,5,6,7,8,9,10,11"},
-      {"--check", "parity"},        {"--check", "3:xor"},
-      {"--drop", "1.5"},            {"--drop", "x"},
-      {"--baud", "-1"},             {"--baud"},
-      {"--lose", "2"},              {"--burst-bits", "0"},
-      {"--burst-bits", "65"},       {"--burst-bits", "9-3"},
-      {"--burst-bits", "3-"},
-      {"--frobnicate"},
+      {"--stations", "0"},     {"--stations", "1,1"},  {"--stations", "1,2,3,4,5,6,7,8,9,10,11"},
+      {"--check", "parity"},   {"--check", "3:xor"},   {"--drop", "1.5"},
+      {"--drop", "x"},         {"--baud", "-1"},       {"--baud"},
+      {"--lose", "2"},         {"--burst-bits", "0"},  {"--burst-bits", "65"},
+      {"--burst-bits", "9-3"}, {"--burst-bits", "3-"}, {"--frobnicate"},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(ParseCommandLine(arguments), std::invalid_argument) << arguments[0];

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/atomic_file.h"
-#include "tests/sim/bus_fixture.h"
 #include "sim/drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -50,14 +50,16 @@ TEST(DriveSimFiles, LogAndReportReplaceTheOldOnesAtStopAndFollowNoPlantedLink) {
       LinkHost host(sim.SlavePath());
       ASSERT_TRUE(host.Exchange(1, code::kProbe, 0, 0));
     }
-    EXPECT_TRUE(sim.WaitFor([&] { return Load(sim.FrameLogBeingWritten()).find(" TX ") != std::string::npos; },
-                            Millis(2000)));
+    EXPECT_TRUE(sim.WaitFor(
+        [&] { return Load(sim.FrameLogBeingWritten()).find(" TX ") != std::string::npos; },
+        Millis(2000)));
     EXPECT_EQ(Load(options.logPath), "old log");
     EXPECT_EQ(Load(options.reportPath), "old report");
     sim.Stop();
     EXPECT_TRUE(fs::is_symlink(reportLink));
   }
-  EXPECT_NE(Load(options.logPath).find("RX 01 0E 00 00 00 00 68 0B  station 1 probe"), std::string::npos);
+  EXPECT_NE(Load(options.logPath).find("RX 01 0E 00 00 00 00 68 0B  station 1 probe"),
+            std::string::npos);
   EXPECT_NE(Load(options.reportPath).find("\"frames_heard\": 1"), std::string::npos);
   EXPECT_FALSE(fs::is_symlink(options.logPath));
   EXPECT_TRUE(fs::is_symlink(logLink));

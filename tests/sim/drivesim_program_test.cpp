@@ -70,13 +70,14 @@ TEST(DriveSimProgram, ServesUntilSigtermThenWritesTheReport) {
   std::ofstream(report) << "old report";
   std::remove((report + ".tmp").c_str());
   symlink(victim.c_str(), (report + ".tmp").c_str());
-  Program program = Launch({"--stations", "1,2", "--check", "1:crc,2:xor", "--baud", "0", "--link", link,
-                            "--log", log, "--report", report, "--erase-ms", "10"});
+  Program program = Launch({"--stations", "1,2", "--check", "1:crc,2:xor", "--baud", "0", "--link",
+                            link, "--log", log, "--report", report, "--erase-ms", "10"});
   // Links where the report's temporary file will go: the old fixed name above, and the names
   // this process gives its temporary files.
   std::vector<std::string> planted;
   for (int n = 1; n <= 4; ++n) {
-    planted.push_back(dir + ".drivesim.json.tmp-" + std::to_string(program.pid) + "-" + std::to_string(n));
+    planted.push_back(dir + ".drivesim.json.tmp-" + std::to_string(program.pid) + "-" +
+                      std::to_string(n));
     symlink(victim.c_str(), planted.back().c_str());
   }
   char device[256] = {};
@@ -117,11 +118,12 @@ TEST(DriveSimProgram, HelpNamesEveryOptionAndBadOptionsFail) {
   char line[512];
   while (std::fgets(line, sizeof line, help.out) != nullptr) text += line;
   EXPECT_EQ(Finish(help), 0);
-  for (const char* option : {"--stations", "--check", "--link", "--baud", "--turnaround-us", "--frame-gap-ms",
-                             "--erase-ms", "--save-ms", "--drop", "--corrupt", "--delay", "--delay-ms",
-                             "--wrong-echo", "--silent-after", "--lose", "--burst", "--burst-bits",
-                             "--slip", "--seed", "--log", "--report", "--keep",
-                             "--help"}) {
+  for (const char* option :
+       {"--stations",     "--check",      "--link",       "--baud",         "--turnaround-us",
+        "--frame-gap-ms", "--erase-ms",   "--save-ms",    "--drop",         "--corrupt",
+        "--delay",        "--delay-ms",   "--wrong-echo", "--silent-after", "--lose",
+        "--burst",        "--burst-bits", "--slip",       "--seed",         "--log",
+        "--report",       "--keep",       "--help"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   Program bad = Launch({"--stations", "0"});

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/sim/bus_fixture.h"
 #include "sim/drive_protocol.h"
+#include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
@@ -30,10 +30,12 @@ TEST_F(BusTest, SomeRequestsAreLostAndTheRestAnsweredAsTheSeedSays) {
   auto pattern = [&] {
     StartBus(WithFaults(faults));
     std::string answered;
-    for (int i = 0; i < 16; ++i) answered += host_->Exchange(1, code::kProbe, 0, 0, kCheckCrc, 200ms) ? 'A' : '-';
+    for (int i = 0; i < 16; ++i)
+      answered += host_->Exchange(1, code::kProbe, 0, 0, kCheckCrc, 200ms) ? 'A' : '-';
     const BusCounters counters = sim_->Counters();
     TearDown();
-    EXPECT_EQ(static_cast<std::uint64_t>(std::count(answered.begin(), answered.end(), '-')), counters.requestsLost);
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(answered.begin(), answered.end(), '-')),
+              counters.requestsLost);
     EXPECT_EQ(counters.requestsLost + counters.framesHeard, 16U);
     return answered;
   };
@@ -52,7 +54,8 @@ TEST_F(BusTest, BurstsOfUpTo16BitsPassNeitherCheck) {
   for (int i = 0; i < 20; ++i) {
     const std::uint8_t station = static_cast<std::uint8_t>(1 + i % 2);
     EXPECT_FALSE(host_->SendExpectingSilence(station, code::kWriteRegister, reg::kPeriod,
-                                             static_cast<std::uint16_t>(100 + i), station == 1 ? kCheckCrc : kCheckXor));
+                                             static_cast<std::uint16_t>(100 + i),
+                                             station == 1 ? kCheckCrc : kCheckXor));
   }
   EXPECT_TRUE(WaitFor([&] { return sim_->Counters().requestsDamaged == 20; }));
   const BusCounters counters = sim_->Counters();
@@ -91,7 +94,8 @@ TEST_F(BusTest, DamagedFramesThatPassACheckAreCountedForThatCheck) {
     EXPECT_LE(tally.answersPassed, tally.damagedAnswers);
   }
   const std::string report = sim_->ReportJson();
-  EXPECT_NE(report.find("\"checks\": {\"crc\": {\"damaged_requests\": "), std::string::npos) << report;
+  EXPECT_NE(report.find("\"checks\": {\"crc\": {\"damaged_requests\": "), std::string::npos)
+      << report;
   EXPECT_NE(report.find("\"xor\": {\"damaged_requests\": "), std::string::npos);
 }
 
@@ -101,7 +105,8 @@ TEST_F(BusTest, CorruptedAnswersAreCountedAsDamagedAndNonePasses) {
   FaultOptions faults;
   faults.corrupt = 1;
   StartBus(WithFaults(faults, {{1, kCheckXor}}));
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(host_->Exchange(1, code::kProbe, 0, 0, kCheckXor, 100ms));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_FALSE(host_->Exchange(1, code::kProbe, 0, 0, kCheckXor, 100ms));
   const BusCounters counters = sim_->Counters();
   EXPECT_EQ(counters.checks[1].damagedAnswers, 10U);
   EXPECT_EQ(counters.checks[1].answersPassed, 0U);

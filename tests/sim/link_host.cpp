@@ -27,9 +27,10 @@ LinkHost::~LinkHost() {
   ExitLib();
 }
 
-void LinkHost::Send(std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2,
-                    std::int16_t checkMode) {
-  if (SendData(address, code, word1, word2, checkMode) != 1) throw std::runtime_error("SendData failed");
+void LinkHost::Send(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
+                    std::uint16_t word2, std::int16_t checkMode) {
+  if (SendData(address, code, word1, word2, checkMode) != 1)
+    throw std::runtime_error("SendData failed");
 }
 
 std::optional<kolvane::FrameBytes> LinkHost::ReadFrame(std::chrono::milliseconds timeout) {
@@ -40,8 +41,9 @@ std::optional<kolvane::FrameBytes> LinkHost::ReadFrame(std::chrono::milliseconds
   return frame;
 }
 
-std::optional<Answer> LinkHost::Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
-                                         std::uint16_t word2, std::int16_t checkMode,
+std::optional<Answer> LinkHost::Exchange(std::uint8_t address, std::uint8_t code,
+                                         std::uint16_t word1, std::uint16_t word2,
+                                         std::int16_t checkMode,
                                          std::chrono::milliseconds timeout) {
   Send(address, code, word1, word2, checkMode);
   ReadWithin(timeout);
@@ -50,8 +52,10 @@ std::optional<Answer> LinkHost::Exchange(std::uint8_t address, std::uint8_t code
   return answer;
 }
 
-std::optional<kolvane::FrameBytes> LinkHost::SendExpectingSilence(std::uint8_t address, std::uint8_t code,
-                                                                  std::uint16_t word1, std::uint16_t word2,
+std::optional<kolvane::FrameBytes> LinkHost::SendExpectingSilence(std::uint8_t address,
+                                                                  std::uint8_t code,
+                                                                  std::uint16_t word1,
+                                                                  std::uint16_t word2,
                                                                   std::int16_t checkMode) {
   Send(address, code, word1, word2, checkMode);
   return ReadFrame(std::chrono::milliseconds(150));

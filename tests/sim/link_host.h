@@ -24,9 +24,10 @@ class LinkHost {
   // The next 8 bytes as they arrived (ReadCom), or nothing when fewer came in time.
   std::optional<kolvane::FrameBytes> ReadFrame(std::chrono::milliseconds timeout);
   // SendData, then RecivedData under checkMode.
-  std::optional<Answer> Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
-                                 std::uint16_t word2, std::int16_t checkMode = 0,
-                                 std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  std::optional<Answer> Exchange(
+      std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2,
+      std::int16_t checkMode = 0,
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
   // A request expected to stay unanswered: waits a short while for a (wrong) answer.
   std::optional<kolvane::FrameBytes> SendExpectingSilence(std::uint8_t address, std::uint8_t code,
                                                           std::uint16_t word1, std::uint16_t word2,

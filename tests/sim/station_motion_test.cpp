@@ -20,12 +20,15 @@ class StationTest : public ::testing::Test {
   Reply Do(std::uint8_t c, std::uint16_t w1 = 0, std::uint16_t w2 = 0, Millis at = 0ms) {
     return station_.Execute({c, w1, w2}, t0_ + at);
   }
-  void Write(std::uint16_t r, std::uint16_t value, Millis at = 0ms) { Do(code::kWriteRegister, r, value, at); }
+  void Write(std::uint16_t r, std::uint16_t value, Millis at = 0ms) {
+    Do(code::kWriteRegister, r, value, at);
+  }
   void Queue(std::int16_t position, std::int16_t speed) {
     Do(code::kQueuePoint, static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(speed));
   }
   std::int32_t Register32(std::uint16_t high) {
-    return JoinWords(station_.ReadRegister(high), station_.ReadRegister(static_cast<std::uint16_t>(high + 1)));
+    return JoinWords(station_.ReadRegister(high),
+                     station_.ReadRegister(static_cast<std::uint16_t>(high + 1)));
   }
 
   TimePoint t0_{std::chrono::seconds(1000)};
@@ -35,7 +38,8 @@ class StationTest : public ::testing::Test {
 TEST_F(StationTest, ConsumesOnePointPerPeriodInOrderAndCountsUnderruns) {
   Write(reg::kPeriod, 10);
   const std::vector<QueuedPoint> points = {{10, 1}, {20, 2}, {30, 3}, {-5, -1}, {7, 4}};
-  for (const QueuedPoint& p : points) Queue(static_cast<std::int16_t>(p.position), static_cast<std::int16_t>(p.speed));
+  for (const QueuedPoint& p : points)
+    Queue(static_cast<std::int16_t>(p.position), static_cast<std::int16_t>(p.speed));
   Write(reg::kRunState, 1);
 
   station_.AdvanceTo(t0_ + 35ms);
@@ -97,8 +101,8 @@ TEST_F(StationTest, PositionAndSpeedPairCarriesThirtyTwoBits) {
   Do(code::kQueuePointSpeed, 5, 0);  // no position before it: nothing queued
   EXPECT_EQ(station_.Queue().Count(), 0);
   Do(code::kQueuePointPosition, 0xFFFE, 0xEE90);  // -70000
-  Do(code::kQueuePointSpeed, 0xFFFB, 0);           // -5
-  Do(code::kQueuePointSpeed, 0xFFFB, 0);           // a repeated speed does not queue twice
+  Do(code::kQueuePointSpeed, 0xFFFB, 0);          // -5
+  Do(code::kQueuePointSpeed, 0xFFFB, 0);          // a repeated speed does not queue twice
   ASSERT_EQ(station_.Queue().Contents(), (std::vector<QueuedPoint>{{-70000, -5}}));
   Do(code::kQueuePoint, 0xFFFE, 0x0005);  // 16-bit values are signed
   EXPECT_EQ(station_.Queue().Contents().back(), (QueuedPoint{-2, 5}));
@@ -128,7 +132,9 @@ TEST_F(StationTest, ActualFollowsSetWhileEnabledAndSpeedsReadInTenthsOfRpm) {
 
   station_.AdvanceTo(t0_ + 1000ms);
   EXPECT_NEAR(station_.ActualPosition(), 1000, 0.5);
-  EXPECT_EQ(JoinWords(Do(code::kReadActualSpeed, 0, 0, 1000ms).word1, Do(code::kReadActualSpeed, 0, 0, 1000ms).word2), 0);
+  EXPECT_EQ(JoinWords(Do(code::kReadActualSpeed, 0, 0, 1000ms).word1,
+                      Do(code::kReadActualSpeed, 0, 0, 1000ms).word2),
+            0);
 }
 
 TEST_F(StationTest, ActualSpeedStaysSteadyWhileTheSetPositionSteps) {

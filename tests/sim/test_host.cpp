@@ -50,7 +50,8 @@ std::optional<kolvane::FrameBytes> TestHost::ReadFrame(std::chrono::milliseconds
   std::size_t filled = 0;
   const auto deadline = Clock::now() + timeout;
   while (filled < frame.size()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd readable{fd_, POLLIN, 0};
     if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -62,8 +63,9 @@ std::optional<kolvane::FrameBytes> TestHost::ReadFrame(std::chrono::milliseconds
   return frame;
 }
 
-std::optional<Answer> TestHost::Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
-                                         std::uint16_t word2, std::int16_t checkMode,
+std::optional<Answer> TestHost::Exchange(std::uint8_t address, std::uint8_t code,
+                                         std::uint16_t word1, std::uint16_t word2,
+                                         std::int16_t checkMode,
                                          std::chrono::milliseconds timeout) {
   Send(address, code, word1, word2, checkMode);
   const std::optional<kolvane::FrameBytes> frame = ReadFrame(timeout);

@@ -33,9 +33,11 @@ class TestHost {
   std::optional<kolvane::FrameBytes> ReadFrame(std::chrono::milliseconds timeout);
 
   // One request and the answer accepted under checkMode, or nothing.
-  std::optional<Answer> Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
-                                 std::uint16_t word2, std::int16_t checkMode = 0,
-                                 std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  std::optional<Answer> Exchange(
+      std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2,
+      std::int16_t checkMode = 0,
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+
  private:
   int fd_ = -1;
 };

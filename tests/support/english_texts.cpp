@@ -43,13 +43,15 @@ class Collector {
   QStringList problems;
 
   void text(const QString& where, const QString& text) {
-    if (HasChineseCharacter(text)) problems << where + QStringLiteral(": Chinese text '") + text + '\'';
+    if (HasChineseCharacter(text))
+      problems << where + QStringLiteral(": Chinese text '") + text + '\'';
   }
 
   void fits(const QString& where, const QString& text, const QFontMetrics& metrics, int room) {
     const int needed = metrics.horizontalAdvance(text);
     if (needed > room) {
-      problems << where + QStringLiteral(": '%1' needs %2 px, has %3").arg(text).arg(needed).arg(room);
+      problems << where +
+                      QStringLiteral(": '%1' needs %2 px, has %3").arg(text).arg(needed).arg(room);
     }
   }
 
@@ -57,7 +59,8 @@ class Collector {
     for (const QAction* action : actions) {
       if (action->isSeparator()) continue;
       text(where + QStringLiteral(" > action"), Shown(action->text()));
-      if (QMenu* sub = action->menu()) menu(where + QStringLiteral(" > ") + Shown(sub->title()), sub->actions());
+      if (QMenu* sub = action->menu())
+        menu(where + QStringLiteral(" > ") + Shown(sub->title()), sub->actions());
     }
   }
 
@@ -116,7 +119,8 @@ class Collector {
   void table(const QString& where, QTableWidget* grid) {
     const QFontMetrics metrics = grid->fontMetrics();
     // A cell's text has the grid's margin on both sides.
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int margin =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const int headerMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
     for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
       if (header->isHidden()) continue;
@@ -141,7 +145,8 @@ class Collector {
         // Fixed cells are the grid's titles; what a user types may scroll.
         if (!(item->flags() & Qt::ItemIsEditable)) {
           // The grid line takes a pixel of the column.
-          fits(cell, item->text(), metrics, grid->columnWidth(column) - margin - (grid->showGrid() ? 1 : 0));
+          fits(cell, item->text(), metrics,
+               grid->columnWidth(column) - margin - (grid->showGrid() ? 1 : 0));
         }
       }
     }
@@ -156,8 +161,8 @@ bool HasChineseCharacter(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     // CJK ideographs, their punctuation and full-width forms.
-    if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
-        (u >= 0xFF00 && u <= 0xFFEF)) {
+    if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) ||
+        (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF)) {
       return true;
     }
   }

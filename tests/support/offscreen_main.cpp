@@ -1,6 +1,6 @@
 // Window tests need one application object for the whole run.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #ifdef QLX_TEST_TRANSLATION
 #include "platform/qt/interface_language.h"
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+                                                                  : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
 #ifdef QLX_TEST_TRANSLATION
   // The English windows' tests: the translation the installed program loads for --lang en.

@@ -105,8 +105,8 @@ bool Ser2netServer::StartOn(const std::string& program, const std::string& devic
   }
   const std::string log = (folder_ / "ser2net.log").string();
   // -n: in the foreground, so the process id is the server's; -u: no UUCP lock files in /var.
-  std::vector<std::string> args{program, "-n", "-u", "-c", config.string(),
-                                "-P", (folder_ / "ser2net.pid").string()};
+  std::vector<std::string> args{
+      program, "-n", "-u", "-c", config.string(), "-P", (folder_ / "ser2net.pid").string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "widgets/curve/curve_ticks.h"
 #include "common/rgb_qcolor.h"
+#include "widgets/curve/curve_ticks.h"
 #include "widgets/curve/tick_layout.h"
 
 namespace {
@@ -49,7 +49,9 @@ CurvePlot::CurvePlot(QWidget* parent, int id) : QWidget(parent), id_(id) {
 
 CurvePlot::~CurvePlot() { RemoveAll(); }
 
-QRect CurvePlot::ClientRect() const { return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2)); }
+QRect CurvePlot::ClientRect() const {
+  return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2));
+}
 
 QPoint CurvePlot::ToClient(QPoint widgetPos) const { return widgetPos - QPoint(1, 1); }
 
@@ -94,7 +96,8 @@ void CurvePlot::Paint(QPainter& painter) {
   const int labelHeight = QFontMetrics(font_).height();
   const int leftRoom = LeftMarginFor(ys);
   const int bottomRoom =
-      xs.texts.empty() ? bottomMargin : qlx::BottomMarginForTickLabels(bottomMargin, labelHeight, client.height());
+      xs.texts.empty() ? bottomMargin
+                       : qlx::BottomMarginForTickLabels(bottomMargin, labelHeight, client.height());
   plotRect = {left + leftRoom, top + topMargin, right - rightMargin, bottom - bottomRoom};
 
   PaintFrameAndGrid(painter);
@@ -128,7 +131,8 @@ CurvePlot::AxisTexts CurvePlot::MeasureTexts(const std::vector<std::string>& tex
 void CurvePlot::PaintFrameAndGrid(QPainter& painter) {
   const auto& r = plotRect;
   painter.setBrush(Qt::NoBrush);
-  painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), backgroundColour);
+  painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)),
+                   backgroundColour);
   painter.setPen(QPen(axisColour, 1, Qt::SolidLine));
   // A one-pixel outline covers width + 1 pixels: this puts it at left - 1 ... right.
   painter.drawRect(QRect(r.left - 1, r.top - 1, r.right - r.left + 1, r.bottom - r.top + 1));
@@ -167,7 +171,8 @@ void CurvePlot::PaintTraces(QPainter& painter) {
     const bool dots = traceStyle == TraceStyle::Dots;
     const int width = dots ? 2 : curve->lineWidth;
     const int half = (curve->lineWidth + 1) / 2;
-    painter.setPen(QPen(colour, width, ToQtPenStyle(curve->penStyle), Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(
+        QPen(colour, width, ToQtPenStyle(curve->penStyle), Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(colour);
 
     const auto& points = curve->screenPoints;
@@ -177,7 +182,8 @@ void CurvePlot::PaintTraces(QPainter& painter) {
       if (dots)
         painter.drawPoint(p.x, p.y);
       else
-        painter.drawRect(QRect(QPoint(p.x - half, p.y - half), QPoint(p.x + half - 1, p.y + half - 1)));
+        painter.drawRect(
+            QRect(QPoint(p.x - half, p.y - half), QPoint(p.x + half - 1, p.y + half - 1)));
       continue;
     }
 
@@ -195,7 +201,8 @@ void CurvePlot::PaintTraces(QPainter& painter) {
     else
       painter.drawPolyline(line);
     if (curve->selected) {
-      for (const QPoint& p : line) painter.drawEllipse(QRect(p.x() - half, p.y() - half, 2 * half, 2 * half));
+      for (const QPoint& p : line)
+        painter.drawEllipse(QRect(p.x() - half, p.y() - half, 2 * half, 2 * half));
     }
   }
   painter.setBrush(Qt::NoBrush);
@@ -208,7 +215,8 @@ void CurvePlot::PaintCursorReadout(QPainter& painter) {
   const QString text = QString::fromStdString(qlx::CursorReadoutText(x, y));
   const QFontMetrics metrics(font_);
   painter.setPen(axisColour);
-  DrawTextAt(painter, plotRect.right - metrics.horizontalAdvance(text), plotRect.top - metrics.height() - 2, text);
+  DrawTextAt(painter, plotRect.right - metrics.horizontalAdvance(text),
+             plotRect.top - metrics.height() - 2, text);
 }
 
 CurvePlot::Hit CurvePlot::HitTestCurves(QPoint clientPos) const {
@@ -239,8 +247,8 @@ void CurvePlot::mouseMoveEvent(QMouseEvent* event) {
   const Hit hit = HitTestCurves(pos);
   if (hit.curve && hit.sample >= 0 && hit.curve->selected) {
     const auto s = static_cast<std::size_t>(hit.sample);
-    toolTip_ = QString::fromStdString(
-        qlx::SampleTipText(hit.curve->name, hit.sample, hit.curve->xValues[s], hit.curve->yValues[s]));
+    toolTip_ = QString::fromStdString(qlx::SampleTipText(
+        hit.curve->name, hit.sample, hit.curve->xValues[s], hit.curve->yValues[s]));
     QToolTip::showText(event->globalPosition().toPoint(), toolTip_, this);
   } else if (!toolTip_.isEmpty()) {
     toolTip_.clear();
@@ -291,7 +299,8 @@ void CurvePlot::mousePressEvent(QMouseEvent* event) {
     for (const auto& curve : curves) curve->selected = false;
     if (hit.curve) {
       hit.curve->selected = true;
-      if (Notify(CurveNotify::kSelected, hit.curve, hit.position, x, y)) hit.curve->selected = false;
+      if (Notify(CurveNotify::kSelected, hit.curve, hit.position, x, y))
+        hit.curve->selected = false;
     } else {
       Notify(CurveNotify::kNothingHit, nullptr, -1, 0.0f, 0.0f);
     }

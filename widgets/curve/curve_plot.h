@@ -18,15 +18,15 @@ class CurvePlot;
 
 // Sent to the owner when a click changes the selection; the owner sets veto to undo the change.
 struct CurveNotify {
-  static constexpr int kSelected = -104;     // a curve became selected
-  static constexpr int kDeselected = -105;   // a curve became deselected (Shift or Ctrl click)
-  static constexpr int kNothingHit = -106;   // a plain click hit no curve; all are deselected
+  static constexpr int kSelected = -104;    // a curve became selected
+  static constexpr int kDeselected = -105;  // a curve became deselected (Shift or Ctrl click)
+  static constexpr int kNothingHit = -106;  // a plain click hit no curve; all are deselected
 
   CurvePlot* widget = nullptr;
-  int id = 0;                        // the widget's control id
+  int id = 0;  // the widget's control id
   int code = 0;
-  qlx::CCurve* curve = nullptr;      // null for kNothingHit
-  int index = -1;                    // the curve's position in the list, -1 for kNothingHit
+  qlx::CCurve* curve = nullptr;  // null for kNothingHit
+  int index = -1;                // the curve's position in the list, -1 for kNothingHit
   float x = 0.0f;
   float y = 0.0f;
   bool veto = false;

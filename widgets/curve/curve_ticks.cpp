@@ -48,7 +48,9 @@ std::vector<std::string> YTickTexts(float min, float max) {
   return texts;
 }
 
-bool TickLabelShown(int i, int extent, int available) { return 11 * extent <= available || i % 2 == 0; }
+bool TickLabelShown(int i, int extent, int available) {
+  return 11 * extent <= available || i % 2 == 0;
+}
 
 std::string CursorReadoutText(float x, float y) {
   char text[128];
@@ -60,7 +62,8 @@ std::string CursorReadoutText(float x, float y) {
 std::string SampleTipText(const std::string& name, int index, float x, float y) {
   // Room for the largest index and two of the largest floats (42 characters each in "%.1f").
   char text[128];
-  std::snprintf(text, sizeof text, "[%d]: %.1f,%.1f", index, static_cast<double>(x), static_cast<double>(y));
+  std::snprintf(text, sizeof text, "[%d]: %.1f,%.1f", index, static_cast<double>(x),
+                static_cast<double>(y));
   return name + text;
 }
 

@@ -12,8 +12,11 @@ AboutDialog::AboutDialog(qlx::ui::Program program, QWidget* parent) : QDialog(pa
   setWindowTitle(console ? tr("关于 QLX") : tr("关于 Plotwick"));
   auto* icon = new QLabel(this);
   icon->setPixmap(qlx::ui::ProgramIcon(program).pixmap(32, 32));
-  auto* name = new QLabel(console ? tr("QLX %1 版").arg(version) : tr("Plotwick %1 版").arg(version), this);
-  auto* line = new QLabel(console ? QStringLiteral("ZEVRO QLX software") : tr("QLX 伺服驱动调试工具：轨迹编辑器"), this);
+  auto* name =
+      new QLabel(console ? tr("QLX %1 版").arg(version) : tr("Plotwick %1 版").arg(version), this);
+  auto* line = new QLabel(
+      console ? QStringLiteral("ZEVRO QLX software") : tr("QLX 伺服驱动调试工具：轨迹编辑器"),
+      this);
   auto* ok = new QPushButton(tr("确定"), this);
   ok->setObjectName(QStringLiteral("okButton"));
   ok->setDefault(true);

@@ -21,7 +21,10 @@ void DrawQlxIcon(QPainter& painter, int size) {
   for (int i = 0; i <= 40; ++i) {
     const double x = s * (0.12 + 0.76 * i / 40.0);
     const double y = s * (0.5 - 0.28 * std::sin(i / 40.0 * 2 * M_PI));
-    if (i == 0) curve.moveTo(x, y); else curve.lineTo(x, y);
+    if (i == 0)
+      curve.moveTo(x, y);
+    else
+      curve.lineTo(x, y);
   }
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(255, 0, 0), std::max(1.0, s / 14)));
@@ -42,7 +45,10 @@ void DrawPlotwickIcon(QPainter& painter, int size) {
   for (int i = 0; i <= 48; ++i) {
     const qreal t = i / 48.0;
     const QPointF p(left + t * (right - left), mid - amp * std::sin(2 * M_PI * t));
-    if (i == 0) path.moveTo(p); else path.lineTo(p);
+    if (i == 0)
+      path.moveTo(p);
+    else
+      path.lineTo(p);
   }
   painter.setPen(QPen(QColor(0, 0, 255), edge * 1.5));
   painter.setBrush(Qt::NoBrush);

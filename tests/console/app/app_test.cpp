@@ -11,11 +11,11 @@
 #include <filesystem>
 
 #include "console/app/console_windows.h"
-#include "console/main/main_window.h"
-#include "console/comm/param_rows.h"
-#include "console/params/parameter_window.h"
 #include "console/app/signal_closer.h"
 #include "console/app/start_options.h"
+#include "console/comm/param_rows.h"
+#include "console/main/main_window.h"
+#include "console/params/parameter_window.h"
 #include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
@@ -35,7 +35,11 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
       {{"qlx"}, true, "", "", false},
       {{"qlx", "--port", "/tmp/qlx-drive"}, true, "/tmp/qlx-drive", "", false},
       {{"qlx", "--port=COM3", "--connect"}, true, "COM3", "", true},
-      {{"qlx", "--connect", "--baud", "115200", "--port", "/dev/pts/4"}, true, "/dev/pts/4", "115200", true},
+      {{"qlx", "--connect", "--baud", "115200", "--port", "/dev/pts/4"},
+       true,
+       "/dev/pts/4",
+       "115200",
+       true},
       {{"qlx", "--port"}, false, "", "", false},
       {{"qlx", "--port="}, false, "", "", false},
       {{"qlx", "--baud", "12345"}, false, "", "", false},
@@ -55,10 +59,13 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
     EXPECT_EQ(options->baud, c.baud);
     EXPECT_EQ(options->connect, c.connect);
   }
-  EXPECT_EQ(ParseStartOptions({"qlx", "--lang", "en"}, nullptr)->language, platform::Language::English);
-  EXPECT_EQ(ParseStartOptions({"qlx", "--lang=zh"}, nullptr)->language, platform::Language::Chinese);
+  EXPECT_EQ(ParseStartOptions({"qlx", "--lang", "en"}, nullptr)->language,
+            platform::Language::English);
+  EXPECT_EQ(ParseStartOptions({"qlx", "--lang=zh"}, nullptr)->language,
+            platform::Language::Chinese);
   EXPECT_FALSE(ParseStartOptions({"qlx"}, nullptr)->language.has_value());
-  for (const QStringList& wrong : {QStringList{"qlx", "--lang"}, QStringList{"qlx", "--lang", "de"}}) {
+  for (const QStringList& wrong :
+       {QStringList{"qlx", "--lang"}, QStringList{"qlx", "--lang", "de"}}) {
     EXPECT_FALSE(ParseStartOptions(wrong, nullptr).has_value()) << wrong.join(' ').toStdString();
   }
   EXPECT_TRUE(ParseStartOptions({"qlx", "--help"}, nullptr)->help);
@@ -95,11 +102,22 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       windows.SetConnectAtStart(true);
       MainWindow& window = windows.Main();
       window.show();
-      ASSERT_TRUE(WaitFor([&] { return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr; }));
-      EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->cellText(ParamRow::Port).toStdString(), bus.SlavePath());
-      EXPECT_TRUE(WaitFor([&] { return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->findChild<QPushButton*>(QStringLiteral("connectButton"))->text() == "断开"; }))
-          << "baud '" << baud.toStdString() << "'";
-      EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->cellText(ParamRow::BaudRate), "115200");
+      ASSERT_TRUE(WaitFor([&] {
+        return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
+      }));
+      EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
+                    ->cellText(ParamRow::Port)
+                    .toStdString(),
+                bus.SlavePath());
+      EXPECT_TRUE(WaitFor([&] {
+        return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
+                   ->findChild<QPushButton*>(QStringLiteral("connectButton"))
+                   ->text() == "断开";
+      })) << "baud '"
+          << baud.toStdString() << "'";
+      EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
+                    ->cellText(ParamRow::BaudRate),
+                "115200");
       EXPECT_TRUE(MainTimer(window, 1)->isActive());
     }
     CloseCom();

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/program/about_dialog.h"
-#include "console/axes/axis_network_window.h"
 #include "console/app/console_windows.h"
+#include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
-#include "tests/support/english_texts.h"
-#include "platform/qt/interface_language.h"
-#include "console/main/main_window.h"
-#include "console/comm/param_rows.h"
-#include "console/params/parameter_window.h"
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
+#include "console/comm/param_rows.h"
+#include "console/main/main_window.h"
 #include "console/main/qlx_status_bar.h"
+#include "console/params/parameter_window.h"
+#include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/english_texts.h"
+#include "widgets/program/about_dialog.h"
 
 namespace qlx::test {
 namespace {
@@ -47,10 +47,12 @@ TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
 
 // The status bar's parts draw their texts themselves: each holds its text whole.
 void ExpectEnglishStatus(const MainWindow& window, const char* when) {
-  const ui::StatusParts* parts = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
+  const ui::StatusParts* parts =
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
   for (int part = 0; part < ui::kStatusParts; ++part) {
     const QString text = parts->text(part);
-    EXPECT_FALSE(HasChineseCharacter(text)) << when << ", part " << part << ": " << text.toStdString();
+    EXPECT_FALSE(HasChineseCharacter(text))
+        << when << ", part " << part << ": " << text.toStdString();
     if (part == ui::kStatusParts - 1) continue;
     EXPECT_LE(parts->fontMetrics().horizontalAdvance(text) + 5, parts->partRect(part).width())
         << when << ", part " << part << ": " << text.toStdString();
@@ -63,9 +65,8 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
   ExpectEnglishStatus(window, "at the start");
   ASSERT_TRUE(session.connect());
   ExpectEnglishStatus(window, "connected");
-  ASSERT_TRUE(WaitFor([&] {
-    return window.findChild<ControlPanel*>(QStringLiteral("controlPanel")) != nullptr;
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return window.findChild<ControlPanel*>(QStringLiteral("controlPanel")) != nullptr; }));
   session.windows().toggleAxisNetworkWindow();
   session.windows().togglePath2dWindow();
   session.windows().togglePath3dWindow();

@@ -157,10 +157,11 @@ TEST_F(ExploreChartTest, SavesAPngAndCopiesThePicture) {
   EXPECT_TRUE(environment.messages.isEmpty());
 
   // A folder that is not there: a message with the reason.
-  environment.nextSaveFile = QString::fromStdString((environment.folder() / "no" / "c.png").string());
+  environment.nextSaveFile =
+      QString::fromStdString((environment.folder() / "no" / "c.png").string());
   chart.savePngAction()->trigger();
   ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("保存图片失败："))) 
+  EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("保存图片失败：")))
       << environment.messages[0].toStdString();
 
   QApplication::clipboard()->clear();

@@ -5,15 +5,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "console/main/flash_download_job.h"
-#include "console/run/flash_image.h"
-#include "console/ui/link_thread.h"
 #include "console/main/main_window.h"
 #include "console/main/qlx_status_bar.h"
+#include "console/run/flash_image.h"
 #include "console/run/speed_position_file.h"
+#include "console/ui/link_thread.h"
 #include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
@@ -35,16 +35,19 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   const qsizetype messagesBefore = environment.messages.size();
   QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
-  EXPECT_TRUE(window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
+  EXPECT_TRUE(
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
   EXPECT_TRUE(window.linkThread().pending(QStringLiteral("flash")));
-  window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();  // a second press while one runs does nothing
+  window.findChild<QPushButton*>(QStringLiteral("flashButton"))
+      ->click();  // a second press while one runs does nothing
 
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
   EXPECT_EQ(session.part(5), "完成");
   EXPECT_EQ(session.partColour(5), QColor(0, 255, 0));
-  EXPECT_FALSE(window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
+  EXPECT_FALSE(
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
   EXPECT_EQ(environment.messages.size(), messagesBefore);
 
   SpeedPositionData data;
@@ -70,7 +73,13 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   ASSERT_NE(job, nullptr);
   QSignalSpy texts(job, &ui::FlashDownloadJob::statusChanged);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
-  ASSERT_TRUE(WaitFor([&] { return window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->value() > 10; }, 20000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))
+                   ->progress()
+                   ->value() > 10;
+      },
+      20000));
   QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("loadButton")), Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_FALSE(finished.at(0).at(0).toBool());

@@ -9,11 +9,11 @@
 #include <optional>
 #include <sstream>
 
+#include "console/main/main_window.h"
 #include "console/ui/console_settings.h"
 #include "platform/qt/interface_language.h"
-#include "widgets/language/language_menu.h"
-#include "console/main/main_window.h"
 #include "tests/console/app/window_fixture.h"
+#include "widgets/language/language_menu.h"
 
 namespace qlx::test {
 namespace {
@@ -60,7 +60,8 @@ TEST(LanguageTest, BothProgramsFindTheirTranslationBesideThem) {
               "Language")
         << program;
   }
-  EXPECT_EQ(platform::TextInLanguage("qlx", Language::Chinese, "qlx::ui::LanguageMenu", "语言"), "语言");
+  EXPECT_EQ(platform::TextInLanguage("qlx", Language::Chinese, "qlx::ui::LanguageMenu", "语言"),
+            "语言");
 }
 
 class LanguageMenuTest : public ::testing::Test {
@@ -72,7 +73,8 @@ class LanguageMenuTest : public ::testing::Test {
 // the language chosen that it takes effect with the next start.
 TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
   ConsoleSession session(environment);
-  ui::LanguageMenu* menu = session.window().findChild<ui::LanguageMenu*>(QStringLiteral("languageChoice"));
+  ui::LanguageMenu* menu =
+      session.window().findChild<ui::LanguageMenu*>(QStringLiteral("languageChoice"));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->menu()->title(), "语言");
   EXPECT_TRUE(menu->action(Language::Chinese)->isChecked());
@@ -82,7 +84,8 @@ TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
   EXPECT_TRUE(menu->action(Language::English)->isChecked());
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::English);
   ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_EQ(environment.messages[0], "The windows will be in English when the program starts again.");
+  EXPECT_EQ(environment.messages[0],
+            "The windows will be in English when the program starts again.");
 
   menu->action(Language::Chinese)->trigger();
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);

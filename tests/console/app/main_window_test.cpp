@@ -17,19 +17,19 @@
 #include <QTimer>
 #include <QValueAxis>
 
-#include "widgets/program/about_dialog.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
-#include "console/ui/link_thread.h"
 #include "console/main/main_window.h"
 #include "console/main/monitor_chart.h"
-#include "console/params/parameter_window.h"
-#include "qlx_version.h"
 #include "console/main/qlx_status_bar.h"
 #include "console/main/value_grid.h"
+#include "console/params/parameter_window.h"
+#include "console/ui/link_thread.h"
+#include "qlx_version.h"
 #include "tests/console/app/window_fixture.h"
+#include "widgets/program/about_dialog.h"
 
 namespace qlx::test {
 namespace {
@@ -76,15 +76,18 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_EQ(window.windowTitle(), "QLX");
 
   const std::pair<QString, QColor> parts[] = {{"急停:ESC", QColor(255, 69, 0)},
-                                              {"连接", kGrey}, {"通信", kGrey},
-                                              {"使能", kGrey}, {"QLX模式", kGrey},
+                                              {"连接", kGrey},
+                                              {"通信", kGrey},
+                                              {"使能", kGrey},
+                                              {"QLX模式", kGrey},
                                               {"报警", kGrey}};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(session.part(i), parts[i].first) << "part " << i;
     EXPECT_EQ(session.partColour(i), parts[i].second) << "part " << i;
   }
   // Part edges keep their order and the last part reaches the end.
-  const ui::StatusParts* bar = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
+  const ui::StatusParts* bar =
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
   for (int i = 1; i < 6; ++i) EXPECT_EQ(bar->partRect(i).left(), bar->partRect(i - 1).right() + 1);
   EXPECT_EQ(bar->partRect(5).right(), bar->width() - 1);
 
@@ -108,7 +111,8 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_EQ(window.history().Samples(0).size(), 100u);
 
   EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->count(), 4);
-  EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->itemText(3), "速度实际值");
+  EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->itemText(3),
+            "速度实际值");
   EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
   EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
   EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("runStateButton"))->text(), "QLX ");
@@ -116,9 +120,13 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(window, id)->isActive());
 
-  for (auto [menu, entry] : {std::pair{"参数设置", "参数设置"}, {"参数设置", "其他"},
-                             {"组网", "组网(多轴)"}, {"组网", "2D轨迹"}, {"组网", "3D轨迹"},
-                             {"曲线", "Plotwick"}, {"帮助", "关于 QLX(&A)..."}}) {
+  for (auto [menu, entry] : {std::pair{"参数设置", "参数设置"},
+                             {"参数设置", "其他"},
+                             {"组网", "组网(多轴)"},
+                             {"组网", "2D轨迹"},
+                             {"组网", "3D轨迹"},
+                             {"曲线", "Plotwick"},
+                             {"帮助", "关于 QLX(&A)..."}}) {
     EXPECT_NE(MenuAction(window, menu, entry), nullptr) << menu << " / " << entry;
   }
 }
@@ -133,7 +141,8 @@ TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
   EXPECT_FALSE(MainTimer(window, 4)->isActive());
 
   const QRect main = window.geometry();
-  const QRect params = window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->geometry();
+  const QRect params =
+      window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->geometry();
   EXPECT_EQ(params.left(), main.right() + 1 + 10);
   EXPECT_EQ(params.width(), 326);
   EXPECT_EQ(params.bottom(), main.bottom());
@@ -183,11 +192,17 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   ConsoleSession session(environment);
   MainWindow& window = session.window();
-  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);  // actual position
+  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
+      ->setCurrentIndex(1);  // actual position
   window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(2);  // set speed
   // The drive's built-in sine keeps positions and speeds moving.
-  for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1}, {315, 2}, {317, 0},
-                            {318, 5000}, {319, 400}, {320, 0}, {316, 1}}) {
+  for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1},
+                            {315, 2},
+                            {317, 0},
+                            {318, 5000},
+                            {319, 400},
+                            {320, 0},
+                            {316, 1}}) {
     session.bus().WriteRegister(1, reg, value);
   }
   ASSERT_TRUE(session.connect());
@@ -206,9 +221,9 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   EXPECT_EQ(chart->series2()->count(), 100);
   EXPECT_EQ(chart->series1()->at(0).x(), 0);
   EXPECT_EQ(chart->series1()->at(99).x(), 99);
-  for (auto cell : {ui::ValueCell::SetPosition, ui::ValueCell::ActualSpeed, ui::ValueCell::QueueHead,
-                    ui::ValueCell::QueueTail, ui::ValueCell::QueueStatus,
-                    ui::ValueCell::PointsWaiting}) {
+  for (auto cell :
+       {ui::ValueCell::SetPosition, ui::ValueCell::ActualSpeed, ui::ValueCell::QueueHead,
+        ui::ValueCell::QueueTail, ui::ValueCell::QueueStatus, ui::ValueCell::PointsWaiting}) {
     EXPECT_FALSE(grid->value(cell).isEmpty()) << cell.row << "," << cell.column;
   }
   EXPECT_TRUE(grid->value(ui::ValueCell::SetSpeed).contains('.'));
@@ -248,7 +263,8 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
     const char* entry;
     int value;
     const char* confirmation;
-  } choices[] = {{"Run", 1, "运行命令已确认"}, {"Pause", 2, "暂停命令已确认"}, {"Stop", 0, "停止命令已确认"}};
+  } choices[] = {
+      {"Run", 1, "运行命令已确认"}, {"Pause", 2, "暂停命令已确认"}, {"Stop", 0, "停止命令已确认"}};
   for (const auto& choice : choices) {
     ChooseFromNextPopup(choice.entry);
     session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
@@ -274,18 +290,24 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
   session.window().stopMainTimers();
-  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("runStateButton")), Qt::Key_Return);
-  QTest::keyClick(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo")), Qt::Key_Escape);
+  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("runStateButton")),
+                  Qt::Key_Return);
+  QTest::keyClick(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo")),
+                  Qt::Key_Escape);
   session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
   EXPECT_EQ(session.part(5), "急停已发送");
-  QTest::keyClick(session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), Qt::Key_Escape);
+  QTest::keyClick(session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")),
+                  Qt::Key_Escape);
   session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
 
-  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();  // port closed: the probe fails, nothing is sent
+  session.params()
+      .findChild<QPushButton*>(QStringLiteral("connectButton"))
+      ->click();  // port closed: the probe fails, nothing is sent
   session.settle();
-  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("loadButton")), Qt::Key_Escape);
+  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("loadButton")),
+                  Qt::Key_Escape);
   session.settle();
   EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
   EXPECT_EQ(session.part(5), "急停未得到驱动器应答");
@@ -297,15 +319,27 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   MainWindow& window = session.window();
   ASSERT_TRUE(session.connect());
   const std::pair<const char*, std::function<QWidget*()>> entries[] = {
-      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))); }},
-      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow"))); }},
-      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))); }}};
+      {"组网(多轴)",
+       [&] {
+         return static_cast<QWidget*>(
+             window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")));
+       }},
+      {"2D轨迹",
+       [&] {
+         return static_cast<QWidget*>(
+             window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow")));
+       }},
+      {"3D轨迹", [&] {
+         return static_cast<QWidget*>(
+             window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow")));
+       }}};
   for (const auto& [entry, secondary] : entries) {
     window.startMainTimers();
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
     EXPECT_TRUE(secondary()->isVisible()) << entry;
-    for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
+    for (int id : {1, 2, 3})
+      EXPECT_FALSE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
     MenuAction(window, "组网", entry)->trigger();
     EXPECT_FALSE(secondary()->isVisible()) << entry;
   }
@@ -313,7 +347,9 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   window.startMainTimers();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   ASSERT_FALSE(MainTimer(window, 1)->isActive());
-  QMetaObject::invokeMethod(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")), "mainTimersRestartRequested");
+  QMetaObject::invokeMethod(
+      window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")),
+      "mainTimersRestartRequested");
   EXPECT_TRUE(MainTimer(window, 1)->isActive());
   EXPECT_TRUE(MainTimer(window, 3)->isActive());
 }
@@ -324,11 +360,11 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   ASSERT_TRUE(session.connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   const auto position = ui::ValueCell::ActualPosition;
-  ASSERT_TRUE(WaitFor([&] {
-    return !grid->value(position).isEmpty() && session.partColour(1) == kGreen;
-  }));
+  ASSERT_TRUE(
+      WaitFor([&] { return !grid->value(position).isEmpty() && session.partColour(1) == kGreen; }));
   EXPECT_FALSE(grid->stale());
-  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
+  EXPECT_TRUE(
+      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
 
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   EXPECT_TRUE(window.monitoringPaused());
@@ -338,7 +374,8 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_TRUE(grid->stale());
   EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(), ui::kStaleValueColour);
   EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->stale());
-  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(), "监控已暂停");
+  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(),
+            "监控已暂停");
 
   // The axis network window's close button hands the link back.
   window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->close();
@@ -346,7 +383,8 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_EQ(session.part(5), "监控已恢复");
   EXPECT_FALSE(grid->stale());
   EXPECT_FALSE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->stale());
-  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
+  EXPECT_TRUE(
+      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
   EXPECT_TRUE(WaitFor([&] { return session.partColour(1) == kGreen; }));
 
   // Closing the 3D window restarts nothing: the pause stays in view.
@@ -356,7 +394,8 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   session.settle();
   EXPECT_TRUE(window.monitoringPaused());
   EXPECT_TRUE(grid->stale());
-  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(), "监控已暂停");
+  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(),
+            "监控已暂停");
 
   // A disconnect ends the pause: the values stay grey, the link part says why.
   window.startMainTimers();
@@ -364,7 +403,8 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   session.settle();
   EXPECT_FALSE(window.monitoringPaused());
   EXPECT_TRUE(grid->stale());
-  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
+  EXPECT_TRUE(
+      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
   EXPECT_EQ(session.part(1), "断开");
 }
 
@@ -384,7 +424,8 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   }
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t j = i + 1; j < 3; ++j) {
-      EXPECT_FALSE(together[i].second->frameGeometry().intersects(together[j].second->frameGeometry()))
+      EXPECT_FALSE(
+          together[i].second->frameGeometry().intersects(together[j].second->frameGeometry()))
           << together[i].first << " and " << together[j].first;
     }
   }
@@ -397,9 +438,20 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   // The windows opened later take their written place over the main window (its monitoring
   // paused meanwhile), on the screen and clear of the parameter window.
   const std::pair<const char*, std::function<QWidget*()>> later[] = {
-      {"组网(多轴)", [&] { return static_cast<QWidget*>(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))); }},
-      {"2D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow"))); }},
-      {"3D轨迹", [&] { return static_cast<QWidget*>(window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))); }}};
+      {"组网(多轴)",
+       [&] {
+         return static_cast<QWidget*>(
+             window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")));
+       }},
+      {"2D轨迹",
+       [&] {
+         return static_cast<QWidget*>(
+             window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow")));
+       }},
+      {"3D轨迹", [&] {
+         return static_cast<QWidget*>(
+             window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow")));
+       }}};
   for (const auto& [entry, secondary] : later) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
@@ -409,7 +461,8 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   }
 
   // Every axis row of the axis network grid in view, a line of text tall.
-  QTableWidget* axes = window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->Grid();
+  QTableWidget* axes =
+      window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->Grid();
   for (int row = 1; row <= 10; ++row) {
     EXPECT_LE(axes->rowViewportPosition(row) + axes->rowHeight(row), axes->viewport()->height())
         << "axis " << row;
@@ -422,7 +475,8 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
   ConsoleSession session(environment);
   MainWindow& window = session.window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
-  AxisNetworkWindow* network = window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
+  AxisNetworkWindow* network =
+      window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(network, nullptr);
   const struct {
     const char* name;
@@ -430,8 +484,10 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
     QTableWidget* grid;
     QWidget* chart;
   } windows[] = {
-      {"main", &window, window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid")), window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))},
-      {"parameters", session.params().window(), session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), nullptr},
+      {"main", &window, window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid")),
+       window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))},
+      {"parameters", session.params().window(),
+       session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), nullptr},
       {"axis network", network, network->Grid(), network->findChild<QChartView*>()},
   };
   for (const auto& w : windows) {
@@ -467,7 +523,8 @@ TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
   MenuAction(session.window(), "帮助", "关于 QLX(&A)...")->trigger();
   EXPECT_EQ(title, "关于 QLX");
   // The project's version, in the written form "QLX 1.0 版".
-  EXPECT_TRUE(texts.contains(QStringLiteral("QLX %1 版").arg(QLatin1String(kVersion)))) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("QLX %1 版").arg(QLatin1String(kVersion))))
+      << texts.join('|').toStdString();
 }
 
 }  // namespace

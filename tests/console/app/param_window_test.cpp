@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,15 +21,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "console/params/combo_delegate.h"
-#include "tests/support/file_access.h"
-#include "console/ui/link_thread.h"
-#include "console/main/main_window.h"
-#include "console/params/param_grid.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
+#include "console/main/main_window.h"
+#include "console/params/combo_delegate.h"
+#include "console/params/param_grid.h"
 #include "console/params/parameter_window.h"
+#include "console/ui/link_thread.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/file_access.h"
 
 namespace qlx::test {
 namespace {
@@ -57,17 +57,20 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.params().cellText(ParamRow::RunMode), "内置正弦曲线");
   EXPECT_EQ(session.params().cellText(ParamRow::QlxPeriod), "7");
   EXPECT_TRUE(session.window().link().Connected());
-  for (int id : {1, 2, 3}) EXPECT_TRUE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
+  for (int id : {1, 2, 3})
+    EXPECT_TRUE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
   EXPECT_EQ(MainTimer(session.window(), 3)->interval(), 5);
 
   session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
 
   session.settle();
-  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "连接");
+  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+            "连接");
   EXPECT_EQ(session.part(1), "断开");
   EXPECT_EQ(session.partColour(1), kRed);
   EXPECT_FALSE(session.window().link().Connected());
-  for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
+  for (int id : {1, 2, 3})
+    EXPECT_FALSE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
 }
 
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
@@ -84,7 +87,8 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
   session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "连接");
+  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+            "连接");
   EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
   EXPECT_EQ(session.partColour(5), kGrey);
 }
@@ -101,18 +105,22 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
   session.params().setCellText(ParamRow::BaudRate, "115200");
   session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
+  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+            "断开");
   EXPECT_EQ(session.part(5), "连接到驱动器");
 
-  if (previous.isEmpty()) qunsetenv("KOLVANE_PORT_DIR"); else qputenv("KOLVANE_PORT_DIR", previous);
+  if (previous.isEmpty())
+    qunsetenv("KOLVANE_PORT_DIR");
+  else
+    qputenv("KOLVANE_PORT_DIR", previous);
 }
 
 TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
   ConsoleSession session(environment);
   ASSERT_TRUE(session.connect());
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
-      {12, 2}, {36, 1}, {37, 2}, {87, 3}, {313, 9}, {314, 11}, {315, 1}, {316, 2},
-      {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6}, {321, 8}};
+      {12, 2},  {36, 1},       {37, 2},       {87, 3},    {313, 9}, {314, 11}, {315, 1},
+      {316, 2}, {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6},  {321, 8}};
   for (auto [reg, value] : registers) session.bus().WriteRegister(1, reg, value);
   session.params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
   session.settle();
@@ -134,20 +142,20 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
   ASSERT_TRUE(session.connect());
   ParameterWindow& params = session.params();
   const std::pair<int, const char*> rows[] = {
-      {ParamRow::BaudRate, "57600"},         {ParamRow::OperationMode, "模拟量模式"},
-      {ParamRow::ControlMode, "速度"},       {ParamRow::PlanningMode, "S曲线"},
-      {ParamRow::QlxPeriod, "5"},            {ParamRow::AlarmLimit, "16"},
-      {ParamRow::RunMode, "实时数据"},       {ParamRow::StartStop, "停止"},
-      {ParamRow::SineAmplitude, "-1"},       {ParamRow::SinePeriod, "1000"},
-      {ParamRow::RunCount, "2"},             {ParamRow::FlashRunInterval, "3"},
-      {ParamRow::DriveAddress, "2"},         {ParamRow::Filter, "1"}};
+      {ParamRow::BaudRate, "57600"},   {ParamRow::OperationMode, "模拟量模式"},
+      {ParamRow::ControlMode, "速度"}, {ParamRow::PlanningMode, "S曲线"},
+      {ParamRow::QlxPeriod, "5"},      {ParamRow::AlarmLimit, "16"},
+      {ParamRow::RunMode, "实时数据"}, {ParamRow::StartStop, "停止"},
+      {ParamRow::SineAmplitude, "-1"}, {ParamRow::SinePeriod, "1000"},
+      {ParamRow::RunCount, "2"},       {ParamRow::FlashRunInterval, "3"},
+      {ParamRow::DriveAddress, "2"},   {ParamRow::Filter, "1"}};
   for (auto [row, text] : rows) params.setCellText(row, text);
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.settle();
 
   EXPECT_EQ(session.window().link().DriveAddress(), 2);
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
-      {12, 3},  {36, 2},      {37, 1},      {87, 1},     {313, 5}, {314, 16}, {315, 0},
+      {12, 3},  {36, 2},       {37, 1},       {87, 1},     {313, 5}, {314, 16}, {315, 0},
       {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
   for (auto [reg, value] : registers) {
     EXPECT_EQ(session.bus().ReadRegister(2, reg), value) << "register " << reg;
@@ -228,7 +236,8 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
       {ParamRow::AlarmLimit, "70000",
        "参数“QLX队列数据报警限值”不接受“70000”：请输入0到65535之间的整数。未写入任何参数。"},
       {ParamRow::BaudRate, "",
-       "参数“波特率”不接受“”：请从列表中选择（9600、19200、38400、57600、115200）。未写入任何参数。"},
+       "参数“波特率”不接受“”：请从列表中选择（9600、19200、38400、57600、115200）。未写入任何参数"
+       "。"},
       // A typed address is one station or the broadcast 255, never what its low byte gives.
       {ParamRow::DriveAddress, "0",
        "参数“驱动器地址”不接受“0”：请输入1到255之间的整数。未写入任何参数。"},
@@ -245,7 +254,8 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
     session.settle();
     ASSERT_FALSE(environment.messages.isEmpty());
     EXPECT_EQ(environment.messages.last(), QString::fromUtf8(c.message));
-    EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row) << c.text;
+    EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row)
+        << c.text;
     EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
     EXPECT_EQ(session.window().link().DriveAddress(), 1) << c.text;
     params.setCellText(c.row, kept);
@@ -361,10 +371,10 @@ TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   EXPECT_EQ(grid->item(17, 0)->text(), "QLX滤波器");
   EXPECT_EQ(grid->columnWidth(0), 200);
 
-  const std::pair<int, QColor> colours[] = {{0, QColor(160, 160, 160)}, {1, QColor(80, 130, 200)},
-                                            {2, QColor(80, 130, 200)},  {3, QColor(100, 230, 220)},
-                                            {4, QColor(100, 230, 220)}, {5, QColor(200, 200, 240)},
-                                            {16, QColor(0, 200, 0)},    {17, QColor(200, 200, 240)}};
+  const std::pair<int, QColor> colours[] = {
+      {0, QColor(160, 160, 160)}, {1, QColor(80, 130, 200)},  {2, QColor(80, 130, 200)},
+      {3, QColor(100, 230, 220)}, {4, QColor(100, 230, 220)}, {5, QColor(200, 200, 240)},
+      {16, QColor(0, 200, 0)},    {17, QColor(200, 200, 240)}};
   for (auto [row, colour] : colours) {
     EXPECT_EQ(grid->item(row, 0)->background().color(), colour) << "row " << row;
   }
@@ -380,9 +390,11 @@ TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   EXPECT_TRUE(editable(6, 1));
   EXPECT_TRUE(editable(16, 1));
 
-  const ui::ComboBoxDelegate* dropDowns = params.findChild<ui::ComboBoxDelegate*>(QStringLiteral("paramDropDowns"));
+  const ui::ComboBoxDelegate* dropDowns =
+      params.findChild<ui::ComboBoxDelegate*>(QStringLiteral("paramDropDowns"));
   for (int row : {1, 2, 3, 4, 5, 8, 9}) EXPECT_NE(dropDowns->rowOptions(row), nullptr) << row;
-  for (int row : {6, 7, 10, 11, 12, 13, 16, 17}) EXPECT_EQ(dropDowns->rowOptions(row), nullptr) << row;
+  for (int row : {6, 7, 10, 11, 12, 13, 16, 17})
+    EXPECT_EQ(dropDowns->rowOptions(row), nullptr) << row;
   EXPECT_TRUE(dropDowns->rowOptions(1)->editable);
   EXPECT_EQ(dropDowns->rowOptions(2)->items,
             QStringList({"9600", "19200", "38400", "57600", "115200"}));

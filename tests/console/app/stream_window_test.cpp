@@ -5,10 +5,10 @@
 
 #include <QPushButton>
 
-#include "console/ui/link_thread.h"
 #include "console/main/main_window.h"
-#include "console/run/run_state.h"
 #include "console/main/value_grid.h"
+#include "console/run/run_state.h"
+#include "console/ui/link_thread.h"
 #include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
@@ -43,8 +43,12 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
     EXPECT_EQ(consumed.points[k].speed, 1) << "point " << k;
   }
   EXPECT_GT(session.bus().Motion(1).setPosition, 0);
-  EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))->value(ui::ValueCell::SentPosition).isEmpty());
-  EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))->value(ui::ValueCell::QueueStatus).isEmpty());
+  EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))
+                   ->value(ui::ValueCell::SentPosition)
+                   .isEmpty());
+  EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))
+                   ->value(ui::ValueCell::QueueStatus)
+                   .isEmpty());
 
   // Streaming off: the index stays where it was and nothing more is queued.
   WaitFor([&] { return false; }, 100);
@@ -72,7 +76,12 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
 
   session.removeBus();  // the device is gone
-  ASSERT_TRUE(WaitFor([&] { return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() == "实时数据发送"; }, 10000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() ==
+               "实时数据发送";
+      },
+      10000));
   // Silent in the middle of a burst, the link may already have stopped the stream because it
   // could not tell whether the last point arrived; otherwise the lost port stopped it.
   const QStringList reasons{"串口失效，已停止发送", "无法确认驱动器是否收到数据点，已停止发送"};

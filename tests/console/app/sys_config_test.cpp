@@ -1,22 +1,22 @@
 // SysConfig.ini: first run, a complete file, an incomplete one, and what closing writes.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QFile>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QComboBox>
+#include <QFile>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/atomic_file.h"
-#include "console/ui/link_thread.h"
-#include "console/main/main_window.h"
 #include "console/comm/param_texts.h"
+#include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
-#include "platform/profile.h"
+#include "console/ui/link_thread.h"
 #include "console/ui/sys_config.h"
+#include "platform/atomic_file.h"
+#include "platform/profile.h"
 #include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
@@ -25,11 +25,13 @@ namespace {
 class SysConfigTest : public ::testing::Test {
  protected:
   std::string Key(int n) {
-    return platform::ReadProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n), "<missing>");
+    return platform::ReadProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n),
+                                       "<missing>");
   }
   void WriteKeys(const std::vector<std::pair<int, std::string>>& keys) {
     for (const auto& [n, value] : keys) {
-      ASSERT_TRUE(platform::WriteProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n), value));
+      ASSERT_TRUE(
+          platform::WriteProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n), value));
     }
   }
   std::string FileText() {
@@ -51,14 +53,17 @@ TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKey
     for (int row = 1; row <= 17; ++row) {
       EXPECT_EQ(session.params().cellText(row), row == 16 ? "1" : "") << "row " << row;
     }
-    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
-    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
+    EXPECT_EQ(
+        session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
+    EXPECT_EQ(
+        session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
   }
-  const std::pair<int, const char*> defaults[] = {
-      {1, ""},       {15, ""}, {16, "1"}, {17, "20000"}, {18, "-10000"},
-      {19, "1"},     {20, "10"}, {21, "0"}, {22, "1"}};
+  const std::pair<int, const char*> defaults[] = {{1, ""},       {15, ""},       {16, "1"},
+                                                  {17, "20000"}, {18, "-10000"}, {19, "1"},
+                                                  {20, "10"},    {21, "0"},      {22, "1"}};
   for (auto [n, value] : defaults) EXPECT_EQ(Key(n), value) << "PARAM" << n;
-  for (int n = 1; n <= 22; ++n) EXPECT_NE(FileText().find("PARAM" + std::to_string(n) + "="), std::string::npos) << n;
+  for (int n = 1; n <= 22; ++n)
+    EXPECT_NE(FileText().find("PARAM" + std::to_string(n) + "="), std::string::npos) << n;
   EXPECT_EQ(Key(23), "<missing>");
 
   // The file written is complete: the next start shows no message, empty cells and all.
@@ -67,10 +72,12 @@ TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKey
 }
 
 TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClose) {
-  WriteKeys({{1, "/dev/ttyUSB3"}, {2, "57600"}, {3, "脉冲方向模式"}, {4, "速度"}, {5, "S曲线"},
-             {6, "4"}, {7, "20"}, {8, "内部FLASH"}, {9, "停止"}, {10, "-5"}, {11, "900"},
-             {12, "3"}, {13, "2"}, {14, "17"}, {15, "队列空"}, {16, "3"}, {17, "123.6"},
-             {18, "-7"}, {19, "0.4"}, {20, "1e3"}, {21, "3"}, {22, "2"}});
+  WriteKeys({{1, "/dev/ttyUSB3"}, {2, "57600"}, {3, "脉冲方向模式"}, {4, "速度"},
+             {5, "S曲线"},        {6, "4"},     {7, "20"},           {8, "内部FLASH"},
+             {9, "停止"},         {10, "-5"},   {11, "900"},         {12, "3"},
+             {13, "2"},           {14, "17"},   {15, "队列空"},      {16, "3"},
+             {17, "123.6"},       {18, "-7"},   {19, "0.4"},         {20, "1e3"},
+             {21, "3"},           {22, "2"}});
   {
     ConsoleSession session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
@@ -80,27 +87,36 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
     EXPECT_EQ(session.params().cellText(16), "3");
     EXPECT_EQ(session.params().cellText(17), "");  // the filter is not kept
     EXPECT_EQ(session.window().link().DriveAddress(), 3);
-    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 3);
-    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 2);
+    EXPECT_EQ(
+        session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 3);
+    EXPECT_EQ(
+        session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 2);
     session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
     SetParamText(2, "115200");
   }
   const std::pair<int, const char*> written[] = {
-      {1, "/dev/ttyUSB3"}, {2, "115200"}, {3, "脉冲方向模式"}, {14, "17"}, {16, "3"},
-      {17, "124"},         {18, "-7"},    {19, "0"},           {20, "1000"}, {21, "1"}, {22, "2"}};
+      {1, "/dev/ttyUSB3"}, {2, "115200"}, {3, "脉冲方向模式"}, {14, "17"}, {16, "3"}, {17, "124"},
+      {18, "-7"},          {19, "0"},     {20, "1000"},        {21, "1"},  {22, "2"}};
   for (auto [n, value] : written) EXPECT_EQ(Key(n), value) << "PARAM" << n;
 }
 
 TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
-  WriteKeys({{1, "COM3"}, {2, "9600"}, {3, "网络模式"}, {4, "电流"}, {6, "4"}, {16, "5"},
-             {21, "2"}, {22, "3"}});
+  WriteKeys({{1, "COM3"},
+             {2, "9600"},
+             {3, "网络模式"},
+             {4, "电流"},
+             {6, "4"},
+             {16, "5"},
+             {21, "2"},
+             {22, "3"}});
   ConsoleSession session(environment);
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_EQ(session.params().cellText(1), "COM3");
   EXPECT_EQ(session.params().cellText(4), "电流");
   EXPECT_EQ(session.params().cellText(6), "");  // after the gap at PARAM5
   EXPECT_EQ(session.params().cellText(16), "1");
-  EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
+  EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
+            0);
 }
 
 TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
@@ -110,7 +126,9 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
   {
     ConsoleSession session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
-    EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), -1);
+    EXPECT_EQ(
+        session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
+        -1);
     EXPECT_EQ(session.window().channel1(), 7);
   }
   EXPECT_EQ(Key(21), "7");
@@ -131,7 +149,8 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
       ConsoleSession session(environment);
       ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; })) << address;
       EXPECT_EQ(environment.messages.last(),
-                QStringLiteral("SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
+                QStringLiteral(
+                    "SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
                     .arg(QString::fromUtf8(address)));
       EXPECT_EQ(session.window().link().DriveAddress(), 1) << address;
       EXPECT_EQ(session.params().cellText(16), "1") << address;
@@ -166,7 +185,8 @@ TEST(SysConfigSave, IgnoresALinkAtItsTemporaryNameAndClearsAKilledSavesLeftover)
   const pid_t killed = ::fork();
   if (killed == 0) ::_exit(0);
   ::waitpid(killed, nullptr, 0);
-  const std::filesystem::path leftover = dir / (".SysConfig.ini.tmp-" + std::to_string(killed) + "-1");
+  const std::filesystem::path leftover =
+      dir / (".SysConfig.ini.tmp-" + std::to_string(killed) + "-1");
   std::ofstream(leftover) << "[CUSTOM]\nPARAM1=half";
   {
     ConsoleSession session(environment);

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -12,12 +12,12 @@
 #include <kolvane.h>
 
 #include "console/app/console_windows.h"
-#include "console/ui/link_thread.h"
-#include "console/main/main_window.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
-#include "console/params/parameter_window.h"
+#include "console/main/main_window.h"
 #include "console/main/qlx_status_bar.h"
+#include "console/params/parameter_window.h"
+#include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
 
 namespace qlx::test {
@@ -112,7 +112,9 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
   // own choosing.
   window_->move(120, 120);
   window_->show();
-  WaitFor([this] { return window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr; });
+  WaitFor([this] {
+    return window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
+  });
 }
 
 ConsoleSession::~ConsoleSession() {
@@ -134,7 +136,8 @@ bool ConsoleSession::connect() {
   params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   settle();
-  return params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text() == ui::WindowText(kDisconnectCaption);
+  return params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text() ==
+         ui::WindowText(kDisconnectCaption);
 }
 
 void ConsoleSession::settle() {
@@ -149,8 +152,12 @@ void ConsoleSession::load(const std::filesystem::path& file) {
   window_->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
 }
 
-QString ConsoleSession::part(int index) const { return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->text(index); }
+QString ConsoleSession::part(int index) const {
+  return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->text(index);
+}
 
-QColor ConsoleSession::partColour(int index) const { return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->colour(index); }
+QColor ConsoleSession::partColour(int index) const {
+  return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->colour(index);
+}
 
 }  // namespace qlx::test

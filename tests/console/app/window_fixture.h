@@ -52,10 +52,10 @@ class ConsoleEnvironment {
   // Dialogs that record what they are shown and answer from the fields below.
   ui::DialogHooks hooks();
 
-  QStringList messages;   // texts of the message boxes shown, in order
-  QStringList filters;    // filters of the open-file dialogs shown
-  QString nextOpenFile;   // answer of the next open-file dialog; empty cancels
-  QString nextSaveFile;   // answer of the next save-file dialog; empty cancels
+  QStringList messages;  // texts of the message boxes shown, in order
+  QStringList filters;   // filters of the open-file dialogs shown
+  QString nextOpenFile;  // answer of the next open-file dialog; empty cancels
+  QString nextSaveFile;  // answer of the next save-file dialog; empty cancels
 
  private:
   QTemporaryDir dir_;
@@ -74,7 +74,8 @@ std::string RampText(int count, int period = 10);
 // A main window against a running virtual bus, its parameter window already open.
 class ConsoleSession {
  public:
-  explicit ConsoleSession(ConsoleEnvironment& environment, const sim::BusOptions& options = FastBus());
+  explicit ConsoleSession(ConsoleEnvironment& environment,
+                          const sim::BusOptions& options = FastBus());
   ~ConsoleSession();
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;

@@ -14,7 +14,8 @@ StartupFrames Wanted(int mainX, int mainY) {
   StartupFrames frames;
   frames.main = main;
   frames.panel = QRect(main.x() + 4 - 15 - 384 - 4, main.y() - 20, 392, main.height() + 20);
-  frames.params = QRect(main.x() + main.width() - 4 + 10 - 4, main.y() - 20, 334, main.height() + 20);
+  frames.params =
+      QRect(main.x() + main.width() - 4 + 10 - 4, main.y() - 20, 334, main.height() + 20);
   return frames;
 }
 
@@ -34,12 +35,12 @@ TEST(WindowPlacement, StartupWindowsFitBesideOneAnotherWhereTheScreenAllows) {
     QRect area;
     QPoint main;
   } cases[] = {
-      {{0, 0, 1920, 1040}, {676, 210}},  // centred by the window manager: nothing moves
-      {{0, 0, 1920, 1040}, {0, 0}},      // at the top left: the group moves right and down
-      {{0, 0, 1920, 1040}, {1800, 900}}, // near the bottom right: it moves back on the screen
-      {{0, 27, 1366, 714}, {400, 100}},  // a laptop with a panel at the top
-      {{0, 0, 1280, 600}, {300, 40}},    // too narrow and too low: the main window gives room
-      {{1920, 0, 1600, 900}, {2200, 0}}, // a second screen right of the first
+      {{0, 0, 1920, 1040}, {676, 210}},   // centred by the window manager: nothing moves
+      {{0, 0, 1920, 1040}, {0, 0}},       // at the top left: the group moves right and down
+      {{0, 0, 1920, 1040}, {1800, 900}},  // near the bottom right: it moves back on the screen
+      {{0, 27, 1366, 714}, {400, 100}},   // a laptop with a panel at the top
+      {{0, 0, 1280, 600}, {300, 40}},     // too narrow and too low: the main window gives room
+      {{1920, 0, 1600, 900}, {2200, 0}},  // a second screen right of the first
   };
   for (const auto& c : cases) {
     const std::string label = std::to_string(c.area.width()) + "x" +
@@ -51,7 +52,8 @@ TEST(WindowPlacement, StartupWindowsFitBesideOneAnotherWhereTheScreenAllows) {
     // The written arrangement holds: same gaps, same tops, the sides ending with the main window.
     EXPECT_EQ(placed.main.left() - placed.panel.right(), wanted.main.left() - wanted.panel.right())
         << label;
-    EXPECT_EQ(placed.params.left() - placed.main.right(), wanted.params.left() - wanted.main.right())
+    EXPECT_EQ(placed.params.left() - placed.main.right(),
+              wanted.params.left() - wanted.main.right())
         << label;
     EXPECT_EQ(placed.panel.top() - placed.main.top(), -20) << label;
     EXPECT_EQ(placed.params.bottom(), placed.main.bottom()) << label;

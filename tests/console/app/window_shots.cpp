@@ -17,11 +17,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/main/main_window.h"
 #include "console/axes/control_panel.h"
-#include "platform/qt/interface_language.h"
+#include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
 #include "console/run/run_state.h"
+#include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
 
 namespace {
@@ -31,7 +31,8 @@ std::string SineText() {
   constexpr int kPoints = 100;
   int previous = 0;
   for (int k = 0; k < kPoints; ++k) {
-    const int position = static_cast<int>(std::lround(20000 * std::sin(2 * M_PI * (k + 1) / kPoints)));
+    const int position =
+        static_cast<int>(std::lround(20000 * std::sin(2 * M_PI * (k + 1) / kPoints)));
     points.emplace_back(position - previous, (position - previous) / 10);
     previous = position;
   }
@@ -52,7 +53,9 @@ bool Save(QWidget* widget, const QDir& dir, const char* name) {
 // parameter window side by side.
 bool SaveDesktop(MainWindow& window, const QDir& dir) {
   QRect shown = window.frameGeometry();
-  for (QWidget* other : {static_cast<QWidget*>(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))), static_cast<QWidget*>(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")))}) {
+  for (QWidget* other :
+       {static_cast<QWidget*>(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))),
+        static_cast<QWidget*>(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")))}) {
     shown = shown.united(other->frameGeometry());
   }
   shown = shown.marginsAdded(QMargins(8, 8, 8, 8)).intersected(window.screen()->geometry());
@@ -72,9 +75,11 @@ bool SaveDesktop(MainWindow& window, const QDir& dir) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("qlx"));
-  const bool english = qlx::platform::ChooseLanguage(std::nullopt, qEnvironmentVariable("QLX_LANG"),
-                                                     std::nullopt) == qlx::platform::Language::English;
-  if (english && !qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), qlx::platform::Language::English)) {
+  const bool english =
+      qlx::platform::ChooseLanguage(std::nullopt, qEnvironmentVariable("QLX_LANG"), std::nullopt) ==
+      qlx::platform::Language::English;
+  if (english && !qlx::platform::InstallLanguage(app, QStringLiteral("qlx"),
+                                                 qlx::platform::Language::English)) {
     return 1;
   }
   const QStringList args = QApplication::arguments();
@@ -86,17 +91,19 @@ int main(int argc, char** argv) {
   QDir().mkpath(out.path());
 
   qlx::test::ConsoleEnvironment environment;
-  const std::filesystem::path trajectory =
-      args.size() > 2 ? std::filesystem::path(args[2].toStdString())
-                      : environment.writeFile("sine.txt", SineText());
+  const std::filesystem::path trajectory = args.size() > 2
+                                               ? std::filesystem::path(args[2].toStdString())
+                                               : environment.writeFile("sine.txt", SineText());
 
   qlx::sim::BusOptions options = qlx::test::FastBus();
   options.timing.baud = 115200;  // a real line's pace
   qlx::test::ConsoleSession session(environment, options);
   // The windows stay where the console put them when they opened.
   MainWindow& window = session.window();
-  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);  // actual position
-  window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(3);  // actual speed
+  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
+      ->setCurrentIndex(1);  // actual position
+  window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))
+      ->setCurrentIndex(3);  // actual speed
   session.load(trajectory);
   // At 115200 baud the feed step sends about 45 points a second beside the monitor's
   // requests: a 40 ms period keeps the drive's queue filled.
@@ -115,6 +122,8 @@ int main(int argc, char** argv) {
   session.settle();
   if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;
   const bool ok = Save(&window, out, "qlx-main.png") &&
-                  Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out, "qlx-params.png") && SaveDesktop(window, out);
+                  Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out,
+                       "qlx-params.png") &&
+                  SaveDesktop(window, out);
   return ok ? 0 : 1;
 }

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("qlx"));
 #ifdef QLX_TEST_WINDOWS_IN_ENGLISH
   // The English windows' tests: the translation the installed console loads for --lang en.
-  if (!qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), qlx::platform::Language::English)) {
+  if (!qlx::platform::InstallLanguage(app, QStringLiteral("qlx"),
+                                      qlx::platform::Language::English)) {
     return 1;
   }
 #endif

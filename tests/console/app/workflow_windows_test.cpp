@@ -21,16 +21,16 @@
 #include <map>
 #include <sstream>
 
-#include "console/axes/axis_network_window.h"
 #include "console/app/console_windows.h"
-#include "console/ui/explore_chart_view.h"
-#include "console/main/main_window.h"
+#include "console/axes/axis_network_window.h"
 #include "console/comm/param_rows.h"
-#include "console/params/parameter_window.h"
+#include "console/main/main_window.h"
 #include "console/main/qlx_status_bar.h"
+#include "console/params/parameter_window.h"
+#include "console/ui/explore_chart_view.h"
 #include "console/ui/recording_control.h"
-#include "tests/support/ser2net_server.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/ser2net_server.h"
 
 namespace qlx::test {
 namespace {
@@ -88,8 +88,13 @@ QAction* Entry(QMenuBar* bar, const QString& menu, const QString& entry) {
 
 // The drive's built-in sine keeps its positions and speeds moving (amplitude 5000).
 void StartSine(sim::DriveSim& bus, std::uint8_t station) {
-  for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1}, {315, 2}, {317, 0},
-                            {318, 5000}, {319, 400}, {320, 0}, {316, 1}}) {
+  for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1},
+                            {315, 2},
+                            {317, 0},
+                            {318, 5000},
+                            {319, 400},
+                            {320, 0},
+                            {316, 1}}) {
     bus.WriteRegister(station, reg, value);
   }
 }
@@ -146,7 +151,8 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   EXPECT_TRUE(environment.messages.isEmpty()) << environment.messages.join("\n").toStdString();
 
   // A file that cannot be made: a message, no recording.
-  environment.nextSaveFile = QString::fromStdString((environment.folder() / "no" / "x.csv").string());
+  environment.nextSaveFile =
+      QString::fromStdString((environment.folder() / "no" / "x.csv").string());
   start->trigger();
   EXPECT_FALSE(window.recording().recording());
   ASSERT_EQ(environment.messages.size(), 1);
@@ -159,7 +165,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   StartSine(session.bus(), 2);
   ASSERT_TRUE(session.connect());
   session.windows().toggleAxisNetworkWindow();
-  AxisNetworkWindow* axes = window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
+  AxisNetworkWindow* axes =
+      window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(axes, nullptr);
   axes->AxisCheck(1)->setChecked(true);
   axes->AxisCheck(2)->setChecked(true);
@@ -176,7 +183,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   // Streaming starts the monitors of the selected axes (the files are the zeros of a window
   // that loaded none; motion is not started).
   axes->StreamButton()->click();
-  ASSERT_TRUE(WaitFor([&] { return axes->AxisSeries(2)->count() == AxisNetworkWindow::kChartSamples; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return axes->AxisSeries(2)->count() == AxisNetworkWindow::kChartSamples; }));
 
   // Zoomed in: the monitor keeps adding points, the position axis stays where the user put it.
   ui::ExploreChartView* view = axes->ChartView();
@@ -221,7 +229,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
     EXPECT_EQ(QString::number(row.actualPosition),
               axes->Grid()->item(station, AxisNetworkWindow::kColActualPosition)->text())
         << "station " << station;
-    EXPECT_EQ(QString::number(row.tail), axes->Grid()->item(station, AxisNetworkWindow::kColQueueTail)->text());
+    EXPECT_EQ(QString::number(row.tail),
+              axes->Grid()->item(station, AxisNetworkWindow::kColQueueTail)->text());
   }
 }
 
@@ -272,7 +281,8 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   ASSERT_EQ(finished.count(), 3);
   EXPECT_FALSE(finished.at(2).at(0).toBool());
   ASSERT_EQ(environment.messages.size(), 2);
-  EXPECT_TRUE(environment.messages[1].startsWith(QString::fromUtf8("导入参数失败，未写入任何参数：")))
+  EXPECT_TRUE(
+      environment.messages[1].startsWith(QString::fromUtf8("导入参数失败，未写入任何参数：")))
       << environment.messages[1].toStdString();
   session.settle();
   EXPECT_EQ(session.bus().Counters().framesHeard, frames);
@@ -342,7 +352,9 @@ TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
   params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.settle();
-  ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), QString::fromUtf8("断开")) << server.Log();
+  ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+            QString::fromUtf8("断开"))
+      << server.Log();
   EXPECT_EQ(session.part(5), QString::fromUtf8("连接到驱动器"));
   EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "9");
   ASSERT_TRUE(WaitFor([&] { return session.part(1) == QString::fromUtf8("连接"); }));

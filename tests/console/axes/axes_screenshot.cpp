@@ -1,9 +1,9 @@
 // Shows one of the axes windows with virtual drives streaming and saves a picture of it:
 //   axes_screenshot OUTPUT.png [SECONDS] [network|path2d|path3d|panel]
 // Run it under an X server (scripts/screenshots/axes.sh uses xvfb-run).
+#include <Q3DScatter>
 #include <QApplication>
 #include <QCheckBox>
-#include <Q3DScatter>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,8 +20,8 @@
 #include "console/axes/scatter_path3d_view.h"
 #include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
-#include "tests/console/axes/sim_link.h"
 #include "console/ui/dialog_hooks.h"
+#include "tests/console/axes/sim_link.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void SwingTrajectory(int points, double amplitude, double phase, std::vector<std
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: axes_screenshot OUTPUT.png [SECONDS] [network|path2d|path3d|panel]\n");
+    std::fprintf(stderr,
+                 "usage: axes_screenshot OUTPUT.png [SECONDS] [network|path2d|path3d|panel]\n");
     return 2;
   }
   const QString output = QString::fromLocal8Bit(argv[1]);
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
     paths[k] = link.WriteTrajectory("axis" + std::to_string(k + 1) + ".txt", steps, speeds);
     link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, kPeriodMs);
   }
-  link.OnLink([](qlx::DriveLink& d) { return d.SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable); });
+  link.OnLink([](qlx::DriveLink& d) {
+    return d.SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable);
+  });
 
   const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");
   int fileAxis = 1;

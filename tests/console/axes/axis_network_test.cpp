@@ -11,16 +11,16 @@
 #include <algorithm>
 #include <map>
 
+#include "common/rgb_qcolor.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
-#include "console/ui/dialog_hooks.h"
 #include "console/comm/drive_codes.h"
-#include "widgets/curve/colour_label.h"
 #include "console/comm/drive_link.h"
-#include "common/rgb_qcolor.h"
-#include "console/run/run_state.h"
-#include "tests/console/axes/sim_link.h"
 #include "console/comm/words.h"
+#include "console/run/run_state.h"
+#include "console/ui/dialog_hooks.h"
+#include "tests/console/axes/sim_link.h"
+#include "widgets/curve/colour_label.h"
 
 namespace qlx {
 namespace {
@@ -43,7 +43,8 @@ const std::map<int, Trajectory> kFiles = {
 // What the main window does when the user picks Run from the menu the window asked for.
 void RunFromMenu(AxisNetworkWindow& window, SimLink& link) {
   QObject::connect(&window, &AxisNetworkWindow::runStateMenuRequested, &window, [&link] {
-    link.Thread().post(nullptr, QString(), [](DriveLink& drive) { WriteRunState(drive, RunState::Run); });
+    link.Thread().post(nullptr, QString(),
+                       [](DriveLink& drive) { WriteRunState(drive, RunState::Run); });
     link.Thread().waitIdle();
   });
 }
@@ -53,8 +54,8 @@ class AxisNetworkStreaming : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(link.Opened());
     for (const auto& [axis, file] : kFiles) {
-      paths[axis] = link.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions,
-                                         file.speeds);
+      paths[axis] =
+          link.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions, file.speeds);
     }
     ui::DialogHooks hooks;
     hooks.askOpenFile = [this](QWidget*, const QString&) {
@@ -90,12 +91,14 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据停止"));
   // Twice round each file and one more, so the wrap to the first point is seen too.
-  ASSERT_TRUE(RunUntil([&] {
-    for (const auto& [axis, file] : kFiles) {
-      if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
-    }
-    return true;
-  }, 30000));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (const auto& [axis, file] : kFiles) {
+          if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
+        }
+        return true;
+      },
+      30000));
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据发送"));
 
@@ -104,7 +107,8 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
     ASSERT_TRUE(consumed.complete);
     for (std::size_t i = 0; i < consumed.points.size(); ++i) {
       const std::size_t j = i % file.positions.size();
-      ASSERT_EQ(consumed.points[i].position, file.positions[j]) << "axis " << axis << " point " << i;
+      ASSERT_EQ(consumed.points[i].position, file.positions[j])
+          << "axis " << axis << " point " << i;
       ASSERT_EQ(consumed.points[i].speed, file.speeds[j]) << "axis " << axis << " point " << i;
     }
   }
@@ -120,7 +124,8 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
     EXPECT_TRUE(window.MonitorTimerActive(axis));
   }
   for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window.MonitorTimerActive(axis));
-  ASSERT_TRUE(RunUntil([&] { return window.AxisSeries(3)->count() == AxisNetworkWindow::kChartSamples; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return window.AxisSeries(3)->count() == AxisNetworkWindow::kChartSamples; }));
   EXPECT_TRUE(window.AxisSeries(3)->isVisible());
   EXPECT_EQ(window.AxisSeries(3)->pen().color(), ToQColor(axes::AxisColour(3)));
   // Station 3 has gone through its whole file at least twice: its set position is in the grid.
@@ -152,7 +157,8 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
   const auto& positions = kFiles.at(2).positions;
   const auto it = std::find(positions.begin(), positions.end(), lastSent);
   ASSERT_NE(it, positions.end());
-  const std::size_t next = (static_cast<std::size_t>(it - positions.begin()) + 1) % positions.size();
+  const std::size_t next =
+      (static_cast<std::size_t>(it - positions.begin()) + 1) % positions.size();
   const auto points = test::WithCodes(link.Requests(), {Code::QueuePoint});
   std::vector<HeardFrame> toTwo;
   for (const HeardFrame& frame : points) {
@@ -172,7 +178,8 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
-  QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")), Qt::LeftButton);
+  QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")),
+                    Qt::LeftButton);
   const std::size_t mark = link.Mark();
   const std::uint64_t before = Queued(1);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= before + 3; }));
@@ -185,14 +192,17 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   while (last < positions.size() && LowWord(positions[last]) != lastLow) ++last;
   ASSERT_LT(last, positions.size());
 
-  const auto after = test::WithCodes(link.RequestsSince(mark),
-                                     {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
+  const auto after =
+      test::WithCodes(link.RequestsSince(mark),
+                      {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
   ASSERT_GE(after.size(), 2u);
   EXPECT_TRUE(test::WithCodes(after, {Code::QueuePoint}).empty());
   const std::int32_t next = positions[(last + 1) % positions.size()];
   const std::int32_t nextSpeed = speeds[(last + 1) % positions.size()];
-  EXPECT_EQ(after[0], (HeardFrame{1, Code::QueuePointPosition, SplitWords(next).high, SplitWords(next).low}));
-  EXPECT_EQ(after[1], (HeardFrame{1, Code::QueuePointSpeed, static_cast<std::uint16_t>(nextSpeed), 0}));
+  EXPECT_EQ(after[0],
+            (HeardFrame{1, Code::QueuePointPosition, SplitWords(next).high, SplitWords(next).low}));
+  EXPECT_EQ(after[1],
+            (HeardFrame{1, Code::QueuePointSpeed, static_cast<std::uint16_t>(nextSpeed), 0}));
   const auto queued = link.Sim().QueueContents(1);
   ASSERT_FALSE(queued.empty());
   EXPECT_EQ(queued.back().position / 10000, 7) << "the whole position arrived";
@@ -219,8 +229,8 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
   QTableWidget* grid = window.Grid();
   ASSERT_EQ(grid->rowCount(), 11);
   ASSERT_EQ(grid->columnCount(), 11);
-  const char* headers[] = {"ID", "设定位置", "实际位置", "设定速度", "实际速度", "发送位置",
-                           "发送速度", "队列头", "队列尾", "队列总数", "队列状态"};
+  const char* headers[] = {"ID",       "设定位置", "实际位置", "设定速度", "实际速度", "发送位置",
+                           "发送速度", "队列头",   "队列尾",   "队列总数", "队列状态"};
   for (int column = 0; column < 11; ++column) {
     EXPECT_EQ(grid->item(0, column)->text(), QString::fromUtf8(headers[column]));
     EXPECT_EQ(grid->item(0, column)->background().color(), QColor(160, 160, 160));
@@ -235,7 +245,8 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
 TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  link.Link().SetDriveAddress(7);  // even a silent drive at DriveAddress does not hold the stop back
+  link.Link().SetDriveAddress(
+      7);  // even a silent drive at DriveAddress does not hold the stop back
   AxisNetworkWindow window(link.Thread(), nullptr);
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);

@@ -32,7 +32,8 @@ TEST(Label, DrawsItsTextInItsTextColour) {
   const QImage image = label.grab().toImage();
   bool red = false;
   for (int y = 0; y < image.height() && !red; ++y) {
-    for (int x = 0; x < image.width() && !red; ++x) red = image.pixelColor(x, y) == QColor(200, 0, 0);
+    for (int x = 0; x < image.width() && !red; ++x)
+      red = image.pixelColor(x, y) == QColor(200, 0, 0);
   }
   EXPECT_TRUE(red);
 }

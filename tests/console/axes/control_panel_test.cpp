@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "console/axes/control_panel.h"
-#include "console/ui/dialog_hooks.h"
 #include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
+#include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
 
 namespace qlx {
@@ -20,10 +20,10 @@ using test::SimLink;
 constexpr std::uint8_t kPanelAddress = 2;  // neither station 1 nor the broadcast address
 
 struct CommandCase {
-  const char* control;  // object name of the button or radio button
-  bool probes;          // asks DriveAddress first
+  const char* control;             // object name of the button or radio button
+  bool probes;                     // asks DriveAddress first
   std::vector<HeardFrame> frames;  // what follows the probe
-  int queueWriteMode;   // QueueWriteMode afterwards
+  int queueWriteMode;              // QueueWriteMode afterwards
   friend void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.control; }
 };
 
@@ -64,21 +64,20 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlPanelCommand,
-    testing::Values(
-        CommandCase{"moveRelative", true, {{2, 0x29, 1, 34464}, {2, 0x32, 0, 0}}, 1},
-        CommandCase{"moveAbsolute", true, {{2, 0x28, 1, 34464}, {2, 0x32, 0, 0}}, 1},
-        CommandCase{"clearEncoder", true, {{2, 0x50, 0, 0}}, 1},
-        CommandCase{"clearQueue", true, {{2, 0x96, 309, 1}}, 1},
-        CommandCase{"relativeMode", true, {{255, 0x96, 45, 0}}, 1},
-        CommandCase{"absoluteMode", true, {{255, 0x96, 45, 1}}, 1},
-        CommandCase{"queueWrite7A", false, {}, 1},
-        CommandCase{"queueWrite7C7D", false, {}, 2},
-        CommandCase{"enableAll", false, {{255, 0x15, 0, 0}}, 1},
-        CommandCase{"releaseAll", false, {{255, 0x16, 0, 0}}, 1},
-        CommandCase{"clearEncoderAll", false, {{255, 0x50, 0, 0}}, 1},
-        CommandCase{"clearFaultAll", false, {{255, 0x96, 52, 1}}, 1},
-        CommandCase{"clearQueueAll", false, {{255, 0x96, 309, 1}}, 1},
-        CommandCase{"stopAll", false, {{255, 0x3C, 1, 0}}, 1}),
+    testing::Values(CommandCase{"moveRelative", true, {{2, 0x29, 1, 34464}, {2, 0x32, 0, 0}}, 1},
+                    CommandCase{"moveAbsolute", true, {{2, 0x28, 1, 34464}, {2, 0x32, 0, 0}}, 1},
+                    CommandCase{"clearEncoder", true, {{2, 0x50, 0, 0}}, 1},
+                    CommandCase{"clearQueue", true, {{2, 0x96, 309, 1}}, 1},
+                    CommandCase{"relativeMode", true, {{255, 0x96, 45, 0}}, 1},
+                    CommandCase{"absoluteMode", true, {{255, 0x96, 45, 1}}, 1},
+                    CommandCase{"queueWrite7A", false, {}, 1},
+                    CommandCase{"queueWrite7C7D", false, {}, 2},
+                    CommandCase{"enableAll", false, {{255, 0x15, 0, 0}}, 1},
+                    CommandCase{"releaseAll", false, {{255, 0x16, 0, 0}}, 1},
+                    CommandCase{"clearEncoderAll", false, {{255, 0x50, 0, 0}}, 1},
+                    CommandCase{"clearFaultAll", false, {{255, 0x96, 52, 1}}, 1},
+                    CommandCase{"clearQueueAll", false, {{255, 0x96, 309, 1}}, 1},
+                    CommandCase{"stopAll", false, {{255, 0x3C, 1, 0}}, 1}),
     [](const testing::TestParamInfo<CommandCase>& info) { return info.param.control; });
 
 TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
@@ -93,18 +92,23 @@ TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
     std::uint16_t high, low;
   };
   const Case cases[] = {
-      {"-1", 0xFFFF, 0xFFFF},          {"-70000", 0xFFFE, 0xEE90},
+      {"-1", 0xFFFF, 0xFFFF},
+      {"-70000", 0xFFFE, 0xEE90},
       {"-2147483648", 0x8000, 0x0001},  // the one value without a positive twin
-      {"2147483647", 0x7FFF, 0xFFFF},  {"abc", 0, 0},
-      {"", 0, 0},                      {"12abc", 0, 0},
-      {"99999999999", 0, 0},           {" +42 ", 0, 42},
+      {"2147483647", 0x7FFF, 0xFFFF},
+      {"abc", 0, 0},
+      {"", 0, 0},
+      {"12abc", 0, 0},
+      {"99999999999", 0, 0},
+      {" +42 ", 0, 42},
   };
   for (const char* control : {"moveRelative", "moveAbsolute"}) {
     const std::uint8_t code = std::string(control) == "moveRelative" ? 0x29 : 0x28;
     for (const Case& c : cases) {
       edit->setText(QString::fromUtf8(c.text));
       const std::size_t mark = link.Mark();
-      QTest::mouseClick(panel.findChild<QPushButton*>(QString::fromLatin1(control)), Qt::LeftButton);
+      QTest::mouseClick(panel.findChild<QPushButton*>(QString::fromLatin1(control)),
+                        Qt::LeftButton);
       link.Settle();
       const auto moves = test::WithCodes(link.RequestsSince(mark), {code});
       ASSERT_EQ(moves.size(), 1u) << control << " " << c.text;
@@ -129,7 +133,8 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
   }
   link.Settle();
   EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
-  EXPECT_EQ(messages, QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
+  EXPECT_EQ(messages,
+            QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
 }
 
 TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {

@@ -32,7 +32,8 @@ sim::BusOptions RealLine() {
 
 std::size_t IndexOf(const std::vector<HeardFrame>& frames, std::uint8_t code) {
   return static_cast<std::size_t>(
-      std::find_if(frames.begin(), frames.end(), [code](const HeardFrame& f) { return f.code == code; }) -
+      std::find_if(frames.begin(), frames.end(),
+                   [code](const HeardFrame& f) { return f.code == code; }) -
       frames.begin());
 }
 
@@ -62,8 +63,9 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   ASSERT_LT(stop, frames.size());
   EXPECT_LT(link.Sim().Counters(1).pointsQueued, 127u) << "the burst was cut short";
   // After the stop nothing of the burst follows.
-  EXPECT_EQ(IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()}, Code::QueuePoint),
-            frames.size() - stop);
+  EXPECT_EQ(
+      IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()}, Code::QueuePoint),
+      frames.size() - stop);
 }
 
 // Escape during a flash download: the download stops at its next request, then the stop goes
@@ -81,7 +83,8 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
   link.Thread().post(nullptr, QStringLiteral("flash"), [&outcome, data](DriveLink& drive) {
     outcome = FlashDownloader().Download(drive, data, 1).outcome;
   });
-  ASSERT_TRUE(RunUntil([&] { return link.Sim().FlashImage(1).size() > 0 && link.Sim().FlashImage(1)[0] == 2000; }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return link.Sim().FlashImage(1).size() > 0 && link.Sim().FlashImage(1)[0] == 2000; }));
   QTest::keyClick(&network, Qt::Key_Escape);
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
   link.Thread().waitIdle();

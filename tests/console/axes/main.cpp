@@ -1,6 +1,6 @@
 // Window tests need one application object for the whole run.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   // The real 3D view's test asks for X; without a display it falls back to offscreen and skips.

@@ -4,13 +4,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "widgets/curve/curve_plot.h"
-#include "console/ui/dialog_hooks.h"
+#include "console/axes/path_window_2d.h"
 #include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
-#include "console/axes/path_window_2d.h"
 #include "console/run/run_state.h"
+#include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
+#include "widgets/curve/curve_plot.h"
 
 namespace qlx {
 namespace {
@@ -27,12 +27,14 @@ TEST(Path2D, PathFillsFromBothDrives) {
   std::string next;
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
-  ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+  ASSERT_TRUE(link.OnLink(
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
 
   PathWindow2D window(link.Thread(), nullptr);
   window.SetHooks(hooks);
-  QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window,
-                   [&link] { link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); }); });
+  QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window, [&link] {
+    link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); });
+  });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
   next = yFile;

@@ -8,14 +8,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "console/ui/dialog_hooks.h"
+#include "console/axes/path_window_3d.h"
+#include "console/axes/scatter_path3d_view.h"
 #include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
-#include "console/axes/path_window_3d.h"
-#include "tests/console/axes/recording_view.h"
-#include "console/axes/scatter_path3d_view.h"
-#include "tests/console/axes/sim_link.h"
 #include "console/comm/words.h"
+#include "console/ui/dialog_hooks.h"
+#include "tests/console/axes/recording_view.h"
+#include "tests/console/axes/sim_link.h"
 
 namespace qlx {
 namespace {
@@ -28,18 +28,23 @@ constexpr std::int32_t kTargets[3] = {1000, -2000, 70000};
 
 // Puts each station at its own place: enabled, moved there, settled.
 void PlaceDrives(SimLink& link) {
-  ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+  ASSERT_TRUE(link.OnLink(
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
   for (std::uint8_t station = 1; station <= 3; ++station) {
     const WordPair words = SplitWords(kTargets[station - 1]);
-    ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(station, Code::MoveAbsolute, words.high, words.low); }));
+    ASSERT_TRUE(link.OnLink([&](DriveLink& d) {
+      return d.SendCommand(station, Code::MoveAbsolute, words.high, words.low);
+    }));
     ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(station, Code::MoveStart); }));
   }
-  ASSERT_TRUE(link.Sim().WaitFor([&] {
-    for (std::uint8_t station = 1; station <= 3; ++station) {
-      if (link.Sim().Motion(station).actualPosition != kTargets[station - 1]) return false;
-    }
-    return true;
-  }, std::chrono::seconds(20)));
+  ASSERT_TRUE(link.Sim().WaitFor(
+      [&] {
+        for (std::uint8_t station = 1; station <= 3; ++station) {
+          if (link.Sim().Motion(station).actualPosition != kTargets[station - 1]) return false;
+        }
+        return true;
+      },
+      std::chrono::seconds(20)));
 }
 
 // The refreshes recorded so far: the points between each Clear and its Refresh.
@@ -76,7 +81,8 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
   PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
   const std::size_t mark = link.Mark();
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  ASSERT_TRUE(RunUntil([&] { return window.StreamButton()->text() == QString::fromUtf8("实时数据停止"); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return window.StreamButton()->text() == QString::fromUtf8("实时数据停止"); }));
   ASSERT_TRUE(RunUntil([&] { return Pictures(*calls).size() >= 4; }));
   QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return !window.Streaming(); }));
@@ -119,15 +125,16 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
   const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
-  PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()),
-                 nullptr);
+  PathWindow3D window(
+      link.Thread(),
+      std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()), nullptr);
   std::string path;
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(path); };
   window.SetHooks(hooks);
   for (int axis = 0; axis < 3; ++axis) {
-    path = link.WriteTrajectory(
-        "axis" + std::to_string(axis) + ".txt", {axis * 100 + 1, axis * 100 + 2}, {axis + 1, axis + 1});
+    path = link.WriteTrajectory("axis" + std::to_string(axis) + ".txt",
+                                {axis * 100 + 1, axis * 100 + 2}, {axis + 1, axis + 1});
     QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(buttons[axis])),
                       Qt::LeftButton);
   }

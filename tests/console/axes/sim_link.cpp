@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-
 namespace qlx::test {
 
 SimLink::SimLink(std::vector<std::uint8_t> stations, sim::BusOptions options) {
@@ -69,7 +68,8 @@ std::vector<HeardFrame> SimLink::Requests() const {
     if (!(fields >> seconds >> direction) || direction != "RX") continue;
     unsigned bytes[8] = {};
     bool complete = true;
-    for (unsigned& byte : bytes) complete = complete && static_cast<bool>(fields >> std::hex >> byte);
+    for (unsigned& byte : bytes)
+      complete = complete && static_cast<bool>(fields >> std::hex >> byte);
     if (!complete) continue;
     frames.push_back({static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
                       static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]),
@@ -90,7 +90,8 @@ std::string SimLink::WriteTrajectory(const std::string& name,
   const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
   std::ofstream file(path);
   file << positions.size() << ";10\n";
-  for (std::size_t i = 0; i < positions.size(); ++i) file << positions[i] << ';' << speeds[i] << '\n';
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    file << positions[i] << ';' << speeds[i] << '\n';
   return path;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/drivesim.h"
 #include "console/comm/drive_link.h"
 #include "console/ui/link_thread.h"
+#include "sim/drivesim.h"
 
 namespace qlx::test {
 

@@ -23,7 +23,8 @@ using test::RunQlxctl;
 using test::TempDir;
 
 // A few distinct points, so a repeated or a skipped one shows.
-const std::vector<std::pair<int, int>> kPoints{{11, 1}, {-22, 2}, {33, 3}, {-44, -4}, {55, 5}, {-66, 6}, {77, -7}};
+const std::vector<std::pair<int, int>> kPoints{{11, 1}, {-22, 2}, {33, 3}, {-44, -4},
+                                               {55, 5}, {-66, 6}, {77, -7}};
 
 std::string TrajectoryText() {
   std::string text = std::to_string(kPoints.size()) + ";2\r\n";
@@ -84,13 +85,15 @@ TEST(LostRequests, AStreamNeverRepeatsOrSkipsAPoint) {
     const Outcome& o = s.outcome;
     const sim::ConsumedSummary consumed = s.bus->Consumed(1);
     ASSERT_TRUE(consumed.complete);
-    EXPECT_GT(s.bus->Counters().requestsLost, 0U) << "the line lost nothing: the test shows nothing";
+    EXPECT_GT(s.bus->Counters().requestsLost, 0U)
+        << "the line lost nothing: the test shows nothing";
     for (std::size_t i = 0; i < consumed.points.size(); ++i) {
       const auto [p, v] = kPoints[i % kPoints.size()];
       ASSERT_EQ(consumed.points[i], (sim::QueuedPoint{p, v})) << "point " << i;
     }
     if (o.code == 0) {
-      EXPECT_NE(o.out.find("sent " + std::to_string(kTotal) + " points"), std::string::npos) << o.out;
+      EXPECT_NE(o.out.find("sent " + std::to_string(kTotal) + " points"), std::string::npos)
+          << o.out;
       EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(kTotal));
     } else {
       ExpectOneLineFailure(o);
@@ -103,7 +106,8 @@ TEST(LostRequests, AStreamNeverRepeatsOrSkipsAPoint) {
 TEST(LostRequests, AFlashDownloadReportsDoneOnlyForTheImageTheDriveHolds) {
   TempDir dir;
   std::string content = "24;5\r\n";
-  for (int k = 0; k < 24; ++k) content += std::to_string(100 * k - 1500) + ";" + std::to_string(k % 9 - 4) + "\r\n";
+  for (int k = 0; k < 24; ++k)
+    content += std::to_string(100 * k - 1500) + ";" + std::to_string(k % 9 - 4) + "\r\n";
   const std::string file = dir.File("f.txt", content).string();
   struct Download {
     double lose;
@@ -121,7 +125,8 @@ TEST(LostRequests, AFlashDownloadReportsDoneOnlyForTheImageTheDriveHolds) {
   for (Download& d : downloads) {
     d.bus->Start();
     running.emplace_back([&d, &file] {
-      d.outcome = RunQlxctl({"--port", d.bus->SlavePath(), "--check", "crc", "--late-answer-ms", "20", "flash", file});
+      d.outcome = RunQlxctl({"--port", d.bus->SlavePath(), "--check", "crc", "--late-answer-ms",
+                             "20", "flash", file});
     });
   }
   for (std::thread& t : running) t.join();

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <memory>
 #include <sstream>
 #include <thread>
 
-#include "tests/console/comm/fake_drive.h"
 #include "qlx_version.h"
 #include "tests/console/cli/qlxctl_process.h"
+#include "tests/console/comm/fake_drive.h"
 #include "tests/support/ser2net_server.h"
 
 #include "sim/drivesim.h"
@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 using test::FakeDrive;
 using test::Outcome;
 using test::Reply;
-using test::RunQlxctl;
-using test::TempDir;
 using test::Running;
+using test::RunQlxctl;
 using test::Slurp;
+using test::TempDir;
 
 std::vector<std::string> With(const FakeDrive& drive, std::vector<std::string> args) {
   args.insert(args.begin(), {"--port", drive.Path()});
@@ -56,7 +56,8 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
       {{"--port", drive.Path(), "update", "baud=12345"}, "baud takes one of 9600"},
       {{"--port", drive.Path(), "update", "period=abc"}, "period must be a whole number from 0"},
       // Station 0 is no drive; a low byte of 255 would reach every drive.
-      {{"--port", drive.Path(), "--address", "0", "probe"}, "--address must be a whole number from 1 to 255"},
+      {{"--port", drive.Path(), "--address", "0", "probe"},
+       "--address must be a whole number from 1 to 255"},
       {{"--port", drive.Path(), "--address", "256", "probe"}, "from 1 to 255"},
       {{"--port", drive.Path(), "--address", "99999999999999999999", "probe"}, "from 1 to 255"},
       {{"--port", drive.Path(), "stream", "f.txt", "--mode", "7b"}, "--mode takes 7a or 7c7d"},
@@ -134,7 +135,8 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
   drive.Set(40, 1);
   Outcome o = RunQlxctl(With(drive, {"params"}));
   EXPECT_EQ(o.code, 0) << o.err;
-  for (const char* line : {"baud=115200\n", "period=10\n", "run-mode=内部FLASH\n", "enabled=yes\n"}) {
+  for (const char* line :
+       {"baud=115200\n", "period=10\n", "run-mode=内部FLASH\n", "enabled=yes\n"}) {
     EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
   }
 
@@ -178,9 +180,9 @@ TEST(Qlxctl, StreamSendsTheRequestedPointsWrapping) {
   for (const auto& r : drive.Requests()) {
     if (r.code == 0x7C || r.code == 0x7D) points.push_back(test::Describe(r));
   }
-  EXPECT_EQ(points, (std::vector<std::string>{"7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0",
-                                              "7C:65535/65236", "7D:7/0", "7C:0/100", "7D:5/0",
-                                              "7C:0/200", "7D:6/0"}));
+  EXPECT_EQ(points,
+            (std::vector<std::string>{"7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0", "7C:65535/65236",
+                                      "7D:7/0", "7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0"}));
 }
 
 TEST(Qlxctl, MonitorPrintsCsv) {
@@ -194,7 +196,9 @@ TEST(Qlxctl, MonitorPrintsCsv) {
   std::istringstream lines(o.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "time_s,set_position,actual_position,set_speed_rpm,actual_speed_rpm,queue_head,queue_tail");
+  EXPECT_EQ(
+      line,
+      "time_s,set_position,actual_position,set_speed_rpm,actual_speed_rpm,queue_head,queue_tail");
   int rows = 0;
   while (std::getline(lines, line)) {
     ++rows;
@@ -285,7 +289,8 @@ TEST(Qlxctl, InterruptedStreamReportsWhatItSentAndFails) {
   bus.Start();
   bus.WriteRegister(1, 313, 5);
   TempDir dir;
-  Running run({"--port", bus.SlavePath(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
+  Running run(
+      {"--port", bus.SlavePath(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
   ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 0; }, sim::Millis(10000)));
   run.Signal(SIGINT);
   const Outcome o = run.Wait();
@@ -351,21 +356,21 @@ TEST(Qlxctl, BackupChangeRestoreGivesIdenticalParams) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("backed up 13 parameters of drive 1"), std::string::npos) << o.out;
   const std::string text = Slurp(backup);
-  for (const char* line : {"# address=1\n", "# port=" , "# time=", "period=7\n",
+  for (const char* line : {"# address=1\n", "# port=", "# time=", "period=7\n",
                            "run-mode=内部FLASH\n", "amplitude=-2\n", "filter=3\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   }
 
-  o = RunQlxctl({"--port", port, "update", "period=20", "run-mode=2", "amplitude=70000",
-                 "filter=9", "control-mode=0", "start-stop=2"});
+  o = RunQlxctl({"--port", port, "update", "period=20", "run-mode=2", "amplitude=70000", "filter=9",
+                 "control-mode=0", "start-stop=2"});
   ASSERT_EQ(o.code, 0) << o.err;
   ASSERT_NE(RunQlxctl({"--port", port, "params"}).out, before.out);
 
   o = RunQlxctl({"--port", port, "restore", backup});
   ASSERT_EQ(o.code, 0) << o.err;
-  for (const char* line : {"period: 20 -> 7\n", "run-mode: 内置正弦曲线 -> 内部FLASH\n",
-                           "amplitude: 70000 -> -2\n",
-                           "restored 13 parameters of drive 1 (5 changed)\n"}) {
+  for (const char* line :
+       {"period: 20 -> 7\n", "run-mode: 内置正弦曲线 -> 内部FLASH\n", "amplitude: 70000 -> -2\n",
+        "restored 13 parameters of drive 1 (5 changed)\n"}) {
     EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
   }
   // The run state is a command, not a setting: the restore leaves the drive paused as it was
@@ -457,8 +462,9 @@ TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
   std::istringstream lines(Slurp(csv));
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "time_s,station,set_position,actual_position,set_speed_rpm,actual_speed_rpm,"
-                  "queue_head,queue_tail");
+  EXPECT_EQ(line,
+            "time_s,station,set_position,actual_position,set_speed_rpm,actual_speed_rpm,"
+            "queue_head,queue_tail");
   int rows = 0;
   double lastTime = -1;
   long lastSet = -1;
@@ -513,8 +519,8 @@ TEST(Qlxctl, EveryCommandWorksThroughSer2net) {
   std::string content = "2000;1\r\n";
   for (int k = 0; k < 2000; ++k) {
     points.emplace_back((k * 37) % 1000 - 500, k % 11);
-    content += std::to_string(points.back().first) + ";" + std::to_string(points.back().second) +
-               "\r\n";
+    content +=
+        std::to_string(points.back().first) + ";" + std::to_string(points.back().second) + "\r\n";
   }
   o = RunQlxctl({"--port", url, "stream", dir.File("t.txt", content).string(), "--run"});
   ASSERT_EQ(o.code, 0) << o.err;
@@ -552,7 +558,8 @@ TEST(Qlxctl, KilledSer2netEndsTheStreamWithAClearFailure) {
 
   // Nothing listens there any more: the command says it cannot connect.
   ExpectOneLineFailure(RunQlxctl({"--port", server.Url(), "probe"}), 1, "cannot connect to");
-  ExpectOneLineFailure(RunQlxctl({"--port", "tcp://127.0.0.1", "probe"}), 2, "is not tcp://HOST:PORT");
+  ExpectOneLineFailure(RunQlxctl({"--port", "tcp://127.0.0.1", "probe"}), 2,
+                       "is not tcp://HOST:PORT");
 }
 
 }  // namespace

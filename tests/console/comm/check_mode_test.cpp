@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "console/comm/drive_codes.h"
+#include "console/comm/link_status.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
-#include "console/comm/link_status.h"
 
 namespace qlx {
 namespace {
@@ -49,7 +49,9 @@ TEST_P(DetectCheckModeTest, ProbesInTheFixedOrder) {
   }
 }
 
-std::vector<bool> Repeat(bool crc, int n) { return std::vector<bool>(static_cast<std::size_t>(n), crc); }
+std::vector<bool> Repeat(bool crc, int n) {
+  return std::vector<bool>(static_cast<std::size_t>(n), crc);
+}
 
 std::vector<bool> Join(std::vector<bool> a, const std::vector<bool>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -23,8 +23,8 @@ using test::Reply;
 // their answers, so only the timing keeps them apart.
 struct LateCase {
   const char* name;
-  Reply firstAnswer;     // to the first request the drive hears
-  bool firstAnswered;    // what the first read reports
+  Reply firstAnswer;   // to the first request the drive hears
+  bool firstAnswered;  // what the first read reports
   std::size_t framesSent;
   friend void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -94,15 +94,20 @@ kolvane::FrameBytes Frame(std::uint8_t address, std::uint8_t code, std::uint16_t
   return kolvane::BuildFrame(address, code, word1, 0, 0);
 }
 
-std::vector<std::uint8_t> Bytes(const kolvane::FrameBytes& frame) { return {frame.begin(), frame.end()}; }
+std::vector<std::uint8_t> Bytes(const kolvane::FrameBytes& frame) {
+  return {frame.begin(), frame.end()};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForeignFrameTest,
-    testing::Values(
-        ForeignCase{"OtherStationFirst", {Frame(2, Code::ReadPair, 5), Frame(1, Code::ReadPair, 7)}, true},
-        ForeignCase{"OtherCodeFirst", {Frame(1, Code::QueuePoint, 0), Frame(1, Code::ReadPair, 7)}, true},
-        ForeignCase{"OnlyAnotherStation", {Frame(2, Code::ReadPair, 7)}, false},
-        ForeignCase{"OnlyAnotherCode", {Frame(1, Code::Probe, 7)}, false}),
+    testing::Values(ForeignCase{"OtherStationFirst",
+                                {Frame(2, Code::ReadPair, 5), Frame(1, Code::ReadPair, 7)},
+                                true},
+                    ForeignCase{"OtherCodeFirst",
+                                {Frame(1, Code::QueuePoint, 0), Frame(1, Code::ReadPair, 7)},
+                                true},
+                    ForeignCase{"OnlyAnotherStation", {Frame(2, Code::ReadPair, 7)}, false},
+                    ForeignCase{"OnlyAnotherCode", {Frame(1, Code::Probe, 7)}, false}),
     [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
 // A byte lost or added on the line costs that frame only: the next one is found again.

@@ -91,9 +91,7 @@ TEST(DriveTransact, RejectedAnswersLeaveTheWordsAndCostThreeAttempts) {
 TEST(DriveTransact, ProbeWithoutAnOpenPortStaysOffTheLine) {
   FakeDrive drive;
   DriveLink closed;
-  {
-    HostLink link(drive.Path());
-  }
+  { HostLink link(drive.Path()); }
   EXPECT_FALSE(closed.ProbeDrive());
   EXPECT_EQ(drive.FrameCount(), 0u);
 }
@@ -102,7 +100,8 @@ TEST(DriveTransact, ProbeWithoutAnOpenPortStaysOffTheLine) {
 // every answer belongs to its own request.
 TEST(DriveTransact, ConcurrentExchangesNeverCross) {
   FakeDrive drive;
-  for (std::uint16_t reg = 100; reg < 104; ++reg) drive.Set(reg, static_cast<std::uint16_t>(reg * 7));
+  for (std::uint16_t reg = 100; reg < 104; ++reg)
+    drive.Set(reg, static_cast<std::uint16_t>(reg * 7));
   HostLink link(drive.Path());
 
   auto reader = [&link](std::uint16_t a, std::uint16_t b, int* mismatches) {

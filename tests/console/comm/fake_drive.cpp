@@ -103,16 +103,13 @@ void FakeDrive::Serve() {
 std::optional<std::pair<std::uint16_t, std::uint16_t>> FakeDrive::DefaultWords(
     const kolvane::FrameFields& request) {
   switch (request.code) {
-    case 0x95:
-      return std::make_pair(registers_[request.word1], registers_[request.word2]);
+    case 0x95: return std::make_pair(registers_[request.word1], registers_[request.word2]);
     case 0x96:
       registers_[request.word1] = request.word2;
       return std::make_pair(request.word1, request.word2);
     case 0x77:
-    case 0x97:
-      return std::make_pair(request.word1, request.word2);
-    default:
-      return std::make_pair<std::uint16_t, std::uint16_t>(0, 0);
+    case 0x97: return std::make_pair(request.word1, request.word2);
+    default: return std::make_pair<std::uint16_t, std::uint16_t>(0, 0);
   }
 }
 
@@ -132,17 +129,10 @@ void FakeDrive::Answer(const kolvane::FrameBytes& frame) {
     delay = reply.delay;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> words;
     switch (reply.kind) {
-      case Reply::Kind::Silent:
-        return;
-      case Reply::Kind::Raw:
-        out = reply.raw;
-        break;
-      case Reply::Kind::Words:
-        words = std::make_pair(reply.word1, reply.word2);
-        break;
-      case Reply::Kind::Default:
-        words = DefaultWords(request);
-        break;
+      case Reply::Kind::Silent: return;
+      case Reply::Kind::Raw: out = reply.raw; break;
+      case Reply::Kind::Words: words = std::make_pair(reply.word1, reply.word2); break;
+      case Reply::Kind::Default: words = DefaultWords(request); break;
     }
     if (words) {
       const auto answer =

@@ -2,10 +2,10 @@
 // the drive does not keep.
 #include <gtest/gtest.h>
 
-#include "tests/console/comm/fake_drive.h"
-#include "tests/console/comm/host_link.h"
 #include "console/comm/param_backup.h"
 #include "console/comm/param_table.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {
@@ -23,7 +23,8 @@ TEST(ParamBackup, TheFileReadsBackWithItsHeaderAndParamsOutputReadsToo) {
   ParamTableModel model(host.Link());
   ASSERT_TRUE(model.ReadOnce().ok);
 
-  const std::string text = FormatParamBackup(model, 3, "tcp://[::1]:2000", "2025-06-01 14:03:22 +0200");
+  const std::string text =
+      FormatParamBackup(model, 3, "tcp://[::1]:2000", "2025-06-01 14:03:22 +0200");
   const ParamBackup backup = ParseParamBackup(text);
   EXPECT_EQ(backup.address, 3);
   EXPECT_EQ(backup.port, "tcp://[::1]:2000");

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "console/comm/drive_codes.h"
-#include "tests/console/comm/fake_drive.h"
-#include "tests/support/file_access.h"
-#include "tests/console/comm/host_link.h"
 #include "console/comm/param_table.h"
 #include "console/comm/param_texts.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
+#include "tests/support/file_access.h"
 
 namespace qlx {
 namespace {
@@ -48,9 +48,9 @@ void FillCells(ParamTableModel& model, const std::string& text) {
 TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
   FakeDrive drive;
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
-      {12, 4}, {36, 7}, {37, 2}, {87, 3}, {313, 10}, {314, 65535}, {315, 3}, {316, 2},
-      {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 5}, {322, 2}, {311, 17}, {312, 3},
-      {40, 1}, {321, 9}};
+      {12, 4},  {36, 7},   {37, 2},       {87, 3},       {313, 10},   {314, 65535},
+      {315, 3}, {316, 2},  {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 5},
+      {322, 2}, {311, 17}, {312, 3},      {40, 1},       {321, 9}};
   for (auto [reg, value] : registers) drive.Set(reg, value);
   HostLink link(drive.Path());
   ParamTableModel model(link.Link());
@@ -59,17 +59,24 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
   const ParamActionResult result = model.ReadOnce();
   EXPECT_TRUE(result.ok) << result.failure;
   const std::pair<int, const char*> expected[] = {
-      {2, "115200"}, {3, "网络模式"}, {4, "位置"},   {5, "PT模式"},  {6, "10"},
-      {7, "65535"},  {8, "实时数据"}, {9, "暂停"},   {10, "-1"},     {11, "1000"},
-      {12, "5"},     {13, "2"},       {14, "17"},    {15, "状态正常"}, {17, "9"}};
+      {2, "115200"}, {3, "网络模式"}, {4, "位置"}, {5, "PT模式"},    {6, "10"},
+      {7, "65535"},  {8, "实时数据"}, {9, "暂停"}, {10, "-1"},       {11, "1000"},
+      {12, "5"},     {13, "2"},       {14, "17"},  {15, "状态正常"}, {17, "9"}};
   for (auto [row, text] : expected) EXPECT_EQ(model.Cell(row), text) << "row " << row;
   EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "实时数据", kLightGrey}}));
   EXPECT_TRUE(result.redrawGrid);
   EXPECT_TRUE(link.Link().MotorEnabled());
   EXPECT_EQ(model.EnableCaption(), "电机释放");
-  EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{
-                                      {12, 36}, {37, 87}, {313, 314}, {315, 316}, {317, 318},
-                                      {319, 320}, {322, 311}, {312, 312}, {40, 41}, {321, 21}}));
+  EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{{12, 36},
+                                                                    {37, 87},
+                                                                    {313, 314},
+                                                                    {315, 316},
+                                                                    {317, 318},
+                                                                    {319, 320},
+                                                                    {322, 311},
+                                                                    {312, 312},
+                                                                    {40, 41},
+                                                                    {321, 21}}));
   EXPECT_TRUE(ParamText(2).empty()) << "read once does not keep the shown texts";
 }
 
@@ -77,7 +84,7 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
     return request.code == Code::ReadPair && request.word1 == 313 ? Reply::Silent()
-                                                                   : Reply::Default();
+                                                                  : Reply::Default();
   });
   HostLink link(drive.Path());
   ParamTableModel model(link.Link());
@@ -92,15 +99,15 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
       EXPECT_EQ(model.Cell(row), "old") << "row " << row;
     }
   }
-  EXPECT_EQ(ReadPairsSent(drive),
-            (std::vector<std::pair<int, int>>{{12, 36}, {37, 87}, {313, 314}, {313, 314}, {313, 314}}));
+  EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{
+                                      {12, 36}, {37, 87}, {313, 314}, {313, 314}, {313, 314}}));
 }
 
 // Texts every written row takes.
 const std::pair<int, const char*> kValidCells[] = {
-    {2, "19200"},  {3, "模拟量模式"}, {4, "速度"},  {5, "S曲线"},  {6, " 7 "},  {7, "65535"},
-    {8, "内部FLASH"}, {9, "运行"},    {10, "-1"},   {11, "2000"}, {12, "0"},   {13, "+3"},
-    {16, "7"},     {17, "12"}};
+    {2, "19200"}, {3, "模拟量模式"}, {4, "速度"}, {5, "S曲线"}, {6, " 7 "},
+    {7, "65535"}, {8, "内部FLASH"},  {9, "运行"}, {10, "-1"},   {11, "2000"},
+    {12, "0"},    {13, "+3"},        {16, "7"},   {17, "12"}};
 
 void FillValidCells(ParamTableModel& model) {
   for (auto [row, text] : kValidCells) model.SetCell(row, text);
@@ -117,8 +124,8 @@ TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   EXPECT_EQ(link.Link().DriveAddress(), 7);
   EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "内部FLASH", kLightGrey}}));
   const std::vector<std::pair<int, int>> expected{
-      {12, 1},   {36, 2},      {37, 1},      {87, 1},     {313, 7}, {314, 65535}, {315, 1},
-      {316, 1},  {317, 65535}, {318, 65535}, {319, 2000}, {320, 0}, {322, 3},     {321, 12}};
+      {12, 1},  {36, 2},      {37, 1},      {87, 1},     {313, 7}, {314, 65535}, {315, 1},
+      {316, 1}, {317, 65535}, {318, 65535}, {319, 2000}, {320, 0}, {322, 3},     {321, 12}};
   EXPECT_EQ(WritesSent(drive), expected);
   for (auto [reg, value] : expected) {
     EXPECT_EQ(drive.Get(static_cast<std::uint16_t>(reg)), value) << "register " << reg;
@@ -135,11 +142,24 @@ TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
 // an address that is not one station) stops the update before anything reaches the line: the
 // address, the kept texts and the drive stay as they were.
 TEST(ParamTable, UpdateRefusesATextItsRowDoesNotTakeAndWritesNothing) {
-  const std::pair<int, const char*> refused[] = {
-      {6, "abc"},  {6, " 7ms"},   {6, ""},     {7, "70000"},      {12, "-1"},
-      {13, "1.5"}, {10, "2147483648"},         {10, "+-5"},       {17, "0x10"},
-      {2, ""},     {2, "12345"},  {8, "实时"}, {9, "5"},
-      {16, "0"},   {16, "256"},   {16, "-1"},  {16, "99999999999999999999"}, {16, "3abc"}};
+  const std::pair<int, const char*> refused[] = {{6, "abc"},
+                                                 {6, " 7ms"},
+                                                 {6, ""},
+                                                 {7, "70000"},
+                                                 {12, "-1"},
+                                                 {13, "1.5"},
+                                                 {10, "2147483648"},
+                                                 {10, "+-5"},
+                                                 {17, "0x10"},
+                                                 {2, ""},
+                                                 {2, "12345"},
+                                                 {8, "实时"},
+                                                 {9, "5"},
+                                                 {16, "0"},
+                                                 {16, "256"},
+                                                 {16, "-1"},
+                                                 {16, "99999999999999999999"},
+                                                 {16, "3abc"}};
   for (auto [row, text] : refused) {
     FakeDrive drive(0, 7);
     HostLink link(drive.Path());
@@ -166,7 +186,7 @@ TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
     return request.code == Code::WriteRegister && request.word1 == 313 ? Reply::Words(313, 0)
-                                                                        : Reply::Default();
+                                                                       : Reply::Default();
   });
   HostLink link(drive.Path());
   ParamTableModel model(link.Link());
@@ -229,7 +249,8 @@ TEST(ParamTable, ConnectFailuresSayWhy) {
     model.SetCell(2, "115200");
     const ParamActionResult result = model.PressConnect();
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.status, (std::vector<StatusText>{{5, c.message, kLightGrey}, {1, "断开", kRed}}))
+    EXPECT_EQ(result.status,
+              (std::vector<StatusText>{{5, c.message, kLightGrey}, {1, "断开", kRed}}))
         << c.port;
     EXPECT_EQ(model.ConnectCaption(), "连接");
     EXPECT_EQ(IsOpenCom(), 0);
@@ -263,8 +284,9 @@ TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
     model.SetCell(ParamRow::BaudRate, "115200");
     const ParamActionResult result = model.PressConnect();
     EXPECT_FALSE(result.ok) << port;
-    EXPECT_EQ(result.status, (std::vector<StatusText>{{5, "打开串口失败，请检查配置或接线", kLightGrey},
-                                                      {1, "断开", kRed}}));
+    EXPECT_EQ(result.status,
+              (std::vector<StatusText>{{5, "打开串口失败，请检查配置或接线", kLightGrey},
+                                       {1, "断开", kRed}}));
     EXPECT_EQ(IsOpenCom(), 0);
     return result.openProblem;
   };

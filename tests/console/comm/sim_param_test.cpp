@@ -3,9 +3,9 @@
 
 #include "sim/drivesim.h"
 
-#include "tests/console/comm/host_link.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/param_table.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {
@@ -27,20 +27,25 @@ TEST(SimParamTable, ConnectToAnXorDriveThenUpdateAndReadBack) {
   ASSERT_TRUE(result.ok) << result.failure;
   EXPECT_EQ(unused.Link().CheckMode(), 1);
 
-  const std::pair<int, const char*> cells[] = {
-      {ParamRow::BaudRate, "57600"},         {ParamRow::OperationMode, "脉冲方向模式"},
-      {ParamRow::ControlMode, "电流"},       {ParamRow::PlanningMode, "QLX模式"},
-      {ParamRow::QlxPeriod, "4"},            {ParamRow::AlarmLimit, "12"},
-      {ParamRow::RunMode, "内置正弦曲线"},   {ParamRow::StartStop, "停止"},
-      {ParamRow::SineAmplitude, "-123456"},  {ParamRow::SinePeriod, "750"},
-      {ParamRow::RunCount, "3"},             {ParamRow::FlashRunInterval, "2"},
-      {ParamRow::Filter, "6"}};
+  const std::pair<int, const char*> cells[] = {{ParamRow::BaudRate, "57600"},
+                                               {ParamRow::OperationMode, "脉冲方向模式"},
+                                               {ParamRow::ControlMode, "电流"},
+                                               {ParamRow::PlanningMode, "QLX模式"},
+                                               {ParamRow::QlxPeriod, "4"},
+                                               {ParamRow::AlarmLimit, "12"},
+                                               {ParamRow::RunMode, "内置正弦曲线"},
+                                               {ParamRow::StartStop, "停止"},
+                                               {ParamRow::SineAmplitude, "-123456"},
+                                               {ParamRow::SinePeriod, "750"},
+                                               {ParamRow::RunCount, "3"},
+                                               {ParamRow::FlashRunInterval, "2"},
+                                               {ParamRow::Filter, "6"}};
   for (auto [row, text] : cells) model.SetCell(row, text);
   result = model.Update();
   ASSERT_TRUE(result.ok) << result.failure;
 
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
-      {12, 3},  {36, 1},      {37, 0},      {87, 2},    {313, 4}, {314, 12}, {315, 2},
+      {12, 3},  {36, 1},       {37, 0},       {87, 2},    {313, 4}, {314, 12}, {315, 2},
       {316, 0}, {317, 0xFFFE}, {318, 0x1DC0}, {319, 750}, {320, 3}, {322, 2},  {321, 6}};
   for (auto [reg, value] : registers) {
     EXPECT_EQ(bus.ReadRegister(2, reg), value) << "register " << reg;

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "console/comm/decimal_text.h"
-#include "console/comm/port_name.h"
 #include "console/comm/drive_link.h"
+#include "console/comm/port_name.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -18,8 +18,9 @@ struct SplitCase {
 
 TEST(Words, SplitAndJoinAreInverse) {
   const SplitCase cases[] = {
-      {-1, 0xFFFF, 0xFFFF}, {65536, 0x0001, 0x0000}, {100000, 1, 34464},
-      {-70000, 0xFFFE, 0xEE90}, {-2, 0xFFFF, 0xFFFE}, {std::numeric_limits<std::int32_t>::min(), 0x8000, 0},
+      {-1, 0xFFFF, 0xFFFF}, {65536, 0x0001, 0x0000},
+      {100000, 1, 34464},   {-70000, 0xFFFE, 0xEE90},
+      {-2, 0xFFFF, 0xFFFE}, {std::numeric_limits<std::int32_t>::min(), 0x8000, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplitWords(c.value), (WordPair{c.high, c.low})) << c.value;
@@ -80,14 +81,14 @@ TEST(PortName, TcpTextsNameAHostAndANumericPort) {
       {"tcp://serial-server.local:4001", std::pair<std::string, int>{"serial-server.local", 4001}},
       {"tcp://[::1]:65535", std::pair<std::string, int>{"::1", 65535}},
       {"tcp://[fe80::1%eth0]:1", std::pair<std::string, int>{"fe80::1%eth0", 1}},
-      {"tcp://host", std::nullopt},            // no port
+      {"tcp://host", std::nullopt},  // no port
       {"tcp://host:", std::nullopt},
       {"tcp://host:0", std::nullopt},
       {"tcp://host:65536", std::nullopt},
-      {"tcp://host:20x", std::nullopt},        // numeric ports only, no service names
+      {"tcp://host:20x", std::nullopt},  // numeric ports only, no service names
       {"tcp://host:telnet", std::nullopt},
       {"tcp://:2000", std::nullopt},
-      {"tcp://::1:2000", std::nullopt},        // an IPv6 address needs its brackets
+      {"tcp://::1:2000", std::nullopt},  // an IPv6 address needs its brackets
       {"tcp://[::1]2000", std::nullopt},
       {"tcp://a b:2000", std::nullopt},
       {"tcp://host/x:2000", std::nullopt},

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/comm/drive_codes.h"
-#include "tests/console/comm/fake_drive.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/flash_image.h"
+#include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
 
 namespace qlx {
@@ -66,7 +66,8 @@ TEST(FlashDownloader, SendsEveryRequestInOrderAndReportsProgress) {
   EXPECT_EQ(result.checksum, 0xE195D49Au);
   EXPECT_EQ(Describe(drive), (std::vector<std::string>{"77:0/0", "78:0/1", "78:1/10", "78:2/100",
                                                        "78:3/5", "79:57749/54426", "76:0/0"}));
-  const std::vector<StatusText> expected{{5, "正在下载数据......", kLightGrey}, {5, "完成", kGreen}};
+  const std::vector<StatusText> expected{{5, "正在下载数据......", kLightGrey},
+                                         {5, "完成", kGreen}};
   EXPECT_EQ(result.status, expected);
   EXPECT_EQ(shown, expected);
   EXPECT_FALSE(result.messageBox);
@@ -113,20 +114,42 @@ TEST_P(FlashFailureTest, ShowsTheOutcome) {
 
 const StatusText kDownloading{5, "正在下载数据......", kLightGrey};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlashFailureTest,
-    testing::Values(
-        FailureCase{"PointNotWritten", Code::FlashWriteWord, 3, Reply::Silent(), true,
-                    FlashOutcome::PointNotWritten, {kDownloading, {5, "通讯错误", kRed}}, std::nullopt},
-        FailureCase{"VerifyUnanswered", Code::FlashVerify, 0, Reply::Silent(), true,
-                    FlashOutcome::VerifyUnanswered, {kDownloading, {5, "通讯错误", kLightGrey}},
-                    std::nullopt},
-        FailureCase{"VerifyMismatch", Code::FlashVerify, 0, Reply::Words(0, 1), true,
-                    FlashOutcome::VerifyMismatch, {kDownloading, {5, "校验错误", kLightGrey}},
-                    std::nullopt},
-        FailureCase{"NoPoints", 0, 0, Reply::Default(), false, FlashOutcome::NoPoints,
-                    {kDownloading}, "请加载数据文件，请检查"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
+                         testing::Values(FailureCase{"PointNotWritten",
+                                                     Code::FlashWriteWord,
+                                                     3,
+                                                     Reply::Silent(),
+                                                     true,
+                                                     FlashOutcome::PointNotWritten,
+                                                     {kDownloading, {5, "通讯错误", kRed}},
+                                                     std::nullopt},
+                                         FailureCase{"VerifyUnanswered",
+                                                     Code::FlashVerify,
+                                                     0,
+                                                     Reply::Silent(),
+                                                     true,
+                                                     FlashOutcome::VerifyUnanswered,
+                                                     {kDownloading, {5, "通讯错误", kLightGrey}},
+                                                     std::nullopt},
+                                         FailureCase{"VerifyMismatch",
+                                                     Code::FlashVerify,
+                                                     0,
+                                                     Reply::Words(0, 1),
+                                                     true,
+                                                     FlashOutcome::VerifyMismatch,
+                                                     {kDownloading, {5, "校验错误", kLightGrey}},
+                                                     std::nullopt},
+                                         FailureCase{"NoPoints",
+                                                     0,
+                                                     0,
+                                                     Reply::Default(),
+                                                     false,
+                                                     FlashOutcome::NoPoints,
+                                                     {kDownloading},
+                                                     "请加载数据文件，请检查"}),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(FlashDownloader, MoreThan4999PointsAreRefusedBeforeTheErase) {
   FakeDrive drive;
@@ -137,7 +160,8 @@ TEST(FlashDownloader, MoreThan4999PointsAreRefusedBeforeTheErase) {
   data.speeds.assign(5000, 1);
   const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
   EXPECT_EQ(result.outcome, FlashOutcome::TooManyPoints);
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{5, std::string(kFlashTooManyPointsText), kRed}}));
+  EXPECT_EQ(result.status,
+            (std::vector<StatusText>{{5, std::string(kFlashTooManyPointsText), kRed}}));
   EXPECT_EQ(result.messageBox, std::string(kFlashTooManyPointsText));
   EXPECT_EQ(drive.FrameCount(), 0u);
 }

@@ -5,10 +5,10 @@
 #include <ostream>
 
 #include "console/comm/drive_codes.h"
-#include "tests/console/comm/fake_drive.h"
-#include "tests/console/comm/host_link.h"
 #include "console/comm/drive_link.h"
 #include "console/run/queue_feeder.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {
@@ -69,14 +69,13 @@ TEST_P(FeedStepTest, ShowsTheQueueAndSendsWhenThereIsRoom) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeedStepTest,
-    testing::Values(
-        StepCase{"Normal", 3, 10, 20, true, "队列正常", 10, true},
-        StepCase{"TailJustBehindHead", 3, 10, 9, true, "队列正常", 127, false},
-        StepCase{"Wrapped", 2, 100, 20, true, "队列缺少数据", 48, true},
-        StepCase{"NoWrapInTheRoomTest", 1, 0, 127, true, "队列空", 127, true},
-        StepCase{"Full", 0, 10, 20, true, "队列满", std::nullopt, false},
-        StepCase{"UnknownStateLeavesText", 9, 5, 5, true, std::nullopt, 0, true},
-        StepCase{"NotStreamingOnlyWatches", 3, 0, 5, false, "队列正常", 5, false}),
+    testing::Values(StepCase{"Normal", 3, 10, 20, true, "队列正常", 10, true},
+                    StepCase{"TailJustBehindHead", 3, 10, 9, true, "队列正常", 127, false},
+                    StepCase{"Wrapped", 2, 100, 20, true, "队列缺少数据", 48, true},
+                    StepCase{"NoWrapInTheRoomTest", 1, 0, 127, true, "队列空", 127, true},
+                    StepCase{"Full", 0, 10, 20, true, "队列满", std::nullopt, false},
+                    StepCase{"UnknownStateLeavesText", 9, 5, 5, true, std::nullopt, 0, true},
+                    StepCase{"NotStreamingOnlyWatches", 3, 0, 5, false, "队列正常", 5, false}),
     [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
@@ -85,7 +84,8 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{1, 2, 3}, speeds{4, 5, 6};
   FeederState state{true, 0, 0, 0};
-  for (int step = 0; step < 5; ++step) ASSERT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
+  for (int step = 0; step < 5; ++step)
+    ASSERT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   std::vector<int> sent;
   for (const auto& r : PointRequests(drive)) sent.push_back(r.word1);
   EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 1, 2}));
@@ -184,7 +184,6 @@ TEST(FeedStep, NoPointsSendsNothing) {
   EXPECT_FALSE(result.redraw);
   EXPECT_TRUE(PointRequests(drive).empty());
 }
-
 
 }  // namespace
 }  // namespace qlx

@@ -3,11 +3,11 @@
 #include <atomic>
 
 #include "console/comm/drive_codes.h"
-#include "tests/console/comm/fake_drive.h"
-#include "tests/console/comm/host_link.h"
 #include "console/comm/drive_link.h"
 #include "console/run/monitor_values.h"
 #include "console/run/run_state.h"
+#include "tests/console/comm/fake_drive.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {
@@ -20,7 +20,8 @@ TEST(RunState, WritesRegister316ToDriveAddress) {
   FakeDrive drive(0, 4);
   HostLink link(drive.Path());
   link.Link().SetDriveAddress(4);
-  const std::pair<RunState, int> cases[] = {{RunState::Run, 1}, {RunState::Pause, 2}, {RunState::Stop, 0}};
+  const std::pair<RunState, int> cases[] = {
+      {RunState::Run, 1}, {RunState::Pause, 2}, {RunState::Stop, 0}};
   for (auto [state, value] : cases) {
     EXPECT_TRUE(WriteRunState(link.Link(), state));
     EXPECT_EQ(drive.Get(316), value);

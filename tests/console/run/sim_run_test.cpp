@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "console/run/flash_downloader.h"
-#include "tests/console/comm/host_link.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
 #include "console/run/speed_position_file.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {
@@ -27,11 +27,13 @@ sim::BusOptions QuickBus() {
 
 TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
   constexpr int kPoints = 1000, kWrapped = 24;
-  const fs::path path = fs::temp_directory_path() / ("qlx_stream_" + std::to_string(getpid()) + ".txt");
+  const fs::path path =
+      fs::temp_directory_path() / ("qlx_stream_" + std::to_string(getpid()) + ".txt");
   {
     std::ofstream file(path, std::ios::binary);
     file << kPoints << ";2\r\n";
-    for (int k = 0; k < kPoints; ++k) file << (k * 37 % 2001 - 1000) << ';' << (k % 50 - 25) << "\r\n";
+    for (int k = 0; k < kPoints; ++k)
+      file << (k * 37 % 2001 - 1000) << ';' << (k % 50 - 25) << "\r\n";
   }
   SpeedPositionData data;
   ASSERT_TRUE(ReadSpeedPositionFile(path, data));

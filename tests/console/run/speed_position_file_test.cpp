@@ -64,14 +64,28 @@ TEST_P(ReadSpeedPositionFileTest, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadSpeedPositionFileTest,
     testing::Values(
-        FileCase{"Plain", "3;10\r\n100;5\r\n200;5\r\n300;5\r\n", true, 3, 10, {100, 200, 300}, {5, 5, 5}},
-        FileCase{"ExtraCarriageReturns", "2;10\r\r\n1;2\r\r\r\n3;4\r\r\n", true, 2, 10, {1, 3}, {2, 4}},
+        FileCase{"Plain",
+                 "3;10\r\n100;5\r\n200;5\r\n300;5\r\n",
+                 true,
+                 3,
+                 10,
+                 {100, 200, 300},
+                 {5, 5, 5}},
+        FileCase{
+            "ExtraCarriageReturns", "2;10\r\r\n1;2\r\r\r\n3;4\r\r\n", true, 2, 10, {1, 3}, {2, 4}},
         FileCase{"BareLineFeedsAndNoFinalNewline", "2;10\n1;2\n3;4", true, 2, 10, {1, 3}, {2, 4}},
         FileCase{"BlanksAroundFields", " 1 ; 10 \n100 ; -7\n", true, 1, 10, {100}, {-7}},
         FileCase{"MissingFields", "3;1\n5;\n;9\n ; \n", true, 3, 1, {5, 0, 0}, {0, 9, 0}},
         FileCase{"TwoSeparators", "1;1\n1;2;3\n", true, 1, 1, {1}, {2}},
-        FileCase{"LinesWithoutSeparatorAreSkipped", "2;5\n\nremark\n1;1\n   \n2;2\n", true, 2, 5, {1, 2}, {1, 2}},
-        FileCase{"FractionsAndExponents", "2.9;10.5\n12.7;-3e2\n-0;+4\n", true, 2, 10, {12, 0}, {-3, 4}},
+        FileCase{"LinesWithoutSeparatorAreSkipped",
+                 "2;5\n\nremark\n1;1\n   \n2;2\n",
+                 true,
+                 2,
+                 5,
+                 {1, 2},
+                 {1, 2}},
+        FileCase{
+            "FractionsAndExponents", "2.9;10.5\n12.7;-3e2\n-0;+4\n", true, 2, 10, {12, 0}, {-3, 4}},
         FileCase{"EmptyHeaderFields", ";\n1;1\n", true, 0, 0, {1}, {1}},
         FileCase{"EmptyFile", "", false, -5, -6, {}, {}},
         FileCase{"FirstLineWithoutSeparator", "points\n1;2\n", false, -5, -6, {1}, {2}},
@@ -135,13 +149,14 @@ TEST(ReadSpeedPositionFile, NumbersBeyond32BitsSaturateAndAreCounted) {
 }
 
 TEST(ReadSpeedPositionFile, HugeLinesAndBinaryContent) {
-  std::string huge = "1;1\n" + std::string(20'000'000, '7') + ";5\n" + "1;" +
-                     std::string(5'000'000, ' ') + "-9\n";
+  std::string huge =
+      "1;1\n" + std::string(20'000'000, '7') + ";5\n" + "1;" + std::string(5'000'000, ' ') + "-9\n";
   TempFile hugeFile(huge);
   SpeedPositionData data;
   SpeedPositionReadReport report;
   ASSERT_TRUE(ReadSpeedPositionFile(hugeFile.Path(), data, &report));
-  EXPECT_EQ(data.positions, (std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::max(), 1}));
+  EXPECT_EQ(data.positions,
+            (std::vector<std::int32_t>{std::numeric_limits<std::int32_t>::max(), 1}));
   EXPECT_EQ(data.speeds, (std::vector<std::int32_t>{5, -9}));
 
   std::mt19937 random(7);
@@ -151,7 +166,10 @@ TEST(ReadSpeedPositionFile, HugeLinesAndBinaryContent) {
   ASSERT_TRUE(ReadSpeedPositionFile(binaryFile.Path(), data));
   EXPECT_EQ(data.positions.size(), data.speeds.size());
 
-  TempFile withNul(std::string("2;1\n5\0;6\n7;\0" "8\n", 14));
+  TempFile withNul(
+      std::string("2;1\n5\0;6\n7;\0"
+                  "8\n",
+                  14));
   ASSERT_TRUE(ReadSpeedPositionFile(withNul.Path(), data));
   EXPECT_EQ(data.positions, (std::vector<std::int32_t>{5, 7}));
   EXPECT_EQ(data.speeds, (std::vector<std::int32_t>{6, 0}));

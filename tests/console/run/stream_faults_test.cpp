@@ -10,8 +10,8 @@
 #include <ostream>
 
 #include "console/comm/drive_codes.h"
-#include "tests/console/comm/host_link.h"
 #include "console/run/stream_run.h"
+#include "tests/console/comm/host_link.h"
 
 namespace qlx {
 namespace {
@@ -97,12 +97,16 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, StreamFaultTest,
-    testing::Values(FaultCase{"Drop7A", 0.2, 0, 0, 0, 1}, FaultCase{"Corrupt7A", 0, 0.2, 0, 0, 1},
-                    FaultCase{"Delay7A", 0, 0, 0.2, 0, 1}, FaultCase{"WrongEcho7A", 0, 0, 0, 0.2, 1},
-                    FaultCase{"Drop7C7D", 0.2, 0, 0, 0, 2}, FaultCase{"Delay7C7D", 0, 0, 0.2, 0, 2}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, StreamFaultTest,
+                         testing::Values(FaultCase{"Drop7A", 0.2, 0, 0, 0, 1},
+                                         FaultCase{"Corrupt7A", 0, 0.2, 0, 0, 1},
+                                         FaultCase{"Delay7A", 0, 0, 0.2, 0, 1},
+                                         FaultCase{"WrongEcho7A", 0, 0, 0, 0.2, 1},
+                                         FaultCase{"Drop7C7D", 0.2, 0, 0, 0, 2},
+                                         FaultCase{"Delay7C7D", 0, 0, 0.2, 0, 2}),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace qlx
@@ -182,7 +186,8 @@ TEST(FastFeed, NextLookCountsTheDrainFromTheLastLook) {
     state.budget = c.budget;
     state.periodMs = 3;  // as if read from register 313 just now
     state.periodReadAt = std::chrono::steady_clock::now();
-    const FeedStepResult step = PacedFeedStep(link.Link(), FeedMode::Fast, 1, Trajectory(false), state);
+    const FeedStepResult step =
+        PacedFeedStep(link.Link(), FeedMode::Fast, 1, Trajectory(false), state);
     ASSERT_TRUE(step.stateAnswered);
     EXPECT_EQ(step.pointsSent, c.budget < 0 ? 127 : c.budget);
     EXPECT_EQ(state.nextCheck - state.lookedAt, std::chrono::milliseconds(3) * c.periodsToWait);

@@ -47,8 +47,11 @@ TEST(ParseCommandLine, Screenshot) {
   EXPECT_EQ(separate.action, CommandLine::Action::Screenshot);
   EXPECT_EQ(separate.imagePath, "shot.png");
   EXPECT_EQ(ParseCommandLine({"--screenshot=b.png"}).imagePath, "b.png");
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"--screenshot"}, {"--screenshot="}, {"--screenshot", "a.png", "--eval", "1"}, {"--eval", "1", "--screenshot", "a.png"}})
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--screenshot"},
+                                             {"--screenshot="},
+                                             {"--screenshot", "a.png", "--eval", "1"},
+                                             {"--eval", "1", "--screenshot", "a.png"}})
     EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
 }
 
@@ -71,7 +74,8 @@ TEST(ParseCommandLine, Language) {
     EXPECT_EQ(command.error, "") << arguments.size();
     EXPECT_EQ(command.language, language) << arguments.size();
   }
-  EXPECT_EQ(ParseCommandLine({"--lang", "en", "--screenshot", "a.png"}).action, CommandLine::Action::Screenshot);
+  EXPECT_EQ(ParseCommandLine({"--lang", "en", "--screenshot", "a.png"}).action,
+            CommandLine::Action::Screenshot);
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"--lang"}, {"--lang", "fr"}, {"--lang="}, {"--lang", "en", "--lang", "zh"}})
     EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments.size();
@@ -79,10 +83,17 @@ TEST(ParseCommandLine, Language) {
 
 TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--eval"}, {"--frobnicate"}, {"2^3"}, {"--eval", "1", "--derive", "x"}, {"--help", "--eval", "1"}, {"--version", "--help"},
-      {"--eval", "1\n2"}, {"--eval", std::string("1\0", 2)},
+      {"--eval"},
+      {"--frobnicate"},
+      {"2^3"},
+      {"--eval", "1", "--derive", "x"},
+      {"--help", "--eval", "1"},
+      {"--version", "--help"},
+      {"--eval", "1\n2"},
+      {"--eval", std::string("1\0", 2)},
   };
-  for (const auto& arguments : cases) EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments[0];
+  for (const auto& arguments : cases)
+    EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments[0];
 }
 
 std::pair<int, std::string> RunCommand(CommandLine::Action action, const std::string& formula) {
@@ -103,7 +114,8 @@ TEST(RunFormulaCommand, PrintsResultOrErrorTextOnOneLine) {
   EXPECT_EQ(RunCommand(A::Normalise, "x+1/0"), std::make_pair(1, std::string("Divide by zero\n")));
   EXPECT_EQ(RunCommand(A::Derive, "x^2"), std::make_pair(0, std::string("2*x\n")));
   EXPECT_EQ(RunCommand(A::Derive, "x%3"), std::make_pair(0, std::string("\n")));
-  EXPECT_EQ(RunCommand(A::Derive, std::string(100000, '1')), std::make_pair(1, std::string("Formula too long\n")));
+  EXPECT_EQ(RunCommand(A::Derive, std::string(100000, '1')),
+            std::make_pair(1, std::string("Formula too long\n")));
 }
 
 std::pair<int, std::string> RunProgram(const std::string& arguments) {
@@ -136,13 +148,15 @@ std::pair<unsigned, unsigned> PngSize(const std::filesystem::path& path) {
   if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return {0, 0};
   if (head[0] != 0x89 || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return {0, 0};
   const auto word = [&](int at) {
-    return (unsigned{head[at]} << 24) | (unsigned{head[at + 1]} << 16) | (unsigned{head[at + 2]} << 8) | head[at + 3];
+    return (unsigned{head[at]} << 24) | (unsigned{head[at + 1]} << 16) |
+           (unsigned{head[at + 2]} << 8) | head[at + 3];
   };
   return {word(16), word(20)};
 }
 
 TEST(PlotwickProgram, PngOfThePlotsWithoutADisplay) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plotwick_png_" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("plotwick_png_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   // No display and no platform chosen: the program must manage on its own.
   unsetenv("DISPLAY");
@@ -154,8 +168,8 @@ TEST(PlotwickProgram, PngOfThePlotsWithoutADisplay) {
 
   const std::filesystem::path keyPng = dir / "keys.png";
   const std::filesystem::path output = dir / "keys.txt";
-  EXPECT_EQ(RunProgram("--keypoints '0,0;1000,5' --output " + output.string() +
-                       " --png " + keyPng.string())
+  EXPECT_EQ(RunProgram("--keypoints '0,0;1000,5' --output " + output.string() + " --png " +
+                       keyPng.string())
                 .first,
             0);
   EXPECT_TRUE(std::filesystem::exists(output));

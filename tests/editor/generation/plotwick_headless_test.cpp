@@ -17,114 +17,125 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class PlotwickHeadless : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/qlx-plotwick-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qlx-plotwick-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
 
-    // Runs plotwick in dir; returns the exit status and leaves stderr in `err`.
-    int Run(std::vector<std::string> args)
-    {
-        const fs::path errFile = dir / "stderr";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(127);
-            const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
-            std::vector<char*> argv;
-            args.insert(args.begin(), PLOTWICK_PATH);
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(PLOTWICK_PATH, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        err = Slurp(errFile);
-        fs::remove(errFile);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs plotwick in dir; returns the exit status and leaves stderr in `err`.
+  int Run(std::vector<std::string> args) {
+    const fs::path errFile = dir / "stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
+      std::vector<char*> argv;
+      args.insert(args.begin(), PLOTWICK_PATH);
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(PLOTWICK_PATH, argv.data());
+      ::_exit(127);
     }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    err = Slurp(errFile);
+    fs::remove(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
-    fs::path dir;
-    std::string err;
+  fs::path dir;
+  std::string err;
 };
 
-TEST_F(PlotwickHeadless, TenTimesXFile)
-{
-    ASSERT_EQ(Run({"--formula", "10*x", "--period", "100", "--count", "3", "--mode", "relative", "--output", "f.txt"}),
-              0)
-        << err;
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
-    ASSERT_EQ(Run({"--formula=10*x", "--period=100", "--count=3", "--mode=absolute", "--output=f.txt"}), 0) << err;
-    EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+TEST_F(PlotwickHeadless, TenTimesXFile) {
+  ASSERT_EQ(Run({"--formula", "10*x", "--period", "100", "--count", "3", "--mode", "relative",
+                 "--output", "f.txt"}),
+            0)
+      << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+  ASSERT_EQ(
+      Run({"--formula=10*x", "--period=100", "--count=3", "--mode=absolute", "--output=f.txt"}), 0)
+      << err;
+  EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
 }
 
-TEST_F(PlotwickHeadless, KeyPointsToFileAndTable)
-{
-    ASSERT_EQ(Run({"--keypoints", "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0", "--method", "spline",
-                   "--output", "s.txt", "--csv", "s.csv"}),
-              0)
-        << err;
-    const std::string file = Slurp(dir / "s.txt");
-    const std::string head = "100;100\r\n0;9\r\n";  // the window's defaults: 100 samples at 100 ms
-    EXPECT_EQ(file.substr(0, head.size()), head);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 101);
-    const std::string csv = Slurp(dir / "s.csv");
-    EXPECT_EQ(csv.substr(0, csv.find('\n')), "t,position,velocity,acceleration");
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);
+TEST_F(PlotwickHeadless, KeyPointsToFileAndTable) {
+  ASSERT_EQ(Run({"--keypoints", "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0",
+                 "--method", "spline", "--output", "s.txt", "--csv", "s.csv"}),
+            0)
+      << err;
+  const std::string file = Slurp(dir / "s.txt");
+  const std::string head = "100;100\r\n0;9\r\n";  // the window's defaults: 100 samples at 100 ms
+  EXPECT_EQ(file.substr(0, head.size()), head);
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 101);
+  const std::string csv = Slurp(dir / "s.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "t,position,velocity,acceleration");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);
 }
 
-TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing)
-{
-    std::ofstream(dir / "keep.txt") << "old";
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        std::string line;
-    } cases[] = {
-        {{"--formula", "sqrt(x)", "--output", "keep.txt"}, 1,
-         "plotwick: Invalid argument at t = 0 ms: sqrt at character 1 is undefined for 0 (position: sqrt(x))"},
-        {{"--keypoints", "0,0;0,5", "--output", "keep.txt"}, 1,
-         "plotwick: linear interpolation needs two key points with different x"},
-        {{"--keypoints", "0,0;10,5", "--method", "cubic", "--output", "keep.txt"}, 2,
-         "plotwick: unknown method \"cubic\" (use linear, spline or lagrange) (see plotwick --help)"},
-        {{"--keypoints", "0,0;10", "--output", "keep.txt"}, 2,
-         "plotwick: key point 2 (\"10\") is not of the form x,y (see plotwick --help)"},
-        {{"--formula", "x", "--keypoints", "0,0;10,5", "--output", "keep.txt"}, 2,
-         "plotwick: give either --formula or --keypoints, not both (see plotwick --help)"},
-        {{"--formula", "x", "--method", "spline", "--output", "keep.txt"}, 2,
-         "plotwick: --method applies to --keypoints only (see plotwick --help)"},
-        {{"--formula", "x"}, 2, "plotwick: give --output FILE, --csv FILE or --png FILE (see plotwick --help)"},
-        {{"--formula", "x", "--count", "3\n1;1", "--output", "keep.txt"}, 2,
-         "plotwick: --count: the value contains a control character (see plotwick --help)"},
-        {{"--formula", "x", "--output", "keep.txt", "--output", "b.txt"}, 2,
-         "plotwick: --output is given twice (see plotwick --help)"},
-        {{"--formula", "x", "--eval", "1"}, 2,
-         "plotwick: --eval cannot be combined with trajectory options (see plotwick --help)"},
-        {{"--formula", "x", "--mode", "abs", "--output", "keep.txt"}, 2,
-         "plotwick: unknown mode \"abs\" (use relative or absolute) (see plotwick --help)"},
-        {{"--formula", "x", "--output", "missing/f.txt"}, 1,
-         "plotwick: cannot write missing/f.txt: No such file or directory"},
-        {{"--formula"}, 2, "plotwick: --formula needs a value (see plotwick --help)"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Run(c.args), c.status) << c.line;
-        EXPECT_EQ(err, c.line + "\n");
-        EXPECT_EQ(Slurp(dir / "keep.txt"), "old");
-    }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing) {
+  std::ofstream(dir / "keep.txt") << "old";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string line;
+  } cases[] = {
+      {{"--formula", "sqrt(x)", "--output", "keep.txt"},
+       1,
+       "plotwick: Invalid argument at t = 0 ms: sqrt at character 1 is undefined for 0 (position: "
+       "sqrt(x))"},
+      {{"--keypoints", "0,0;0,5", "--output", "keep.txt"},
+       1,
+       "plotwick: linear interpolation needs two key points with different x"},
+      {{"--keypoints", "0,0;10,5", "--method", "cubic", "--output", "keep.txt"},
+       2,
+       "plotwick: unknown method \"cubic\" (use linear, spline or lagrange) (see plotwick --help)"},
+      {{"--keypoints", "0,0;10", "--output", "keep.txt"},
+       2,
+       "plotwick: key point 2 (\"10\") is not of the form x,y (see plotwick --help)"},
+      {{"--formula", "x", "--keypoints", "0,0;10,5", "--output", "keep.txt"},
+       2,
+       "plotwick: give either --formula or --keypoints, not both (see plotwick --help)"},
+      {{"--formula", "x", "--method", "spline", "--output", "keep.txt"},
+       2,
+       "plotwick: --method applies to --keypoints only (see plotwick --help)"},
+      {{"--formula", "x"},
+       2,
+       "plotwick: give --output FILE, --csv FILE or --png FILE (see plotwick --help)"},
+      {{"--formula", "x", "--count", "3\n1;1", "--output", "keep.txt"},
+       2,
+       "plotwick: --count: the value contains a control character (see plotwick --help)"},
+      {{"--formula", "x", "--output", "keep.txt", "--output", "b.txt"},
+       2,
+       "plotwick: --output is given twice (see plotwick --help)"},
+      {{"--formula", "x", "--eval", "1"},
+       2,
+       "plotwick: --eval cannot be combined with trajectory options (see plotwick --help)"},
+      {{"--formula", "x", "--mode", "abs", "--output", "keep.txt"},
+       2,
+       "plotwick: unknown mode \"abs\" (use relative or absolute) (see plotwick --help)"},
+      {{"--formula", "x", "--output", "missing/f.txt"},
+       1,
+       "plotwick: cannot write missing/f.txt: No such file or directory"},
+      {{"--formula"}, 2, "plotwick: --formula needs a value (see plotwick --help)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), c.status) << c.line;
+    EXPECT_EQ(err, c.line + "\n");
+    EXPECT_EQ(Slurp(dir / "keep.txt"), "old");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(CompiledFormula, EvaluatingAllocatesNothing) {
   const std::string position = "30000*sin(2*pi*x/10000)";
   const std::string velocity = DifferentiateFormula(NormaliseFormula(position, 1), 1);
   const std::string acceleration = DifferentiateFormula(velocity, 1);
-  for (const std::string& text : {position, velocity, acceleration, std::string("1/(x-200)+sqrt(x)-x%7^2")}) {
+  for (const std::string& text :
+       {position, velocity, acceleration, std::string("1/(x-200)+sqrt(x)-x%7^2")}) {
     const CompiledFormula formula(text);
     double sum = 0.0;
     const long before = allocations;

@@ -15,8 +15,8 @@
 
 #include "editor/math/formula.h"
 #include "editor/math/formula_compiled.h"
-#include "tests/editor/math/formula_corpus.h"
 #include "editor/math/formula_reference.h"
+#include "tests/editor/math/formula_corpus.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ struct Outcome {
   double value = 0.0;
   bool operator==(const Outcome& other) const {
     return code == other.code &&
-           (code != kFormulaOk || std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value));
+           (code != kFormulaOk ||
+            std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value));
   }
 };
 
@@ -45,10 +46,41 @@ std::string Shown(const Outcome& o) {
 // Times from 0 up: tiny ones whose 32 decimals cut digits off, the draw's multiples of a period,
 // integers, large values, the largest double, infinity and NaN.
 std::vector<double> FixedTimes() {
-  return {0.0, 5e-324, 1e-300, 1e-20, 1.2345678901234567e-15, 9.99e-15, 1e-14, 1.0000000000000002e-14,
-          3e-10, 0.001, 0.1, 0.25, 0.3, 0.5, 1.0, 2.0, 2.5, 3.0, 7.0, 10.0, 99.9, 100.0, 200.0, 250.0, 1234.5678,
-          2500.0, 1e6, 123456789.123, 4503599627370497.0, 1e15, 1e20, 1e300, DBL_MAX,
-          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  return {0.0,
+          5e-324,
+          1e-300,
+          1e-20,
+          1.2345678901234567e-15,
+          9.99e-15,
+          1e-14,
+          1.0000000000000002e-14,
+          3e-10,
+          0.001,
+          0.1,
+          0.25,
+          0.3,
+          0.5,
+          1.0,
+          2.0,
+          2.5,
+          3.0,
+          7.0,
+          10.0,
+          99.9,
+          100.0,
+          200.0,
+          250.0,
+          1234.5678,
+          2500.0,
+          1e6,
+          123456789.123,
+          4503599627370497.0,
+          1e15,
+          1e20,
+          1e300,
+          DBL_MAX,
+          std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()};
 }
 
 class Times {
@@ -58,10 +90,8 @@ class Times {
   double Next() {
     static const double kPeriods[] = {100.0, 0.1, 1.0, 0.001, 7.5, 33.333};
     switch (Pick(4)) {
-      case 0:
-        return static_cast<double>(Pick(100000)) * kPeriods[Pick(6)];
-      case 1:
-        return static_cast<double>(Pick(1000));
+      case 0: return static_cast<double>(Pick(100000)) * kPeriods[Pick(6)];
+      case 1: return static_cast<double>(Pick(1000));
       default: {
         const double unit = static_cast<double>(Pick(1u << 30)) / (1u << 30);
         return unit * std::pow(10.0, static_cast<int>(Pick(40)) - 20);
@@ -97,8 +127,8 @@ struct Comparison {
       got.code = compiled.Evaluate(x, got.value);
       ++compared;
       if (!(got == expected) && differences.size() < 30) {
-        differences.push_back(formula + " at x = " + TimeText(x) + ": compiled " + Shown(got) + ", text " +
-                              Shown(expected));
+        differences.push_back(formula + " at x = " + TimeText(x) + ": compiled " + Shown(got) +
+                              ", text " + Shown(expected));
       }
     }
   }
@@ -137,7 +167,8 @@ TEST(CompiledFormula, SameDoublesAsTheTextOnTheTables) {
   for (const auto* table : {&kLanguageCases, &kFunctionCases, &kFailureCases}) {
     for (const FormulaCase& c : *table) comparison.CheckWithDerivatives(c.formula, times);
   }
-  for (const std::string& formula : kDerivativeFormulas) comparison.CheckWithDerivatives(formula, times);
+  for (const std::string& formula : kDerivativeFormulas)
+    comparison.CheckWithDerivatives(formula, times);
   comparison.ExpectNone();
   EXPECT_GT(comparison.compared, 50000);
   std::printf("compared %ld evaluations\n", comparison.compared);
@@ -151,11 +182,12 @@ TEST(CompiledFormula, SameDoublesAsTheTextOnGeneratedFormulas) {
     comparison.CheckWithDerivatives(generator.Expression(1 + i % 4), TimesFor(1000 + i, 12));
   }
   TokenSoup soup(4242);
-  for (int i = 0; i < 4000 * factor; ++i) comparison.CheckWithDerivatives(soup.Next(), TimesFor(i, 6));
+  for (int i = 0; i < 4000 * factor; ++i)
+    comparison.CheckWithDerivatives(soup.Next(), TimesFor(i, 6));
   comparison.ExpectNone();
   EXPECT_GT(comparison.compared, 100000);
-  std::printf("compared %ld evaluations; %ld texts too long once x was written in\n", comparison.compared,
-              comparison.tooLongAsText);
+  std::printf("compared %ld evaluations; %ld texts too long once x was written in\n",
+              comparison.compared, comparison.tooLongAsText);
 }
 
 // EvaluateFormula (read once, evaluate) against the text evaluator on texts without the time.
@@ -165,8 +197,10 @@ TEST(CompiledFormula, EvaluateFormulaAgreesWithTheTextEvaluator) {
     for (const FormulaCase& c : *table) texts.push_back(c.formula);
   }
   TokenSoup soup(99);
-  for (int i = 0; i < 3000 * SweepFactor(); ++i) texts.push_back(SubstituteTime(soup.Next(), 0.5 * i));
-  texts.push_back(std::string(kMaxFormulaNesting, '(') + "1" + std::string(kMaxFormulaNesting, ')'));
+  for (int i = 0; i < 3000 * SweepFactor(); ++i)
+    texts.push_back(SubstituteTime(soup.Next(), 0.5 * i));
+  texts.push_back(std::string(kMaxFormulaNesting, '(') + "1" +
+                  std::string(kMaxFormulaNesting, ')'));
   texts.push_back("1/0+" + std::string(5000, '(') + "1" + std::string(5000, ')'));
   texts.push_back(std::string(5000, '(') + "1" + std::string(5000, ')') + "+1/0");
   texts.push_back(std::string(kMaxFormulaLength + 1, '1'));
@@ -175,7 +209,8 @@ TEST(CompiledFormula, EvaluateFormulaAgreesWithTheTextEvaluator) {
     expected.code = EvaluateFormulaText(text, expected.value);
     Outcome got;
     got.code = EvaluateFormula(text, got.value);
-    EXPECT_EQ(got, expected) << text.substr(0, 80) << ": " << Shown(got) << " vs " << Shown(expected);
+    EXPECT_EQ(got, expected) << text.substr(0, 80) << ": " << Shown(got) << " vs "
+                             << Shown(expected);
   }
 }
 
@@ -186,9 +221,9 @@ TEST(CompiledFormula, NegativeTimeIsAValue) {
     double x;
     double value;
   } cases[] = {
-      {"3-x^2", -1, 2},   {"3+x^2", -1, 4},     {"-x^2", -2, 4},   {"x^2", -3, 9},
-      {"2*x", -1.5, -3},  {"2-x", -1, 3},       {"x^3", -2, -8},   {"10*x^3+8*x^2+5*x+11", -1, 4},
-      {"2^x", -1, 0.5},   {"x%3", -7, -1},      {"abs(x)", -4, 4}, {"-x", -0.25, 0.25},
+      {"3-x^2", -1, 2},  {"3+x^2", -1, 4}, {"-x^2", -2, 4},   {"x^2", -3, 9},
+      {"2*x", -1.5, -3}, {"2-x", -1, 3},   {"x^3", -2, -8},   {"10*x^3+8*x^2+5*x+11", -1, 4},
+      {"2^x", -1, 0.5},  {"x%3", -7, -1},  {"abs(x)", -4, 4}, {"-x", -0.25, 0.25},
   };
   for (const auto& c : cases) {
     double value = 0.0;
@@ -211,7 +246,8 @@ TEST(CompiledFormula, NegativeTimeIsAValue) {
       Outcome got;
       got.code = compiled.Evaluate(x, got.value);
       ++compared;
-      EXPECT_EQ(got, expected) << formula << " at " << x << ": " << Shown(got) << " vs " << Shown(expected);
+      EXPECT_EQ(got, expected) << formula << " at " << x << ": " << Shown(got) << " vs "
+                               << Shown(expected);
     }
   }
   EXPECT_GT(compared, 2000);
@@ -223,21 +259,32 @@ TEST(CompiledFormula, XAmongDigitsReadsAsItsDigits) {
     double x;
     const char* result;
   } cases[] = {
-      {"2x", 0.5, "20.5"},      {"2 x", 0.5, "20.5"},  {"x2", 0.5, "0.5"},   {"1x5", 12, "112"},
-      {"x.5", 3, "3"},          {"-2x", 1.5, "-21.5"}, {"xx", 7, "7"},       {"2x", 0, "20"},
+      {"2x", 0.5, "20.5"},
+      {"2 x", 0.5, "20.5"},
+      {"x2", 0.5, "0.5"},
+      {"1x5", 12, "112"},
+      {"x.5", 3, "3"},
+      {"-2x", 1.5, "-21.5"},
+      {"xx", 7, "7"},
+      {"2x", 0, "20"},
       {"2x", -0.5, "Not numeric"},  // "2-0.5000..." is no number
-      {"X", 1, "Not numeric"},  {"2X", 1, "Not numeric"}, {"x2y", 1, "Not numeric"},
+      {"X", 1, "Not numeric"},
+      {"2X", 1, "Not numeric"},
+      {"x2y", 1, "Not numeric"},
   };
   for (const auto& c : cases) {
     double value = 0.0;
     const int code = CompiledFormula(c.formula).Evaluate(c.x, value);
-    EXPECT_EQ(code == kFormulaOk ? FormatNumber(value) : ErrorText(code), c.result) << c.formula << " at " << c.x;
+    EXPECT_EQ(code == kFormulaOk ? FormatNumber(value) : ErrorText(code), c.result)
+        << c.formula << " at " << c.x;
   }
   double value = 0.0;
   ASSERT_EQ(CompiledFormula("x").Evaluate(1.2345678901234567e-20, value), kFormulaOk);
   EXPECT_EQ(value, 1.234567890123e-20);  // what 32 decimals keep
-  EXPECT_EQ(CompiledFormula("x").Evaluate(std::numeric_limits<double>::infinity(), value), kFormulaNotNumeric);
-  EXPECT_EQ(CompiledFormula("x", CompiledFormula::Variable::None).Evaluate(1, value), kFormulaNotNumeric);
+  EXPECT_EQ(CompiledFormula("x").Evaluate(std::numeric_limits<double>::infinity(), value),
+            kFormulaNotNumeric);
+  EXPECT_EQ(CompiledFormula("x", CompiledFormula::Variable::None).Evaluate(1, value),
+            kFormulaNotNumeric);
 }
 
 TEST(CompiledFormula, FailuresNameTheWordAndWhereItStands) {
@@ -256,7 +303,8 @@ TEST(CompiledFormula, FailuresNameTheWordAndWhereItStands) {
       {"7 % (x-1)", 1, "\"%\" at character 3 divides by 0"},
       {"sqrt(x-250)", 0, "sqrt at character 1 is undefined for -250"},
       {" -ln(300-x)", 300, "ln at character 3 is undefined for 0"},
-      {"(x-8)^(1/3)", 0, "\"^\" at character 6 raises the negative -8 to the non-integer power 0.333333"},
+      {"(x-8)^(1/3)", 0,
+       "\"^\" at character 6 raises the negative -8 to the non-integer power 0.333333"},
       {"atanh(x)", 1, "atanh at character 1 divides by 0 for 1"},
       {"2x", -1, "\"2x\" at character 1 is not a number at x = -1"},
   };
@@ -299,15 +347,18 @@ TEST(CompiledFormula, HostileNestingFailsWithoutOverflowingTheStack) {
   const std::string groups = std::string(10000, '(') + "x" + std::string(10000, ')');
   double value = 0.0;
   for (const std::string& formula : {groups, calls, powers}) {
-    EXPECT_EQ(CompiledFormula(formula).Evaluate(1.0, value), kFormulaNestingTooDeep) << formula.substr(0, 12);
+    EXPECT_EQ(CompiledFormula(formula).Evaluate(1.0, value), kFormulaNestingTooDeep)
+        << formula.substr(0, 12);
   }
   FormulaFailure failure;
   CompiledFormula(groups).Evaluate(1.0, value, failure);
-  EXPECT_EQ(CompiledFormula(groups).Describe(failure), "nested more than 1000 levels deep at character 1001");
+  EXPECT_EQ(CompiledFormula(groups).Describe(failure),
+            "nested more than 1000 levels deep at character 1001");
   // A run of signs is no nesting: it collapses before anything is read.
   ASSERT_EQ(CompiledFormula(std::string(10000, '-') + "x").Evaluate(2.0, value), kFormulaOk);
   EXPECT_EQ(value, 2.0);
-  EXPECT_EQ(CompiledFormula(std::string(kMaxFormulaLength + 1, 'x')).Evaluate(1.0, value), kFormulaTooLong);
+  EXPECT_EQ(CompiledFormula(std::string(kMaxFormulaLength + 1, 'x')).Evaluate(1.0, value),
+            kFormulaTooLong);
 }
 
 TEST(SubstituteTime, LowerCaseXOnlyWith32Decimals) {

@@ -48,12 +48,15 @@ bool Close(double a, double b, double tolerance) {
 bool Estimate2(const std::string& formula, double x, Estimate& estimate) {
   const double h = 2e-3 * std::max(1.0, std::fabs(x));
   Estimate coarse, fine;
-  if (!EstimateWithStep(formula, x, h, coarse) || !EstimateWithStep(formula, x, h / 2, fine)) return false;
-  if (!Close(coarse.first, fine.first, 1e-7) || !Close(coarse.second, fine.second, 1e-5)) return false;
+  if (!EstimateWithStep(formula, x, h, coarse) || !EstimateWithStep(formula, x, h / 2, fine))
+    return false;
+  if (!Close(coarse.first, fine.first, 1e-7) || !Close(coarse.second, fine.second, 1e-5))
+    return false;
   // Where the value dwarfs x (cot(pi) + x) the differences lose x altogether.
   double value = 0.0;
   ValueAt(formula, x, value);
-  if (std::fabs(value) > 1e8 || std::fabs(fine.first) > 1e7 || std::fabs(fine.second) > 1e7) return false;
+  if (std::fabs(value) > 1e8 || std::fabs(fine.first) > 1e7 || std::fabs(fine.second) > 1e7)
+    return false;
   estimate = fine;
   return true;
 }
@@ -64,7 +67,8 @@ const double kPoints[] = {-2.3, -1.7, -1.15, -0.55, -0.2, 0.15, 0.45, 0.8, 1.3, 
 // flat around x although it holds x (tanh(7*x) is exactly 1 from x = 2.8 on; sign(x)): overflow,
 // underflow and such plateaus leave 0/0 or a root of 0 in a derivative that no text can avoid.
 bool HasExtremeParts(const std::string& formula, double x) {
-  for (std::size_t open = formula.find('('); open != std::string::npos; open = formula.find('(', open + 1)) {
+  for (std::size_t open = formula.find('('); open != std::string::npos;
+       open = formula.find('(', open + 1)) {
     int depth = 0;
     std::size_t close = open;
     for (; close < formula.size(); ++close) {
@@ -77,7 +81,8 @@ bool HasExtremeParts(const std::string& formula, double x) {
     const std::string part = formula.substr(start, close + 1 - start);
     double v = 0.0, before = 0.0, after = 0.0;
     if (EvaluateFormula(Substitute(part, x), v) != kFormulaOk) continue;
-    if (!std::isfinite(v) || std::fabs(v) > 1e100 || (v != 0.0 && std::fabs(v) < 1e-100)) return true;
+    if (!std::isfinite(v) || std::fabs(v) > 1e100 || (v != 0.0 && std::fabs(v) < 1e-100))
+      return true;
     if (part.find('x') != std::string::npos && ValueAt(part, x - 1e-3, before) &&
         ValueAt(part, x + 1e-3, after) && before == v && after == v) {
       return true;
@@ -106,7 +111,8 @@ void CheckFormula(const std::string& formula, Checked& checked) {
   for (double x : kPoints) {
     Estimate estimate;
     double position = 0.0;
-    if (!Estimate2(f1, x, estimate) || !ValueAt(formula, x, position) || HasExtremeParts(f1, x)) continue;
+    if (!Estimate2(f1, x, estimate) || !ValueAt(formula, x, position) || HasExtremeParts(f1, x))
+      continue;
     ++checked.points;
     std::ostringstream fault;
     fault.precision(10);
@@ -114,7 +120,8 @@ void CheckFormula(const std::string& formula, Checked& checked) {
       double got = 0.0;
       const int c = EvaluateFormula(Substitute(text, x), got);
       if (c != kFormulaOk) {
-        fault << "  " << what << " = " << text << " -> " << ErrorText(c) << " (want " << want << ")\n";
+        fault << "  " << what << " = " << text << " -> " << ErrorText(c) << " (want " << want
+              << ")\n";
       } else if (!Close(got, want, tolerance)) {
         fault << "  " << what << " = " << text << " -> " << got << " (want " << want << ")\n";
       }
@@ -122,7 +129,8 @@ void CheckFormula(const std::string& formula, Checked& checked) {
     // Constants folded to six decimals move the value by about 1e-6 of the slope's scale.
     report("folded", f1, position, 1e-4 * std::max(1.0, std::fabs(estimate.first)));
     report("d1", d1, estimate.first, 1e-4);
-    // Exponents written to six decimals (x^pi -> pi*x^2.141593) weigh more in the second derivative.
+    // Exponents written to six decimals (x^pi -> pi*x^2.141593) weigh more in the second
+    // derivative.
     report("d2", d2, estimate.second, 1e-3);
     // The untidied texts tell whether a fault lies in a rule or in the tidying.
     report("d1 untidied", d1Raw, estimate.first, 1e-4);
@@ -137,8 +145,9 @@ void CheckFormula(const std::string& formula, Checked& checked) {
 void ExpectNoFaults(const Checked& checked) {
   std::string shown;
   for (std::size_t i = 0; i < checked.faults.size() && i < 40; ++i) shown += checked.faults[i];
-  EXPECT_TRUE(checked.faults.empty()) << checked.faults.size() << " formulas with wrong derivative values:\n"
-                                      << shown;
+  EXPECT_TRUE(checked.faults.empty())
+      << checked.faults.size() << " formulas with wrong derivative values:\n"
+      << shown;
 }
 
 TEST(DerivativeValues, EveryFunctionOperatorAndSignForm) {

@@ -63,7 +63,8 @@ TEST(DifferentiateFormula, Texts) {
       {"-sign(x)", 1, "0"},
       {"x-sign(x)+2", 1, "1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DifferentiateFormula(c.formula, c.tidy), c.derivative) << c.formula;
+  for (const Case& c : cases)
+    EXPECT_EQ(DifferentiateFormula(c.formula, c.tidy), c.derivative) << c.formula;
 }
 
 TEST(DifferentiateFormula, SecondDerivativeOfTheTidiedFirst) {
@@ -75,7 +76,8 @@ TEST(DifferentiateFormula, SecondDerivativeOfTheTidiedFirst) {
 TEST(DifferentiateFormula, GeneralPowerRuleNeedsLnOfTheBase) {
   double value = 0.0;
   const std::string d = DifferentiateFormula("x^(2*3)", 1);
-  EXPECT_EQ(EvaluateFormula("(((2*3))*0^(((2*3))-1)*1+0^((2*3))*ln(0)*2*0)", value), kFormulaInvalidArgument);
+  EXPECT_EQ(EvaluateFormula("(((2*3))*0^(((2*3))-1)*1+0^((2*3))*ln(0)*2*0)", value),
+            kFormulaInvalidArgument);
   std::string atZero = d;
   for (std::size_t p; (p = atZero.find('x')) != std::string::npos;) atZero.replace(p, 1, "0");
   EXPECT_EQ(EvaluateFormula(atZero, value), kFormulaInvalidArgument) << d;

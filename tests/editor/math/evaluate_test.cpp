@@ -17,11 +17,13 @@ std::string Evaluated(const std::string& formula) {
 }
 
 TEST(EvaluateFormula, PrecedenceSignsAndNumbers) {
-  for (const FormulaCase& c : kLanguageCases) EXPECT_EQ(Evaluated(c.formula), c.result) << c.formula;
+  for (const FormulaCase& c : kLanguageCases)
+    EXPECT_EQ(Evaluated(c.formula), c.result) << c.formula;
 }
 
 TEST(EvaluateFormula, Functions) {
-  for (const FormulaCase& c : kFunctionCases) EXPECT_EQ(Evaluated(c.formula), c.result) << c.formula;
+  for (const FormulaCase& c : kFunctionCases)
+    EXPECT_EQ(Evaluated(c.formula), c.result) << c.formula;
 }
 
 TEST(EvaluateFormula, Failures) {
@@ -39,7 +41,8 @@ TEST(EvaluateFormula, FailureLeavesTheValueAlone) {
 TEST(EvaluateFormula, SubstitutedSampleTimesAsTheDrawWritesThem) {
   // The draw writes x with "%.32f"; the long digit runs must read back exactly.
   double value = 0.0;
-  ASSERT_EQ(EvaluateFormula("30000*sin(2*pi*2500.00000000000000000000000000000000/10000)", value), kFormulaOk);
+  ASSERT_EQ(EvaluateFormula("30000*sin(2*pi*2500.00000000000000000000000000000000/10000)", value),
+            kFormulaOk);
   EXPECT_DOUBLE_EQ(value, 30000.0);
   ASSERT_EQ(EvaluateFormula("10*0.10000000000000000555111512312578", value), kFormulaOk);
   EXPECT_DOUBLE_EQ(value, 1.0);

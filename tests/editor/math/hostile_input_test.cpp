@@ -37,8 +37,9 @@ Outcome RunAll(const std::string& formula) {
 }
 
 TEST(HostileInput, NestingThousandsDeepIsTooDeep) {
-  for (const std::string& formula : {Nested("(", 5000, "1"), Nested("sin(", 3000, "x"), Nested("-(", 4000, "x"),
-                                     Repeat("1+", 3000) + "1", Repeat("x^", 3000) + "2"}) {
+  for (const std::string& formula :
+       {Nested("(", 5000, "1"), Nested("sin(", 3000, "x"), Nested("-(", 4000, "x"),
+        Repeat("1+", 3000) + "1", Repeat("x^", 3000) + "2"}) {
     const Outcome o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaNestingTooDeep) << formula.substr(0, 20);
     EXPECT_EQ(o.normalise, kFormulaNestingTooDeep) << formula.substr(0, 20);
@@ -59,7 +60,8 @@ TEST(HostileInput, NestingWithinTheLimitWorks) {
 }
 
 TEST(HostileInput, AMegabyteIsTooLong) {
-  for (const std::string& formula : {std::string(1 << 20, '1'), Repeat("x+", 1 << 19), std::string(1 << 20, ' ')}) {
+  for (const std::string& formula :
+       {std::string(1 << 20, '1'), Repeat("x+", 1 << 19), std::string(1 << 20, ' ')}) {
     const Outcome o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaTooLong);
     EXPECT_EQ(o.normalise, kFormulaTooLong);
@@ -87,14 +89,15 @@ TEST(HostileInput, UnbalancedParenthesesFailWhenEvaluated) {
 }
 
 TEST(HostileInput, NonAsciiBytesAreSymbols) {
-  const std::string formulas[] = {"\xC3\xA9", "1+\xFF", "sin(\x80)", std::string("1\0+2", 4), "\xE2\x88\x9A(4)",
-                                  "X\xC3\x89"};
+  const std::string formulas[] = {
+      "\xC3\xA9", "1+\xFF", "sin(\x80)", std::string("1\0+2", 4), "\xE2\x88\x9A(4)", "X\xC3\x89"};
   for (const std::string& formula : formulas) {
     const Outcome o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaNotNumeric);
     EXPECT_EQ(o.derive, kFormulaOk);
   }
-  EXPECT_EQ(DifferentiateFormula("\xC3\xA9", 1), "d\xC3\xA9/dx");  // bytes are kept, not lower-cased
+  EXPECT_EQ(DifferentiateFormula("\xC3\xA9", 1),
+            "d\xC3\xA9/dx");  // bytes are kept, not lower-cased
 }
 
 // Random byte strings over the formula alphabet and beyond: every call returns.

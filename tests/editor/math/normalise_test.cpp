@@ -23,9 +23,9 @@ TEST(NormaliseFormula, FoldsConstantsAndTidies) {
       {"2*3", 0, "6", kFormulaOk},
       {"x+1/3", 0, "(x+0.333333)", kFormulaOk},
       {"X + 1", 0, "(x+1)", kFormulaOk},
-      {"5.50", 0, "5.5", kFormulaOk},      // a whole constant formula is its number
+      {"5.50", 0, "5.5", kFormulaOk},  // a whole constant formula is its number
       {"pi", 0, "3.141593", kFormulaOk},
-      {"x^pi", 1, "x^pi", kFormulaOk},     // a constant leaf keeps its text
+      {"x^pi", 1, "x^pi", kFormulaOk},  // a constant leaf keeps its text
       {"2*pi*x", 0, "(6.283185*x)", kFormulaOk},
       {"30000*sin(2*pi*x/10000)", 1, "30000*sin((6.283185*x)/10000)", kFormulaOk},
       {"sin(x+1)", 0, "sin((x+1))", kFormulaOk},
@@ -71,7 +71,8 @@ TEST(NormaliseFormula, Failures) {
 }
 
 TEST(NormaliseFormula, FoldedFormulaKeepsTheValue) {
-  for (const char* formula : {"x*(2+3)-sin(pi/6)*x^2", "x/7+1/7", "-(x+2*3)^2/(1+1)", "e^(-x/(2*5))*cos(2*pi*x)"}) {
+  for (const char* formula :
+       {"x*(2+3)-sin(pi/6)*x^2", "x/7+1/7", "-(x+2*3)^2/(1+1)", "e^(-x/(2*5))*cos(2*pi*x)"}) {
     const std::string folded = NormaliseFormula(formula, 1);
     for (const char* x : {"0.5", "1.75", "3"}) {
       std::string a = formula, b = folded;

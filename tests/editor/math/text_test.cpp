@@ -17,10 +17,10 @@ struct TextCase {
 
 TEST(NormaliseSigns, CollapsesSignRuns) {
   const std::vector<TextCase> cases = {
-      {"--x", "x"},         {"(--x)", "(x)"},     {"2*--x", "2*x"},    {"2^--x", "2^x"},
-      {"x--y", "x+y"},      {"x---y", "x-y"},     {"x----y", "x+y"},   {"---x", "-x"},
-      {"x+-y", "x-y"},      {"2%--3", "2%+3"},    {"x-+y", "x-y"},     {"x++y", "x+y"},
-      {"-+-x", "x"},        {"+x", "+x"},         {"x-y", "x-y"},      {"", ""},
+      {"--x", "x"},    {"(--x)", "(x)"},  {"2*--x", "2*x"},  {"2^--x", "2^x"},
+      {"x--y", "x+y"}, {"x---y", "x-y"},  {"x----y", "x+y"}, {"---x", "-x"},
+      {"x+-y", "x-y"}, {"2%--3", "2%+3"}, {"x-+y", "x-y"},   {"x++y", "x+y"},
+      {"-+-x", "x"},   {"+x", "+x"},      {"x-y", "x-y"},    {"", ""},
   };
   for (const TextCase& c : cases) {
     std::string text = c.in;
@@ -48,7 +48,8 @@ TEST(FormatNumber, SixDecimalsWithoutTrailingZeros) {
 }
 
 TEST(IsNumericText, SignConstantsDigitsAndPoints) {
-  for (const char* yes : {"2", "-2", "+2.5", "1.2.3", ".", "", "-", "e", "-e", "pi", "+pi", "007"}) {
+  for (const char* yes :
+       {"2", "-2", "+2.5", "1.2.3", ".", "", "-", "e", "-e", "pi", "+pi", "007"}) {
     EXPECT_TRUE(IsNumericText(yes)) << yes;
   }
   for (const char* no : {"x", "2x", "--2", "1e5", "pie", "inf", "nan", "(2)", "2+3", " 2", "ee"}) {
@@ -79,13 +80,13 @@ TEST(TidyFormula, RemovesWhatLeavesTheValueAlone) {
       {"(-1*1)/(x)^2", "-1/x^2"},
       {"(1)/2", "1/2"},
       {"1*2^x*ln(2)", "2^x*ln(2)"},
-      {"x*1.5", "x*1.5"},       // "*1" of a longer number stays
+      {"x*1.5", "x*1.5"},  // "*1" of a longer number stays
       {"x*10", "x*10"},
       {"x^12", "x^12"},
-      {"x/1*y", "x/1*y"},       // only "1*" after "+-*(" goes
-      {"(x*1)+y", "(x*1)+y"},   // ... and "*1" before ")" stays
-      {"a-1*b^2", "a-b^2"},     // a minus that subtracts keeps losing its 1
-      {"-1*cos(x)", "-cos(x)"}, // a sign may take the place of -1 when no power follows
+      {"x/1*y", "x/1*y"},        // only "1*" after "+-*(" goes
+      {"(x*1)+y", "(x*1)+y"},    // ... and "*1" before ")" stays
+      {"a-1*b^2", "a-b^2"},      // a minus that subtracts keeps losing its 1
+      {"-1*cos(x)", "-cos(x)"},  // a sign may take the place of -1 when no power follows
       {"(-1)*sech(x)*tanh(x)", "-sech(x)*tanh(x)"},
       {"2*-1*y", "2*-y"},
       // A sign binds before "^": -1*e^x is -(e^x), but -e^x would be (-e)^x.
@@ -98,7 +99,7 @@ TEST(TidyFormula, RemovesWhatLeavesTheValueAlone) {
       {"x^-1*y", "x^-1*y"},
       {"x/-1*y", "x/-1*y"},
       {"x%-1*y", "x%-1*y"},
-      {"(x+1", "(x+1"},          // a stray parenthesis leaves the text as it is
+      {"(x+1", "(x+1"},  // a stray parenthesis leaves the text as it is
       {"((x)", "((x)"},
       {"x)", "x)"},
       {"", ""},
@@ -120,20 +121,20 @@ TEST(TidyFormula, KeepsTheValueOfTextTheEvaluatorReadsLeniently) {
   const std::vector<Case> cases = {
       {"asec((+4)4)", "asec((+4)4)"},  // "(+4)4" is 4: what follows a group's ")" is ignored
       {"(2)3+x", "(2)3+x"},
-      {"(2)*(x", "(2)*(x"},            // one stray "(" and the whole text is one group: 2
+      {"(2)*(x", "(2)*(x"},  // one stray "(" and the whole text is one group: 2
       {"(-8)^(1x*(", "(-8)^(1x*("},
-      {"sin (x)", "sin (x)"},           // spaces and capitals do not hide a function name
+      {"sin (x)", "sin (x)"},  // spaces and capitals do not hide a function name
       {"SIN(X)*1", "SIN(X)"},
-      {"*1-x", "*1-x"},                 // "*1" goes only after an operand: 0*1-x is not -x
-      {"x^ -1*e", "x^ -1*e"},           // the space hides neither the exponent nor its sign
+      {"*1-x", "*1-x"},        // "*1" goes only after an operand: 0*1-x is not -x
+      {"x^ -1*e", "x^ -1*e"},  // the space hides neither the exponent nor its sign
       {"x- 1*e", "x- e"},
-      {"x^ +1*e", "x^ +1*e"},           // nor does a plus sign lend the exponent what follows
+      {"x^ +1*e", "x^ +1*e"},  // nor does a plus sign lend the exponent what follows
       {"x/+1*e", "x/+1*e"},
       {"x%-+1*e", "x%-1*e"},
       {"x+ 1*e", "x+ e"},
       {"(+1*x)", "+x"},
-      {"-(-(-))-x", "-(-(-))-x"},       // "(-)" is 0; without its parentheses the sign joins
-      {"2*(-3)", "2*-3"},               // a signed number needs no parentheses
+      {"-(-(-))-x", "-(-(-))-x"},  // "(-)" is 0; without its parentheses the sign joins
+      {"2*(-3)", "2*-3"},          // a signed number needs no parentheses
       {std::string("((x))\0", 6), std::string("(x)\0", 4)},  // a NUL byte is no operator
   };
   for (const Case& c : cases) {

@@ -1,18 +1,18 @@
 // plotwick's windows in English: this binary runs with plotwick's English translation installed.
 // Every window, built for real and shown offscreen, is walked widget by widget.
+#include <gtest/gtest.h>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
-#include "widgets/program/about_dialog.h"
-#include "tests/support/english_texts.h"
-#include "platform/qt/interface_language.h"
 #include "editor/ui/mode_select_dialog.h"
 #include "editor/ui/plotwick_window.h"
+#include "platform/qt/interface_language.h"
+#include "tests/support/english_texts.h"
+#include "widgets/program/about_dialog.h"
 
 namespace {
 

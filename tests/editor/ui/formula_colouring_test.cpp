@@ -38,7 +38,8 @@ TEST_P(FormulaScan, FindsRunsAndSpellings) {
   ASSERT_EQ(scan.runs.size(), c.runs.size()) << c.formula;
   for (std::size_t i = 0; i < c.runs.size(); ++i) {
     const auto& run = scan.runs[i];
-    EXPECT_EQ(rewritten.substr(run.start, run.end - run.start), c.runs[i].text) << c.formula << " run " << i;
+    EXPECT_EQ(rewritten.substr(run.start, run.end - run.start), c.runs[i].text)
+        << c.formula << " run " << i;
     EXPECT_EQ(run.kind, c.runs[i].kind) << c.formula << " run " << i;
   }
 }
@@ -47,23 +48,32 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, FormulaScan,
     ::testing::Values(
         Case{"30000*sin(2*pi*x/10000)",
-             {{"30000", RunKind::Number}, {"sin", RunKind::Keyword}, {"2", RunKind::Number},
-              {"pi", RunKind::Constant}, {"10000", RunKind::Number}},
+             {{"30000", RunKind::Number},
+              {"sin", RunKind::Keyword},
+              {"2", RunKind::Number},
+              {"pi", RunKind::Constant},
+              {"10000", RunKind::Number}},
              "30000*sin(2*pi*x/10000)"},
         Case{"SIN(X)", {{"sin", RunKind::Keyword}}, "sin(X)"},
         Case{"PI*E", {{"pi", RunKind::Constant}, {"e", RunKind::Constant}}, "pi*e"},
         // Whole words only: the first and the last word of the list are found, near misses are not.
         Case{"Sin(x)+abs(x)+log10(x)+long10(x)+sinx+asinh(x)",
-             {{"sin", RunKind::Keyword}, {"abs", RunKind::Keyword}, {"log10", RunKind::Keyword},
+             {{"sin", RunKind::Keyword},
+              {"abs", RunKind::Keyword},
+              {"log10", RunKind::Keyword},
               {"asinh", RunKind::Keyword}},
              "sin(x)+abs(x)+log10(x)+long10(x)+sinx+asinh(x)"},
         Case{"2.5e3+x2", {{"2.5e3", RunKind::Number}}, "2.5e3+x2"},
         Case{"2e", {{"2", RunKind::Number}, {"e", RunKind::Constant}}, "2e"},
         Case{"1.2.3", {{"1.2", RunKind::Number}, {"3", RunKind::Number}}, "1.2.3"},
-        Case{"\"sin 5\"+1", {{"\"sin 5\"", RunKind::Quoted}, {"1", RunKind::Number}}, "\"sin 5\"+1"},
-        Case{"x+\"open", {{"\"open", RunKind::Quoted}}, "x+\"open"},
-        Case{"_pi+pi_", {}, "_pi+pi_"},
-        Case{"\x7f" "3", {{"3", RunKind::Number}}, "\x7f" "3"}));
+        Case{
+            "\"sin 5\"+1", {{"\"sin 5\"", RunKind::Quoted}, {"1", RunKind::Number}}, "\"sin 5\"+1"},
+        Case{"x+\"open", {{"\"open", RunKind::Quoted}}, "x+\"open"}, Case{"_pi+pi_", {}, "_pi+pi_"},
+        Case{"\x7f"
+             "3",
+             {{"3", RunKind::Number}},
+             "\x7f"
+             "3"}));
 
 TEST(FormulaSyntax, CommentRunsToLineEnd) {
   FormulaSyntax syntax = MakeFormulaSyntax();

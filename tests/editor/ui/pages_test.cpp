@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "editor/ui/equation_page.h"
 #include "editor/ui/key_point_page.h"
@@ -30,11 +30,13 @@ TEST(EquationPage, HintIsTheSixLines) {
   const QStringList lines = hint.split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 7);  // six lines and the empty rest after the last line end
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral("asec,acosec,acot\r")));
-  EXPECT_EQ(lines[1], QStringLiteral("asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r"));
+  EXPECT_EQ(lines[1],
+            QStringLiteral("asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r"));
   EXPECT_EQ(lines[2], QStringLiteral("支持运算符：+\t-\t*\t/\t^(乘方)\r"));
   EXPECT_EQ(lines[3], QStringLiteral("支持的常量：e = 2.7182818284590452353602874713527  pi = "
                                      "3.1415926535897932384626433832795\r"));
-  EXPECT_EQ(lines[4], QStringLiteral("举例：10*x^3+8*x^2+5*x+11 是一个一元三次多项式，在输入框输入即可\t"));
+  EXPECT_EQ(lines[4],
+            QStringLiteral("举例：10*x^3+8*x^2+5*x+11 是一个一元三次多项式，在输入框输入即可\t"));
   EXPECT_EQ(lines[5], QStringLiteral("生成的点数越多，计算时间越长\r"));
   EXPECT_TRUE(lines[6].isEmpty());
 }
@@ -49,7 +51,9 @@ TEST(KeyPointPage, StartsWithSixKeyPoints) {
   EXPECT_EQ(Cell(page, 2, 0), QStringLiteral("Y"));
   EXPECT_EQ(Cell(page, 0, 6), QStringLiteral("6"));
   EXPECT_EQ(Cell(page, 1, 2), QStringLiteral("1000"));
-  EXPECT_EQ(Points(page), (Pts{{0, 0}, {1000, 10000}, {3000, 10000}, {5000, -10000}, {7000, -10000}, {10000, 0}}));
+  EXPECT_EQ(
+      Points(page),
+      (Pts{{0, 0}, {1000, 10000}, {3000, 10000}, {5000, -10000}, {7000, -10000}, {10000, 0}}));
   EXPECT_EQ(page.MethodCombo()->count(), 3);
   EXPECT_EQ(page.MethodCombo()->itemText(1), QStringLiteral("三次B样条插值"));
   EXPECT_EQ(page.MethodIndex(), 0);
@@ -80,7 +84,8 @@ TEST(KeyPointPage, PlusAddsAnEmptyColumnAndRewritesWithOneDecimal) {
 TEST(KeyPointPage, MinusDropsTheLastKeyPointDownToNone) {
   KeyPointPage page;
   QTest::mouseClick(page.RemoveButton(), Qt::LeftButton);
-  EXPECT_EQ(Points(page), (Pts{{0, 0}, {1000, 10000}, {3000, 10000}, {5000, -10000}, {7000, -10000}}));
+  EXPECT_EQ(Points(page),
+            (Pts{{0, 0}, {1000, 10000}, {3000, 10000}, {5000, -10000}, {7000, -10000}}));
   EXPECT_EQ(Cell(page, 1, 5), QStringLiteral("7000.0"));
   for (int i = 0; i < 8; ++i) QTest::mouseClick(page.RemoveButton(), Qt::LeftButton);
   EXPECT_EQ(page.ColumnCount(), 1);

@@ -1,9 +1,9 @@
 #include "editor/ui/script_edit.h"
 
+#include <gtest/gtest.h>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <gtest/gtest.h>
 
 #include "editor/ui/equation_page.h"
 
@@ -16,11 +16,16 @@ std::string StyleMap(const ScriptEdit& edit) {
   const int n = edit.document()->characterCount() - 1;
   for (int i = 0; i < n; ++i) {
     const ScriptEdit::RunStyle s = edit.StyleAt(i);
-    if (s.colour == QColor(0, 0, 255) && !s.bold) map += 'k';
-    else if (s.colour == QColor(0, 0, 0) && s.bold) map += 'c';
-    else if (s.colour == QColor(255, 0, 255) && !s.bold) map += 'n';
-    else if (s.colour == QColor(0, 0, 0) && !s.bold) map += 'p';
-    else map += '?';
+    if (s.colour == QColor(0, 0, 255) && !s.bold)
+      map += 'k';
+    else if (s.colour == QColor(0, 0, 0) && s.bold)
+      map += 'c';
+    else if (s.colour == QColor(255, 0, 255) && !s.bold)
+      map += 'n';
+    else if (s.colour == QColor(0, 0, 0) && !s.bold)
+      map += 'p';
+    else
+      map += '?';
   }
   return map;
 }
@@ -40,10 +45,8 @@ TEST(ScriptEdit, TypingRewritesAndColours) {
     const char* styles;
   };
   const Case cases[] = {
-      {"SIN(X)", "sin(X)", "kkkppp"},
-      {"PI*2", "pi*2", "ccpn"},
-      {"Sinh(x)", "sinh(x)", "kkkkppp"},
-      {"2.5e3+x2", "2.5e3+x2", "nnnnnppp"},
+      {"SIN(X)", "sin(X)", "kkkppp"},     {"PI*2", "pi*2", "ccpn"},
+      {"Sinh(x)", "sinh(x)", "kkkkppp"},  {"2.5e3+x2", "2.5e3+x2", "nnnnnppp"},
       {"\"ab\"+1", "\"ab\"+1", "nnnnpn"},
   };
   for (const Case& c : cases) {

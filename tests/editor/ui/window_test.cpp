@@ -1,5 +1,6 @@
 #include "editor/ui/plotwick_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -11,22 +12,21 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
-#include "widgets/program/about_dialog.h"
-#include "platform/atomic_file.h"
-#include "widgets/curve/curve_plot.h"
 #include "editor/ui/editor_run.h"
 #include "editor/ui/equation_page.h"
 #include "editor/ui/key_point_page.h"
 #include "editor/ui/plot_image.h"
-#include "qlx_version.h"
 #include "editor/ui/script_edit.h"
+#include "platform/atomic_file.h"
+#include "qlx_version.h"
+#include "widgets/curve/curve_plot.h"
+#include "widgets/program/about_dialog.h"
 
 namespace {
 
@@ -49,8 +49,14 @@ struct Editor {
 
   Editor() {
     PlotwickHooks hooks;
-    hooks.askMotionMode = [this](QWidget*) { ++modeAsked; return mode; };
-    hooks.askSavePath = [this](QWidget*) { ++pathAsked; return savePath; };
+    hooks.askMotionMode = [this](QWidget*) {
+      ++modeAsked;
+      return mode;
+    };
+    hooks.askSavePath = [this](QWidget*) {
+      ++pathAsked;
+      return savePath;
+    };
     hooks.showError = [this](QWidget*, const QString& text) { errors << text; };
     hooks.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
     hooks.showAbout = [this](QWidget*) { ++aboutShown; };
@@ -58,8 +64,12 @@ struct Editor {
     window.show();
   }
 
-  void UseKeyPoints() { window.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1); }
-  void Draw() { QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("drawButton")), Qt::LeftButton); }
+  void UseKeyPoints() {
+    window.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->setCurrentIndex(1);
+  }
+  void Draw() {
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("drawButton")), Qt::LeftButton);
+  }
   const qlx::CCurve& Curve(int plot) { return *PlotOf(window, plot)->curves.at(0); }
 };
 
@@ -74,13 +84,16 @@ TEST(EditorWindow, StartsOnTheFunctionPageWithHundredAndHundred) {
   PlotwickWindow& w = editor.window;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Plotwick"));
   EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->count(), 2);
-  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(0), QStringLiteral("典型函数"));
-  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(1), QStringLiteral("插值"));
+  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(0),
+            QStringLiteral("典型函数"));
+  EXPECT_EQ(w.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->tabText(1),
+            QStringLiteral("插值"));
   EXPECT_TRUE(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->isVisible());
   EXPECT_FALSE(w.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->isVisible());
   EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->text(), QStringLiteral("100"));
   EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))->text(), QStringLiteral("100"));
-  EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->text(), QStringLiteral("Draw"));
+  EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->text(),
+            QStringLiteral("Draw"));
   const QList<QAction*> menus = w.menuBar()->actions();
   ASSERT_FALSE(menus.isEmpty());
   EXPECT_EQ(menus[0]->text(), QStringLiteral("文件"));
@@ -120,14 +133,18 @@ TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
   Editor editor;
   editor.UseKeyPoints();
   PlotwickWindow& w = editor.window;
-  for (QWidget* target : {static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))), static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))),
-                          static_cast<QWidget*>(w.findChild<QPushButton*>(QStringLiteral("drawButton"))), static_cast<QWidget*>(&w)}) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("periodEdit"))),
+        static_cast<QWidget*>(w.findChild<QLineEdit*>(QStringLiteral("countEdit"))),
+        static_cast<QWidget*>(w.findChild<QPushButton*>(QStringLiteral("drawButton"))),
+        static_cast<QWidget*>(&w)}) {
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Return);
     QTest::keyClick(target, Qt::Key_Enter);
     QTest::keyClick(target, Qt::Key_Escape);
   }
-  QTest::keyClick(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor(), Qt::Key_Escape);
+  QTest::keyClick(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor(),
+                  Qt::Key_Escape);
   EXPECT_TRUE(w.Samples().positions.empty());
   EXPECT_TRUE(w.isVisible());
   // Space still presses the focused button.
@@ -156,12 +173,17 @@ TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
 
 TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
   Editor editor;
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("1/(x-x)"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
+      ->Editor()
+      ->SetText(QStringLiteral("1/(x-x)"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
-  EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero"))) << editor.errors[0].toStdString();
+  EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero")))
+      << editor.errors[0].toStdString();
   EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
+      ->Editor()
+      ->SetText(QStringLiteral("10*x"));
   editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
@@ -171,25 +193,33 @@ TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
 TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   Editor editor;
   editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x+ "));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
+      ->Editor()
+      ->SetText(QStringLiteral("10*x+ "));
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
   ASSERT_EQ(editor.warnings.size(), 1);
-  EXPECT_EQ(editor.warnings[0],
-            QStringLiteral("The formula ends in the operator \"+\" (character 5): its missing operand counts as 0."));
+  EXPECT_EQ(editor.warnings[0], QStringLiteral("The formula ends in the operator \"+\" (character "
+                                               "5): its missing operand counts as 0."));
 
   // When the draw fails as well, the warning goes with the error.
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("x/"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
+      ->Editor()
+      ->SetText(QStringLiteral("x/"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   const QString& error = editor.errors[0];
-  EXPECT_TRUE(error.startsWith(QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
+  EXPECT_TRUE(error.startsWith(
+      QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
       << error.toStdString();
-  EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0."))) << error.toStdString();
+  EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0.")))
+      << error.toStdString();
   EXPECT_EQ(editor.warnings.size(), 1);
 
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor()->SetText(QStringLiteral("10*x"));
+  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
+      ->Editor()
+      ->SetText(QStringLiteral("10*x"));
   editor.Draw();
   EXPECT_EQ(editor.warnings.size(), 1);
 }
@@ -218,7 +248,8 @@ TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
   Editor editor;
   editor.UseKeyPoints();
   editor.Draw();
-  for (int i = 0; i < 6; ++i) editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
+  for (int i = 0; i < 6; ++i)
+    editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty());
   EXPECT_TRUE(editor.window.Samples().positions.empty());
@@ -228,7 +259,8 @@ TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
 TEST(EditorWindow, FailedDrawShowsTheReasonAndStaysUsable) {
   Editor editor;
   editor.UseKeyPoints();
-  for (int i = 0; i < 5; ++i) editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
+  for (int i = 0; i < 5; ++i)
+    editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->RemoveKeyPoint();
   editor.Draw();  // the linear method needs two key points
   ASSERT_EQ(editor.errors.size(), 1);
   EXPECT_FALSE(editor.errors[0].isEmpty());
@@ -236,7 +268,10 @@ TEST(EditorWindow, FailedDrawShowsTheReasonAndStaysUsable) {
   EXPECT_TRUE(editor.window.Samples().positions.empty());
   EXPECT_EQ(editor.Curve(0).xValues.size(), 1u);  // the key point plotted before the failure
   editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->AddKeyPoint();
-  editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->Grid()->item(1, 2)->setText(QStringLiteral("1000"));
+  editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))
+      ->Grid()
+      ->item(1, 2)
+      ->setText(QStringLiteral("1000"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions.size(), 100u);
@@ -278,12 +313,15 @@ TEST(EditorWindow, SaveHeaderCountsThePointsWritten) {
     editor.UseKeyPoints();
     editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("2"));
     editor.Draw();
-    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QString::fromUtf8(c.countAtSave));
-    editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->setText(QStringLiteral("100.0"));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))
+        ->setText(QString::fromUtf8(c.countAtSave));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))
+        ->setText(QStringLiteral("100.0"));
     editor.mode = 2;
     editor.savePath = dir.filePath(QStringLiteral("t.txt"));
     editor.window.SaveTrajectory();
-    EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.header) + "0;10\r\n1000;10\r\n") << c.countAtSave;
+    EXPECT_EQ(ReadFile(editor.savePath), QByteArray(c.header) + "0;10\r\n1000;10\r\n")
+        << c.countAtSave;
   }
 }
 
@@ -321,7 +359,8 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
 TEST(EditorWindow, GridCellEditorKeepsEnter) {
   Editor editor;
   editor.UseKeyPoints();
-  QTableWidget* grid = editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->Grid();
+  QTableWidget* grid =
+      editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->Grid();
   grid->setCurrentCell(1, 2);
   grid->editItem(grid->item(1, 2));
   auto* line = grid->viewport()->findChild<QLineEdit*>();
@@ -390,12 +429,14 @@ TEST(PlotImage, StacksTheThreePlots) {
   const QString path = dir.filePath(QStringLiteral("plots.png"));
   SaveTrajectoryPlotsPng(trajectory, path);
   EXPECT_EQ(QImage(path).size(), QSize(800, 660));
-  EXPECT_THROW(SaveTrajectoryPlotsPng(trajectory, dir.filePath(QStringLiteral("no/such/dir/p.png"))),
-               std::runtime_error);
+  EXPECT_THROW(
+      SaveTrajectoryPlotsPng(trajectory, dir.filePath(QStringLiteral("no/such/dir/p.png"))),
+      std::runtime_error);
 
   // An existing picture is replaced only by a whole new one, written beside it first; a link
   // planted at that temporary name is neither opened nor followed.
-  const std::filesystem::path victim = QFile::encodeName(dir.filePath(QStringLiteral("victim"))).toStdString();
+  const std::filesystem::path victim =
+      QFile::encodeName(dir.filePath(QStringLiteral("victim"))).toStdString();
   std::ofstream(victim) << "precious";
   const std::filesystem::path planted =
       qlx::platform::NextTemporaryPath(QFile::encodeName(path).toStdString());
@@ -417,7 +458,8 @@ namespace {
 TEST(EditorScreenshot, SavesTheWindowWithTheInitialFormulaDrawn) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("editor.png"));
-  EXPECT_EQ(SaveEditorScreenshot(*qobject_cast<QApplication*>(QCoreApplication::instance()), path), 0);
+  EXPECT_EQ(SaveEditorScreenshot(*qobject_cast<QApplication*>(QCoreApplication::instance()), path),
+            0);
   const QImage image(path);
   ASSERT_FALSE(image.isNull());
   EXPECT_GE(image.width(), 600);

@@ -1,10 +1,10 @@
 #include "widgets/curve/curve_plot.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -117,7 +117,8 @@ const CurvePlot::TickLabel* FindLabel(const CurvePlot& widget, const QString& te
 }
 
 // The editor's initial formula over 100 samples: positions from -30000 to 30000.
-const std::vector<std::pair<float, float>> kWideSamples{{0, 0}, {2500, 30000}, {7500, -30000}, {9990, -6}};
+const std::vector<std::pair<float, float>> kWideSamples{
+    {0, 0}, {2500, 30000}, {7500, -30000}, {9990, -6}};
 
 TEST(CurveCtrl, NegativeYLabelsKeepTheirSign) {
   Plot plot;
@@ -151,7 +152,8 @@ TEST(CurveCtrl, LastXLabelEndsInsideTheWidget) {
 }
 
 TEST(CurveCtrl, LabelsStayWholeAndApartAtSmallSizes) {
-  const QSize sizes[] = {{80, 40}, {120, 62}, {160, 80}, {200, 100}, {260, 62}, {402, 62}, {120, 300}, {660, 64}};
+  const QSize sizes[] = {{80, 40},  {120, 62}, {160, 80},  {200, 100},
+                         {260, 62}, {402, 62}, {120, 300}, {660, 64}};
   for (const QSize size : sizes) {
     Plot plot;
     plot.widget.resize(size);
@@ -163,11 +165,13 @@ TEST(CurveCtrl, LabelsStayWholeAndApartAtSmallSizes) {
     for (std::size_t a = 0; a < labels.size(); ++a)
       for (std::size_t b = a + 1; b < labels.size(); ++b)
         EXPECT_FALSE(labels[a].cell.intersects(labels[b].cell))
-            << where << ": " << labels[a].text.toStdString() << " meets " << labels[b].text.toStdString();
+            << where << ": " << labels[a].text.toStdString() << " meets "
+            << labels[b].text.toStdString();
     if (size.width() >= 120 && size.height() >= 60) {
       // Small, but both ends of each axis are still labelled.
       for (const char* text : {"0.0", "9990.0", "-30999.99", "31000.00"})
-        EXPECT_NE(FindLabel(plot.widget, QString::fromLatin1(text)), nullptr) << where << ": " << text;
+        EXPECT_NE(FindLabel(plot.widget, QString::fromLatin1(text)), nullptr)
+            << where << ": " << text;
     }
   }
 }
@@ -186,7 +190,8 @@ TEST(CurveCtrl, MapsSamplesIntoThePlotRectangle) {
   EXPECT_EQ(points[0], (qlx::CurvePoint{49, 180}));
   EXPECT_EQ(points[2], (qlx::CurvePoint{395, 4}));
   EXPECT_TRUE(IsBlue(plot.At(image, 222, 92)));
-  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({135, 135}), QSize(3, 3)), IsBlue), 0);  // on the line
+  EXPECT_GT(Count(image, QRect(plot.widget.FromClient({135, 135}), QSize(3, 3)), IsBlue),
+            0);  // on the line
   // The frame sits one pixel outside the plot rectangle.
   EXPECT_TRUE(IsDark(plot.At(image, 48, 100)));
   EXPECT_TRUE(IsDark(plot.At(image, 200, 3)));

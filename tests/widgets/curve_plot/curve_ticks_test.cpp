@@ -23,7 +23,7 @@ TEST(CurveTicks, YLabelsGetOneHalfBeforeTheCut) {
   EXPECT_EQ(texts[1], "2.00");  // 1.996
   EXPECT_EQ(texts[10], "19.96");
   const auto negative = qlx::YTickTexts(-12.54f, 0.0f);
-  EXPECT_EQ(negative[0], "-12.53");  // -1254 + 0.5 cuts toward zero
+  EXPECT_EQ(negative[0], "-12.53");                  // -1254 + 0.5 cuts toward zero
   const auto large = qlx::YTickTexts(0.0f, 3.0e7f);  // beyond the int range once scaled
   EXPECT_EQ(large[10], "30000000.00");
 }

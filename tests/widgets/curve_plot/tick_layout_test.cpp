@@ -20,7 +20,8 @@ TEST(TickLayout, MarginsGrowOnlyWhereTheLabelsNeedItAndKeepHalfThePlot) {
     int written, label, client, left;
   } lefts[] = {{50, 45, 400, 50}, {50, 51, 400, 56}, {50, 300, 400, 200}, {50, 60, 80, 50}};
   for (const auto& c : lefts)
-    EXPECT_EQ(qlx::LeftMarginForTickLabels(c.written, c.label, c.client), c.left) << c.label << " in " << c.client;
+    EXPECT_EQ(qlx::LeftMarginForTickLabels(c.written, c.label, c.client), c.left)
+        << c.label << " in " << c.client;
   const struct {
     int written, height, client, bottom;
   } bottoms[] = {{20, 11, 200, 20}, {20, 13, 200, 20}, {20, 15, 200, 23}, {20, 15, 30, 20}};
@@ -53,7 +54,8 @@ TEST(TickLayout, CrowdedLabelsThinOutUntilTheyKeepApart) {
   };
   for (const auto& c : cases) {
     const PlotRect plot{50, 4, 50 + c.plotWidth, 100};
-    const auto cells = qlx::PlaceXTickLabels(std::vector<int>(11, 40), 11, plot, 50 + c.plotWidth + 5, 120);
+    const auto cells =
+        qlx::PlaceXTickLabels(std::vector<int>(11, 40), 11, plot, 50 + c.plotWidth + 5, 120);
     EXPECT_EQ(Indices(cells), c.drawn) << c.plotWidth;
   }
   // A narrow odd label passes the written rule beside wide even ones it would meet.
@@ -78,8 +80,9 @@ TEST(TickLayout, YLabelsThatCannotLieWholeAreLeftOut) {
   EXPECT_EQ(cells.front().y, 180 - 5);  // centred on the bottom line
   EXPECT_EQ(cells.back().y, 0);         // the top one moved down into the client area
   // Short plots: fewer labels, still apart.
-  EXPECT_EQ(Indices(qlx::PlaceYTickLabels(std::vector<int>(11, 20), 11, PlotRect{30, 4, 300, 40}, 60)),
-            (std::vector<int>{0, 5, 10}));
+  EXPECT_EQ(
+      Indices(qlx::PlaceYTickLabels(std::vector<int>(11, 20), 11, PlotRect{30, 4, 300, 40}, 60)),
+      (std::vector<int>{0, 5, 10}));
   EXPECT_TRUE(qlx::PlaceYTickLabels(std::vector<int>(11, 20), 11, plot, 10).empty());
 }
 
