@@ -34,6 +34,7 @@
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
 #include "console/ui/link_thread.h"
+#include "tests/support/window_parts.h"
 
 namespace {
 
@@ -244,10 +245,10 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     for (int axis = 1; axis <= 3; ++axis) {
       files[axis - 1] = WriteRamp(dir, "axis" + std::to_string(axis) + ".txt", 600);
       fileAxis = axis;
-      window->AxisFileButton(axis)->click();
-      window->AxisCheck(axis)->setChecked(true);
+      qlx::test::AxisFileButton(*window, axis)->click();
+      qlx::test::AxisCheck(*window, axis)->setChecked(true);
     }
-    window->StreamButton()->click();
+    qlx::test::StreamButton(*window)->click();
     WaitFor(
         [&] {
           for (std::uint8_t s = 1; s <= 3; ++s) {
@@ -256,7 +257,7 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
           return true;
         },
         20000);
-    window->RunButton()->click();
+    qlx::test::RunButton(*window)->click();
     WaitFor([&] { return bus.ReadRegister(3, Reg::StartStop) == 1; }, 5000);
     RunEvents(500);
 

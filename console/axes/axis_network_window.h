@@ -64,22 +64,14 @@ class AxisNetworkWindow : public QWidget {
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks);
 
-  // Controls and views, by axis 1..10.
-  QCheckBox* AxisCheck(int axis) const { return Slot(axis).check; }
-  ColourLabel* AxisSwatch(int axis) const { return Slot(axis).swatch; }
-  QPushButton* AxisFileButton(int axis) const { return Slot(axis).fileButton; }
+  // State and chart items, by axis 1..10 (widgets are found by their object names).
   QLineSeries* AxisSeries(int axis) const { return Slot(axis).series; }
   const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->data(axis - 1); }
   const qlx::FeederState& AxisFeeder(int axis) const { return feed_->state(axis - 1); }
-  QTableWidget* Grid() const { return grid_; }
   QChart* Chart() const { return chart_; }
-  qlx::ui::ExploreChartView* ChartView() const { return chartView_; }
   // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
-  QLabel* RecordingLabel() const { return recordingLabel_; }
   QValueAxis* PositionAxis() const { return leftAxis_; }
-  QPushButton* StreamButton() const { return streamButton_; }
-  QPushButton* RunButton() const { return runButton_; }
   bool Streaming() const { return feed_->streaming(); }
   bool FeedTimerActive(int axis) const;
   bool MonitorTimerActive(int axis) const;

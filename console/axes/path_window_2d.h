@@ -29,9 +29,6 @@ class PathWindow2D : public QWidget {
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
-  CurvePlot* Plot() const { return plot_; }
-  QPushButton* StreamButton() const { return streamButton_; }
-  QPushButton* RunButton() const { return runButton_; }
   bool Streaming() const { return feed_->streaming(); }
   qlx::axes::AxisFeedView Axis(int index) const {
     return {feed_->data(index), feed_->state(index)};

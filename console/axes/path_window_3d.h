@@ -35,8 +35,6 @@ class PathWindow3D : public QWidget {
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   qlx::axes::Path3DView& View() const { return *view_; }
-  QPushButton* StreamButton() const { return streamButton_; }
-  QPushButton* RunButton() const { return runButton_; }
   bool Streaming() const { return feed_->streaming(); }
   qlx::axes::AxisFeedView Axis(int index) const {
     return {feed_->data(index), feed_->state(index)};

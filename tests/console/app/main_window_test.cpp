@@ -29,6 +29,7 @@
 #include "console/ui/link_thread.h"
 #include "qlx_version.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/window_parts.h"
 #include "widgets/program/about_dialog.h"
 
 namespace qlx::test {
@@ -461,8 +462,8 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   }
 
   // Every axis row of the axis network grid in view, a line of text tall.
-  QTableWidget* axes =
-      window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->Grid();
+  QTableWidget* axes = qlx::test::ValueGrid(
+      *window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")));
   for (int row = 1; row <= 10; ++row) {
     EXPECT_LE(axes->rowViewportPosition(row) + axes->rowHeight(row), axes->viewport()->height())
         << "axis " << row;
@@ -488,7 +489,7 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
        window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))},
       {"parameters", session.params().window(),
        session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), nullptr},
-      {"axis network", network, network->Grid(), network->findChild<QChartView*>()},
+      {"axis network", network, qlx::test::ValueGrid(*network), network->findChild<QChartView*>()},
   };
   for (const auto& w : windows) {
     const QSize least = w.window->minimumSize().expandedTo(w.window->minimumSizeHint());

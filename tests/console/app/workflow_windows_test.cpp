@@ -31,6 +31,7 @@
 #include "console/ui/recording_control.h"
 #include "tests/console/app/window_fixture.h"
 #include "tests/support/ser2net_server.h"
+#include "tests/support/window_parts.h"
 
 namespace qlx::test {
 namespace {
@@ -168,8 +169,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   AxisNetworkWindow* axes =
       window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(axes, nullptr);
-  axes->AxisCheck(1)->setChecked(true);
-  axes->AxisCheck(2)->setChecked(true);
+  qlx::test::AxisCheck(*axes, 1)->setChecked(true);
+  qlx::test::AxisCheck(*axes, 2)->setChecked(true);
 
   const fs::path csv = environment.folder() / "axes.csv";
   environment.nextSaveFile = QString::fromStdString(csv.string());
@@ -178,16 +179,16 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   QAction* start = Entry(bar, "文件", "开始记录…");
   ASSERT_NE(start, nullptr);
   start->trigger();
-  EXPECT_EQ(axes->RecordingLabel()->text(), QString::fromUtf8("正在记录：axes.csv"));
+  EXPECT_EQ(qlx::test::RecordingLabel(*axes)->text(), QString::fromUtf8("正在记录：axes.csv"));
 
   // Streaming starts the monitors of the selected axes (the files are the zeros of a window
   // that loaded none; motion is not started).
-  axes->StreamButton()->click();
+  qlx::test::StreamButton(*axes)->click();
   ASSERT_TRUE(
       WaitFor([&] { return axes->AxisSeries(2)->count() == AxisNetworkWindow::kChartSamples; }));
 
   // Zoomed in: the monitor keeps adding points, the position axis stays where the user put it.
-  ui::ExploreChartView* view = axes->ChartView();
+  ui::ExploreChartView* view = qlx::test::PositionView(*axes);
   const QPoint middle = view->viewport()->rect().center();
   QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 240),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -205,17 +206,17 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   EXPECT_NE(std::make_pair(axes->PositionAxis()->min(), axes->PositionAxis()->max()),
             std::make_pair(zoomedMin, zoomedMax));
 
-  axes->StreamButton()->click();
+  qlx::test::StreamButton(*axes)->click();
   ASSERT_TRUE(WaitFor([&] { return RowsWritten(csv) >= 10; }, 10000));
   // Unselected (the window reads its check boxes when streaming is switched), the axes'
   // monitors stop taking readings; what is under way still arrives.
-  for (int axis = 1; axis <= 2; ++axis) axes->AxisCheck(axis)->setChecked(false);
-  axes->StreamButton()->click();
-  axes->StreamButton()->click();
+  for (int axis = 1; axis <= 2; ++axis) qlx::test::AxisCheck(*axes, axis)->setChecked(false);
+  qlx::test::StreamButton(*axes)->click();
+  qlx::test::StreamButton(*axes)->click();
   QTest::qWait(250);
   session.settle();
   start->trigger();
-  EXPECT_TRUE(axes->RecordingLabel()->isHidden());
+  EXPECT_TRUE(qlx::test::RecordingLabel(*axes)->isHidden());
 
   // Rows of both stations; the last of each is what that axis's grid row shows.
   const std::vector<Row> rows = ReadRecording(csv);
@@ -223,14 +224,16 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   for (const Row& row : rows) last[row.station] = row;
   ASSERT_EQ(last.size(), 2u);
   for (const auto& [station, row] : last) {
-    EXPECT_EQ(QString::number(row.setPosition),
-              axes->Grid()->item(station, AxisNetworkWindow::kColSetPosition)->text())
+    EXPECT_EQ(
+        QString::number(row.setPosition),
+        qlx::test::ValueGrid(*axes)->item(station, AxisNetworkWindow::kColSetPosition)->text())
         << "station " << station;
-    EXPECT_EQ(QString::number(row.actualPosition),
-              axes->Grid()->item(station, AxisNetworkWindow::kColActualPosition)->text())
+    EXPECT_EQ(
+        QString::number(row.actualPosition),
+        qlx::test::ValueGrid(*axes)->item(station, AxisNetworkWindow::kColActualPosition)->text())
         << "station " << station;
     EXPECT_EQ(QString::number(row.tail),
-              axes->Grid()->item(station, AxisNetworkWindow::kColQueueTail)->text());
+              qlx::test::ValueGrid(*axes)->item(station, AxisNetworkWindow::kColQueueTail)->text());
   }
 }
 

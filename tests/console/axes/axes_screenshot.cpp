@@ -22,6 +22,7 @@
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
+#include "tests/support/window_parts.h"
 
 namespace {
 
@@ -94,11 +95,11 @@ int main(int argc, char** argv) {
     network->show();
     for (int axis = 1; axis <= 3; ++axis) {
       useFile(axis);
-      network->AxisFileButton(axis)->click();
-      network->AxisCheck(axis)->setChecked(true);
+      qlx::test::AxisFileButton(*network, axis)->click();
+      qlx::test::AxisCheck(*network, axis)->setChecked(true);
     }
-    network->RunButton()->click();
-    network->StreamButton()->click();
+    qlx::test::RunButton(*network)->click();
+    qlx::test::StreamButton(*network)->click();
   } else if (which == QLatin1String("path2d") || which == QLatin1String("path3d")) {
     const bool is3d = which == QLatin1String("path3d");
     QWidget* path = nullptr;

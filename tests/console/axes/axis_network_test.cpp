@@ -20,6 +20,7 @@
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
+#include "tests/support/window_parts.h"
 #include "widgets/curve/colour_label.h"
 
 namespace qlx {
@@ -67,8 +68,8 @@ class AxisNetworkStreaming : public testing::Test {
 
   void LoadAndSelect(int axis) {
     nextFileFor = axis;
-    QTest::mouseClick(window.AxisFileButton(axis), Qt::LeftButton);
-    window.AxisCheck(axis)->setChecked(true);
+    QTest::mouseClick(qlx::test::AxisFileButton(window, axis), Qt::LeftButton);
+    qlx::test::AxisCheck(window, axis)->setChecked(true);
   }
 
   std::uint64_t Consumed(int station) { return link.Sim().Consumed(station).count; }
@@ -82,14 +83,14 @@ class AxisNetworkStreaming : public testing::Test {
 
 TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
-  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
   EXPECT_EQ(link.Link().DriveAddress(), 255);
   for (int station = 1; station <= 3; ++station) {
     EXPECT_EQ(link.Sim().ReadRegister(station, Reg::StartStop), 1) << "Run reached every drive";
   }
 
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据停止"));
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据停止"));
   // Twice round each file and one more, so the wrap to the first point is seen too.
   ASSERT_TRUE(RunUntil(
       [&] {
@@ -99,8 +100,8 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
         return true;
       },
       30000));
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据发送"));
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据发送"));
 
   for (const auto& [axis, file] : kFiles) {
     const auto consumed = link.Sim().Consumed(axis);
@@ -130,17 +131,21 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   EXPECT_EQ(window.AxisSeries(3)->pen().color(), ToQColor(axes::AxisColour(3)));
   // Station 3 has gone through its whole file at least twice: its set position is in the grid.
   ASSERT_TRUE(RunUntil([&] {
-    return window.Grid()->item(3, AxisNetworkWindow::kColSetPosition)->text().toInt() > 3000;
+    return qlx::test::ValueGrid(window)
+               ->item(3, AxisNetworkWindow::kColSetPosition)
+               ->text()
+               .toInt() > 3000;
   }));
-  EXPECT_FALSE(window.Grid()->item(3, AxisNetworkWindow::kColQueueState)->text().isEmpty());
+  EXPECT_FALSE(
+      qlx::test::ValueGrid(window)->item(3, AxisNetworkWindow::kColQueueState)->text().isEmpty());
 }
 
 TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3 && Queued(2) >= 3 && Queued(3) >= 3; }));
 
-  window.AxisCheck(2)->setChecked(false);
+  qlx::test::AxisCheck(window, 2)->setChecked(false);
   const std::uint64_t frozen = Queued(2);
   const std::uint64_t start1 = Queued(1), start3 = Queued(3);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= start1 + 10 && Queued(3) >= start3 + 10; }));
@@ -151,8 +156,8 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
 
   // Checked again, it picks up where it stopped.
   const std::int32_t lastSent =
-      window.Grid()->item(2, AxisNetworkWindow::kColSentPosition)->text().toInt();
-  window.AxisCheck(2)->setChecked(true);
+      qlx::test::ValueGrid(window)->item(2, AxisNetworkWindow::kColSentPosition)->text().toInt();
+  qlx::test::AxisCheck(window, 2)->setChecked(true);
   ASSERT_TRUE(RunUntil([&] { return Queued(2) > frozen; }));
   const auto& positions = kFiles.at(2).positions;
   const auto it = std::find(positions.begin(), positions.end(), lastSent);
@@ -175,7 +180,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   paths[1] = link.WriteTrajectory("wide.txt", positions, speeds);
   LoadAndSelect(1);
   ControlPanel panel(link.Thread(), nullptr);
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
   QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")),
@@ -183,7 +188,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   const std::size_t mark = link.Mark();
   const std::uint64_t before = Queued(1);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= before + 3; }));
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
 
   const auto earlier = test::WithCodes(link.Requests(), {Code::QueuePoint});
   ASSERT_FALSE(earlier.empty());
@@ -214,19 +219,20 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
   AxisNetworkWindow window(thread, nullptr);
   window.show();
   for (int axis = 1; axis <= 10; ++axis) {
-    EXPECT_EQ(window.AxisCheck(axis)->text(), QString::fromUtf8("轴%1").arg(axis));
-    EXPECT_TRUE(window.AxisCheck(axis)->isVisible() && window.AxisCheck(axis)->isEnabled());
-    EXPECT_FALSE(window.AxisCheck(axis)->isChecked());
-    EXPECT_TRUE(window.AxisFileButton(axis)->isVisible());
-    EXPECT_EQ(window.AxisFileButton(axis)->text(), QStringLiteral(".."));
-    EXPECT_EQ(window.AxisSwatch(axis)->BkColor(), ToQColor(axes::AxisColour(axis)));
+    EXPECT_EQ(qlx::test::AxisCheck(window, axis)->text(), QString::fromUtf8("轴%1").arg(axis));
+    EXPECT_TRUE(qlx::test::AxisCheck(window, axis)->isVisible() &&
+                qlx::test::AxisCheck(window, axis)->isEnabled());
+    EXPECT_FALSE(qlx::test::AxisCheck(window, axis)->isChecked());
+    EXPECT_TRUE(qlx::test::AxisFileButton(window, axis)->isVisible());
+    EXPECT_EQ(qlx::test::AxisFileButton(window, axis)->text(), QStringLiteral(".."));
+    EXPECT_EQ(qlx::test::AxisSwatch(window, axis)->BkColor(), ToQColor(axes::AxisColour(axis)));
     EXPECT_EQ(window.AxisSeries(axis)->pen().color(), ToQColor(axes::AxisColour(axis)));
     EXPECT_EQ(window.AxisData(axis).positions, std::vector<std::int32_t>(200, 0));
   }
   EXPECT_EQ(axes::AxisColour(1), (Rgb{24, 72, 0}));
   EXPECT_EQ(axes::AxisColour(10), (Rgb{78, 77, 73}));
 
-  QTableWidget* grid = window.Grid();
+  QTableWidget* grid = qlx::test::ValueGrid(window);
   ASSERT_EQ(grid->rowCount(), 11);
   ASSERT_EQ(grid->columnCount(), 11);
   const char* headers[] = {"ID",       "设定位置", "实际位置", "设定速度", "实际速度", "发送位置",
@@ -255,8 +261,8 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
 
   link.Link().SetDriveAddress(1);
-  window.AxisCheck(1)->setChecked(true);
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  qlx::test::AxisCheck(window, 1)->setChecked(true);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &AxisNetworkWindow::mainTimersRestartRequested);
   window.close();
   EXPECT_EQ(restart.count(), 1);

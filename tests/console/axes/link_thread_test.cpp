@@ -15,6 +15,7 @@
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
 #include "tests/console/axes/sim_link.h"
+#include "tests/support/window_parts.h"
 
 namespace qlx {
 namespace {
@@ -99,8 +100,8 @@ TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   SimLink link({2});  // nothing at station 1, the link's drive address
   ASSERT_TRUE(link.Opened());
   AxisNetworkWindow network(link.Thread(), nullptr);
-  network.AxisCheck(1)->setChecked(true);
-  QTest::mouseClick(network.StreamButton(), Qt::LeftButton);
+  qlx::test::AxisCheck(network, 1)->setChecked(true);
+  QTest::mouseClick(qlx::test::StreamButton(network), Qt::LeftButton);
   int ticks = 0;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });

@@ -10,6 +10,7 @@
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
+#include "tests/support/window_parts.h"
 #include "widgets/curve/curve_plot.h"
 
 namespace qlx {
@@ -42,12 +43,12 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{40, 40, 40}));
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 
-  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
   EXPECT_EQ(link.Link().DriveAddress(), 255);
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
-  CurvePlot* plot = window.Plot();
+  CurvePlot* plot = qlx::test::PathPlot(window);
   EXPECT_EQ(plot->traceStyle, CurvePlot::TraceStyle::Dots);
   EXPECT_EQ(plot->leftMargin, 50);
   EXPECT_EQ(plot->bottomMargin, 20);
@@ -71,7 +72,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   const double actualX = link.Sim().Motion(1).actualPosition;
   EXPECT_LE(path.xValues.back(), actualX + 1);
 
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_FALSE(window.FeedTimersActive());
   EXPECT_TRUE(window.HistoryTimerActive()) << "the plot keeps following the drives";
 }
@@ -81,7 +82,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
     SimLink link({1, 2});
     ASSERT_TRUE(link.Opened());
     PathWindow2D window(link.Thread(), nullptr);
-    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] {
       return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
     }));
@@ -94,7 +95,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
     PathWindow2D window(link.Thread(), nullptr);
-    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
     EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
@@ -107,7 +108,7 @@ TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   ASSERT_TRUE(link.Opened());
   PathWindow2D window(link.Thread(), nullptr);
   window.show();
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &PathWindow2D::mainTimersRestartRequested);
   window.close();
   EXPECT_EQ(restart.count(), 1);

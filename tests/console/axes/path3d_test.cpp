@@ -16,6 +16,7 @@
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/recording_view.h"
 #include "tests/console/axes/sim_link.h"
+#include "tests/support/window_parts.h"
 
 namespace qlx {
 namespace {
@@ -80,11 +81,12 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
   auto calls = std::make_shared<std::vector<ViewCall>>();
   PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
   const std::size_t mark = link.Mark();
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
-  ASSERT_TRUE(
-      RunUntil([&] { return window.StreamButton()->text() == QString::fromUtf8("实时数据停止"); }));
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] {
+    return qlx::test::StreamButton(window)->text() == QString::fromUtf8("实时数据停止");
+  }));
   ASSERT_TRUE(RunUntil([&] { return Pictures(*calls).size() >= 4; }));
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return !window.Streaming(); }));
   EXPECT_TRUE(window.HistoryTimerActive());
 
@@ -107,13 +109,13 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
     PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
-    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     link.Thread().waitIdle();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.StreamButton()->text(), QString::fromUtf8("实时数据发送"));
+    EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据发送"));
     EXPECT_FALSE(window.HistoryTimerActive() || window.FeedTimersActive());
     link.ClosePort();
-    QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+    QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     link.Thread().waitIdle();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.Streaming());
@@ -138,7 +140,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
     QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(buttons[axis])),
                       Qt::LeftButton);
   }
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] {
     for (std::uint8_t station = 1; station <= 3; ++station) {
       if (link.Sim().QueueContents(station).size() < 4) return false;
@@ -153,7 +155,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
     }
   }
   QSignalSpy menu(&window, &PathWindow3D::runStateMenuRequested);
-  QTest::mouseClick(window.RunButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
   EXPECT_EQ(menu.count(), 1);
   EXPECT_EQ(link.Link().DriveAddress(), 255);
 }
@@ -173,7 +175,7 @@ TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
   window.show();
   EXPECT_EQ(view->Graph()->activeTheme()->backgroundColor(), QColor(Qt::black));
   EXPECT_EQ(view->Graph()->activeTheme()->windowColor(), QColor(Qt::black));
-  QTest::mouseClick(window.StreamButton(), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return view->Series()->dataProxy()->itemCount() >= 3; }));
   const QScatterDataItem* item = view->Series()->dataProxy()->itemAt(0);
   ASSERT_NE(item, nullptr);
