@@ -197,9 +197,11 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   while (last < positions.size() && LowWord(positions[last]) != lastLow) ++last;
   ASSERT_LT(last, positions.size());
 
-  const auto after =
-      test::WithCodes(link.RequestsSince(mark),
-                      {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
+  auto after = test::WithCodes(link.RequestsSince(mark),
+                               {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
+  // The point already on its way when the mode changed may reach the drive after the mark, still
+  // as 0x7A: one at most.
+  if (!after.empty() && after.front().code == Code::QueuePoint) after.erase(after.begin());
   ASSERT_GE(after.size(), 2u);
   EXPECT_TRUE(test::WithCodes(after, {Code::QueuePoint}).empty());
   const std::int32_t next = positions[(last + 1) % positions.size()];
