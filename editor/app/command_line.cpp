@@ -124,7 +124,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (name == "--lang") {
       std::optional<std::string> code = OptionValue(arguments, i, name);
       if (!code) return Fail("--lang needs a language (zh or en)");
-      if (*code != "zh" && *code != "en") return Fail("--lang takes zh or en, not '" + *code + "'");
+      if (*code != "zh" && *code != "en")
+        return Fail("--lang takes zh or en, not '" + Printable(*code) + "'");
       if (!result.language.empty()) return Fail("--lang is given twice");
       result.language = std::move(*code);
       continue;
