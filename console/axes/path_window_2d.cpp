@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "console/axes/axes_link.h"
+#include "console/axes/path_timers.h"
 #include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
 #include "widgets/curve/curve_plot.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int kHistoryIntervalMs = 100;
-constexpr int kFeedIntervalMs = 5;
 constexpr int kPlotId = 111;
 // An axis without a file streams this many points of position 0 and speed 0.
 constexpr std::size_t kDefaultPoints = 100;
@@ -72,18 +71,9 @@ PathWindow2D::PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent)
   layout->addWidget(plot_, 1);
   layout->addLayout(buttons);
 
-  historyTimer_ = new QTimer(this);
-  historyTimer_->setInterval(kHistoryIntervalMs);
+  historyTimer_ = qlx::axes::MakeHistoryTimer(this);
   connect(historyTimer_, &QTimer::timeout, this, &PathWindow2D::HistoryTick);
-  for (std::size_t i = 0; i < feedTimers_.size(); ++i) {
-    feedTimers_[i] = new QTimer(this);
-    feedTimers_[i]->setInterval(kFeedIntervalMs);
-    feedTimers_[i]->setTimerType(Qt::PreciseTimer);
-    // Each feed tick starts with the probe of station 1, as the window's ticks always did.
-    connect(feedTimers_[i], &QTimer::timeout, this, [this, i] {
-      feed_->tick(static_cast<int>(i), static_cast<std::uint8_t>(i + 1), std::uint8_t{1});
-    });
-  }
+  qlx::axes::MakeFeedTimers(this, *feed_, feedTimers_);
   resize(560, 520);
 }
 
@@ -91,9 +81,7 @@ PathWindow2D::~PathWindow2D() = default;
 
 bool PathWindow2D::HistoryTimerActive() const { return historyTimer_->isActive(); }
 
-bool PathWindow2D::FeedTimersActive() const {
-  return feedTimers_[0]->isActive() && feedTimers_[1]->isActive();
-}
+bool PathWindow2D::FeedTimersActive() const { return qlx::axes::AllActive(feedTimers_); }
 
 void PathWindow2D::OnToggleStreaming() {
   if (feed_->toggle()) {

@@ -7,17 +7,11 @@
 #include <algorithm>
 
 #include "console/axes/axes_link.h"
+#include "console/axes/path_timers.h"
 #include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
 
 #include <optional>
-
-namespace {
-
-constexpr int kHistoryIntervalMs = 100;
-constexpr int kFeedIntervalMs = 5;
-
-}  // namespace
 
 PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent)
     : PathWindow3D(link, qlx::axes::MakePath3DView(), parent) {}
@@ -55,18 +49,9 @@ PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes:
   layout->addWidget(view_->Widget(), 1);
   layout->addLayout(buttons);
 
-  historyTimer_ = new QTimer(this);
-  historyTimer_->setInterval(kHistoryIntervalMs);
+  historyTimer_ = qlx::axes::MakeHistoryTimer(this);
   connect(historyTimer_, &QTimer::timeout, this, &PathWindow3D::HistoryTick);
-  for (std::size_t i = 0; i < feedTimers_.size(); ++i) {
-    feedTimers_[i] = new QTimer(this);
-    feedTimers_[i]->setInterval(kFeedIntervalMs);
-    feedTimers_[i]->setTimerType(Qt::PreciseTimer);
-    // Each feed tick starts with the probe of station 1, as the window's ticks always did.
-    connect(feedTimers_[i], &QTimer::timeout, this, [this, i] {
-      feed_->tick(static_cast<int>(i), static_cast<std::uint8_t>(i + 1), std::uint8_t{1});
-    });
-  }
+  qlx::axes::MakeFeedTimers(this, *feed_, feedTimers_);
   resize(560, 520);
 }
 
@@ -74,10 +59,7 @@ PathWindow3D::~PathWindow3D() = default;
 
 bool PathWindow3D::HistoryTimerActive() const { return historyTimer_->isActive(); }
 
-bool PathWindow3D::FeedTimersActive() const {
-  return std::all_of(feedTimers_.begin(), feedTimers_.end(),
-                     [](const QTimer* timer) { return timer->isActive(); });
-}
+bool PathWindow3D::FeedTimersActive() const { return qlx::axes::AllActive(feedTimers_); }
 
 void PathWindow3D::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
