@@ -25,7 +25,11 @@ class FlashWindowTest : public ::testing::Test {
 };
 
 TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
-  ConsoleSession session(environment);
+  // An erase long enough that the download is surely still running while the test looks at it
+  // and presses the button again, also on a slow checked build.
+  sim::BusOptions options = FastBus();
+  options.eraseDelay = sim::Millis(1000);
+  ConsoleSession session(environment, options);
   MainWindow& window = session.window();
   const auto file = environment.writeFile(
       "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
