@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
+#include <array>
+#include <functional>
 
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
@@ -52,6 +54,25 @@ QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entr
     }
   }
   return nullptr;
+}
+
+// The 组网 menu's entries and the window each opens, found by object name when asked.
+std::array<std::pair<const char*, std::function<QWidget*()>>, 3> SecondaryWindows(
+    MainWindow& window) {
+  return {{{"组网(多轴)",
+            [&window] {
+              return static_cast<QWidget*>(
+                  window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")));
+            }},
+           {"2D轨迹",
+            [&window] {
+              return static_cast<QWidget*>(
+                  window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow")));
+            }},
+           {"3D轨迹", [&window] {
+              return static_cast<QWidget*>(
+                  window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow")));
+            }}}};
 }
 
 // Picks `entry` of the popup menu that opens next, as a user does with the keyboard; an
@@ -319,21 +340,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   ConsoleSession session(environment);
   MainWindow& window = session.window();
   ASSERT_TRUE(session.connect());
-  const std::pair<const char*, std::function<QWidget*()>> entries[] = {
-      {"组网(多轴)",
-       [&] {
-         return static_cast<QWidget*>(
-             window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")));
-       }},
-      {"2D轨迹",
-       [&] {
-         return static_cast<QWidget*>(
-             window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow")));
-       }},
-      {"3D轨迹", [&] {
-         return static_cast<QWidget*>(
-             window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow")));
-       }}};
+  const auto entries = SecondaryWindows(window);
   for (const auto& [entry, secondary] : entries) {
     window.startMainTimers();
     MenuAction(window, "组网", entry)->trigger();
@@ -438,21 +445,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
 
   // The windows opened later take their written place over the main window (its monitoring
   // paused meanwhile), on the screen and clear of the parameter window.
-  const std::pair<const char*, std::function<QWidget*()>> later[] = {
-      {"组网(多轴)",
-       [&] {
-         return static_cast<QWidget*>(
-             window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")));
-       }},
-      {"2D轨迹",
-       [&] {
-         return static_cast<QWidget*>(
-             window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow")));
-       }},
-      {"3D轨迹", [&] {
-         return static_cast<QWidget*>(
-             window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow")));
-       }}};
+  const auto later = SecondaryWindows(window);
   for (const auto& [entry, secondary] : later) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
