@@ -23,10 +23,6 @@ Widget* Part(const QObject& window, const QString& name) {
   }
   return part;
 }
-template <typename Widget>
-Widget* Part(const QObject* window, const QString& name) {
-  return Part<Widget>(*window, name);
-}
 
 inline QString AxisPart(const char* prefix, int axis) {
   return QString::fromLatin1(prefix) + QString::number(axis);
