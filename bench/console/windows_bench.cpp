@@ -158,8 +158,8 @@ void MainWindow3ms(benchmark::State& state) {
     WaitFor([&] { return paramWindow() != nullptr; }, 5000);
     window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
     ParameterWindow& params = *paramWindow();
-    params.setCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
-    params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+    params.SetCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
+    params.SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
     QPushButton* connect = params.findChild<QPushButton*>(QStringLiteral("connectButton"));
     connect->click();
     if (!WaitFor([&] { return connect->text() == QStringLiteral("断开"); }, 10000)) {
@@ -232,7 +232,7 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     auto thread = std::make_unique<ui::LinkThread>(link);
     auto window = std::make_unique<AxisNetworkWindow>(*thread, nullptr);
     QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
-      thread->post(nullptr, QString(), [](DriveLink& l) { WriteRunState(l, RunState::Run); });
+      thread->Post(nullptr, QString(), [](DriveLink& l) { WriteRunState(l, RunState::Run); });
     });
     window->show();
     std::string files[3];

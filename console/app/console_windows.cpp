@@ -64,14 +64,14 @@ void ConsoleWindows::PresetPort(const QString& port, const QString& baud) {
   for (const auto& [row, text] : rows) {
     if (text.isEmpty()) continue;
     SetParamText(row, text.toStdString());
-    if (paramWindow_) paramWindow_->setCellText(row, text);
+    if (paramWindow_) paramWindow_->SetCellText(row, text);
   }
 }
 
 void ConsoleWindows::EnsureParamWindow() {
   if (paramWindow_) return;
   MainWindow* window = main_.get();
-  paramWindow_ = new ParameterWindow(window->SerialPorts(), window->linkThread(), window);
+  paramWindow_ = new ParameterWindow(window->SerialPorts(), window->LinkThread(), window);
   paramWindow_->setObjectName(QStringLiteral("paramWindow"));
   paramWindow_->SetHooks(hooks_);
   window->PlaceSecondary(paramWindow_, &ui::ParamWindowPlace);
@@ -85,7 +85,7 @@ void ConsoleWindows::EnsureParamWindow() {
 void ConsoleWindows::EnsureControlPanel() {
   if (controlPanel_) return;
   MainWindow* window = main_.get();
-  controlPanel_ = new ControlPanel(window->linkThread(), window);
+  controlPanel_ = new ControlPanel(window->LinkThread(), window);
   controlPanel_->setObjectName(QStringLiteral("controlPanel"));
   controlPanel_->SetHooks(hooks_);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -129,7 +129,7 @@ void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, MainWind
                                      const QString& user) {
   MainWindow* mainWindow = main_.get();
   if (!window) {
-    window = new Window(mainWindow->linkThread(), mainWindow);
+    window = new Window(mainWindow->LinkThread(), mainWindow);
     window->setObjectName(QString::fromLatin1(name));
     window->SetHooks(hooks_);
     // Closing hides it; the main window keeps it until the end.

@@ -35,7 +35,7 @@ void Install(void (*handler)(int), int flags) {
 SignalCloser::SignalCloser(QWidget* window, QObject* parent) : QObject(parent), window_(window) {
   if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   notifier_ = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &SignalCloser::onSignal);
+  connect(notifier_, &QSocketNotifier::activated, this, &SignalCloser::OnSignal);
   // SA_RESETHAND: a second Ctrl+C gets the default action, for a program that no longer
   // reacts.
   Install(OnTerminationSignal, SA_RESTART | SA_RESETHAND);
@@ -50,7 +50,7 @@ SignalCloser::~SignalCloser() {
   wakePipe[0] = wakePipe[1] = -1;
 }
 
-void SignalCloser::onSignal() {
+void SignalCloser::OnSignal() {
   char bytes[16];
   while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
   }

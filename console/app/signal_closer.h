@@ -18,7 +18,7 @@ class SignalCloser : public QObject {
   ~SignalCloser() override;
 
  private:
-  void onSignal();
+  void OnSignal();
 
   QPointer<QWidget> window_;
   QSocketNotifier* notifier_ = nullptr;

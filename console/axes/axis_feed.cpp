@@ -15,9 +15,9 @@ void LoadSpeedPositionFromDialog(const ui::DialogHooks& hooks, QWidget* parent,
 
 void LoadAxisFromDialog(const ui::DialogHooks& hooks, QWidget* parent, ui::StreamFeed& feed,
                         int axis) {
-  SpeedPositionData data = feed.data(axis);
+  SpeedPositionData data = feed.Data(axis);
   LoadSpeedPositionFromDialog(hooks, parent, data);
-  feed.setData(axis, data);
+  feed.SetData(axis, data);
 }
 
 }  // namespace qlx::axes

@@ -75,7 +75,7 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent)
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
-  for (int axis = 1; axis <= kAxes; ++axis) feed_->setData(axis - 1, zeros);
+  for (int axis = 1; axis <= kAxes; ++axis) feed_->SetData(axis - 1, zeros);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int index, const QString& reason) {
@@ -111,7 +111,7 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent)
   });
   auto* menuBar = new QMenuBar(this);
   QMenu* fileMenu = menuBar->addMenu(tr("文件"));
-  fileMenu->addAction(recording_->action());
+  fileMenu->addAction(recording_->Action());
   auto* statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(false);
   statusBar->addWidget(recordingLabel_);
@@ -249,9 +249,9 @@ bool AxisNetworkWindow::MonitorTimerActive(int axis) const {
 }
 
 void AxisNetworkWindow::OnLoadFile(int axis) {
-  qlx::SpeedPositionData data = feed_->data(axis - 1);
+  qlx::SpeedPositionData data = feed_->Data(axis - 1);
   qlx::axes::LoadSpeedPositionFromDialog(hooks_, this, data);
-  feed_->setData(axis - 1, data);
+  feed_->SetData(axis - 1, data);
 }
 
 void AxisNetworkWindow::RefreshSelection() {
@@ -260,7 +260,7 @@ void AxisNetworkWindow::RefreshSelection() {
 
 void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
-  if (feed_->toggle()) {
+  if (feed_->Toggle()) {
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
@@ -292,7 +292,7 @@ void AxisNetworkWindow::OnTimer(int axis, bool feed) {
 void AxisNetworkWindow::FeedAxis(int axis) {
   RefreshSelection();
   if (!Slot(axis).selected) return;
-  feed_->tick(axis - 1, static_cast<std::uint8_t>(axis), link_.Link().DriveAddressByte());
+  feed_->Tick(axis - 1, static_cast<std::uint8_t>(axis), link_.Link().DriveAddressByte());
 }
 
 void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
@@ -312,7 +312,7 @@ void AxisNetworkWindow::MonitorAxis(int axis) {
   auto values = std::make_shared<std::optional<qlx::MonitorValues>>();
   auto queueState = std::make_shared<std::optional<std::uint16_t>>();
   auto takenAt = std::make_shared<std::chrono::steady_clock::time_point>();
-  link_.post(
+  link_.Post(
       this, QStringLiteral("axes.monitor.%1").arg(axis),
       [axis, values, queueState, takenAt](qlx::DriveLink& link) {
         if (!link.ProbeDrive()) return;
@@ -353,13 +353,13 @@ void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
   if (values.queueHead) SetCell(axis, kColQueueHead, QString::number(*values.queueHead));
   if (values.queueTail) SetCell(axis, kColQueueTail, QString::number(*values.queueTail));
   if (!values.Complete()) return;
-  recording_->record(takenAt, static_cast<std::uint8_t>(axis), values);
+  recording_->Record(takenAt, static_cast<std::uint8_t>(axis), values);
   slot.series->show();
   DrawAxis(axis);
 }
 
 void AxisNetworkWindow::DrawAxis(int axis) {
-  if (chartView_->paused()) return;
+  if (chartView_->Paused()) return;
   AxisSlot& slot = Slot(axis);
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(slot.samples.Size()));
@@ -378,7 +378,7 @@ void AxisNetworkWindow::RedrawChart() {
 
 void AxisNetworkWindow::RescalePositionAxis() {
   // The user's zoom or pan holds until the view is reset.
-  if (chartView_->zoomed()) return;
+  if (chartView_->Zoomed()) return;
   // The position axis follows the visible lines, with a little room above and below.
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();

@@ -66,13 +66,13 @@ class AxisNetworkWindow : public QWidget {
 
   // State and chart items, by axis 1..10 (widgets are found by their object names).
   QLineSeries* AxisSeries(int axis) const { return Slot(axis).series; }
-  const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->data(axis - 1); }
-  const qlx::FeederState& AxisFeeder(int axis) const { return feed_->state(axis - 1); }
+  const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->Data(axis - 1); }
+  const qlx::FeederState& AxisFeeder(int axis) const { return feed_->State(axis - 1); }
   QChart* Chart() const { return chart_; }
   // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
   QValueAxis* PositionAxis() const { return leftAxis_; }
-  bool Streaming() const { return feed_->streaming(); }
+  bool Streaming() const { return feed_->Streaming(); }
   bool FeedTimerActive(int axis) const;
   bool MonitorTimerActive(int axis) const;
 

@@ -146,7 +146,7 @@ std::int32_t ControlPanel::DistanceValue() const {
 void ControlPanel::Run(bool probe, std::function<void(qlx::DriveLink&)> work,
                        std::function<void()> silent) {
   auto answered = std::make_shared<bool>(true);
-  link_.post(
+  link_.Post(
       this, QString(),
       [probe, work = std::move(work), answered](qlx::DriveLink& link) {
         if (probe && !link.ProbeDrive()) {

@@ -27,7 +27,7 @@ void MakeFeedTimers(QObject* owner, qlx::ui::StreamFeed& feed, std::span<QTimer*
     timers[i]->setInterval(kFeedIntervalMs);
     timers[i]->setTimerType(Qt::PreciseTimer);
     QObject::connect(timers[i], &QTimer::timeout, owner, [&feed, i] {
-      feed.tick(static_cast<int>(i), static_cast<std::uint8_t>(i + 1), std::uint8_t{1});
+      feed.Tick(static_cast<int>(i), static_cast<std::uint8_t>(i + 1), std::uint8_t{1});
     });
   }
 }

@@ -31,7 +31,7 @@ PathWindow2D::PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent)
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
-  for (int axis = 0; axis < 2; ++axis) feed_->setData(axis, zeros);
+  for (int axis = 0; axis < 2; ++axis) feed_->SetData(axis, zeros);
 
   plot_ = new CurvePlot(this, kPlotId);
   plot_->setObjectName(QStringLiteral("path"));
@@ -84,7 +84,7 @@ bool PathWindow2D::HistoryTimerActive() const { return historyTimer_->isActive()
 bool PathWindow2D::FeedTimersActive() const { return qlx::axes::AllActive(feedTimers_); }
 
 void PathWindow2D::OnToggleStreaming() {
-  if (feed_->toggle()) {
+  if (feed_->Toggle()) {
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
     historyTimer_->start();
     for (QTimer* timer : feedTimers_) timer->start();
@@ -106,7 +106,7 @@ void PathWindow2D::HistoryTick() {
     std::optional<std::int32_t> x, y;
   };
   auto read = std::make_shared<Positions>();
-  link_.post(
+  link_.Post(
       this, QStringLiteral("path2d.history"),
       [read](qlx::DriveLink& link) {
         if (!link.ProbeStation(1)) return;

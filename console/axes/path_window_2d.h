@@ -29,9 +29,9 @@ class PathWindow2D : public QWidget {
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
-  bool Streaming() const { return feed_->streaming(); }
+  bool Streaming() const { return feed_->Streaming(); }
   qlx::axes::AxisFeedView Axis(int index) const {
-    return {feed_->data(index), feed_->state(index)};
+    return {feed_->Data(index), feed_->State(index)};
   }
   bool HistoryTimerActive() const;
   bool FeedTimersActive() const;

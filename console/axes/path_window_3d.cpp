@@ -64,12 +64,12 @@ bool PathWindow3D::FeedTimersActive() const { return qlx::axes::AllActive(feedTi
 void PathWindow3D::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
   auto answered = std::make_shared<bool>(false);
-  link_.post(
+  link_.Post(
       this, QStringLiteral("path3d.button"),
       [answered](qlx::DriveLink& link) { *answered = link.ProbeStation(1); },
       [this, answered] {
         if (!*answered) return;
-        if (feed_->toggle()) {
+        if (feed_->Toggle()) {
           streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
           for (QTimer* timer : feedTimers_) timer->start();
           historyTimer_->start();
@@ -92,7 +92,7 @@ void PathWindow3D::HistoryTick() {
     std::array<std::optional<std::int32_t>, 3> read;
   };
   auto positions = std::make_shared<Positions>();
-  link_.post(
+  link_.Post(
       this, QStringLiteral("path3d.history"),
       [positions](qlx::DriveLink& link) {
         if (!link.ProbeStation(1)) return;

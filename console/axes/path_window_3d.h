@@ -35,9 +35,9 @@ class PathWindow3D : public QWidget {
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   qlx::axes::Path3DView& View() const { return *view_; }
-  bool Streaming() const { return feed_->streaming(); }
+  bool Streaming() const { return feed_->Streaming(); }
   qlx::axes::AxisFeedView Axis(int index) const {
-    return {feed_->data(index), feed_->state(index)};
+    return {feed_->Data(index), feed_->State(index)};
   }
   bool HistoryTimerActive() const;
   bool FeedTimersActive() const;

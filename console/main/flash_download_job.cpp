@@ -20,13 +20,13 @@ const QString kJobKey = QStringLiteral("flash");
 FlashDownloadJob::FlashDownloadJob(LinkThread& link, QObject* parent)
     : QObject(parent), link_(link) {}
 
-bool FlashDownloadJob::running() const { return link_.pending(kJobKey); }
+bool FlashDownloadJob::Running() const { return link_.Pending(kJobKey); }
 
-bool FlashDownloadJob::start(const SpeedPositionData& data) {
+bool FlashDownloadJob::Start(const SpeedPositionData& data) {
   auto result = std::make_shared<FlashDownloadResult>();
   auto copy = std::make_shared<SpeedPositionData>(data);
   // The callbacks run on the link thread; the signals reach the window's slots queued.
-  return link_.post(
+  return link_.Post(
       this, kJobKey,
       [this, result, copy](DriveLink& link) {
         FlashDownloader downloader;

@@ -18,8 +18,8 @@ class FlashDownloadJob : public QObject {
 
   // Queues a download of a copy of `data` to the link's drive address. False, with nothing
   // queued, while a download is queued or running.
-  bool start(const SpeedPositionData& data);
-  bool running() const;
+  bool Start(const SpeedPositionData& data);
+  bool Running() const;
 
  signals:
   void statusChanged(int part, const QString& text, const QColor& colour);

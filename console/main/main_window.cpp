@@ -72,18 +72,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   linkThread_ = std::make_unique<qlx::ui::LinkThread>(link_);
   feed_ = new qlx::ui::StreamFeed(*linkThread_, QStringLiteral("main"), 1, this);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
-          [this](int, const qlx::FeedStepResult& step) { showFeedResult(step); });
+          [this](int, const qlx::FeedStepResult& step) { ShowFeedResult(step); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
     stream_->setText(WindowText(qlx::kStreamStartCaption));
     setStatusPart(qlx::StatusPart::Message, reason, kRed);
   });
   setWindowTitle(QStringLiteral("QLX"));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
-  buildWidgets();
+  BuildWidgets();
   recording_ = new qlx::ui::RecordingControl(this);
   connect(recording_, &qlx::ui::RecordingControl::statusChanged, statusBar_,
-          &qlx::ui::QlxStatusBar::showRecording);
-  buildMenus();
+          &qlx::ui::QlxStatusBar::ShowRecording);
+  BuildMenus();
 
   const std::filesystem::path config = qlx::SysConfigPath();
   std::string refusedAddress;
@@ -92,18 +92,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
     QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   } else if (!refusedAddress.empty()) {
-    QTimer::singleShot(0, this, [this, refusedAddress] { showRefusedAddress(refusedAddress); });
+    QTimer::singleShot(0, this, [this, refusedAddress] { ShowRefusedAddress(refusedAddress); });
   }
   link_.SetDriveAddress(settings_.driveAddress);
-  applyChannelSelections();
+  ApplyChannelSelections();
 
-  statusBar_->setPart(0, tr("急停:ESC"), kOrangeRed);
-  statusBar_->setPart(1, tr("连接"), kNeutral);
-  statusBar_->setPart(2, tr("通信"), kNeutral);
-  statusBar_->setPart(3, tr("使能"), kNeutral);
-  statusBar_->setPart(4, tr("QLX模式"), kNeutral);
-  statusBar_->setPart(5, tr("报警"), kNeutral);
-  showStatusPartTexts();
+  statusBar_->SetPart(0, tr("急停:ESC"), kOrangeRed);
+  statusBar_->SetPart(1, tr("连接"), kNeutral);
+  statusBar_->SetPart(2, tr("通信"), kNeutral);
+  statusBar_->SetPart(3, tr("使能"), kNeutral);
+  statusBar_->SetPart(4, tr("QLX模式"), kNeutral);
+  statusBar_->SetPart(5, tr("报警"), kNeutral);
+  ShowStatusPartTexts();
 
   comPortList_ = qlx::platform::AvailableSerialPorts();
 
@@ -117,9 +117,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   startupTimer_ = new QTimer(this);
   startupTimer_->setObjectName(QStringLiteral("startupTimer"));
   startupTimer_->setSingleShot(true);
-  connect(monitorTimer_, &QTimer::timeout, this, &MainWindow::monitorTick);
-  connect(linkTimer_, &QTimer::timeout, this, &MainWindow::linkStateTick);
-  connect(feedTimer_, &QTimer::timeout, this, &MainWindow::feedTick);
+  connect(monitorTimer_, &QTimer::timeout, this, &MainWindow::MonitorTick);
+  connect(linkTimer_, &QTimer::timeout, this, &MainWindow::LinkStateTick);
+  connect(feedTimer_, &QTimer::timeout, this, &MainWindow::FeedTick);
   connect(startupTimer_, &QTimer::timeout, this, &MainWindow::startupWindowsDue);
   startupTimer_->start(100);
 
@@ -129,12 +129,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   flashJob_ = new qlx::ui::FlashDownloadJob(*linkThread_, this);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &MainWindow::setStatusPart);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::progressChanged, statusBar_,
-          &qlx::ui::QlxStatusBar::showProgress);
-  connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &MainWindow::onFlashFinished);
+          &qlx::ui::QlxStatusBar::ShowProgress);
+  connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &MainWindow::OnFlashFinished);
 
   new qlx::ui::ConsoleKeyFilter(this, *linkThread_);
-  connect(&qlx::ui::EmergencyStopReports::instance(), &qlx::ui::EmergencyStopReports::finished,
-          this, &MainWindow::showEmergencyStopOutcome);
+  connect(&qlx::ui::EmergencyStopReports::Instance(), &qlx::ui::EmergencyStopReports::finished,
+          this, &MainWindow::ShowEmergencyStopOutcome);
 }
 
 MainWindow::~MainWindow() {
@@ -151,9 +151,9 @@ void MainWindow::SetHooks(qlx::ui::DialogHooks hooks) {
   recording_->SetHooks(hooks_);
 }
 
-const qlx::FeederState& MainWindow::feeder() const { return feed_->state(0); }
+const qlx::FeederState& MainWindow::Feeder() const { return feed_->State(0); }
 
-void MainWindow::buildWidgets() {
+void MainWindow::BuildWidgets() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(4, 4, 4, 2);
@@ -216,15 +216,15 @@ void MainWindow::buildWidgets() {
   resize(560, 540);
 }
 
-void MainWindow::buildMenus() {
+void MainWindow::BuildMenus() {
   fileMenu_ = menuBar()->addMenu(tr("文件"));
   fileMenu_->setObjectName(QStringLiteral("fileMenu"));
   fileMenu_->addAction(tr("加载轨迹文件…"), this, &MainWindow::loadTrajectory);
   fileMenu_->addSeparator();
   // The recent files go between the two separators.
   fileMenu_->addSeparator();
-  fileMenu_->addAction(recording_->action());
-  fillRecentFiles();
+  fileMenu_->addAction(recording_->Action());
+  FillRecentFiles();
   QMenu* params = menuBar()->addMenu(tr("参数设置"));
   params->addAction(tr("参数设置"), this, &MainWindow::paramWindowToggleRequested);
   params->addAction(tr("其他"), this, &MainWindow::controlPanelToggleRequested);
@@ -242,7 +242,7 @@ void MainWindow::buildMenus() {
   help->addAction(tr("关于 QLX(&A)..."), this, &MainWindow::showAbout);
 }
 
-void MainWindow::fillRecentFiles() {
+void MainWindow::FillRecentFiles() {
   for (QAction* action : std::as_const(recentActions_)) {
     fileMenu_->removeAction(action);
     delete action;
@@ -263,7 +263,7 @@ void MainWindow::fillRecentFiles() {
       if (!QFileInfo::exists(path)) {
         qlx::ForgetRecentFile(consoleSettings_, file);
         qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
-        fillRecentFiles();
+        FillRecentFiles();
         hooks_.showMessage(this, tr("文件不存在：%1").arg(QDir::toNativeSeparators(path)));
         return;
       }
@@ -274,7 +274,7 @@ void MainWindow::fillRecentFiles() {
   }
 }
 
-void MainWindow::applyChannelSelections() {
+void MainWindow::ApplyChannelSelections() {
   // A selection outside the list (a damaged file) shows no entry and gets no samples.
   auto select = [](QComboBox* combo, int channel) {
     const QSignalBlocker block(combo);
@@ -284,32 +284,32 @@ void MainWindow::applyChannelSelections() {
   select(channel2_, settings_.channel2);
 }
 
-QRect MainWindow::clientRectOnScreen() const {
+QRect MainWindow::ClientRectOnScreen() const {
   // Below the menu bar, as a dialog's client area with its menu outside it.
   QRect client = geometry();
   client.setTop(client.top() + menuBar()->height());
   return client;
 }
 
-QMargins MainWindow::windowFrame() const {
+QMargins MainWindow::WindowFrame() const {
   const QRect frame = frameGeometry();
   const QRect inner = geometry();
   return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
 }
 
-QRect MainWindow::availableArea() const { return screen()->availableGeometry(); }
+QRect MainWindow::AvailableArea() const { return screen()->availableGeometry(); }
 
 void MainWindow::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow) {
-  const QMargins frame = windowFrame();
-  const QRect client = clientRectOnScreen();
+  const QMargins frame = WindowFrame();
+  const QRect client = ClientRectOnScreen();
   qlx::ui::StartupFrames wanted;
   wanted.main = frameGeometry();
   wanted.panel = qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel)).marginsAdded(frame);
   wanted.params = qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow)).marginsAdded(frame);
   const QSize mainLeast = LeastSize(this).grownBy(frame);
   const qlx::ui::StartupFrames placed =
-      qlx::ui::ArrangeStartupWindows(availableArea(), wanted, mainLeast);
+      qlx::ui::ArrangeStartupWindows(AvailableArea(), wanted, mainLeast);
   if (placed.main != wanted.main) {
     move(placed.main.topLeft());
     resize(placed.main.marginsRemoved(frame).size());
@@ -319,9 +319,9 @@ void MainWindow::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWind
 }
 
 void MainWindow::PlaceSecondary(QWidget* window, PlaceRule place) {
-  const QMargins frame = windowFrame();
-  const QRect wanted = place(clientRectOnScreen(), LeastSize(window)).marginsAdded(frame);
-  window->setGeometry(qlx::ui::FitInside(wanted, availableArea()).marginsRemoved(frame));
+  const QMargins frame = WindowFrame();
+  const QRect wanted = place(ClientRectOnScreen(), LeastSize(window)).marginsAdded(frame);
+  window->setGeometry(qlx::ui::FitInside(wanted, AvailableArea()).marginsRemoved(frame));
 }
 
 void MainWindow::startPlotwick() {
@@ -335,24 +335,24 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::setStatusPart(int part, const QString& text, const QColor& colour) {
-  statusBar_->setPart(part, text, colour);
+  statusBar_->SetPart(part, text, colour);
 }
 
-void MainWindow::showStatusPartTexts() {
+void MainWindow::ShowStatusPartTexts() {
   using qlx::ui::StatusWindowText;
-  qlx::ui::StatusParts* parts = statusBar_->parts();
+  qlx::ui::StatusParts* parts = statusBar_->Parts();
   for (int part = 0; part < qlx::ui::kStatusParts; ++part) {
-    parts->setPartTexts(part, {statusBar_->text(part)});
+    parts->SetPartTexts(part, {statusBar_->Text(part)});
   }
-  parts->setPartTexts(qlx::StatusPart::Link,
-                      {statusBar_->text(qlx::StatusPart::Link), StatusWindowText(qlx::kLinkUpText),
+  parts->SetPartTexts(qlx::StatusPart::Link,
+                      {statusBar_->Text(qlx::StatusPart::Link), StatusWindowText(qlx::kLinkUpText),
                        StatusWindowText(qlx::kLinkDownText)});
-  parts->setPartTexts(qlx::StatusPart::Enable,
-                      {statusBar_->text(qlx::StatusPart::Enable),
+  parts->SetPartTexts(qlx::StatusPart::Enable,
+                      {statusBar_->Text(qlx::StatusPart::Enable),
                        StatusWindowText(qlx::kEnabledText), StatusWindowText(qlx::kReleasedText)});
-  QStringList runModes{statusBar_->text(qlx::StatusPart::RunMode)};
+  QStringList runModes{statusBar_->Text(qlx::StatusPart::RunMode)};
   for (std::string_view mode : qlx::kRunModeOptions) runModes << WindowText(mode);
-  parts->setPartTexts(qlx::StatusPart::RunMode, runModes);
+  parts->SetPartTexts(qlx::StatusPart::RunMode, runModes);
 }
 
 void MainWindow::showStatus(const qlx::StatusText& status) {
@@ -363,7 +363,7 @@ void MainWindow::startMainTimers() {
   monitorTimer_->start(100);
   linkTimer_->start(200);
   feedTimer_->start(5);
-  setMonitorLive(true);
+  SetMonitorLive(true);
   if (monitoringPaused_) {
     monitoringPaused_ = false;
     setStatusPart(qlx::StatusPart::Message, tr("监控已恢复"), kNeutral);
@@ -376,7 +376,7 @@ void MainWindow::stopMainTimers() {
   feedTimer_->stop();
   // A stop of another kind (disconnect) ends a pause; the link part says why.
   monitoringPaused_ = false;
-  setMonitorLive(false);
+  SetMonitorLive(false);
 }
 
 void MainWindow::pauseMonitoring(const QString& user) {
@@ -385,14 +385,14 @@ void MainWindow::pauseMonitoring(const QString& user) {
   if (!wasLive) return;
   monitoringPaused_ = true;
   // The link part is no longer kept up to date: it keeps its text without its colour.
-  setStatusPart(qlx::StatusPart::Link, statusBar_->text(qlx::StatusPart::Link), kNeutral);
+  setStatusPart(qlx::StatusPart::Link, statusBar_->Text(qlx::StatusPart::Link), kNeutral);
   setStatusPart(qlx::StatusPart::Message, tr("监控已暂停（%1）").arg(user), kNeutral);
-  chart_->setStale(true, tr("监控已暂停"));
+  chart_->SetStale(true, tr("监控已暂停"));
 }
 
-void MainWindow::setMonitorLive(bool live) {
-  grid_->setStale(!live);
-  chart_->setStale(!live);
+void MainWindow::SetMonitorLive(bool live) {
+  grid_->SetStale(!live);
+  chart_->SetStale(!live);
 }
 
 void MainWindow::setFeedMode(qlx::FeedMode mode) {
@@ -418,11 +418,11 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   if (load.opened) setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
-  feed_->setData(0, trajectory_);
+  feed_->SetData(0, trajectory_);
   if (!load.status) return;
   qlx::RememberRecentFile(consoleSettings_, name);
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
-  fillRecentFiles();
+  FillRecentFiles();
 }
 
 void MainWindow::popUpRunStateMenu() {
@@ -431,13 +431,13 @@ void MainWindow::popUpRunStateMenu() {
 
 void MainWindow::writeRunState(qlx::RunState state) {
   auto confirmed = std::make_shared<bool>(false);
-  linkThread_->post(
+  linkThread_->Post(
       this, QString(),
       [state, confirmed](qlx::DriveLink& link) { *confirmed = qlx::WriteRunState(link, state); },
-      [this, state, confirmed] { showRunStateOutcome(state, *confirmed); });
+      [this, state, confirmed] { ShowRunStateOutcome(state, *confirmed); });
 }
 
-void MainWindow::showRunStateOutcome(qlx::RunState state, bool confirmed) {
+void MainWindow::ShowRunStateOutcome(qlx::RunState state, bool confirmed) {
   QString command;
   switch (state) {
     case qlx::RunState::Run: command = tr("运行"); break;
@@ -451,7 +451,7 @@ void MainWindow::showRunStateOutcome(qlx::RunState state, bool confirmed) {
   }
 }
 
-void MainWindow::showEmergencyStopOutcome(bool answered) {
+void MainWindow::ShowEmergencyStopOutcome(bool answered) {
   if (answered) {
     setStatusPart(qlx::StatusPart::Message, tr("急停已发送"), kNeutral);
   } else {
@@ -459,7 +459,7 @@ void MainWindow::showEmergencyStopOutcome(bool answered) {
   }
 }
 
-void MainWindow::showRefusedAddress(const std::string& text) {
+void MainWindow::ShowRefusedAddress(const std::string& text) {
   hooks_.showMessage(
       this, tr("SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。")
                 .arg(QString::fromStdString(text))
@@ -469,23 +469,23 @@ void MainWindow::showRefusedAddress(const std::string& text) {
 }
 
 void MainWindow::toggleStreaming() {
-  const bool on = feed_->toggle();
+  const bool on = feed_->Toggle();
   stream_->setText(WindowText(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
 }
 
 void MainWindow::downloadToFlash() {
-  if (!flashJob_->start(trajectory_)) return;
+  if (!flashJob_->Start(trajectory_)) return;
   // Shown at once; the download reports its own word total before the erase.
-  statusBar_->showProgress(0, 1);
+  statusBar_->ShowProgress(0, 1);
 }
 
-void MainWindow::onFlashFinished(bool succeeded, const QString& messageBox) {
-  statusBar_->hideProgress();
+void MainWindow::OnFlashFinished(bool succeeded, const QString& messageBox) {
+  statusBar_->HideProgress();
   if (!messageBox.isEmpty()) hooks_.showMessage(this, messageBox);
   emit flashDownloadFinished(succeeded);
 }
 
-void MainWindow::monitorTick() {
+void MainWindow::MonitorTick() {
   struct Reading {
     bool answered = false;
     qlx::MonitorValues values;
@@ -494,7 +494,7 @@ void MainWindow::monitorTick() {
     std::uint8_t station = 0;
   };
   auto reading = std::make_shared<Reading>();
-  linkThread_->post(
+  linkThread_->Post(
       this, QStringLiteral("main.monitor"),
       [reading](qlx::DriveLink& link) {
         if (!link.ProbeDrive()) return;
@@ -512,43 +512,43 @@ void MainWindow::monitorTick() {
         }
       },
       [this, reading] {
-        showMonitorReading(reading->answered, reading->values, reading->queueState,
+        ShowMonitorReading(reading->answered, reading->values, reading->queueState,
                            reading->takenAt, reading->station);
       });
 }
 
-void MainWindow::showMonitorReading(bool answered, const qlx::MonitorValues& values,
+void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
                                     std::optional<std::uint16_t> queueState,
                                     std::chrono::steady_clock::time_point takenAt,
                                     std::uint8_t station) {
   if (!answered) return;
   history_.DropOldest();
   history_.Record(values, settings_.channel1, settings_.channel2);
-  if (values.setPosition) grid_->setValue(Cells::SetPosition, QString::number(*values.setPosition));
+  if (values.setPosition) grid_->SetValue(Cells::SetPosition, QString::number(*values.setPosition));
   if (values.actualPosition) {
-    grid_->setValue(Cells::ActualPosition, QString::number(*values.actualPosition));
+    grid_->SetValue(Cells::ActualPosition, QString::number(*values.actualPosition));
   }
-  if (values.setSpeed) grid_->setValue(Cells::SetSpeed, QString::number(*values.setSpeed, 'f', 1));
+  if (values.setSpeed) grid_->SetValue(Cells::SetSpeed, QString::number(*values.setSpeed, 'f', 1));
   if (values.actualSpeed) {
-    grid_->setValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
+    grid_->SetValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
   }
   if (!values.Complete()) return;
-  recording_->record(takenAt, station, values);
-  grid_->setValue(Cells::QueueHead, QString::number(*values.queueHead));
-  grid_->setValue(Cells::QueueTail, QString::number(*values.queueTail));
+  recording_->Record(takenAt, station, values);
+  grid_->SetValue(Cells::QueueHead, QString::number(*values.queueHead));
+  grid_->SetValue(Cells::QueueTail, QString::number(*values.queueTail));
   if (queueState) {
     if (const auto text = qlx::QueueStateText(*queueState)) {
-      grid_->setValue(Cells::QueueStatus, WindowText(*text));
+      grid_->SetValue(Cells::QueueStatus, WindowText(*text));
     }
-    grid_->setValue(Cells::PointsWaiting,
+    grid_->SetValue(Cells::PointsWaiting,
                     QString::number(qlx::QueuedPoints(*values.queueHead, *values.queueTail)));
   }
-  chart_->refresh(history_.Samples(0), history_.Samples(1));
+  chart_->Refresh(history_.Samples(0), history_.Samples(1));
 }
 
-void MainWindow::linkStateTick() {
+void MainWindow::LinkStateTick() {
   auto status = std::make_shared<std::vector<qlx::StatusText>>();
-  linkThread_->post(
+  linkThread_->Post(
       this, QStringLiteral("main.link"),
       [status](qlx::DriveLink& link) { *status = qlx::RefreshLinkAndEnableState(link); },
       [this, status] {
@@ -556,14 +556,14 @@ void MainWindow::linkStateTick() {
       });
 }
 
-void MainWindow::feedTick() { feed_->tick(0, link_.DriveAddressByte()); }
+void MainWindow::FeedTick() { feed_->Tick(0, link_.DriveAddressByte()); }
 
-void MainWindow::showFeedResult(const qlx::FeedStepResult& step) {
+void MainWindow::ShowFeedResult(const qlx::FeedStepResult& step) {
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(step);
-  if (cells.status) grid_->setValue(Cells::QueueStatus, *cells.status);
-  if (cells.waiting) grid_->setValue(Cells::PointsWaiting, *cells.waiting);
-  if (cells.sentPosition) grid_->setValue(Cells::SentPosition, *cells.sentPosition);
-  if (cells.sentSpeed) grid_->setValue(Cells::SentSpeed, *cells.sentSpeed);
+  if (cells.status) grid_->SetValue(Cells::QueueStatus, *cells.status);
+  if (cells.waiting) grid_->SetValue(Cells::PointsWaiting, *cells.waiting);
+  if (cells.sentPosition) grid_->SetValue(Cells::SentPosition, *cells.sentPosition);
+  if (cells.sentSpeed) grid_->SetValue(Cells::SentSpeed, *cells.sentSpeed);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -74,20 +74,20 @@ class MainWindow : public QMainWindow {
   // valueGrid, monitorChart, channel1Combo, channel2Combo, loadButton, runStateButton,
   // streamButton, flashButton, monitorTimer, linkTimer, feedTimer, startupTimer, fileMenu,
   // languageChoice.
-  const qlx::MonitorHistory& history() const { return history_; }
-  const qlx::SpeedPositionData& trajectory() const { return trajectory_; }
-  const qlx::FeederState& feeder() const;
+  const qlx::MonitorHistory& History() const { return history_; }
+  const qlx::SpeedPositionData& Trajectory() const { return trajectory_; }
+  const qlx::FeederState& Feeder() const;
   // Monitoring was running and a multi-axis window stopped it.
-  bool monitoringPaused() const { return monitoringPaused_; }
+  bool MonitoringPaused() const { return monitoringPaused_; }
   // The console's one link, and the thread that owns the port.
-  qlx::DriveLink& link() { return link_; }
-  qlx::ui::LinkThread& linkThread() const { return *linkThread_; }
-  qlx::ui::StreamFeed& streamFeed() const { return *feed_; }
-  int channel1() const { return settings_.channel1; }
+  qlx::DriveLink& Link() { return link_; }
+  qlx::ui::LinkThread& LinkThread() const { return *linkThread_; }
+  qlx::ui::StreamFeed& StreamFeed() const { return *feed_; }
+  int Channel1() const { return settings_.channel1; }
   // Recording of the monitor readings ("开始记录…" in the file menu).
-  qlx::ui::RecordingControl& recording() const { return *recording_; }
+  qlx::ui::RecordingControl& Recording() const { return *recording_; }
   // The file menu's recent trajectory files, newest first.
-  const std::vector<std::string>& recentFiles() const { return consoleSettings_.recentFiles; }
+  const std::vector<std::string>& RecentFiles() const { return consoleSettings_.recentFiles; }
 
  public slots:
   void loadTrajectory();
@@ -129,29 +129,29 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void buildWidgets();
-  void buildMenus();
-  void fillRecentFiles();
-  void applyChannelSelections();
-  QRect clientRectOnScreen() const;
+  void BuildWidgets();
+  void BuildMenus();
+  void FillRecentFiles();
+  void ApplyChannelSelections();
+  QRect ClientRectOnScreen() const;
   // The main window's title bar and borders.
-  QMargins windowFrame() const;
+  QMargins WindowFrame() const;
   // The screen area windows may take (without panels and docks).
-  QRect availableArea() const;
+  QRect AvailableArea() const;
   // Makes each status-bar part wide enough for every text it may show.
-  void showStatusPartTexts();
-  void setMonitorLive(bool live);
-  void showRunStateOutcome(qlx::RunState state, bool confirmed);
-  void showEmergencyStopOutcome(bool answered);
-  void showRefusedAddress(const std::string& text);
+  void ShowStatusPartTexts();
+  void SetMonitorLive(bool live);
+  void ShowRunStateOutcome(qlx::RunState state, bool confirmed);
+  void ShowEmergencyStopOutcome(bool answered);
+  void ShowRefusedAddress(const std::string& text);
 
-  void monitorTick();
-  void linkStateTick();
-  void feedTick();
+  void MonitorTick();
+  void LinkStateTick();
+  void FeedTick();
 
-  void onFlashFinished(bool succeeded, const QString& messageBox);
-  void showFeedResult(const qlx::FeedStepResult& step);
-  void showMonitorReading(bool answered, const qlx::MonitorValues& values,
+  void OnFlashFinished(bool succeeded, const QString& messageBox);
+  void ShowFeedResult(const qlx::FeedStepResult& step);
+  void ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
                           std::optional<std::uint16_t> queueState,
                           std::chrono::steady_clock::time_point takenAt, std::uint8_t station);
 

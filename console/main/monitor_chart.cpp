@@ -96,12 +96,12 @@ MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, paren
   note_->setBrush(QColor(110, 110, 110));
   note_->setZValue(10);
   note_->hide();
-  connect(chart, &QChart::plotAreaChanged, this, &MonitorChart::placeNote);
+  connect(chart, &QChart::plotAreaChanged, this, &MonitorChart::PlaceNote);
   setRenderHint(QPainter::Antialiasing);
-  connect(this, &ExploreChartView::liveViewRestored, this, &MonitorChart::draw);
+  connect(this, &ExploreChartView::liveViewRestored, this, &MonitorChart::Draw);
 }
 
-void MonitorChart::setStale(bool stale, const QString& note) {
+void MonitorChart::SetStale(bool stale, const QString& note) {
   stale_ = stale;
   // Pale versions of the channel colours: still told apart, plainly not live.
   auto pale = [stale](const QColor& colour) {
@@ -118,28 +118,28 @@ void MonitorChart::setStale(bool stale, const QString& note) {
   }
   note_->setText(stale ? note : QString());
   note_->setVisible(stale && !note.isEmpty());
-  placeNote();
+  PlaceNote();
 }
 
-void MonitorChart::placeNote() {
+void MonitorChart::PlaceNote() {
   // Centred near the top of the plot, clear of the axes' labels.
   const QRectF area = chart()->plotArea();
   const QRectF box = note_->boundingRect();
   note_->setPos(area.center().x() - box.width() / 2, area.top() + box.height() / 2);
 }
 
-QString MonitorChart::note() const { return note_->isVisible() ? note_->text() : QString(); }
+QString MonitorChart::Note() const { return note_->isVisible() ? note_->text() : QString(); }
 
-void MonitorChart::refresh(const std::deque<double>& samples1, const std::deque<double>& samples2) {
+void MonitorChart::Refresh(const std::deque<double>& samples1, const std::deque<double>& samples2) {
   latest1_ = Points(samples1);
   latest2_ = Points(samples2);
-  if (!paused()) draw();
+  if (!Paused()) Draw();
 }
 
-void MonitorChart::draw() {
+void MonitorChart::Draw() {
   series1_->replace(latest1_);
   series2_->replace(latest2_);
-  if (zoomed()) return;
+  if (Zoomed()) return;
   Autoscale(left_, latest1_);
   Autoscale(right_, latest2_);
 }

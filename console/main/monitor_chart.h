@@ -29,23 +29,23 @@ class MonitorChart : public ExploreChartView {
   // 100 values fills only the right end. Each side axis then spans its series' values, unless
   // the user zoomed or panned. While paused the series keep what they show; the newest samples
   // appear when the live view comes back.
-  void refresh(const std::deque<double>& samples1, const std::deque<double>& samples2);
+  void Refresh(const std::deque<double>& samples1, const std::deque<double>& samples2);
 
   // A chart no longer kept up to date draws its lines pale and shows `note` over the plot.
-  void setStale(bool stale, const QString& note = QString());
-  bool stale() const { return stale_; }
-  QString note() const;
+  void SetStale(bool stale, const QString& note = QString());
+  bool Stale() const { return stale_; }
+  QString Note() const;
 
-  QLineSeries* series1() const { return series1_; }
-  QLineSeries* series2() const { return series2_; }
-  QValueAxis* bottomAxis() const { return bottom_; }
-  QValueAxis* leftAxis() const { return left_; }
-  QValueAxis* rightAxis() const { return right_; }
-  QValueAxis* topAxis() const { return top_; }
+  QLineSeries* Series1() const { return series1_; }
+  QLineSeries* Series2() const { return series2_; }
+  QValueAxis* BottomAxis() const { return bottom_; }
+  QValueAxis* LeftAxis() const { return left_; }
+  QValueAxis* RightAxis() const { return right_; }
+  QValueAxis* TopAxis() const { return top_; }
 
  private:
-  void draw();
-  void placeNote();
+  void Draw();
+  void PlaceNote();
 
   QLineSeries* series1_;
   QLineSeries* series2_;

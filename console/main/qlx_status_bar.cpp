@@ -23,36 +23,36 @@ StatusParts::StatusParts(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StatusParts::setPart(int part, const QString& text, const QColor& colour) {
+void StatusParts::SetPart(int part, const QString& text, const QColor& colour) {
   if (part < 0 || part >= kStatusParts) return;
   texts_[static_cast<std::size_t>(part)] = text;
   colours_[static_cast<std::size_t>(part)] = colour;
-  update(partRect(part));
+  update(PartRect(part));
 }
 
-QString StatusParts::text(int part) const {
+QString StatusParts::Text(int part) const {
   return part >= 0 && part < kStatusParts ? texts_[static_cast<std::size_t>(part)] : QString();
 }
 
-QColor StatusParts::colour(int part) const {
+QColor StatusParts::Colour(int part) const {
   return part >= 0 && part < kStatusParts ? colours_[static_cast<std::size_t>(part)] : QColor();
 }
 
-double StatusParts::scale() const {
+double StatusParts::Scale() const {
   // The first part must hold "急停:ESC"; the others grow in proportion.
   const int needed = fontMetrics().horizontalAdvance(tr("急停:ESC")) + 10;
   return std::max(1.0, needed / double(kRightEdges[0]));
 }
 
-void StatusParts::setPartTexts(int part, const QStringList& texts) {
+void StatusParts::SetPartTexts(int part, const QStringList& texts) {
   if (part < 0 || part >= kStatusParts) return;
   partTexts_[static_cast<std::size_t>(part)] = texts;
   updateGeometry();
   update();
 }
 
-int StatusParts::rightEdge(int part) const {
-  const double f = scale();
+int StatusParts::RightEdge(int part) const {
+  const double f = Scale();
   int edge = 0;
   for (int i = 0; i <= part; ++i) {
     int needed = 0;
@@ -65,24 +65,24 @@ int StatusParts::rightEdge(int part) const {
   return edge;
 }
 
-QRect StatusParts::partRect(int part) const {
-  const int left = part == 0 ? 0 : rightEdge(part - 1);
-  const int right = part < kStatusParts - 1 ? rightEdge(part) : std::max(width(), left + 1);
+QRect StatusParts::PartRect(int part) const {
+  const int left = part == 0 ? 0 : RightEdge(part - 1);
+  const int right = part < kStatusParts - 1 ? RightEdge(part) : std::max(width(), left + 1);
   return QRect(left, 0, right - left, height());
 }
 
 QSize StatusParts::sizeHint() const {
-  return QSize(rightEdge(kStatusParts - 2) + 200, fontMetrics().height() + 6);
+  return QSize(RightEdge(kStatusParts - 2) + 200, fontMetrics().height() + 6);
 }
 
 QSize StatusParts::minimumSizeHint() const {
-  return QSize(rightEdge(kStatusParts - 2) + 40, fontMetrics().height() + 6);
+  return QSize(RightEdge(kStatusParts - 2) + 40, fontMetrics().height() + 6);
 }
 
 void StatusParts::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   for (int part = 0; part < kStatusParts; ++part) {
-    const QRect rect = partRect(part);
+    const QRect rect = PartRect(part);
     painter.fillRect(rect, colours_[static_cast<std::size_t>(part)]);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(rect.topRight(), rect.bottomRight());
@@ -108,18 +108,18 @@ QlxStatusBar::QlxStatusBar(QWidget* parent) : QStatusBar(parent) {
   addPermanentWidget(progress_);
 }
 
-void QlxStatusBar::showRecording(const QString& text) {
+void QlxStatusBar::ShowRecording(const QString& text) {
   recording_->setText(text);
   recording_->setVisible(!text.isEmpty());
 }
 
-void QlxStatusBar::showProgress(qint64 done, qint64 total) {
+void QlxStatusBar::ShowProgress(qint64 done, qint64 total) {
   // QProgressBar counts in int; a download has at most 10000 words.
   progress_->setRange(0, int(std::max<qint64>(total, 1)));
   progress_->setValue(int(std::clamp<qint64>(done, 0, std::max<qint64>(total, 1))));
   progress_->show();
 }
 
-void QlxStatusBar::hideProgress() { progress_->hide(); }
+void QlxStatusBar::HideProgress() { progress_->hide(); }
 
 }  // namespace qlx::ui

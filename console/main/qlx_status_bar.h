@@ -27,13 +27,13 @@ class StatusParts : public QWidget {
   explicit StatusParts(QWidget* parent = nullptr);
 
   // Stores the text and colour of `part` and repaints it.
-  void setPart(int part, const QString& text, const QColor& colour);
-  QString text(int part) const;
-  QColor colour(int part) const;
-  QRect partRect(int part) const;
+  void SetPart(int part, const QString& text, const QColor& colour);
+  QString Text(int part) const;
+  QColor Colour(int part) const;
+  QRect PartRect(int part) const;
   // The texts `part` may show: it is made wide enough for the widest (in the window's
   // language some are wider than the written widths allow).
-  void setPartTexts(int part, const QStringList& texts);
+  void SetPartTexts(int part, const QStringList& texts);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -42,8 +42,8 @@ class StatusParts : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  double scale() const;
-  int rightEdge(int part) const;
+  double Scale() const;
+  int RightEdge(int part) const;
 
   std::array<QString, kStatusParts> texts_;
   std::array<QColor, kStatusParts> colours_;
@@ -55,22 +55,22 @@ class QlxStatusBar : public QStatusBar {
  public:
   explicit QlxStatusBar(QWidget* parent = nullptr);
 
-  StatusParts* parts() const { return parts_; }
-  QProgressBar* progress() const { return progress_; }
+  StatusParts* Parts() const { return parts_; }
+  QProgressBar* Progress() const { return progress_; }
 
-  void setPart(int part, const QString& text, const QColor& colour) {
-    parts_->setPart(part, text, colour);
+  void SetPart(int part, const QString& text, const QColor& colour) {
+    parts_->SetPart(part, text, colour);
   }
-  QString text(int part) const { return parts_->text(part); }
-  QColor colour(int part) const { return parts_->colour(part); }
+  QString Text(int part) const { return parts_->Text(part); }
+  QColor Colour(int part) const { return parts_->Colour(part); }
 
   // Shows the progress bar at done / total; hideProgress removes it again.
-  void showProgress(qint64 done, qint64 total);
-  void hideProgress();
+  void ShowProgress(qint64 done, qint64 total);
+  void HideProgress();
 
   // The recording under way ("正在记录：run.csv"), after the parts; an empty text hides it.
-  void showRecording(const QString& text);
-  QLabel* recordingLabel() const { return recording_; }
+  void ShowRecording(const QString& text);
+  QLabel* RecordingLabel() const { return recording_; }
 
  private:
   StatusParts* parts_;

@@ -62,11 +62,11 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
   setMinimumWidth(kColumns * (widest + margin + 1) + 2 * frameWidth());
 }
 
-void ValueGrid::setValue(ValueCell::Cell cell, const QString& text) {
+void ValueGrid::SetValue(ValueCell::Cell cell, const QString& text) {
   if (QTableWidgetItem* it = item(cell.row, cell.column)) it->setText(text);
 }
 
-void ValueGrid::setStale(bool stale) {
+void ValueGrid::SetStale(bool stale) {
   stale_ = stale;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 1; column < kColumns; column += 2) {
@@ -80,7 +80,7 @@ void ValueGrid::setStale(bool stale) {
   }
 }
 
-QString ValueGrid::value(ValueCell::Cell cell) const {
+QString ValueGrid::Value(ValueCell::Cell cell) const {
   const QTableWidgetItem* it = item(cell.row, cell.column);
   return it ? it->text() : QString();
 }

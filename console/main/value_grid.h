@@ -32,12 +32,12 @@ class ValueGrid : public QTableWidget {
  public:
   explicit ValueGrid(QWidget* parent = nullptr);
 
-  void setValue(ValueCell::Cell cell, const QString& text);
-  QString value(ValueCell::Cell cell) const;
+  void SetValue(ValueCell::Cell cell, const QString& text);
+  QString Value(ValueCell::Cell cell) const;
 
   // Values no longer kept up to date are shown grey, live ones in the usual colour.
-  void setStale(bool stale);
-  bool stale() const { return stale_; }
+  void SetStale(bool stale);
+  bool Stale() const { return stale_; }
 
  private:
   bool stale_ = false;

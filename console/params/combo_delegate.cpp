@@ -9,18 +9,18 @@ namespace qlx::ui {
 
 ComboBoxDelegate::ComboBoxDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void ComboBoxDelegate::setRowOptions(int row, DropDownOptions options) {
+void ComboBoxDelegate::SetRowOptions(int row, DropDownOptions options) {
   rows_.insert(row, std::move(options));
 }
 
-const DropDownOptions* ComboBoxDelegate::rowOptions(int row) const {
+const DropDownOptions* ComboBoxDelegate::RowOptions(int row) const {
   const auto found = rows_.constFind(row);
   return found == rows_.constEnd() ? nullptr : &found.value();
 }
 
 QWidget* ComboBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
-  const DropDownOptions* options = rowOptions(index.row());
+  const DropDownOptions* options = RowOptions(index.row());
   if (!options) return QStyledItemDelegate::createEditor(parent, option, index);
   auto* combo = new QComboBox(parent);
   combo->setEditable(options->editable);

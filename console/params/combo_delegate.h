@@ -19,8 +19,8 @@ class ComboBoxDelegate : public QStyledItemDelegate {
  public:
   explicit ComboBoxDelegate(QObject* parent = nullptr);
 
-  void setRowOptions(int row, DropDownOptions options);
-  const DropDownOptions* rowOptions(int row) const;
+  void SetRowOptions(int row, DropDownOptions options);
+  const DropDownOptions* RowOptions(int row) const;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;

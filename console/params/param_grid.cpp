@@ -59,7 +59,7 @@ ComboBoxDelegate* SetUpParamGrid(QTableWidget* grid,
     if (info.kind == ParamCellKind::Options) {
       DropDownOptions options;
       for (std::string_view entry : info.options) options.items << FromView(entry);
-      delegate->setRowOptions(row, options);
+      delegate->SetRowOptions(row, options);
     } else if (info.kind == ParamCellKind::PortList) {
       DropDownOptions options;
       options.editable = true;  // a pseudo-terminal or a symbolic link is typed in
@@ -67,7 +67,7 @@ ComboBoxDelegate* SetUpParamGrid(QTableWidget* grid,
         options.items << QString::fromStdString(port.path);
         options.toolTips << QString::fromStdString(port.description);
       }
-      delegate->setRowOptions(row, options);
+      delegate->SetRowOptions(row, options);
     }
   }
   grid->setItemDelegateForColumn(1, delegate);

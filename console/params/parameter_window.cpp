@@ -94,39 +94,39 @@ ParameterWindow::ParameterWindow(const std::vector<qlx::platform::SerialPortEntr
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
 
-  for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) showModelRow(row);
+  for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) ShowModelRow(row);
   new qlx::ui::ConsoleKeyFilter(this, link_);
   resize(326, 560);
 }
 
-QString ParameterWindow::cellText(int row) const {
+QString ParameterWindow::CellText(int row) const {
   const QTableWidgetItem* item = grid_->item(row, 1);
   return item ? item->text() : QString();
 }
 
-void ParameterWindow::setCellText(int row, const QString& text) {
+void ParameterWindow::SetCellText(int row, const QString& text) {
   if (QTableWidgetItem* item = grid_->item(row, 1)) item->setText(text);
 }
 
-void ParameterWindow::takeCellsIntoModel() {
+void ParameterWindow::TakeCellsIntoModel() {
   for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) {
-    model_.SetCell(row, cellText(row).toStdString());
+    model_.SetCell(row, CellText(row).toStdString());
   }
 }
 
-void ParameterWindow::showModelRow(int row) {
-  setCellText(row, QString::fromStdString(model_.Cell(row)));
+void ParameterWindow::ShowModelRow(int row) {
+  SetCellText(row, QString::fromStdString(model_.Cell(row)));
 }
 
-void ParameterWindow::showCaptions() {
+void ParameterWindow::ShowCaptions() {
   connect_->setText(WindowText(model_.ConnectCaption()));
   enable_->setText(WindowText(model_.EnableCaption()));
 }
 
-void ParameterWindow::refuseRow(int row) {
+void ParameterWindow::RefuseRow(int row) {
   const qlx::ParamRowInfo& info = qlx::ParamRowInfoFor(row);
   const QString name = WindowText(info.name);
-  const QString text = cellText(row);
+  const QString text = CellText(row);
   QString message;
   if (info.kind == qlx::ParamCellKind::Options) {
     QStringList choices;
@@ -141,8 +141,8 @@ void ParameterWindow::refuseRow(int row) {
   hooks_.showMessage(this, message);
 }
 
-void ParameterWindow::explainOpenProblem(qlx::PortOpenProblem problem) {
-  const QString port = cellText(qlx::ParamRow::Port);
+void ParameterWindow::ExplainOpenProblem(qlx::PortOpenProblem problem) {
+  const QString port = CellText(qlx::ParamRow::Port);
   QString reason;
   switch (problem) {
     case qlx::PortOpenProblem::Busy:
@@ -156,68 +156,68 @@ void ParameterWindow::explainOpenProblem(qlx::PortOpenProblem problem) {
   hooks_.showMessage(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
 
-void ParameterWindow::apply(const qlx::ParamActionResult& result) {
-  for (int row : result.changedRows) showModelRow(row);
-  showCaptions();
+void ParameterWindow::Apply(const qlx::ParamActionResult& result) {
+  for (int row : result.changedRows) ShowModelRow(row);
+  ShowCaptions();
   for (const qlx::StatusText& status : result.status) {
     emit statusChanged(status.part, StatusWindowText(status.text), qlx::ToQColor(status.colour));
   }
   if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
   if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
   // Message boxes last: the window shows the outcome while they wait for the user.
-  if (result.refusedRow) refuseRow(*result.refusedRow);
-  explainOpenProblem(result.openProblem);
+  if (result.refusedRow) RefuseRow(*result.refusedRow);
+  ExplainOpenProblem(result.openProblem);
 }
 
 namespace {
 const QString kParamJobKey = QStringLiteral("param");
 }  // namespace
 
-bool ParameterWindow::busy() const { return link_.pending(kParamJobKey); }
+bool ParameterWindow::Busy() const { return link_.Pending(kParamJobKey); }
 
-void ParameterWindow::press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+void ParameterWindow::Press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
                             std::function<void(const qlx::ParamActionResult&)> after) {
-  if (busy()) return;
-  takeCellsIntoModel();
+  if (Busy()) return;
+  TakeCellsIntoModel();
   auto result = std::make_shared<qlx::ParamActionResult>();
-  link_.post(
+  link_.Post(
       this, kParamJobKey, [this, action, result](qlx::DriveLink&) { *result = (model_.*action)(); },
       [this, result, after = std::move(after)] {
-        apply(*result);
+        Apply(*result);
         if (after) after(*result);
       });
 }
 
-void ParameterWindow::pressConnect() { press(&qlx::ParamTableModel::PressConnect); }
-void ParameterWindow::readOnce() { press(&qlx::ParamTableModel::ReadOnce); }
+void ParameterWindow::pressConnect() { Press(&qlx::ParamTableModel::PressConnect); }
+void ParameterWindow::readOnce() { Press(&qlx::ParamTableModel::ReadOnce); }
 void ParameterWindow::updateParams() {
   // A text the drive cannot take is refused before anything reaches the line.
-  if (busy()) return;
-  takeCellsIntoModel();
+  if (Busy()) return;
+  TakeCellsIntoModel();
   if (const auto row = model_.RefusedRow()) {
-    refuseRow(*row);
+    RefuseRow(*row);
     return;
   }
-  press(&qlx::ParamTableModel::Update);
+  Press(&qlx::ParamTableModel::Update);
 }
-void ParameterWindow::pressEnable() { press(&qlx::ParamTableModel::PressEnable); }
-void ParameterWindow::clearFault() { press(&qlx::ParamTableModel::ClearFault); }
+void ParameterWindow::pressEnable() { Press(&qlx::ParamTableModel::PressEnable); }
+void ParameterWindow::clearFault() { Press(&qlx::ParamTableModel::ClearFault); }
 
 void ParameterWindow::saveToFlash() {
-  press(&qlx::ParamTableModel::SaveToFlash,
+  Press(&qlx::ParamTableModel::SaveToFlash,
         [this](const qlx::ParamActionResult& result) { emit saveToFlashFinished(result.ok); });
 }
 
-QString ParameterWindow::backupFilter() const { return tr("参数备份(*.txt)"); }
+QString ParameterWindow::BackupFilter() const { return tr("参数备份(*.txt)"); }
 
 void ParameterWindow::exportParams() {
-  if (busy()) return;
-  const QString path = hooks_.askSaveFile(this, backupFilter(), QStringLiteral("txt"));
-  if (!path.isEmpty()) exportTo(path);
+  if (Busy()) return;
+  const QString path = hooks_.askSaveFile(this, BackupFilter(), QStringLiteral("txt"));
+  if (!path.isEmpty()) ExportTo(path);
 }
 
-void ParameterWindow::exportTo(const QString& path) {
-  press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
+void ParameterWindow::ExportTo(const QString& path) {
+  Press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
     if (!result.ok) {
       hooks_.showMessage(this, tr("导出参数失败：%1").arg(WindowText(qlx::kDriveSilentText)));
       emit backupFinished(false);
@@ -225,7 +225,7 @@ void ParameterWindow::exportTo(const QString& path) {
     }
     const std::string text =
         qlx::FormatParamBackup(model_, link_.Link().DriveAddress(),
-                               cellText(qlx::ParamRow::Port).toStdString(), qlx::BackupTimeNow());
+                               CellText(qlx::ParamRow::Port).toStdString(), qlx::BackupTimeNow());
     try {
       qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
     } catch (const qlx::platform::FileWriteError& error) {
@@ -241,13 +241,13 @@ void ParameterWindow::exportTo(const QString& path) {
 }
 
 void ParameterWindow::importParams() {
-  if (busy()) return;
-  const QString path = hooks_.askOpenFile(this, backupFilter());
-  if (!path.isEmpty()) importFrom(path);
+  if (Busy()) return;
+  const QString path = hooks_.askOpenFile(this, BackupFilter());
+  if (!path.isEmpty()) ImportFrom(path);
 }
 
-void ParameterWindow::importFrom(const QString& path) {
-  if (busy()) return;
+void ParameterWindow::ImportFrom(const QString& path) {
+  if (Busy()) return;
   auto backup = std::make_shared<qlx::ParamBackup>();
   try {
     *backup = qlx::LoadParamBackup(QFile::encodeName(path).toStdString());
@@ -257,13 +257,13 @@ void ParameterWindow::importFrom(const QString& path) {
     emit backupFinished(false);
     return;
   }
-  takeCellsIntoModel();
+  TakeCellsIntoModel();
   auto outcome = std::make_shared<qlx::RestoreOutcome>();
-  link_.post(
+  link_.Post(
       this, kParamJobKey,
       [this, backup, outcome](qlx::DriveLink&) { *outcome = qlx::RestoreParams(model_, *backup); },
       [this, outcome] {
-        apply(outcome->result);
+        Apply(outcome->result);
         if (!outcome->result.ok) {
           hooks_.showMessage(
               this, tr("导入参数未完成：%1").arg(QString::fromStdString(outcome->result.failure)));

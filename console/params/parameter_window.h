@@ -36,13 +36,13 @@ class ParameterWindow : public QWidget {
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   // True while a button's operation waits or runs on the link thread.
-  bool busy() const;
+  bool Busy() const;
 
   // Found by object name: paramGrid, paramDropDowns, connectButton, enableButton,
   // clearFaultButton, updateButton, saveToFlashButton, readOnceButton, exportAction and
   // importAction ("导出参数…" and "导入参数…", in the window's menu and the grid's context menu).
-  QString cellText(int row) const;
-  void setCellText(int row, const QString& text);
+  QString CellText(int row) const;
+  void SetCellText(int row, const QString& text);
 
  public slots:
   void pressConnect();
@@ -72,20 +72,20 @@ class ParameterWindow : public QWidget {
   // A button: the model takes the cells, runs `action` on the link thread and the window shows
   // the result. Ignored while an earlier button's operation is still under way (the model is
   // the link thread's until then).
-  void press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+  void Press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
              std::function<void(const qlx::ParamActionResult&)> after = {});
-  void takeCellsIntoModel();
-  void apply(const qlx::ParamActionResult& result);
+  void TakeCellsIntoModel();
+  void Apply(const qlx::ParamActionResult& result);
   // Says which row holds a text it does not take and what it takes, and selects the cell.
-  void refuseRow(int row);
-  QString backupFilter() const;
+  void RefuseRow(int row);
+  QString BackupFilter() const;
   // Why the port would not open, beside the status bar's written text.
-  void explainOpenProblem(qlx::PortOpenProblem problem);
-  void showModelRow(int row);
-  void showCaptions();
+  void ExplainOpenProblem(qlx::PortOpenProblem problem);
+  void ShowModelRow(int row);
+  void ShowCaptions();
 
-  void exportTo(const QString& path);
-  void importFrom(const QString& path);
+  void ExportTo(const QString& path);
+  void ImportFrom(const QString& path);
 
   qlx::ui::LinkThread& link_;
   qlx::ParamTableModel model_;

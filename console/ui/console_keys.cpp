@@ -44,13 +44,13 @@ bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 
 void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop) {
   auto answered = std::make_shared<bool>(false);
-  EmergencyStopReports* reports = &EmergencyStopReports::instance();
-  link.postUrgent(
+  EmergencyStopReports* reports = &EmergencyStopReports::Instance();
+  link.PostUrgent(
       reports, [stop, answered](DriveLink& drive) { *answered = stop(drive); },
       [reports, answered] { emit reports->finished(*answered); });
 }
 
-EmergencyStopReports& EmergencyStopReports::instance() {
+EmergencyStopReports& EmergencyStopReports::Instance() {
   // Made on first use, by a key press on the GUI thread; lives as long as the program.
   static auto* reports = new EmergencyStopReports;
   return *reports;

@@ -40,7 +40,7 @@ class EmergencyStopReports : public QObject {
   Q_OBJECT
  public:
   // The one instance, living on the GUI thread.
-  static EmergencyStopReports& instance();
+  static EmergencyStopReports& Instance();
 
  signals:
   // The stop went out and the drive answered it (true), or the drive did not answer (false).

@@ -41,12 +41,12 @@ ExploreChartView::ExploreChartView(QChart* chart, QWidget* parent) : QChartView(
   connect(copy_, &QAction::triggered, this, &ExploreChartView::copyToClipboard);
 }
 
-QRectF ExploreChartView::plotInView() const {
+QRectF ExploreChartView::PlotInView() const {
   const QRectF inScene = chart()->mapRectToScene(chart()->plotArea());
   return mapFromScene(inScene).boundingRect();
 }
 
-void ExploreChartView::leaveLiveView() {
+void ExploreChartView::LeaveLiveView() {
   if (zoomed_) return;
   liveRanges_.clear();
   for (QAbstractAxis* axis : chart()->axes()) {
@@ -57,9 +57,9 @@ void ExploreChartView::leaveLiveView() {
   zoomed_ = true;
 }
 
-void ExploreChartView::zoomAround(QPointF at, double factor) {
+void ExploreChartView::ZoomAround(QPointF at, double factor) {
   if (factor <= 0) return;
-  leaveLiveView();
+  LeaveLiveView();
   const QRectF plot = chart()->plotArea();
   QPointF centre = chart()->mapFromScene(mapToScene(at.toPoint()));
   centre.setX(std::clamp(centre.x(), plot.left(), plot.right()));
@@ -71,16 +71,16 @@ void ExploreChartView::zoomAround(QPointF at, double factor) {
   chart()->zoomIn(area);
 }
 
-void ExploreChartView::zoomInto(const QRectF& area) {
+void ExploreChartView::ZoomInto(const QRectF& area) {
   const QRectF inChart = chart()->mapRectFromScene(mapToScene(area.toAlignedRect()).boundingRect());
   const QRectF clipped = inChart.intersected(chart()->plotArea());
   if (clipped.width() < 1 || clipped.height() < 1) return;
-  leaveLiveView();
+  LeaveLiveView();
   chart()->zoomIn(clipped);
 }
 
-void ExploreChartView::panBy(QPointF delta) {
-  leaveLiveView();
+void ExploreChartView::PanBy(QPointF delta) {
+  LeaveLiveView();
   // Scrolling moves the visible area; the content follows the pointer the other way.
   chart()->scroll(-delta.x(), delta.y());
 }
@@ -109,7 +109,7 @@ void ExploreChartView::resetView() {
   if (!wasPaused) emit liveViewRestored();
 }
 
-bool ExploreChartView::savePng(const QString& path, QString* error) {
+bool ExploreChartView::SavePng(const QString& path, QString* error) {
   const QImage picture = grab().toImage();
   if (picture.isNull()) {
     if (error) *error = tr("无法生成图片");
@@ -128,7 +128,7 @@ void ExploreChartView::saveAsPng() {
   const QString path = hooks_.askSaveFile(this, tr("PNG图片(*.png)"), QStringLiteral("png"));
   if (path.isEmpty()) return;
   QString error;
-  if (!savePng(path, &error)) hooks_.showMessage(this, tr("保存图片失败：%1").arg(error));
+  if (!SavePng(path, &error)) hooks_.showMessage(this, tr("保存图片失败：%1").arg(error));
 }
 
 void ExploreChartView::copyToClipboard() {
@@ -141,7 +141,7 @@ void ExploreChartView::wheelEvent(QWheelEvent* event) {
     event->ignore();
     return;
   }
-  zoomAround(event->position(), std::pow(kWheelZoomStep, notches));
+  ZoomAround(event->position(), std::pow(kWheelZoomStep, notches));
   event->accept();
 }
 
@@ -154,7 +154,7 @@ void ExploreChartView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  if (event->button() == Qt::LeftButton && plotInView().contains(event->position())) {
+  if (event->button() == Qt::LeftButton && PlotInView().contains(event->position())) {
     drag_ = Drag::Band;
     dragOrigin_ = event->position().toPoint();
     if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
@@ -168,14 +168,14 @@ void ExploreChartView::mousePressEvent(QMouseEvent* event) {
 
 void ExploreChartView::mouseMoveEvent(QMouseEvent* event) {
   if (drag_ == Drag::Pan) {
-    panBy(event->position() - lastPan_);
+    PanBy(event->position() - lastPan_);
     lastPan_ = event->position();
     event->accept();
     return;
   }
   if (drag_ == Drag::Band) {
     const QRect band = QRect(dragOrigin_, event->position().toPoint()).normalized();
-    band_->setGeometry(band.intersected(plotInView().toAlignedRect()));
+    band_->setGeometry(band.intersected(PlotInView().toAlignedRect()));
     event->accept();
     return;
   }
@@ -193,7 +193,7 @@ void ExploreChartView::mouseReleaseEvent(QMouseEvent* event) {
     drag_ = Drag::None;
     band_->hide();
     const QRect band = band_->geometry();
-    if (band.width() >= kSmallestBand && band.height() >= kSmallestBand) zoomInto(band);
+    if (band.width() >= kSmallestBand && band.height() >= kSmallestBand) ZoomInto(band);
     event->accept();
     return;
   }

@@ -33,25 +33,25 @@ class ExploreChartView : public QChartView {
   // The dialogs "保存为PNG图片…" goes through.
   void SetHooks(DialogHooks hooks) { hooks_ = std::move(hooks); }
 
-  bool zoomed() const { return zoomed_; }
-  bool paused() const { return paused_; }
+  bool Zoomed() const { return zoomed_; }
+  bool Paused() const { return paused_; }
 
   // The context menu's entries, for tests and for windows that offer them elsewhere too.
-  QAction* pauseAction() const { return pause_; }
-  QAction* resetAction() const { return reset_; }
-  QAction* savePngAction() const { return savePng_; }
-  QAction* copyAction() const { return copy_; }
+  QAction* PauseAction() const { return pause_; }
+  QAction* ResetAction() const { return reset_; }
+  QAction* SavePngAction() const { return savePng_; }
+  QAction* CopyAction() const { return copy_; }
 
   // Zooms by `factor` (above 1 in, below 1 out) around `at`, a point of the view.
-  void zoomAround(QPointF at, double factor);
+  void ZoomAround(QPointF at, double factor);
   // Zooms into `area`, a rectangle of the view (clipped to the plot).
-  void zoomInto(const QRectF& area);
+  void ZoomInto(const QRectF& area);
   // Moves the view's content by `delta` pixels.
-  void panBy(QPointF delta);
+  void PanBy(QPointF delta);
 
   // The picture of the chart as shown, written to `path` (replacing a file there in one step);
   // false with the reason in `error`.
-  bool savePng(const QString& path, QString* error = nullptr);
+  bool SavePng(const QString& path, QString* error = nullptr);
 
  public slots:
   void setPaused(bool paused);
@@ -79,8 +79,8 @@ class ExploreChartView : public QChartView {
   enum class Drag { None, Band, Pan };
 
   // Keeps the ranges of the live view before the first zoom or pan.
-  void leaveLiveView();
-  QRectF plotInView() const;
+  void LeaveLiveView();
+  QRectF PlotInView() const;
 
   bool zoomed_ = false;
   bool paused_ = false;

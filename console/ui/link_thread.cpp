@@ -21,7 +21,7 @@ LinkThread::~LinkThread() {
   link_.ClearCancel();
 }
 
-bool LinkThread::post(QObject* context, const QString& key, Work work, Done done) {
+bool LinkThread::Post(QObject* context, const QString& key, Work work, Done done) {
   std::lock_guard hold(mutex_);
   if (stopping_) return false;
   if (!key.isEmpty() && keys_.count(key) > 0) return false;
@@ -31,7 +31,7 @@ bool LinkThread::post(QObject* context, const QString& key, Work work, Done done
   return true;
 }
 
-void LinkThread::postUrgent(QObject* context, Work work, Done done) {
+void LinkThread::PostUrgent(QObject* context, Work work, Done done) {
   {
     std::lock_guard hold(mutex_);
     if (stopping_) return;
@@ -42,12 +42,12 @@ void LinkThread::postUrgent(QObject* context, Work work, Done done) {
   wake_.notify_one();
 }
 
-bool LinkThread::pending(const QString& key) const {
+bool LinkThread::Pending(const QString& key) const {
   std::lock_guard hold(mutex_);
   return keys_.count(key) > 0;
 }
 
-void LinkThread::waitIdle() {
+void LinkThread::WaitIdle() {
   std::unique_lock hold(mutex_);
   idle_.wait(hold, [this] { return (queue_.empty() && !running_) || stopping_; });
 }

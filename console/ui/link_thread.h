@@ -39,13 +39,13 @@ class LinkThread : public QThread {
   // Queues `work`; `done` then runs on the thread of `context` (dropped when it is gone by
   // then). With a non-empty `key` nothing is queued while a job of that key waits or runs:
   // false then.
-  bool post(QObject* context, const QString& key, Work work, Done done = {});
+  bool Post(QObject* context, const QString& key, Work work, Done done = {});
   // The emergency stop: ahead of all queued work; asks a long job in progress to stop.
-  void postUrgent(QObject* context, Work work, Done done = {});
+  void PostUrgent(QObject* context, Work work, Done done = {});
   // True while a job of `key` waits or runs.
-  bool pending(const QString& key) const;
+  bool Pending(const QString& key) const;
   // Waits until nothing is queued or running (tests, shutdown).
-  void waitIdle();
+  void WaitIdle();
 
  protected:
   void run() override;
@@ -59,7 +59,7 @@ class LinkThread : public QThread {
     Done done;
   };
 
-  void enqueue(Job job, bool urgent);
+  void Enqueue(Job job, bool urgent);
 
   DriveLink& link_;
   mutable std::mutex mutex_;

@@ -17,7 +17,7 @@ RecordingControl::RecordingControl(QWidget* window) : QObject(window), window_(w
 
 RecordingControl::~RecordingControl() = default;
 
-QString RecordingControl::statusText() const {
+QString RecordingControl::StatusText() const {
   return recording_ ? tr("正在记录：%1").arg(QFileInfo(path_).fileName()) : QString();
 }
 
@@ -40,7 +40,7 @@ bool RecordingControl::start(const QString& path) {
   }
   path_ = path;
   action_->setText(tr("停止记录"));
-  emit statusChanged(statusText());
+  emit statusChanged(StatusText());
   return true;
 }
 
@@ -52,7 +52,7 @@ void RecordingControl::stop() {
   emit statusChanged(QString());
 }
 
-void RecordingControl::record(std::chrono::steady_clock::time_point takenAt, std::uint8_t station,
+void RecordingControl::Record(std::chrono::steady_clock::time_point takenAt, std::uint8_t station,
                               const MonitorValues& values) {
   if (!recording_) return;
   recording_->Append(takenAt, station, values);

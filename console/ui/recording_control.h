@@ -31,16 +31,16 @@ class RecordingControl : public QObject {
   void SetHooks(DialogHooks hooks) { hooks_ = std::move(hooks); }
 
   // The menu entry: starts a recording (after asking for the file) or stops it.
-  QAction* action() const { return action_; }
-  bool recording() const { return recording_ != nullptr; }
+  QAction* Action() const { return action_; }
+  bool Recording() const { return recording_ != nullptr; }
   // The file being recorded, empty when none.
-  QString path() const { return path_; }
+  QString Path() const { return path_; }
   // What the status bar shows while recording, empty otherwise.
-  QString statusText() const;
+  QString StatusText() const;
 
   // A monitor reading of `station` taken at `takenAt`; ignored when not recording. A recording
   // whose file cannot be written any more stops with a message.
-  void record(std::chrono::steady_clock::time_point takenAt, std::uint8_t station,
+  void Record(std::chrono::steady_clock::time_point takenAt, std::uint8_t station,
               const MonitorValues& values);
 
  public slots:

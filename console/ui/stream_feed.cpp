@@ -20,7 +20,7 @@ StreamFeed::StreamFeed(LinkThread& link, const QString& name, int axes, QObject*
   }
 }
 
-void StreamFeed::setStreaming(bool on) {
+void StreamFeed::SetStreaming(bool on) {
   streaming_ = on;
   for (Axis& axis : axes_) {
     axis.state.streaming = on;
@@ -30,25 +30,25 @@ void StreamFeed::setStreaming(bool on) {
   }
 }
 
-bool StreamFeed::toggle() {
-  setStreaming(!streaming_);
+bool StreamFeed::Toggle() {
+  SetStreaming(!streaming_);
   return streaming_;
 }
 
-void StreamFeed::setData(int axis, const SpeedPositionData& data) {
+void StreamFeed::SetData(int axis, const SpeedPositionData& data) {
   axes_.at(static_cast<std::size_t>(axis)).data = std::make_shared<const SpeedPositionData>(data);
 }
 
-bool StreamFeed::tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
+bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
   Axis& slot = axes_.at(static_cast<std::size_t>(axis));
   const FeedMode mode = link_.Link().Feed();
   if (!FeedTickDue(mode, slot.state)) return false;
   const QString key = name_ + QStringLiteral(".feed.") + QString::number(axis);
-  if (link_.pending(key)) return false;
+  if (link_.Pending(key)) return false;
   auto data = slot.data;
   auto state = std::make_shared<FeederState>(slot.state);
   auto result = std::make_shared<std::optional<FeedStepResult>>();
-  return link_.post(
+  return link_.Post(
       this, key,
       [=](DriveLink& link) {
         if (probeStation && !link.ProbeStation(*probeStation)) return;
@@ -65,7 +65,7 @@ bool StreamFeed::tick(int axis, std::uint8_t station, std::optional<std::uint8_t
         if (step.skipped) return;
         emit fed(axis, step);
         if (step.undetermined || step.portLost) {
-          setStreaming(false);
+          SetStreaming(false);
           emit stopped(axis, FeedStopText(step));
         }
       });

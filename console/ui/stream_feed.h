@@ -23,21 +23,21 @@ class StreamFeed : public QObject {
   // `name` keeps the link-thread keys of different windows apart.
   StreamFeed(LinkThread& link, const QString& name, int axes, QObject* parent = nullptr);
 
-  bool streaming() const { return streaming_; }
-  void setStreaming(bool on);
+  bool Streaming() const { return streaming_; }
+  void SetStreaming(bool on);
   // Flips the flag; returns the new state.
-  bool toggle();
+  bool Toggle();
 
   // The trajectory of an axis (copied; a tick in progress keeps the one it started with).
-  void setData(int axis, const SpeedPositionData& data);
-  const SpeedPositionData& data(int axis) const { return *axes_.at(axis).data; }
-  const FeederState& state(int axis) const { return axes_.at(axis).state; }
+  void SetData(int axis, const SpeedPositionData& data);
+  const SpeedPositionData& Data(int axis) const { return *axes_.at(axis).data; }
+  const FeederState& State(int axis) const { return axes_.at(axis).state; }
 
   // One feed tick of `axis` for the drive at `station`, first probing `probeStation` when given
   // (the written ticks of the axes windows start with a probe). Skipped, without any exchange,
   // while the axis's previous tick runs or when its queue cannot have room yet. True when
   // queued.
-  bool tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation = {});
+  bool Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation = {});
 
  signals:
   void fed(int axis, const qlx::FeedStepResult& result);

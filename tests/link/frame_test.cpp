@@ -22,7 +22,7 @@ class FrameTest : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+    ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   }
   Pty pty_;
 };

@@ -23,7 +23,7 @@ class PortTest : public LibraryTest {
  protected:
   termios LineSettings() const {
     termios tio{};
-    EXPECT_EQ(::tcgetattr(pty_.slave(), &tio), 0);
+    EXPECT_EQ(::tcgetattr(pty_.Slave(), &tio), 0);
     return tio;
   }
   Pty pty_;
@@ -45,7 +45,7 @@ bool OtherProcessCanOpen(const std::string& path) {
 
 TEST_F(PortTest, OpensRawWithTheSettingsQlxUses) {
   ASSERT_EQ(IsOpenCom(), 0);
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   EXPECT_EQ(IsOpenCom(), 1);
   const termios tio = LineSettings();
   EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B115200));
@@ -73,7 +73,7 @@ TEST_F(PortTest, LineSettingsReachTheDevice) {
       {57600, 8, 0, 2, B57600, true},  {115200, 8, 3, 3, B115200, true},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(OpenComPath(pty_.path().c_str(), c.baud, c.byteSize, c.parity, c.stopBits), 1)
+    ASSERT_EQ(OpenComPath(pty_.Path().c_str(), c.baud, c.byteSize, c.parity, c.stopBits), 1)
         << c.baud;
     const termios tio = LineSettings();
     EXPECT_EQ(cfgetospeed(&tio), c.speed);
@@ -94,10 +94,10 @@ TEST_F(PortTest, SettingsTheDeviceDoesNotTakeFail) {
       {9600, 8, 2, 0},   // and no parity
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OpenComPath(pty_.path().c_str(), c.baud, c.byteSize, c.parity, c.stopBits), 0)
+    EXPECT_EQ(OpenComPath(pty_.Path().c_str(), c.baud, c.byteSize, c.parity, c.stopBits), 0)
         << c.baud << " " << int(c.byteSize) << " " << int(c.parity) << " " << int(c.stopBits);
     EXPECT_EQ(IsOpenCom(), 0);
-    EXPECT_TRUE(CanTakeDevice(pty_.path())) << "a failed open must release the device";
+    EXPECT_TRUE(CanTakeDevice(pty_.Path())) << "a failed open must release the device";
   }
 }
 
@@ -116,39 +116,39 @@ TEST_F(PortTest, PathsThatAreNoTerminalFail) {
 }
 
 TEST_F(PortTest, SecondOpenFailsInThisAndOtherProcesses) {
-  ASSERT_TRUE(OtherProcessCanOpen(pty_.path()));  // the probe itself works
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
-  EXPECT_FALSE(CanTakeDevice(pty_.path()));
-  EXPECT_FALSE(OtherProcessCanOpen(pty_.path()));
+  ASSERT_TRUE(OtherProcessCanOpen(pty_.Path()));  // the probe itself works
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
+  EXPECT_FALSE(CanTakeDevice(pty_.Path()));
+  EXPECT_FALSE(OtherProcessCanOpen(pty_.Path()));
   CloseCom();
-  EXPECT_TRUE(CanTakeDevice(pty_.path()));
-  EXPECT_TRUE(OtherProcessCanOpen(pty_.path()));
+  EXPECT_TRUE(CanTakeDevice(pty_.Path()));
+  EXPECT_TRUE(OtherProcessCanOpen(pty_.Path()));
 }
 
 TEST_F(PortTest, OpenClosesTheOldPortEvenWhenTheNewOneFails) {
   Pty second;
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
-  ASSERT_EQ(OpenComPath(second.path().c_str(), 115200, 8, 0, 0), 1);
-  EXPECT_TRUE(CanTakeDevice(pty_.path()));
-  EXPECT_FALSE(CanTakeDevice(second.path()));
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(second.Path().c_str(), 115200, 8, 0, 0), 1);
+  EXPECT_TRUE(CanTakeDevice(pty_.Path()));
+  EXPECT_FALSE(CanTakeDevice(second.Path()));
 
   EXPECT_EQ(OpenComPath("/nonexistent/ttyX", 115200, 8, 0, 0), 0);
   EXPECT_EQ(IsOpenCom(), 0);
-  EXPECT_TRUE(CanTakeDevice(second.path()));
+  EXPECT_TRUE(CanTakeDevice(second.Path()));
 
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   EXPECT_EQ(OpenCom(0, 115200, 8, 0, 0), 0);
-  EXPECT_TRUE(CanTakeDevice(pty_.path()));
+  EXPECT_TRUE(CanTakeDevice(pty_.Path()));
 }
 
 TEST_F(PortTest, OpenComFollowsComAliasDirectory) {
   const fs::path dir = fs::temp_directory_path() / ("kolvane-ports-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  fs::create_symlink(pty_.path(), dir / "COM12");
+  fs::create_symlink(pty_.Path(), dir / "COM12");
   ASSERT_EQ(::setenv("KOLVANE_PORT_DIR", dir.c_str(), 1), 0);
 
   EXPECT_EQ(OpenCom(12, 115200, 8, 0, 0), 1);
-  EXPECT_FALSE(CanTakeDevice(pty_.path()));
+  EXPECT_FALSE(CanTakeDevice(pty_.Path()));
   EXPECT_EQ(OpenCom(13, 115200, 8, 0, 0), 0);  // no such alias
   EXPECT_EQ(IsOpenCom(), 0);
   EXPECT_EQ(OpenCom(-1, 115200, 8, 0, 0), 0);
@@ -159,15 +159,15 @@ TEST_F(PortTest, OpenComFollowsComAliasDirectory) {
 
 TEST_F(PortTest, SetTimeContNeedsAnOpenPort) {
   EXPECT_EQ(SetTimeCont(1, 2, 3, 4, 5), 0);
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   EXPECT_EQ(SetTimeCont(1, 2, 3, 4, 5), 1);
 }
 
 TEST_F(PortTest, ExitLibLeavesThePortOpen) {
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   ExitLib();
   EXPECT_EQ(IsOpenCom(), 1);
-  EXPECT_FALSE(CanTakeDevice(pty_.path()));
+  EXPECT_FALSE(CanTakeDevice(pty_.Path()));
   // Without a port object the port cannot be used, but it can still be released.
   std::uint8_t block[8] = {};
   std::uint32_t count = 99;
@@ -177,11 +177,11 @@ TEST_F(PortTest, ExitLibLeavesThePortOpen) {
   EXPECT_EQ(SetTimeCont(1, 2, 3, 4, 5), 0);
   CloseCom();
   EXPECT_EQ(IsOpenCom(), 0);
-  EXPECT_TRUE(CanTakeDevice(pty_.path()));
+  EXPECT_TRUE(CanTakeDevice(pty_.Path()));
 }
 
 TEST_F(PortTest, DeviceThatGoesAwayFailsReadsAndWrites) {
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   ASSERT_EQ(SetTimeCont(0, 0, 0, 0, 0), 1);  // without the failure the read would wait forever
   pty_.CloseMaster();
   std::uint8_t block[8] = {};
@@ -203,7 +203,7 @@ TEST(PortWithoutLibrary, EverythingFailsQuietly) {
   std::uint8_t block[8] = {};
   std::uint32_t count = 99;
   std::uint16_t word1 = 7, word2 = 8;
-  EXPECT_EQ(OpenComPath(pty.path().c_str(), 115200, 8, 0, 0), 0);
+  EXPECT_EQ(OpenComPath(pty.Path().c_str(), 115200, 8, 0, 0), 0);
   EXPECT_EQ(OpenCom(1, 115200, 8, 0, 0), 0);
   EXPECT_EQ(IsOpenCom(), 0);
   EXPECT_EQ(SetTimeCont(1, 2, 3, 4, 5), 0);
@@ -224,7 +224,7 @@ TEST_F(PortTest, NullPointersAndNoPortFail) {
   EXPECT_EQ(ReadCom(block, &count), 0);  // no port open
   EXPECT_EQ(WriteCom(block), 0);
   EXPECT_EQ(SendData(1, 0x0E, 0, 0, 0), 0);
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   EXPECT_EQ(ReadCom(nullptr, &count), 0);
   EXPECT_EQ(ReadCom(block, nullptr), 0);
   EXPECT_EQ(WriteCom(nullptr), 0);

@@ -22,11 +22,11 @@ class Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  const std::string& path() const { return path_; }
-  int master() const { return master_; }
+  const std::string& Path() const { return path_; }
+  int Master() const { return master_; }
   // The slave descriptor openpty() returned: shares the line settings and the input queue with
   // the library's descriptor, so tests can look at both.
-  int slave() const { return slave_; }
+  int Slave() const { return slave_; }
 
   // Reads from the master until `count` bytes came or `timeout` passed.
   Bytes Read(std::size_t count, milliseconds timeout = milliseconds(2000)) const;

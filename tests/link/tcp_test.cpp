@@ -161,7 +161,7 @@ TEST_F(TcpLineTest, ConnectionsThatCannotBeMadeFailWithNoPortOpen) {
   };
   kolvane_test::Pty pty;
   for (const Case& c : cases) {
-    ASSERT_EQ(OpenComPath(pty.path().c_str(), 115200, 8, 0, 0), 1);
+    ASSERT_EQ(OpenComPath(pty.Path().c_str(), 115200, 8, 0, 0), 1);
     EXPECT_EQ(OpenComTcp(c.host, c.port), 0) << (c.host ? c.host : "NULL") << ":" << c.port;
     EXPECT_EQ(IsOpenCom(), 0) << "the old port is closed, the new one did not open";
   }

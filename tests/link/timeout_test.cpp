@@ -46,7 +46,7 @@ class TimeoutTest : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+    ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   }
 
   // Runs one read against the scripted drive; returns the count, checks the result is 1.
@@ -71,7 +71,7 @@ class TimeoutTest : public LibraryTest {
     EXPECT_EQ(ReadCom(block, &count), 1);
     readReturned.Raise();
     drive.Join();
-    ::tcflush(pty_.slave(), TCIFLUSH);  // the rest of the answer, if it came late
+    ::tcflush(pty_.Slave(), TCIFLUSH);  // the rest of the answer, if it came late
     EXPECT_EQ(Bytes(block, block + count), Bytes(answer.begin(), answer.begin() + count));
     return count;
   }
@@ -146,14 +146,14 @@ TEST_F(TimeoutTest, ReadsEndAsTheTimeoutsSay) {
 TEST_F(TimeoutTest, TimeoutsSetBeforeOpenAreNotStored) {
   CloseCom();
   EXPECT_EQ(SetTimeCont(0, 0, 0, 0, 0), 0);  // would wait for all 8 bytes
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   EXPECT_EQ(ReadAgainst({milliseconds(0), 3, milliseconds(0)}), 3u);
 }
 
 TEST_F(TimeoutTest, StoredTimeoutsApplyToLaterOpens) {
   ASSERT_EQ(SetTimeCont(0, 0, 0, 5, 20), 1);  // wait for all 8 bytes
   CloseCom();
-  ASSERT_EQ(OpenComPath(pty_.path().c_str(), 115200, 8, 0, 0), 1);
+  ASSERT_EQ(OpenComPath(pty_.Path().c_str(), 115200, 8, 0, 0), 1);
   EXPECT_EQ(ReadAgainst({milliseconds(0), 3, milliseconds(0), milliseconds(100)}), 8u);
   // A new port object starts from the initial time-outs again.
   InitLib();

@@ -42,12 +42,12 @@ class Collector {
 
   QStringList problems;
 
-  void text(const QString& where, const QString& text) {
+  void Text(const QString& where, const QString& text) {
     if (HasChineseCharacter(text))
       problems << where + QStringLiteral(": Chinese text '") + text + '\'';
   }
 
-  void fits(const QString& where, const QString& text, const QFontMetrics& metrics, int room) {
+  void Fits(const QString& where, const QString& text, const QFontMetrics& metrics, int room) {
     const int needed = metrics.horizontalAdvance(text);
     if (needed > room) {
       problems << where +
@@ -55,50 +55,50 @@ class Collector {
     }
   }
 
-  void menu(const QString& where, const QList<QAction*>& actions) {
+  void Menu(const QString& where, const QList<QAction*>& actions) {
     for (const QAction* action : actions) {
       if (action->isSeparator()) continue;
-      text(where + QStringLiteral(" > action"), Shown(action->text()));
+      Text(where + QStringLiteral(" > action"), Shown(action->text()));
       if (QMenu* sub = action->menu())
-        menu(where + QStringLiteral(" > ") + Shown(sub->title()), sub->actions());
+        Menu(where + QStringLiteral(" > ") + Shown(sub->title()), sub->actions());
     }
   }
 
-  void widget(QWidget* w) {
+  void Widget(QWidget* w) {
     const QString where = Where(w);
     if (auto* label = qobject_cast<QLabel*>(w)) {
-      text(where, label->text());
+      Text(where, label->text());
       if (!label->wordWrap() && !label->text().isEmpty()) {
-        fits(where, label->text(), label->fontMetrics(), label->contentsRect().width());
+        Fits(where, label->text(), label->fontMetrics(), label->contentsRect().width());
       }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       const QString shown = Shown(button->text());
-      text(where, shown);
-      if (!shown.isEmpty()) fits(where, shown, button->fontMetrics(), buttonRoom(button));
+      Text(where, shown);
+      if (!shown.isEmpty()) Fits(where, shown, button->fontMetrics(), ButtonRoom(button));
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-      text(where, group->title());
-      fits(where, Shown(group->title()), group->fontMetrics(), group->contentsRect().width());
+      Text(where, group->title());
+      Fits(where, Shown(group->title()), group->fontMetrics(), group->contentsRect().width());
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < tabs->count(); ++i) {
         const QString shown = Shown(tabs->tabText(i));
-        text(where, shown);
+        Text(where, shown);
         // The tab's own padding is the style's; the text must at least fit its tab.
-        fits(where, shown, tabs->fontMetrics(), tabs->tabRect(i).width());
+        Fits(where, shown, tabs->fontMetrics(), tabs->tabRect(i).width());
       }
     } else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
-      table(where, grid);
+      Table(where, grid);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-      for (int i = 0; i < combo->count(); ++i) text(where, combo->itemText(i));
+      for (int i = 0; i < combo->count(); ++i) Text(where, combo->itemText(i));
     } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
-      if (edit->isReadOnly()) text(where, edit->toPlainText());
+      if (edit->isReadOnly()) Text(where, edit->toPlainText());
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-      if (plain->isReadOnly()) text(where, plain->toPlainText());
+      if (plain->isReadOnly()) Text(where, plain->toPlainText());
     } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
-      menu(where, bar->actions());
+      Menu(where, bar->actions());
     }
     // Context menus: the actions a widget carries, and those it owns for a menu of its own.
     if (!qobject_cast<QMenuBar*>(w)) {
-      menu(where + QStringLiteral(" (actions)"),
+      Menu(where + QStringLiteral(" (actions)"),
            w->actions() + w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
     }
   }
@@ -106,7 +106,7 @@ class Collector {
  private:
   // The room a button gives its text: the style's contents rectangle, less the indicator of a
   // check box or radio button.
-  static int buttonRoom(QAbstractButton* button) {
+  static int ButtonRoom(QAbstractButton* button) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
@@ -116,7 +116,7 @@ class Collector {
     return button->style()->subElementRect(element, &option, button).width();
   }
 
-  void table(const QString& where, QTableWidget* grid) {
+  void Table(const QString& where, QTableWidget* grid) {
     const QFontMetrics metrics = grid->fontMetrics();
     // A cell's text has the grid's margin on both sides.
     const int margin =
@@ -129,9 +129,9 @@ class Collector {
         const QTableWidgetItem* item =
             horizontal ? grid->horizontalHeaderItem(i) : grid->verticalHeaderItem(i);
         if (!item) continue;
-        text(where + QStringLiteral(" header"), item->text());
+        Text(where + QStringLiteral(" header"), item->text());
         if (horizontal) {
-          fits(where + QStringLiteral(" header"), item->text(), header->fontMetrics(),
+          Fits(where + QStringLiteral(" header"), item->text(), header->fontMetrics(),
                header->sectionSize(i) - headerMargin);
         }
       }
@@ -141,11 +141,11 @@ class Collector {
         const QTableWidgetItem* item = grid->item(row, column);
         if (!item || item->text().isEmpty() || (isData_ && isData_(grid, row, column))) continue;
         const QString cell = where + QStringLiteral(" cell %1,%2").arg(row).arg(column);
-        text(cell, item->text());
+        Text(cell, item->text());
         // Fixed cells are the grid's titles; what a user types may scroll.
         if (!(item->flags() & Qt::ItemIsEditable)) {
           // The grid line takes a pixel of the column.
-          fits(cell, item->text(), metrics,
+          Fits(cell, item->text(), metrics,
                grid->columnWidth(column) - margin - (grid->showGrid() ? 1 : 0));
         }
       }
@@ -171,12 +171,12 @@ bool HasChineseCharacter(const QString& text) {
 
 QStringList EnglishTextProblems(QWidget* window, const DataCellRule& isData) {
   Collector collector(isData);
-  collector.text(Where(window) + QStringLiteral(" title"), window->windowTitle());
-  collector.widget(window);
+  collector.Text(Where(window) + QStringLiteral(" title"), window->windowTitle());
+  collector.Widget(window);
   for (QWidget* child : window->findChildren<QWidget*>()) {
     // Windows of their own (a child window, a menu) are looked at as such.
     if (child->window() != window || !child->isVisibleTo(window)) continue;
-    collector.widget(child);
+    collector.Widget(child);
   }
   return collector.problems;
 }

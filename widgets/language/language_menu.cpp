@@ -25,17 +25,17 @@ LanguageMenu::LanguageMenu(QMenuBar* menuBar, const QString& program,
     entry->setCheckable(true);
     group->addAction(entry);
   }
-  action(platform::CurrentLanguage())->setChecked(true);
-  connect(chinese_, &QAction::triggered, this, [this] { choose(Language::Chinese); });
-  connect(english_, &QAction::triggered, this, [this] { choose(Language::English); });
+  Action(platform::CurrentLanguage())->setChecked(true);
+  connect(chinese_, &QAction::triggered, this, [this] { Choose(Language::Chinese); });
+  connect(english_, &QAction::triggered, this, [this] { Choose(Language::English); });
 }
 
-QAction* LanguageMenu::action(Language language) const {
+QAction* LanguageMenu::Action(Language language) const {
   return language == Language::English ? english_ : chinese_;
 }
 
-void LanguageMenu::choose(Language language) {
-  action(language)->setChecked(true);
+void LanguageMenu::Choose(Language language) {
+  Action(language)->setChecked(true);
   if (!platform::SaveLanguage(settingsFile_, language)) {
     tell_(tr("无法保存语言设置：%1").arg(QString::fromStdString(settingsFile_.string())));
     return;

@@ -25,11 +25,11 @@ class LanguageMenu : public QObject {
   LanguageMenu(QMenuBar* menuBar, const QString& program, std::filesystem::path settingsFile,
                std::function<void(const QString& text)> tell);
 
-  QMenu* menu() const { return menu_; }
-  QAction* action(platform::Language language) const;
+  QMenu* Menu() const { return menu_; }
+  QAction* Action(platform::Language language) const;
 
   // What choosing the entry does: saves the choice and says when it takes effect.
-  void choose(platform::Language language);
+  void Choose(platform::Language language);
 
  private:
   QMenu* menu_ = nullptr;

@@ -97,7 +97,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
     bus.Start();
     {
       app::ConsoleWindows windows;
-      windows.SetHooks(environment.hooks());
+      windows.SetHooks(environment.Hooks());
       windows.PresetPort(QString::fromStdString(bus.SlavePath()), baud);
       windows.SetConnectAtStart(true);
       MainWindow& window = windows.Main();
@@ -106,7 +106,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
         return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
       }));
       EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
-                    ->cellText(ParamRow::Port)
+                    ->CellText(ParamRow::Port)
                     .toStdString(),
                 bus.SlavePath());
       EXPECT_TRUE(WaitFor([&] {
@@ -116,7 +116,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       })) << "baud '"
           << baud.toStdString() << "'";
       EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
-                    ->cellText(ParamRow::BaudRate),
+                    ->CellText(ParamRow::BaudRate),
                 "115200");
       EXPECT_TRUE(MainTimer(window, 1)->isActive());
     }
@@ -130,15 +130,15 @@ TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     ConsoleEnvironment environment;
     MainWindow window;
-    window.SetHooks(environment.hooks());
+    window.SetHooks(environment.Hooks());
     window.show();
     app::SignalCloser closer(&window);
     QSignalSpy closed(&window, &MainWindow::closed);
-    ASSERT_FALSE(std::filesystem::exists(environment.configFile()));
+    ASSERT_FALSE(std::filesystem::exists(environment.ConfigFile()));
     std::raise(signalNumber);
     ASSERT_TRUE(WaitFor([&] { return closed.count() == 1; })) << signalNumber;
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(std::filesystem::exists(environment.configFile()));
+    EXPECT_TRUE(std::filesystem::exists(environment.ConfigFile()));
   }
 }
 

@@ -48,34 +48,34 @@ TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
 // The status bar's parts draw their texts themselves: each holds its text whole.
 void ExpectEnglishStatus(const MainWindow& window, const char* when) {
   const ui::StatusParts* parts =
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Parts();
   for (int part = 0; part < ui::kStatusParts; ++part) {
-    const QString text = parts->text(part);
+    const QString text = parts->Text(part);
     EXPECT_FALSE(HasChineseCharacter(text))
         << when << ", part " << part << ": " << text.toStdString();
     if (part == ui::kStatusParts - 1) continue;
-    EXPECT_LE(parts->fontMetrics().horizontalAdvance(text) + 5, parts->partRect(part).width())
+    EXPECT_LE(parts->fontMetrics().horizontalAdvance(text) + 5, parts->PartRect(part).width())
         << when << ", part " << part << ": " << text.toStdString();
   }
 }
 
 TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   ExpectEnglishStatus(window, "at the start");
-  ASSERT_TRUE(session.connect());
+  ASSERT_TRUE(session.Connect());
   ExpectEnglishStatus(window, "connected");
   ASSERT_TRUE(WaitFor(
       [&] { return window.findChild<ControlPanel*>(QStringLiteral("controlPanel")) != nullptr; }));
-  session.windows().toggleAxisNetworkWindow();
-  session.windows().togglePath2dWindow();
-  session.windows().togglePath3dWindow();
+  session.Windows().toggleAxisNetworkWindow();
+  session.Windows().togglePath2dWindow();
+  session.Windows().togglePath3dWindow();
   AboutDialog about(ui::Program::Qlx, &window);
   about.show();
-  session.settle();
+  session.Settle();
 
   ExpectEnglish(&window, "main window");
-  ExpectEnglish(session.params().window(), "parameter window");
+  ExpectEnglish(session.Params().window(), "parameter window");
   ExpectEnglish(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), "control panel");
   ExpectEnglish(window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")),
                 "axis network");
@@ -92,11 +92,11 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
 // A refused parameter is explained in English, naming the row as the table shows it.
 TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
+  ASSERT_TRUE(session.Connect());
   environment.messages.clear();
-  session.params().setCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));
-  session.params().findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
-  session.settle();
+  session.Params().SetCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));
+  session.Params().findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
+  session.Settle();
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_EQ(environment.messages[0].toStdString(),
             "Parameter \"QLX period (ms)\" does not take \"abc\": enter a whole number from 0 to "

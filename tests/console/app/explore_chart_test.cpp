@@ -28,11 +28,11 @@ std::deque<double> Ramp(double start, double step) {
 class ExploreChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    chart.SetHooks(environment.hooks());
+    chart.SetHooks(environment.Hooks());
     chart.resize(640, 400);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    chart.refresh(Ramp(0, 10), Ramp(5000, -1));
+    chart.Refresh(Ramp(0, 10), Ramp(5000, -1));
   }
 
   // The view's point at fractions of the plot area (0,0 its top left), as laid out now: the
@@ -62,26 +62,26 @@ class ExploreChartTest : public ::testing::Test {
 };
 
 TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
-  QValueAxis* bottom = chart.bottomAxis();
-  const double liveLeftMin = chart.leftAxis()->min();
-  const double liveLeftMax = chart.leftAxis()->max();
-  ASSERT_FALSE(chart.zoomed());
+  QValueAxis* bottom = chart.BottomAxis();
+  const double liveLeftMin = chart.LeftAxis()->min();
+  const double liveLeftMax = chart.LeftAxis()->max();
+  ASSERT_FALSE(chart.Zoomed());
 
   // One notch in around the middle: a fifth less of the range, the middle stays put.
   Wheel(At(0.5, 0.5), 1);
-  EXPECT_TRUE(chart.zoomed());
+  EXPECT_TRUE(chart.Zoomed());
   EXPECT_NEAR(bottom->max() - bottom->min(), 100 / 1.25, 0.5);
   EXPECT_NEAR((bottom->min() + bottom->max()) / 2, 50, 1);
-  const double zoomedLeftMin = chart.leftAxis()->min();
-  const double zoomedLeftMax = chart.leftAxis()->max();
+  const double zoomedLeftMin = chart.LeftAxis()->min();
+  const double zoomedLeftMax = chart.LeftAxis()->max();
   EXPECT_GT(zoomedLeftMin, liveLeftMin);
   EXPECT_LT(zoomedLeftMax, liveLeftMax);
 
   // New data: the series follow, the zoomed ranges stay (no automatic scaling meanwhile).
-  chart.refresh(Ramp(100000, 1000), Ramp(0, 1));
-  EXPECT_EQ(chart.series1()->at(99).y(), 100000 + 99 * 1000);
-  EXPECT_EQ(chart.leftAxis()->min(), zoomedLeftMin);
-  EXPECT_EQ(chart.leftAxis()->max(), zoomedLeftMax);
+  chart.Refresh(Ramp(100000, 1000), Ramp(0, 1));
+  EXPECT_EQ(chart.Series1()->at(99).y(), 100000 + 99 * 1000);
+  EXPECT_EQ(chart.LeftAxis()->min(), zoomedLeftMin);
+  EXPECT_EQ(chart.LeftAxis()->max(), zoomedLeftMax);
 
   // Dragging with the middle button (or Shift and the left one) moves the content along:
   // dragged to the right, earlier samples come into view.
@@ -96,21 +96,21 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
 
   // A double click is back to the live view: the written ranges and the automatic scaling.
   QTest::mouseDClick(chart.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
-  EXPECT_FALSE(chart.zoomed());
+  EXPECT_FALSE(chart.Zoomed());
   EXPECT_EQ(bottom->min(), 0);
   EXPECT_EQ(bottom->max(), 100);
-  EXPECT_LE(chart.leftAxis()->min(), 100000);
-  EXPECT_GE(chart.leftAxis()->max(), 100000 + 99 * 1000) << "scaled to the newest data";
+  EXPECT_LE(chart.LeftAxis()->min(), 100000);
+  EXPECT_GE(chart.LeftAxis()->max(), 100000 + 99 * 1000) << "scaled to the newest data";
 
   // A rectangle dragged with the left button becomes the view: here the middle half in x.
   Drag(Qt::LeftButton, At(0.25, 0.1), At(0.75, 0.9));
-  EXPECT_TRUE(chart.zoomed());
+  EXPECT_TRUE(chart.Zoomed());
   EXPECT_NEAR(bottom->min(), 25, 1);
   EXPECT_NEAR(bottom->max(), 75, 1);
   // A click is not a rectangle.
   Drag(Qt::LeftButton, At(0.5, 0.5), At(0.5, 0.5) + QPoint(2, 2));
   EXPECT_NEAR(bottom->min(), 25, 1);
-  chart.resetAction()->trigger();
+  chart.ResetAction()->trigger();
   EXPECT_EQ(bottom->max(), 100);
 
   // Zooming out beyond the written range works too, and resets the same way.
@@ -121,31 +121,31 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
 }
 
 TEST_F(ExploreChartTest, PausedViewHoldsWhileDataComesAndShowsTheNewestOnResume) {
-  const QPointF shown = chart.series1()->at(99);
-  chart.pauseAction()->trigger();
-  EXPECT_TRUE(chart.paused());
-  EXPECT_EQ(chart.pauseAction()->text(), QString::fromUtf8("继续"));
-  chart.refresh(Ramp(7, 1), Ramp(8, 1));
-  chart.refresh(Ramp(9, 1), Ramp(10, 1));
-  EXPECT_EQ(chart.series1()->at(99), shown) << "the view holds while paused";
+  const QPointF shown = chart.Series1()->at(99);
+  chart.PauseAction()->trigger();
+  EXPECT_TRUE(chart.Paused());
+  EXPECT_EQ(chart.PauseAction()->text(), QString::fromUtf8("继续"));
+  chart.Refresh(Ramp(7, 1), Ramp(8, 1));
+  chart.Refresh(Ramp(9, 1), Ramp(10, 1));
+  EXPECT_EQ(chart.Series1()->at(99), shown) << "the view holds while paused";
 
-  chart.pauseAction()->trigger();
-  EXPECT_FALSE(chart.paused());
-  EXPECT_EQ(chart.series1()->at(99).y(), 9 + 99) << "the newest data on resume";
-  EXPECT_EQ(chart.series2()->at(0).y(), 10);
+  chart.PauseAction()->trigger();
+  EXPECT_FALSE(chart.Paused());
+  EXPECT_EQ(chart.Series1()->at(99).y(), 9 + 99) << "the newest data on resume";
+  EXPECT_EQ(chart.Series2()->at(0).y(), 10);
 
   // A double click also ends a pause.
   chart.setPaused(true);
-  chart.refresh(Ramp(1, 1), Ramp(1, 1));
+  chart.Refresh(Ramp(1, 1), Ramp(1, 1));
   QTest::mouseDClick(chart.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
-  EXPECT_FALSE(chart.paused());
-  EXPECT_EQ(chart.series1()->at(0).y(), 1);
+  EXPECT_FALSE(chart.Paused());
+  EXPECT_EQ(chart.Series1()->at(0).y(), 1);
 }
 
 TEST_F(ExploreChartTest, SavesAPngAndCopiesThePicture) {
-  const std::filesystem::path png = environment.folder() / "chart.png";
+  const std::filesystem::path png = environment.Folder() / "chart.png";
   environment.nextSaveFile = QString::fromStdString(png.string());
-  chart.savePngAction()->trigger();
+  chart.SavePngAction()->trigger();
   EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("PNG图片(*.png)"));
   QImage saved;
   ASSERT_TRUE(saved.load(QString::fromStdString(png.string()), "PNG"));
@@ -153,19 +153,19 @@ TEST_F(ExploreChartTest, SavesAPngAndCopiesThePicture) {
   EXPECT_TRUE(environment.messages.isEmpty()) << environment.messages.join("\n").toStdString();
 
   // Cancelled: nothing written, nothing said.
-  chart.savePngAction()->trigger();
+  chart.SavePngAction()->trigger();
   EXPECT_TRUE(environment.messages.isEmpty());
 
   // A folder that is not there: a message with the reason.
   environment.nextSaveFile =
-      QString::fromStdString((environment.folder() / "no" / "c.png").string());
-  chart.savePngAction()->trigger();
+      QString::fromStdString((environment.Folder() / "no" / "c.png").string());
+  chart.SavePngAction()->trigger();
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("保存图片失败：")))
       << environment.messages[0].toStdString();
 
   QApplication::clipboard()->clear();
-  chart.copyAction()->trigger();
+  chart.CopyAction()->trigger();
   const QImage copied = QApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), chart.grab().size());
 }

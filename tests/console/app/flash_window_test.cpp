@@ -30,35 +30,35 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   sim::BusOptions options = FastBus();
   options.eraseDelay = sim::Millis(1000);
   ConsoleSession session(environment, options);
-  MainWindow& window = session.window();
-  const auto file = environment.writeFile(
+  MainWindow& window = session.Window();
+  const auto file = environment.WriteFile(
       "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
-  session.load(file);
-  ASSERT_TRUE(session.connect());
+  session.Load(file);
+  ASSERT_TRUE(session.Connect());
 
   const qsizetype messagesBefore = environment.messages.size();
   QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
   EXPECT_TRUE(
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
-  EXPECT_TRUE(WaitFor([&] { return session.part(5) == "正在下载数据......"; }));
-  EXPECT_TRUE(window.linkThread().pending(QStringLiteral("flash")));
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Progress()->isVisible());
+  EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "正在下载数据......"; }));
+  EXPECT_TRUE(window.LinkThread().Pending(QStringLiteral("flash")));
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))
       ->click();  // a second press while one runs does nothing
 
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
-  EXPECT_EQ(session.part(5), "完成");
-  EXPECT_EQ(session.partColour(5), QColor(0, 255, 0));
+  EXPECT_EQ(session.Part(5), "完成");
+  EXPECT_EQ(session.PartColour(5), QColor(0, 255, 0));
   EXPECT_FALSE(
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->progress()->isVisible());
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Progress()->isVisible());
   EXPECT_EQ(environment.messages.size(), messagesBefore);
 
   SpeedPositionData data;
   ASSERT_TRUE(ReadSpeedPositionFile(file, data));
   std::vector<std::uint16_t> expected;
   for (std::uint32_t word : BuildFlashImage(data)) expected.push_back(FlashWireWord(word));
-  const std::vector<std::uint16_t> image = session.bus().FlashImage(1);
+  const std::vector<std::uint16_t> image = session.Bus().FlashImage(1);
   ASSERT_GE(image.size(), expected.size());
   EXPECT_EQ(std::vector<std::uint16_t>(image.begin(), image.begin() + expected.size()), expected);
   // The timers run again once the line is free.
@@ -67,9 +67,9 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
 
 TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
-  session.load(environment.writeFile("long.txt", RampText(3000)));
-  ASSERT_TRUE(session.connect());
+  MainWindow& window = session.Window();
+  session.Load(environment.WriteFile("long.txt", RampText(3000)));
+  ASSERT_TRUE(session.Connect());
   window.stopMainTimers();
 
   QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
@@ -80,7 +80,7 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   ASSERT_TRUE(WaitFor(
       [&] {
         return window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))
-                   ->progress()
+                   ->Progress()
                    ->value() > 10;
       },
       20000));
@@ -90,8 +90,8 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   ASSERT_FALSE(texts.isEmpty());
   EXPECT_EQ(texts.last().at(1).toString(), "下载已取消");
   // The stop follows the cancelled download and confirms itself last.
-  EXPECT_TRUE(WaitFor([&] { return session.part(5) == "急停已发送"; }));
-  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
+  EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "急停已发送"; }));
+  EXPECT_EQ(session.Bus().Counters(1).emergencyStops, 1u);
 }
 
 }  // namespace

@@ -74,26 +74,26 @@ class LanguageMenuTest : public ::testing::Test {
 TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
   ConsoleSession session(environment);
   ui::LanguageMenu* menu =
-      session.window().findChild<ui::LanguageMenu*>(QStringLiteral("languageChoice"));
+      session.Window().findChild<ui::LanguageMenu*>(QStringLiteral("languageChoice"));
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->menu()->title(), "语言");
-  EXPECT_TRUE(menu->action(Language::Chinese)->isChecked());
+  EXPECT_EQ(menu->Menu()->title(), "语言");
+  EXPECT_TRUE(menu->Action(Language::Chinese)->isChecked());
   environment.messages.clear();
 
-  menu->action(Language::English)->trigger();
-  EXPECT_TRUE(menu->action(Language::English)->isChecked());
+  menu->Action(Language::English)->trigger();
+  EXPECT_TRUE(menu->Action(Language::English)->isChecked());
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::English);
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_EQ(environment.messages[0],
             "The windows will be in English when the program starts again.");
 
-  menu->action(Language::Chinese)->trigger();
+  menu->Action(Language::Chinese)->trigger();
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
   // Back to the language the windows show: nothing to say.
   EXPECT_EQ(environment.messages.size(), 1);
 
-  session.window().close();
-  EXPECT_EQ(ReadText(environment.configFile()).find("LANGUAGE"), std::string::npos);
+  session.Window().close();
+  EXPECT_EQ(ReadText(environment.ConfigFile()).find("LANGUAGE"), std::string::npos);
   // The console's own settings written at the close keep the choice.
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
 }

@@ -94,7 +94,7 @@ void ChooseFromNextPopup(const QString& entry) {
 
 TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   EXPECT_EQ(window.windowTitle(), "QLX");
 
   const std::pair<QString, QColor> parts[] = {{"急停:ESC", QColor(255, 69, 0)},
@@ -104,14 +104,14 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
                                               {"QLX模式", kGrey},
                                               {"报警", kGrey}};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(session.part(i), parts[i].first) << "part " << i;
-    EXPECT_EQ(session.partColour(i), parts[i].second) << "part " << i;
+    EXPECT_EQ(session.Part(i), parts[i].first) << "part " << i;
+    EXPECT_EQ(session.PartColour(i), parts[i].second) << "part " << i;
   }
   // Part edges keep their order and the last part reaches the end.
   const ui::StatusParts* bar =
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->parts();
-  for (int i = 1; i < 6; ++i) EXPECT_EQ(bar->partRect(i).left(), bar->partRect(i - 1).right() + 1);
-  EXPECT_EQ(bar->partRect(5).right(), bar->width() - 1);
+      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Parts();
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(bar->PartRect(i).left(), bar->PartRect(i - 1).right() + 1);
+  EXPECT_EQ(bar->PartRect(5).right(), bar->width() - 1);
 
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   ASSERT_EQ(grid->rowCount(), 5);
@@ -122,15 +122,15 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_TRUE(grid->item(0, 1)->text().isEmpty());
 
   ui::MonitorChart* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
-  EXPECT_EQ(chart->bottomAxis()->min(), 0);
-  EXPECT_EQ(chart->bottomAxis()->max(), 100);
-  EXPECT_EQ(chart->leftAxis()->max(), 10);
-  EXPECT_EQ(chart->rightAxis()->max(), 100);
-  EXPECT_FALSE(chart->topAxis()->isVisible());
-  EXPECT_EQ(chart->series1()->color(), QColor(255, 0, 0));
-  EXPECT_EQ(chart->series2()->color(), QColor(0, 200, 0));
-  EXPECT_EQ(chart->series1()->name(), "pos");
-  EXPECT_EQ(window.history().Samples(0).size(), 100u);
+  EXPECT_EQ(chart->BottomAxis()->min(), 0);
+  EXPECT_EQ(chart->BottomAxis()->max(), 100);
+  EXPECT_EQ(chart->LeftAxis()->max(), 10);
+  EXPECT_EQ(chart->RightAxis()->max(), 100);
+  EXPECT_FALSE(chart->TopAxis()->isVisible());
+  EXPECT_EQ(chart->Series1()->color(), QColor(255, 0, 0));
+  EXPECT_EQ(chart->Series2()->color(), QColor(0, 200, 0));
+  EXPECT_EQ(chart->Series1()->name(), "pos");
+  EXPECT_EQ(window.History().Samples(0).size(), 100u);
 
   EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->count(), 4);
   EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->itemText(3),
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
 
 TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   ASSERT_NE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), nullptr);
   ASSERT_NE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), nullptr);
   EXPECT_TRUE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->isVisible());
@@ -179,41 +179,41 @@ TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
 
 TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
-  const auto good = environment.writeFile("good.txt", RampText(3));
-  const auto bad = environment.writeFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
+  MainWindow& window = session.Window();
+  const auto good = environment.WriteFile("good.txt", RampText(3));
+  const auto bad = environment.WriteFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
 
   EXPECT_EQ(window.windowTitle(), "QLX");
-  session.load(good);
+  session.Load(good);
   EXPECT_EQ(environment.filters.last(), "文本文件(*.txt)");
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
-  EXPECT_EQ(session.part(5), "成功加载QLX文件");
-  EXPECT_EQ(session.partColour(5), kGreen);
+  EXPECT_EQ(session.Part(5), "成功加载QLX文件");
+  EXPECT_EQ(session.PartColour(5), kGreen);
   EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
 
-  session.load(bad);
-  EXPECT_EQ(session.part(5), "加载文件长度不符，请检查文件");
-  EXPECT_EQ(session.partColour(5), kRed);
+  session.Load(bad);
+  EXPECT_EQ(session.Part(5), "加载文件长度不符，请检查文件");
+  EXPECT_EQ(session.PartColour(5), kRed);
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
-  EXPECT_EQ(window.trajectory().positions.size(), 2u);  // the points read stay loaded
+  EXPECT_EQ(window.Trajectory().positions.size(), 2u);  // the points read stay loaded
   EXPECT_EQ(window.windowTitle(), "bad.txt - QLX");
 
-  session.load(good);
+  session.Load(good);
   ASSERT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
-  session.load({});  // cancelled
+  session.Load({});  // cancelled
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
-  session.load(environment.folder() / "missing.txt");  // unreadable: nothing shown
-  EXPECT_EQ(session.part(5), "成功加载QLX文件");
+  session.Load(environment.Folder() / "missing.txt");  // unreadable: nothing shown
+  EXPECT_EQ(session.Part(5), "成功加载QLX文件");
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
       ->setCurrentIndex(1);  // actual position
   window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(2);  // set speed
@@ -225,62 +225,62 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
                             {319, 400},
                             {320, 0},
                             {316, 1}}) {
-    session.bus().WriteRegister(1, reg, value);
+    session.Bus().WriteRegister(1, reg, value);
   }
-  ASSERT_TRUE(session.connect());
+  ASSERT_TRUE(session.Connect());
   ui::MonitorChart* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
   ASSERT_TRUE(WaitFor([&] {
-    return chart->series1()->count() == 100 && chart->series1()->at(99).y() != 0 &&
-           chart->series2()->at(99).y() != 0;
+    return chart->Series1()->count() == 100 && chart->Series1()->at(99).y() != 0 &&
+           chart->Series2()->at(99).y() != 0;
   }));
   // Wait until a few ticks have passed, then freeze the display and compare.
-  WaitFor([&] { return chart->series1()->at(95).y() != 0; });
+  WaitFor([&] { return chart->Series1()->at(95).y() != 0; });
   window.stopMainTimers();
 
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
-  EXPECT_EQ(chart->series1()->at(99).y(), grid->value(ui::ValueCell::ActualPosition).toDouble());
-  EXPECT_DOUBLE_EQ(chart->series2()->at(99).y(), grid->value(ui::ValueCell::SetSpeed).toDouble());
-  EXPECT_EQ(chart->series2()->count(), 100);
-  EXPECT_EQ(chart->series1()->at(0).x(), 0);
-  EXPECT_EQ(chart->series1()->at(99).x(), 99);
+  EXPECT_EQ(chart->Series1()->at(99).y(), grid->Value(ui::ValueCell::ActualPosition).toDouble());
+  EXPECT_DOUBLE_EQ(chart->Series2()->at(99).y(), grid->Value(ui::ValueCell::SetSpeed).toDouble());
+  EXPECT_EQ(chart->Series2()->count(), 100);
+  EXPECT_EQ(chart->Series1()->at(0).x(), 0);
+  EXPECT_EQ(chart->Series1()->at(99).x(), 99);
   for (auto cell :
        {ui::ValueCell::SetPosition, ui::ValueCell::ActualSpeed, ui::ValueCell::QueueHead,
         ui::ValueCell::QueueTail, ui::ValueCell::QueueStatus, ui::ValueCell::PointsWaiting}) {
-    EXPECT_FALSE(grid->value(cell).isEmpty()) << cell.row << "," << cell.column;
+    EXPECT_FALSE(grid->Value(cell).isEmpty()) << cell.row << "," << cell.column;
   }
-  EXPECT_TRUE(grid->value(ui::ValueCell::SetSpeed).contains('.'));
+  EXPECT_TRUE(grid->Value(ui::ValueCell::SetSpeed).contains('.'));
   // Both side axes follow their series.
   double low = 1e18, high = -1e18;
   for (int k = 0; k < 100; ++k) {
-    low = std::min(low, chart->series1()->at(k).y());
-    high = std::max(high, chart->series1()->at(k).y());
+    low = std::min(low, chart->Series1()->at(k).y());
+    high = std::max(high, chart->Series1()->at(k).y());
   }
-  EXPECT_LE(chart->leftAxis()->min(), low);
-  EXPECT_GE(chart->leftAxis()->max(), high);
+  EXPECT_LE(chart->LeftAxis()->min(), low);
+  EXPECT_GE(chart->LeftAxis()->max(), high);
   // Rounded to tidy tick values, but not far off the data.
-  EXPECT_LT(chart->leftAxis()->max() - chart->leftAxis()->min(), 3 * (high - low) + 2);
+  EXPECT_LT(chart->LeftAxis()->max() - chart->LeftAxis()->min(), 3 * (high - low) + 2);
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
-  session.bus().WriteRegister(1, 40, 1);
-  ASSERT_TRUE(WaitFor([&] { return session.partColour(3) == kGreen; }));
-  EXPECT_EQ(session.part(3), "使能");
-  EXPECT_TRUE(session.window().link().MotorEnabled());
-  session.bus().WriteRegister(1, 40, 0);
-  ASSERT_TRUE(WaitFor([&] { return session.part(3) == "释放"; }));
-  EXPECT_EQ(session.partColour(3), kRed);
+  ASSERT_TRUE(session.Connect());
+  session.Bus().WriteRegister(1, 40, 1);
+  ASSERT_TRUE(WaitFor([&] { return session.PartColour(3) == kGreen; }));
+  EXPECT_EQ(session.Part(3), "使能");
+  EXPECT_TRUE(session.Window().Link().MotorEnabled());
+  session.Bus().WriteRegister(1, 40, 0);
+  ASSERT_TRUE(WaitFor([&] { return session.Part(3) == "释放"; }));
+  EXPECT_EQ(session.PartColour(3), kRed);
 
-  session.bus().Stop();
-  ASSERT_TRUE(WaitFor([&] { return session.part(1) == "断开"; }));
-  EXPECT_EQ(session.partColour(1), kRed);
+  session.Bus().Stop();
+  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == "断开"; }));
+  EXPECT_EQ(session.PartColour(1), kRed);
 }
 
 TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
-  session.window().stopMainTimers();
+  ASSERT_TRUE(session.Connect());
+  session.Window().stopMainTimers();
   const struct {
     const char* entry;
     int value;
@@ -289,57 +289,57 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
       {"Run", 1, "运行命令已确认"}, {"Pause", 2, "暂停命令已确认"}, {"Stop", 0, "停止命令已确认"}};
   for (const auto& choice : choices) {
     ChooseFromNextPopup(choice.entry);
-    session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
-    session.settle();
-    EXPECT_EQ(session.bus().ReadRegister(1, 316), choice.value) << choice.entry;
-    EXPECT_EQ(session.part(5), choice.confirmation);
-    EXPECT_EQ(session.partColour(5), kGrey);
+    session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
+    session.Settle();
+    EXPECT_EQ(session.Bus().ReadRegister(1, 316), choice.value) << choice.entry;
+    EXPECT_EQ(session.Part(5), choice.confirmation);
+    EXPECT_EQ(session.PartColour(5), kGrey);
   }
   ChooseFromNextPopup("");  // dismissed: nothing written
-  session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
-  session.settle();
-  EXPECT_EQ(session.bus().ReadRegister(1, 316), 0);
+  session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
+  session.Settle();
+  EXPECT_EQ(session.Bus().ReadRegister(1, 316), 0);
 
   // A drive that does not confirm is named as such.
-  session.bus().Stop();
+  session.Bus().Stop();
   ChooseFromNextPopup("Run");
-  session.window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
-  EXPECT_TRUE(WaitFor([&] { return session.part(5) == "运行命令未得到驱动器确认"; }));
-  EXPECT_EQ(session.partColour(5), kRed);
+  session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
+  EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "运行命令未得到驱动器确认"; }));
+  EXPECT_EQ(session.PartColour(5), kRed);
 }
 
 TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
-  session.window().stopMainTimers();
-  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("runStateButton")),
+  ASSERT_TRUE(session.Connect());
+  session.Window().stopMainTimers();
+  QTest::keyClick(session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton")),
                   Qt::Key_Return);
-  QTest::keyClick(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo")),
+  QTest::keyClick(session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo")),
                   Qt::Key_Escape);
-  session.settle();
-  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 1u);
-  EXPECT_EQ(session.part(5), "急停已发送");
-  QTest::keyClick(session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")),
+  session.Settle();
+  EXPECT_EQ(session.Bus().Counters(1).emergencyStops, 1u);
+  EXPECT_EQ(session.Part(5), "急停已发送");
+  QTest::keyClick(session.Params().findChild<QTableWidget*>(QStringLiteral("paramGrid")),
                   Qt::Key_Escape);
-  session.settle();
-  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
+  session.Settle();
+  EXPECT_EQ(session.Bus().Counters(1).emergencyStops, 2u);
 
-  session.params()
+  session.Params()
       .findChild<QPushButton*>(QStringLiteral("connectButton"))
       ->click();  // port closed: the probe fails, nothing is sent
-  session.settle();
-  QTest::keyClick(session.window().findChild<QPushButton*>(QStringLiteral("loadButton")),
+  session.Settle();
+  QTest::keyClick(session.Window().findChild<QPushButton*>(QStringLiteral("loadButton")),
                   Qt::Key_Escape);
-  session.settle();
-  EXPECT_EQ(session.bus().Counters(1).emergencyStops, 2u);
-  EXPECT_EQ(session.part(5), "急停未得到驱动器应答");
-  EXPECT_EQ(session.partColour(5), kRed);
+  session.Settle();
+  EXPECT_EQ(session.Bus().Counters(1).emergencyStops, 2u);
+  EXPECT_EQ(session.Part(5), "急停未得到驱动器应答");
+  EXPECT_EQ(session.PartColour(5), kRed);
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
-  ASSERT_TRUE(session.connect());
+  MainWindow& window = session.Window();
+  ASSERT_TRUE(session.Connect());
   const auto entries = SecondaryWindows(window);
   for (const auto& [entry, secondary] : entries) {
     window.startMainTimers();
@@ -364,63 +364,63 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
-  ASSERT_TRUE(session.connect());
+  MainWindow& window = session.Window();
+  ASSERT_TRUE(session.Connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   const auto position = ui::ValueCell::ActualPosition;
   ASSERT_TRUE(
-      WaitFor([&] { return !grid->value(position).isEmpty() && session.partColour(1) == kGreen; }));
-  EXPECT_FALSE(grid->stale());
+      WaitFor([&] { return !grid->Value(position).isEmpty() && session.PartColour(1) == kGreen; }));
+  EXPECT_FALSE(grid->Stale());
   EXPECT_TRUE(
-      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
+      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
 
   MenuAction(window, "组网", "组网(多轴)")->trigger();
-  EXPECT_TRUE(window.monitoringPaused());
-  EXPECT_EQ(session.part(5), "监控已暂停（组网）");
-  EXPECT_EQ(session.part(1), "连接");
-  EXPECT_EQ(session.partColour(1), kGrey) << "the link state is no longer watched";
-  EXPECT_TRUE(grid->stale());
+  EXPECT_TRUE(window.MonitoringPaused());
+  EXPECT_EQ(session.Part(5), "监控已暂停（组网）");
+  EXPECT_EQ(session.Part(1), "连接");
+  EXPECT_EQ(session.PartColour(1), kGrey) << "the link state is no longer watched";
+  EXPECT_TRUE(grid->Stale());
   EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(), ui::kStaleValueColour);
-  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->stale());
-  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(),
+  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Stale());
+  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note(),
             "监控已暂停");
 
   // The axis network window's close button hands the link back.
   window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->close();
-  EXPECT_FALSE(window.monitoringPaused());
-  EXPECT_EQ(session.part(5), "监控已恢复");
-  EXPECT_FALSE(grid->stale());
-  EXPECT_FALSE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->stale());
+  EXPECT_FALSE(window.MonitoringPaused());
+  EXPECT_EQ(session.Part(5), "监控已恢复");
+  EXPECT_FALSE(grid->Stale());
+  EXPECT_FALSE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Stale());
   EXPECT_TRUE(
-      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
-  EXPECT_TRUE(WaitFor([&] { return session.partColour(1) == kGreen; }));
+      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return session.PartColour(1) == kGreen; }));
 
   // Closing the 3D window restarts nothing: the pause stays in view.
   MenuAction(window, "组网", "3D轨迹")->trigger();
-  EXPECT_EQ(session.part(5), "监控已暂停（3D轨迹）");
+  EXPECT_EQ(session.Part(5), "监控已暂停（3D轨迹）");
   window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))->close();
-  session.settle();
-  EXPECT_TRUE(window.monitoringPaused());
-  EXPECT_TRUE(grid->stale());
-  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note(),
+  session.Settle();
+  EXPECT_TRUE(window.MonitoringPaused());
+  EXPECT_TRUE(grid->Stale());
+  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note(),
             "监控已暂停");
 
   // A disconnect ends the pause: the values stay grey, the link part says why.
   window.startMainTimers();
-  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.settle();
-  EXPECT_FALSE(window.monitoringPaused());
-  EXPECT_TRUE(grid->stale());
+  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+  session.Settle();
+  EXPECT_FALSE(window.MonitoringPaused());
+  EXPECT_TRUE(grid->Stale());
   EXPECT_TRUE(
-      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->note().isEmpty());
-  EXPECT_EQ(session.part(1), "断开");
+      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
+  EXPECT_EQ(session.Part(1), "断开");
 }
 
 // Frames on the screen: a window's frame must lie inside the area windows may take, and the
 // windows that open together must leave one another's controls in view.
 TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
   ConsoleSession session(environment);  // 120 pixels from the left: too little for the panel
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   const QRect area = window.screen()->availableGeometry();
   QWidget* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
   QWidget* params = window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
@@ -467,7 +467,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
 // At its least size each window keeps every row of its grid in view, and the grid off its chart.
 TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   AxisNetworkWindow* network =
       window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
@@ -480,8 +480,8 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
   } windows[] = {
       {"main", &window, window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid")),
        window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))},
-      {"parameters", session.params().window(),
-       session.params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), nullptr},
+      {"parameters", session.Params().window(),
+       session.Params().findChild<QTableWidget*>(QStringLiteral("paramGrid")), nullptr},
       {"axis network", network, qlx::test::ValueGrid(*network), network->findChild<QChartView*>()},
   };
   for (const auto& w : windows) {
@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
     for (const QLabel* label : about->findChildren<QLabel*>()) texts << label->text();
     about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
   });
-  MenuAction(session.window(), "帮助", "关于 QLX(&A)...")->trigger();
+  MenuAction(session.Window(), "帮助", "关于 QLX(&A)...")->trigger();
   EXPECT_EQ(title, "关于 QLX");
   // The project's version, in the written form "QLX 1.0 版".
   EXPECT_TRUE(texts.contains(QStringLiteral("QLX %1 版").arg(QLatin1String(kVersion))))

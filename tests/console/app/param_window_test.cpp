@@ -45,32 +45,32 @@ class ParamWindowTest : public ::testing::Test {
 
 TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) {
   ConsoleSession session(environment);
-  session.bus().WriteRegister(1, 315, 2);  // built-in sine
-  session.bus().WriteRegister(1, 313, 7);
-  ASSERT_TRUE(session.connect());
+  session.Bus().WriteRegister(1, 315, 2);  // built-in sine
+  session.Bus().WriteRegister(1, 313, 7);
+  ASSERT_TRUE(session.Connect());
 
-  EXPECT_EQ(session.part(1), "连接");
-  EXPECT_EQ(session.partColour(1), kGreen);
-  EXPECT_EQ(session.part(5), "连接到驱动器");
-  EXPECT_EQ(session.partColour(5), kGrey);
-  EXPECT_EQ(session.part(4), "内置正弦曲线");
-  EXPECT_EQ(session.params().cellText(ParamRow::RunMode), "内置正弦曲线");
-  EXPECT_EQ(session.params().cellText(ParamRow::QlxPeriod), "7");
-  EXPECT_TRUE(session.window().link().Connected());
+  EXPECT_EQ(session.Part(1), "连接");
+  EXPECT_EQ(session.PartColour(1), kGreen);
+  EXPECT_EQ(session.Part(5), "连接到驱动器");
+  EXPECT_EQ(session.PartColour(5), kGrey);
+  EXPECT_EQ(session.Part(4), "内置正弦曲线");
+  EXPECT_EQ(session.Params().CellText(ParamRow::RunMode), "内置正弦曲线");
+  EXPECT_EQ(session.Params().CellText(ParamRow::QlxPeriod), "7");
+  EXPECT_TRUE(session.Window().Link().Connected());
   for (int id : {1, 2, 3})
-    EXPECT_TRUE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
-  EXPECT_EQ(MainTimer(session.window(), 3)->interval(), 5);
+    EXPECT_TRUE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
+  EXPECT_EQ(MainTimer(session.Window(), 3)->interval(), 5);
 
-  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
 
-  session.settle();
-  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+  session.Settle();
+  EXPECT_EQ(session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             "连接");
-  EXPECT_EQ(session.part(1), "断开");
-  EXPECT_EQ(session.partColour(1), kRed);
-  EXPECT_FALSE(session.window().link().Connected());
+  EXPECT_EQ(session.Part(1), "断开");
+  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_FALSE(session.Window().Link().Connected());
   for (int id : {1, 2, 3})
-    EXPECT_FALSE(MainTimer(session.window(), id)->isActive()) << "timer " << id;
+    EXPECT_FALSE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
 }
 
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
@@ -78,36 +78,36 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
   ConsoleSession session(environment, otherStation);
 
-  ASSERT_FALSE(session.connect());
-  EXPECT_EQ(session.part(5), "与驱动器通讯失败");
-  EXPECT_EQ(session.part(1), "断开");
-  EXPECT_EQ(session.partColour(1), kRed);
-  EXPECT_FALSE(MainTimer(session.window(), 1)->isActive());
+  ASSERT_FALSE(session.Connect());
+  EXPECT_EQ(session.Part(5), "与驱动器通讯失败");
+  EXPECT_EQ(session.Part(1), "断开");
+  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_FALSE(MainTimer(session.Window(), 1)->isActive());
 
-  session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
-  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.settle();
-  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+  session.Params().SetCellText(ParamRow::Port, "/nonexistent/tty");
+  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+  session.Settle();
+  EXPECT_EQ(session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             "连接");
-  EXPECT_EQ(session.part(5), "打开串口失败，请检查配置或接线");
-  EXPECT_EQ(session.partColour(5), kGrey);
+  EXPECT_EQ(session.Part(5), "打开串口失败，请检查配置或接线");
+  EXPECT_EQ(session.PartColour(5), kGrey);
 }
 
 TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
   ConsoleSession session(environment);
-  const std::filesystem::path ports = environment.folder() / "ports";
+  const std::filesystem::path ports = environment.Folder() / "ports";
   std::filesystem::create_directory(ports);
-  std::filesystem::create_symlink(session.bus().SlavePath(), ports / "COM12");
+  std::filesystem::create_symlink(session.Bus().SlavePath(), ports / "COM12");
   const QByteArray previous = qgetenv("KOLVANE_PORT_DIR");
   qputenv("KOLVANE_PORT_DIR", QFile::encodeName(QString::fromStdString(ports.string())));
 
-  session.params().setCellText(ParamRow::Port, "COM12");
-  session.params().setCellText(ParamRow::BaudRate, "115200");
-  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.settle();
-  EXPECT_EQ(session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
+  session.Params().SetCellText(ParamRow::Port, "COM12");
+  session.Params().SetCellText(ParamRow::BaudRate, "115200");
+  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+  session.Settle();
+  EXPECT_EQ(session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             "断开");
-  EXPECT_EQ(session.part(5), "连接到驱动器");
+  EXPECT_EQ(session.Part(5), "连接到驱动器");
 
   if (previous.isEmpty())
     qunsetenv("KOLVANE_PORT_DIR");
@@ -117,13 +117,13 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
 
 TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
+  ASSERT_TRUE(session.Connect());
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 2},  {36, 1},       {37, 2},       {87, 3},    {313, 9}, {314, 11}, {315, 1},
       {316, 2}, {317, 0xFFFF}, {318, 0xFFFE}, {319, 500}, {320, 4}, {322, 6},  {321, 8}};
-  for (auto [reg, value] : registers) session.bus().WriteRegister(1, reg, value);
-  session.params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
-  session.settle();
+  for (auto [reg, value] : registers) session.Bus().WriteRegister(1, reg, value);
+  session.Params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
+  session.Settle();
 
   const std::pair<int, const char*> rows[] = {
       {ParamRow::BaudRate, "38400"},    {ParamRow::OperationMode, "脉冲方向模式"},
@@ -133,14 +133,14 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
       {ParamRow::SineAmplitude, "-2"},  {ParamRow::SinePeriod, "500"},
       {ParamRow::RunCount, "4"},        {ParamRow::FlashRunInterval, "6"},
       {ParamRow::Filter, "8"}};
-  for (auto [row, text] : rows) EXPECT_EQ(session.params().cellText(row), text) << "row " << row;
-  EXPECT_EQ(session.part(4), "内部FLASH");
+  for (auto [row, text] : rows) EXPECT_EQ(session.Params().CellText(row), text) << "row " << row;
+  EXPECT_EQ(session.Part(4), "内部FLASH");
 }
 
 TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
-  ParameterWindow& params = session.params();
+  ASSERT_TRUE(session.Connect());
+  ParameterWindow& params = session.Params();
   const std::pair<int, const char*> rows[] = {
       {ParamRow::BaudRate, "57600"},   {ParamRow::OperationMode, "模拟量模式"},
       {ParamRow::ControlMode, "速度"}, {ParamRow::PlanningMode, "S曲线"},
@@ -149,55 +149,55 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
       {ParamRow::SineAmplitude, "-1"}, {ParamRow::SinePeriod, "1000"},
       {ParamRow::RunCount, "2"},       {ParamRow::FlashRunInterval, "3"},
       {ParamRow::DriveAddress, "2"},   {ParamRow::Filter, "1"}};
-  for (auto [row, text] : rows) params.setCellText(row, text);
+  for (auto [row, text] : rows) params.SetCellText(row, text);
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
-  session.settle();
+  session.Settle();
 
-  EXPECT_EQ(session.window().link().DriveAddress(), 2);
+  EXPECT_EQ(session.Window().Link().DriveAddress(), 2);
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 3},  {36, 2},       {37, 1},       {87, 1},     {313, 5}, {314, 16}, {315, 0},
       {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
   for (auto [reg, value] : registers) {
-    EXPECT_EQ(session.bus().ReadRegister(2, reg), value) << "register " << reg;
+    EXPECT_EQ(session.Bus().ReadRegister(2, reg), value) << "register " << reg;
   }
-  EXPECT_EQ(session.part(4), "实时数据");
+  EXPECT_EQ(session.Part(4), "实时数据");
 }
 
 TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   ConsoleSession session(environment);
-  ASSERT_TRUE(session.connect());
-  ParameterWindow& params = session.params();
+  ASSERT_TRUE(session.Connect());
+  ParameterWindow& params = session.Params();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
 
   params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
 
-  session.settle();
+  session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机释放");
-  EXPECT_EQ(session.part(3), "使能");
-  EXPECT_EQ(session.partColour(3), kGreen);
-  EXPECT_NE(session.bus().ReadRegister(1, 40), 0);
-  EXPECT_TRUE(session.window().link().MotorEnabled());
+  EXPECT_EQ(session.Part(3), "使能");
+  EXPECT_EQ(session.PartColour(3), kGreen);
+  EXPECT_NE(session.Bus().ReadRegister(1, 40), 0);
+  EXPECT_TRUE(session.Window().Link().MotorEnabled());
 
   params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
 
-  session.settle();
+  session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
-  EXPECT_EQ(session.part(3), "释放");
-  EXPECT_EQ(session.partColour(3), kRed);
-  EXPECT_EQ(session.bus().ReadRegister(1, 40), 0);
+  EXPECT_EQ(session.Part(3), "释放");
+  EXPECT_EQ(session.PartColour(3), kRed);
+  EXPECT_EQ(session.Bus().ReadRegister(1, 40), 0);
 
   params.findChild<QPushButton*>(QStringLiteral("clearFaultButton"))->click();
 
-  session.settle();
-  EXPECT_EQ(session.part(5), "清除故障");
-  EXPECT_EQ(session.bus().Counters(1).faultClears, 1u);
+  session.Settle();
+  EXPECT_EQ(session.Part(5), "清除故障");
+  EXPECT_EQ(session.Bus().Counters(1).faultClears, 1u);
 
   QSignalSpy saved(&params, &ParameterWindow::saveToFlashFinished);
   params.findChild<QPushButton*>(QStringLiteral("saveToFlashButton"))->click();
-  session.settle();
+  session.Settle();
   ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
-  EXPECT_EQ(session.bus().Counters(1).saves, 1u);
+  EXPECT_EQ(session.Bus().Counters(1).saves, 1u);
 }
 
 // Frames the drive received, as its frame log shows them.
@@ -212,16 +212,16 @@ std::size_t FramesReceived(const std::filesystem::path& log) {
 
 TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   sim::BusOptions options = FastBus();
-  const std::filesystem::path log = environment.folder() / "frames.log";
+  const std::filesystem::path log = environment.Folder() / "frames.log";
   options.logPath = log.string();
   ConsoleSession session(environment, options);
-  ASSERT_TRUE(session.connect());
-  session.window().stopMainTimers();  // only the update could reach the line now
-  session.settle();
-  ParameterWindow& params = session.params();
-  const std::uint16_t period = session.bus().ReadRegister(1, 313);
+  ASSERT_TRUE(session.Connect());
+  session.Window().stopMainTimers();  // only the update could reach the line now
+  session.Settle();
+  ParameterWindow& params = session.Params();
+  const std::uint16_t period = session.Bus().ReadRegister(1, 313);
   // The log takes its place when the bus stops; while it runs, its lines grow beside it.
-  const std::filesystem::path beingWritten = session.bus().FrameLogBeingWritten();
+  const std::filesystem::path beingWritten = session.Bus().FrameLogBeingWritten();
   ASSERT_GT(FramesReceived(beingWritten), 0u) << "the connect's frames are in the log";
 
   const struct {
@@ -247,33 +247,33 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
        "参数“驱动器地址”不接受“99999999999999999999”：请输入1到255之间的整数。未写入任何参数。"},
   };
   for (const auto& c : cases) {
-    const QString kept = params.cellText(c.row);
+    const QString kept = params.CellText(c.row);
     const std::size_t before = FramesReceived(beingWritten);
-    params.setCellText(c.row, QString::fromUtf8(c.text));
+    params.SetCellText(c.row, QString::fromUtf8(c.text));
     params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
-    session.settle();
+    session.Settle();
     ASSERT_FALSE(environment.messages.isEmpty());
     EXPECT_EQ(environment.messages.last(), QString::fromUtf8(c.message));
     EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row)
         << c.text;
     EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
-    EXPECT_EQ(session.window().link().DriveAddress(), 1) << c.text;
-    params.setCellText(c.row, kept);
+    EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << c.text;
+    params.SetCellText(c.row, kept);
   }
-  EXPECT_EQ(session.bus().ReadRegister(1, 313), period);
+  EXPECT_EQ(session.Bus().ReadRegister(1, 313), period);
 
   // A number in range goes through.
   const qsizetype messages = environment.messages.size();
-  params.setCellText(ParamRow::QlxPeriod, " 9 ");
+  params.SetCellText(ParamRow::QlxPeriod, " 9 ");
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
-  session.settle();
-  EXPECT_EQ(session.bus().ReadRegister(1, 313), 9);
+  session.Settle();
+  EXPECT_EQ(session.Bus().ReadRegister(1, 313), 9);
   EXPECT_EQ(environment.messages.size(), messages);
 }
 
 TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   ConsoleSession session(environment);
-  ParameterWindow& params = session.params();
+  ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
   // active window, whose editor keeps the focus until Enter.
@@ -289,24 +289,24 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   editor->setText(QStringLiteral("25"));
   QCoreApplication::processEvents();
   ASSERT_FALSE(editor.isNull());
-  ASSERT_TRUE(params.cellText(ParamRow::QlxPeriod).isEmpty());
+  ASSERT_TRUE(params.CellText(ParamRow::QlxPeriod).isEmpty());
 
   QTest::keyClick(editor, Qt::Key_Return);
   // The delegate commits on the next pass of the event loop.
   QCoreApplication::processEvents();
-  EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "25");
+  EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "25");
   EXPECT_TRUE(WaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
 }
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
   ConsoleSession session(environment);  // a first run: every cell but the address is empty
-  ParameterWindow& params = session.params();
-  ASSERT_TRUE(params.cellText(ParamRow::BaudRate).isEmpty());
-  params.setCellText(ParamRow::Port, QString::fromStdString(session.bus().SlavePath()));
+  ParameterWindow& params = session.Params();
+  ASSERT_TRUE(params.CellText(ParamRow::BaudRate).isEmpty());
+  params.SetCellText(ParamRow::Port, QString::fromStdString(session.Bus().SlavePath()));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.settle();
+  session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
-  EXPECT_EQ(session.part(5), "连接到驱动器");
+  EXPECT_EQ(session.Part(5), "连接到驱动器");
   EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
 }
 
@@ -314,7 +314,7 @@ TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
 // two causes a person can act on.
 TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   ConsoleSession session(environment);
-  const std::string path = session.bus().SlavePath();
+  const std::string path = session.Bus().SlavePath();
   const QString port = QString::fromStdString(path);
   const QString written = QStringLiteral("打开串口失败，请检查配置或接线");
 
@@ -322,9 +322,9 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   const int holder = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  EXPECT_FALSE(session.connect());
+  EXPECT_FALSE(session.Connect());
   ::close(holder);
-  EXPECT_EQ(session.part(5), written);
+  EXPECT_EQ(session.Part(5), written);
   ASSERT_FALSE(environment.messages.isEmpty());
   EXPECT_EQ(environment.messages.last(),
             written + "\n串口" + port + "正被其他程序占用，请先关闭该程序。");
@@ -335,31 +335,31 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   bool ordinary = false;
-  ui::LinkThread& link = session.window().linkThread();
-  link.post(nullptr, QString(), [&](DriveLink&) { ordinary = OpenFilesAsOrdinaryUser(); });
-  link.waitIdle();
+  ui::LinkThread& link = session.Window().LinkThread();
+  link.Post(nullptr, QString(), [&](DriveLink&) { ordinary = OpenFilesAsOrdinaryUser(); });
+  link.WaitIdle();
   EXPECT_TRUE(ordinary) << "the test could not give up root's right to open any file";
-  EXPECT_FALSE(session.connect());
-  link.post(nullptr, QString(), [](DriveLink&) { OpenFilesAsBefore(); });
-  link.waitIdle();
+  EXPECT_FALSE(session.Connect());
+  link.Post(nullptr, QString(), [](DriveLink&) { OpenFilesAsBefore(); });
+  link.WaitIdle();
   ::chmod(path.c_str(), before.st_mode & 07777);
-  EXPECT_EQ(session.part(5), written);
+  EXPECT_EQ(session.Part(5), written);
   EXPECT_EQ(environment.messages.last(),
             written + "\n没有使用串口" + port + "的权限：请将用户加入dialout组，然后重新登录。");
 
   // Neither: only the written text.
   const qsizetype messages = environment.messages.size();
-  session.params().setCellText(ParamRow::Port, "/nonexistent/tty");
-  session.params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.settle();
-  EXPECT_EQ(session.part(5), written);
+  session.Params().SetCellText(ParamRow::Port, "/nonexistent/tty");
+  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+  session.Settle();
+  EXPECT_EQ(session.Part(5), written);
   EXPECT_EQ(environment.messages.size(), messages);
-  EXPECT_TRUE(session.connect());
+  EXPECT_TRUE(session.Connect());
 }
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   ConsoleSession session(environment);
-  ParameterWindow& params = session.params();
+  ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   EXPECT_EQ(params.windowTitle(), "参数表");
   ASSERT_EQ(grid->rowCount(), 18);
@@ -392,13 +392,13 @@ TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
 
   const ui::ComboBoxDelegate* dropDowns =
       params.findChild<ui::ComboBoxDelegate*>(QStringLiteral("paramDropDowns"));
-  for (int row : {1, 2, 3, 4, 5, 8, 9}) EXPECT_NE(dropDowns->rowOptions(row), nullptr) << row;
+  for (int row : {1, 2, 3, 4, 5, 8, 9}) EXPECT_NE(dropDowns->RowOptions(row), nullptr) << row;
   for (int row : {6, 7, 10, 11, 12, 13, 16, 17})
-    EXPECT_EQ(dropDowns->rowOptions(row), nullptr) << row;
-  EXPECT_TRUE(dropDowns->rowOptions(1)->editable);
-  EXPECT_EQ(dropDowns->rowOptions(2)->items,
+    EXPECT_EQ(dropDowns->RowOptions(row), nullptr) << row;
+  EXPECT_TRUE(dropDowns->RowOptions(1)->editable);
+  EXPECT_EQ(dropDowns->RowOptions(2)->items,
             QStringList({"9600", "19200", "38400", "57600", "115200"}));
-  EXPECT_EQ(dropDowns->rowOptions(9)->items, QStringList({"停止", "运行", "暂停"}));
+  EXPECT_EQ(dropDowns->RowOptions(9)->items, QStringList({"停止", "运行", "暂停"}));
 
   // The port cell edits in an editable combo box: a typed path is taken as it is.
   const QModelIndex portCell = grid->model()->index(1, 1);
@@ -409,7 +409,7 @@ TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   EXPECT_TRUE(combo->isEditable());
   combo->setEditText("/dev/pts/77");
   dropDowns->setModelData(combo, grid->model(), portCell);
-  EXPECT_EQ(params.cellText(1), "/dev/pts/77");
+  EXPECT_EQ(params.CellText(1), "/dev/pts/77");
 
   // A fixed list takes only its entries.
   const QModelIndex modeCell = grid->model()->index(4, 1);
@@ -420,7 +420,7 @@ TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
   EXPECT_FALSE(modeCombo->isEditable());
   modeCombo->setCurrentIndex(2);
   dropDowns->setModelData(modeCombo, grid->model(), modeCell);
-  EXPECT_EQ(params.cellText(4), "位置");
+  EXPECT_EQ(params.CellText(4), "位置");
 }
 
 }  // namespace

@@ -17,42 +17,42 @@ namespace {
 TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   ConsoleEnvironment environment;
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   constexpr int kPoints = 40;
-  session.load(environment.writeFile("ramp.txt", RampText(kPoints)));
-  ASSERT_TRUE(session.connect());
-  session.bus().WriteRegister(1, 313, 2);  // a point every 2 ms
+  session.Load(environment.WriteFile("ramp.txt", RampText(kPoints)));
+  ASSERT_TRUE(session.Connect());
+  session.Bus().WriteRegister(1, 313, 2);  // a point every 2 ms
 
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text(), "实时数据停止");
   window.writeRunState(RunState::Run);
-  session.settle();
-  ASSERT_EQ(session.bus().ReadRegister(1, 316), 1);
+  session.Settle();
+  ASSERT_EQ(session.Bus().ReadRegister(1, 316), 1);
 
   // More than one pass: the trajectory repeats while streaming stays on.
-  ASSERT_TRUE(WaitFor([&] { return session.bus().Consumed(1).count >= kPoints + 10; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return session.Bus().Consumed(1).count >= kPoints + 10; }, 20000));
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text(), "实时数据发送");
-  session.settle();  // a tick under way when streaming stopped still ends
-  const std::int32_t resumeAt = window.feeder().nextIndex;
+  session.Settle();  // a tick under way when streaming stopped still ends
+  const std::int32_t resumeAt = window.Feeder().nextIndex;
 
-  const sim::ConsumedSummary consumed = session.bus().Consumed(1);
+  const sim::ConsumedSummary consumed = session.Bus().Consumed(1);
   ASSERT_TRUE(consumed.complete);
   for (std::size_t k = 0; k < consumed.points.size(); ++k) {
     EXPECT_EQ(consumed.points[k].position, 10 + static_cast<int>(k % kPoints)) << "point " << k;
     EXPECT_EQ(consumed.points[k].speed, 1) << "point " << k;
   }
-  EXPECT_GT(session.bus().Motion(1).setPosition, 0);
+  EXPECT_GT(session.Bus().Motion(1).setPosition, 0);
   EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))
-                   ->value(ui::ValueCell::SentPosition)
+                   ->Value(ui::ValueCell::SentPosition)
                    .isEmpty());
   EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))
-                   ->value(ui::ValueCell::QueueStatus)
+                   ->Value(ui::ValueCell::QueueStatus)
                    .isEmpty());
 
   // Streaming off: the index stays where it was and nothing more is queued.
   WaitFor([&] { return false; }, 100);
-  EXPECT_EQ(window.feeder().nextIndex, resumeAt);
+  EXPECT_EQ(window.Feeder().nextIndex, resumeAt);
 }
 
 // A drive that goes silent, then a port that disappears, while streaming: the window shows
@@ -60,22 +60,22 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
 TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   ConsoleEnvironment environment;
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
-  session.load(environment.writeFile("ramp.txt", RampText(40)));
-  ASSERT_TRUE(session.connect());
+  MainWindow& window = session.Window();
+  session.Load(environment.WriteFile("ramp.txt", RampText(40)));
+  ASSERT_TRUE(session.Connect());
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
-  ASSERT_TRUE(WaitFor([&] { return session.bus().Counters(1).pointsQueued > 10; }));
+  ASSERT_TRUE(WaitFor([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
 
   int ticks = 0;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
   probe.start(1);
-  session.bus().Stop();  // silent: the line stays, nobody answers
-  ASSERT_TRUE(WaitFor([&] { return session.part(1) == "断开"; }, 15000));
+  session.Bus().Stop();  // silent: the line stays, nobody answers
+  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == "断开"; }, 15000));
   ticks = 0;
   ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
 
-  session.removeBus();  // the device is gone
+  session.RemoveBus();  // the device is gone
   ASSERT_TRUE(WaitFor(
       [&] {
         return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() ==
@@ -85,9 +85,9 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   // Silent in the middle of a burst, the link may already have stopped the stream because it
   // could not tell whether the last point arrived; otherwise the lost port stopped it.
   const QStringList reasons{"串口失效，已停止发送", "无法确认驱动器是否收到数据点，已停止发送"};
-  EXPECT_TRUE(reasons.contains(session.part(5))) << session.part(5).toStdString();
-  EXPECT_EQ(session.partColour(5), QColor(255, 0, 0));
-  EXPECT_EQ(session.part(1), "断开");
+  EXPECT_TRUE(reasons.contains(session.Part(5))) << session.Part(5).toStdString();
+  EXPECT_EQ(session.PartColour(5), QColor(255, 0, 0));
+  EXPECT_EQ(session.Part(1), "断开");
   ticks = 0;
   ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
 }

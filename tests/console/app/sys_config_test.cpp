@@ -25,17 +25,17 @@ namespace {
 class SysConfigTest : public ::testing::Test {
  protected:
   std::string Key(int n) {
-    return platform::ReadProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n),
+    return platform::ReadProfileString(environment.ConfigFile(), "CUSTOM", SysConfigKey(n),
                                        "<missing>");
   }
   void WriteKeys(const std::vector<std::pair<int, std::string>>& keys) {
     for (const auto& [n, value] : keys) {
       ASSERT_TRUE(
-          platform::WriteProfileString(environment.configFile(), "CUSTOM", SysConfigKey(n), value));
+          platform::WriteProfileString(environment.ConfigFile(), "CUSTOM", SysConfigKey(n), value));
     }
   }
   std::string FileText() {
-    std::ifstream in(environment.configFile());
+    std::ifstream in(environment.ConfigFile());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -49,14 +49,14 @@ TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKey
     ConsoleSession session(environment);
     ASSERT_EQ(environment.messages.size(), 1);
     EXPECT_EQ(environment.messages[0].toStdString(),
-              "读取文件" + environment.configFile().string() + "错误,请检查文件完整性。");
+              "读取文件" + environment.ConfigFile().string() + "错误,请检查文件完整性。");
     for (int row = 1; row <= 17; ++row) {
-      EXPECT_EQ(session.params().cellText(row), row == 16 ? "1" : "") << "row " << row;
+      EXPECT_EQ(session.Params().CellText(row), row == 16 ? "1" : "") << "row " << row;
     }
     EXPECT_EQ(
-        session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
+        session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 0);
     EXPECT_EQ(
-        session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
+        session.Window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 1);
   }
   const std::pair<int, const char*> defaults[] = {{1, ""},       {15, ""},       {16, "1"},
                                                   {17, "20000"}, {18, "-10000"}, {19, "1"},
@@ -81,17 +81,17 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
   {
     ConsoleSession session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
-    EXPECT_EQ(session.params().cellText(1), "/dev/ttyUSB3");
-    EXPECT_EQ(session.params().cellText(8), "内部FLASH");
-    EXPECT_EQ(session.params().cellText(15), "队列空");
-    EXPECT_EQ(session.params().cellText(16), "3");
-    EXPECT_EQ(session.params().cellText(17), "");  // the filter is not kept
-    EXPECT_EQ(session.window().link().DriveAddress(), 3);
+    EXPECT_EQ(session.Params().CellText(1), "/dev/ttyUSB3");
+    EXPECT_EQ(session.Params().CellText(8), "内部FLASH");
+    EXPECT_EQ(session.Params().CellText(15), "队列空");
+    EXPECT_EQ(session.Params().CellText(16), "3");
+    EXPECT_EQ(session.Params().CellText(17), "");  // the filter is not kept
+    EXPECT_EQ(session.Window().Link().DriveAddress(), 3);
     EXPECT_EQ(
-        session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 3);
+        session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 3);
     EXPECT_EQ(
-        session.window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 2);
-    session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
+        session.Window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 2);
+    session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
     SetParamText(2, "115200");
   }
   const std::pair<int, const char*> written[] = {
@@ -111,11 +111,11 @@ TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
              {22, "3"}});
   ConsoleSession session(environment);
   ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_EQ(session.params().cellText(1), "COM3");
-  EXPECT_EQ(session.params().cellText(4), "电流");
-  EXPECT_EQ(session.params().cellText(6), "");  // after the gap at PARAM5
-  EXPECT_EQ(session.params().cellText(16), "1");
-  EXPECT_EQ(session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
+  EXPECT_EQ(session.Params().CellText(1), "COM3");
+  EXPECT_EQ(session.Params().CellText(4), "电流");
+  EXPECT_EQ(session.Params().CellText(6), "");  // after the gap at PARAM5
+  EXPECT_EQ(session.Params().CellText(16), "1");
+  EXPECT_EQ(session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
             0);
 }
 
@@ -127,9 +127,9 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
     ConsoleSession session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
     EXPECT_EQ(
-        session.window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
+        session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
         -1);
-    EXPECT_EQ(session.window().channel1(), 7);
+    EXPECT_EQ(session.Window().Channel1(), 7);
   }
   EXPECT_EQ(Key(21), "7");
 }
@@ -152,20 +152,20 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
                 QStringLiteral(
                     "SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
                     .arg(QString::fromUtf8(address)));
-      EXPECT_EQ(session.window().link().DriveAddress(), 1) << address;
-      EXPECT_EQ(session.params().cellText(16), "1") << address;
+      EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << address;
+      EXPECT_EQ(session.Params().CellText(16), "1") << address;
     }
     EXPECT_EQ(Key(16), "1") << address;
   }
   WriteKeys(keysWithAddress("255"));
   const qsizetype before = environment.messages.size();
   ConsoleSession session(environment);
-  EXPECT_EQ(session.window().link().DriveAddress(), 255);
+  EXPECT_EQ(session.Window().Link().DriveAddress(), 255);
   EXPECT_EQ(environment.messages.size(), before);
 }
 
 TEST_F(SysConfigTest, TheFileLivesInTheConfigFolder) {
-  EXPECT_EQ(SysConfigPath(), environment.configFile());
+  EXPECT_EQ(SysConfigPath(), environment.ConfigFile());
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ namespace {
 // is not followed, and what a save killed half-way left behind goes with this save.
 TEST(SysConfigSave, IgnoresALinkAtItsTemporaryNameAndClearsAKilledSavesLeftover) {
   ConsoleEnvironment environment;
-  const std::filesystem::path file = environment.configFile();
+  const std::filesystem::path file = environment.ConfigFile();
   const std::filesystem::path dir = file.parent_path();
   const std::filesystem::path victim = dir / "victim";
   std::ofstream(victim) << "precious";

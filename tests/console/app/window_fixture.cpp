@@ -42,7 +42,7 @@ ConsoleEnvironment::ConsoleEnvironment() {
   ResetConsoleState();
 }
 
-ui::DialogHooks ConsoleEnvironment::hooks() {
+ui::DialogHooks ConsoleEnvironment::Hooks() {
   ui::DialogHooks hooks;
   hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
   hooks.askOpenFile = [this](QWidget*, const QString& filter) {
@@ -64,15 +64,15 @@ ConsoleEnvironment::~ConsoleEnvironment() {
   }
 }
 
-std::filesystem::path ConsoleEnvironment::folder() const {
+std::filesystem::path ConsoleEnvironment::Folder() const {
   return std::filesystem::path(QFile::encodeName(dir_.path()).toStdString());
 }
 
-std::filesystem::path ConsoleEnvironment::configFile() const { return folder() / "SysConfig.ini"; }
+std::filesystem::path ConsoleEnvironment::ConfigFile() const { return Folder() / "SysConfig.ini"; }
 
-std::filesystem::path ConsoleEnvironment::writeFile(const std::string& name,
+std::filesystem::path ConsoleEnvironment::WriteFile(const std::string& name,
                                                     const std::string& content) const {
-  const std::filesystem::path path = folder() / name;
+  const std::filesystem::path path = Folder() / name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -105,7 +105,7 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
   windows_ = std::make_unique<app::ConsoleWindows>();
-  windows_->SetHooks(environment.hooks());
+  windows_->SetHooks(environment.Hooks());
   window_ = &windows_->Main();
   // Low enough that the windows placed above its top stay on the screen: the offscreen window
   // system moves a window whose top lies above the screen down by its frame, at a moment of its
@@ -125,39 +125,39 @@ ConsoleSession::~ConsoleSession() {
   ResetConsoleState();
 }
 
-MainWindow& ConsoleSession::window() { return *window_; }
+MainWindow& ConsoleSession::Window() { return *window_; }
 
-ParameterWindow& ConsoleSession::params() {
+ParameterWindow& ConsoleSession::Params() {
   return *window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
 }
 
-bool ConsoleSession::connect() {
-  params().setCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
-  params().setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
-  params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  settle();
-  return params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text() ==
+bool ConsoleSession::Connect() {
+  Params().SetCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
+  Params().SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+  Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+  Settle();
+  return Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text() ==
          ui::WindowText(kDisconnectCaption);
 }
 
-void ConsoleSession::settle() {
+void ConsoleSession::Settle() {
   for (int round = 0; round < 2; ++round) {
-    window_->linkThread().waitIdle();
+    window_->LinkThread().WaitIdle();
     QCoreApplication::processEvents();
   }
 }
 
-void ConsoleSession::load(const std::filesystem::path& file) {
+void ConsoleSession::Load(const std::filesystem::path& file) {
   environment_.nextOpenFile = QString::fromStdString(file.string());
   window_->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
 }
 
-QString ConsoleSession::part(int index) const {
-  return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->text(index);
+QString ConsoleSession::Part(int index) const {
+  return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Text(index);
 }
 
-QColor ConsoleSession::partColour(int index) const {
-  return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->colour(index);
+QColor ConsoleSession::PartColour(int index) const {
+  return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Colour(index);
 }
 
 }  // namespace qlx::test

@@ -46,11 +46,11 @@ class ConsoleEnvironment {
   ConsoleEnvironment(const ConsoleEnvironment&) = delete;
   ConsoleEnvironment& operator=(const ConsoleEnvironment&) = delete;
 
-  std::filesystem::path folder() const;
-  std::filesystem::path configFile() const;
-  std::filesystem::path writeFile(const std::string& name, const std::string& content) const;
+  std::filesystem::path Folder() const;
+  std::filesystem::path ConfigFile() const;
+  std::filesystem::path WriteFile(const std::string& name, const std::string& content) const;
   // Dialogs that record what they are shown and answer from the fields below.
-  ui::DialogHooks hooks();
+  ui::DialogHooks Hooks();
 
   QStringList messages;  // texts of the message boxes shown, in order
   QStringList filters;   // filters of the open-file dialogs shown
@@ -80,24 +80,24 @@ class ConsoleSession {
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
-  sim::DriveSim& bus() { return *bus_; }
+  sim::DriveSim& Bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.
-  void removeBus() { bus_.reset(); }
-  MainWindow& window();
-  app::ConsoleWindows& windows() { return *windows_; }
-  ParameterWindow& params();
+  void RemoveBus() { bus_.reset(); }
+  MainWindow& Window();
+  app::ConsoleWindows& Windows() { return *windows_; }
+  ParameterWindow& Params();
 
   // Rows 1 and 2 set to the bus and 115200 baud, then the connect button; true when the
   // button then offers to disconnect.
-  bool connect();
+  bool Connect();
   // The Load button with the open-file dialog answered by `file`.
-  void load(const std::filesystem::path& file);
+  void Load(const std::filesystem::path& file);
 
   // Lets the link thread finish what the windows asked of it and the windows take the results.
-  void settle();
+  void Settle();
 
-  QString part(int index) const;
-  QColor partColour(int index) const;
+  QString Part(int index) const;
+  QColor PartColour(int index) const;
 
  private:
   ConsoleEnvironment& environment_;

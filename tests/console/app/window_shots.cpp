@@ -93,33 +93,33 @@ int main(int argc, char** argv) {
   qlx::test::ConsoleEnvironment environment;
   const std::filesystem::path trajectory = args.size() > 2
                                                ? std::filesystem::path(args[2].toStdString())
-                                               : environment.writeFile("sine.txt", SineText());
+                                               : environment.WriteFile("sine.txt", SineText());
 
   qlx::sim::BusOptions options = qlx::test::FastBus();
   options.timing.baud = 115200;  // a real line's pace
   qlx::test::ConsoleSession session(environment, options);
   // The windows stay where the console put them when they opened.
-  MainWindow& window = session.window();
+  MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
       ->setCurrentIndex(1);  // actual position
   window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))
       ->setCurrentIndex(3);  // actual speed
-  session.load(trajectory);
+  session.Load(trajectory);
   // At 115200 baud the feed step sends about 45 points a second beside the monitor's
   // requests: a 40 ms period keeps the drive's queue filled.
-  session.bus().WriteRegister(1, 313, 40);
-  if (!session.connect()) {
+  session.Bus().WriteRegister(1, 313, 40);
+  if (!session.Connect()) {
     std::fprintf(stderr, "qlx_window_shots: the virtual drive did not answer\n");
     return 1;
   }
-  session.params().findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
-  session.settle();
+  session.Params().findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
+  session.Settle();
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   window.writeRunState(qlx::RunState::Run);
   // Ten seconds fill the chart's hundred monitor samples.
   qlx::test::WaitFor([] { return false; }, 11000);
-  session.params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
-  session.settle();
+  session.Params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
+  session.Settle();
   if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;
   const bool ok = Save(&window, out, "qlx-main.png") &&
                   Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out,

@@ -111,17 +111,17 @@ class WorkflowWindowsTest : public ::testing::Test {
 TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   ConsoleSession session(environment);
   ForgetStartMessages(environment);
-  MainWindow& window = session.window();
-  StartSine(session.bus(), 1);
-  ASSERT_TRUE(session.connect());
+  MainWindow& window = session.Window();
+  StartSine(session.Bus(), 1);
+  ASSERT_TRUE(session.Connect());
 
-  const fs::path csv = environment.folder() / "run.csv";
+  const fs::path csv = environment.Folder() / "run.csv";
   environment.nextSaveFile = QString::fromStdString(csv.string());
   QAction* start = Entry(window.menuBar(), "文件", "开始记录…");
   ASSERT_NE(start, nullptr);
   start->trigger();
   EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("CSV文件(*.csv)"));
-  QLabel* label = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->recordingLabel();
+  QLabel* label = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->RecordingLabel();
   EXPECT_EQ(label->text(), QString::fromUtf8("正在记录：run.csv"));
   EXPECT_FALSE(label->isHidden());
   EXPECT_EQ(start->text(), QString::fromUtf8("停止记录"));
@@ -129,7 +129,7 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   // Rows reach the file while the recording goes on, within about a second each.
   ASSERT_TRUE(WaitFor([&] { return RowsWritten(csv) >= 12; }, 10000));
   window.stopMainTimers();
-  session.settle();
+  session.Settle();
   start->trigger();  // stop
   EXPECT_TRUE(label->isHidden());
   EXPECT_EQ(start->text(), QString::fromUtf8("开始记录…"));
@@ -137,8 +137,8 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   // Every row is one of the readings the chart shows: set position on channel 1, actual
   // position on channel 2, newest last.
   const std::vector<Row> rows = ReadRecording(csv);
-  const std::deque<double>& set = window.history().Samples(0);
-  const std::deque<double>& actual = window.history().Samples(1);
+  const std::deque<double>& set = window.History().Samples(0);
+  const std::deque<double>& actual = window.History().Samples(1);
   ASSERT_GE(rows.size(), 12u);
   const std::size_t compared = std::min<std::size_t>(rows.size(), 60);
   for (std::size_t k = 1; k <= compared; ++k) {
@@ -153,26 +153,26 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
 
   // A file that cannot be made: a message, no recording.
   environment.nextSaveFile =
-      QString::fromStdString((environment.folder() / "no" / "x.csv").string());
+      QString::fromStdString((environment.Folder() / "no" / "x.csv").string());
   start->trigger();
-  EXPECT_FALSE(window.recording().recording());
+  EXPECT_FALSE(window.Recording().Recording());
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("无法记录：")));
 }
 
 TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   ConsoleSession session(environment);
-  MainWindow& window = session.window();
-  StartSine(session.bus(), 2);
-  ASSERT_TRUE(session.connect());
-  session.windows().toggleAxisNetworkWindow();
+  MainWindow& window = session.Window();
+  StartSine(session.Bus(), 2);
+  ASSERT_TRUE(session.Connect());
+  session.Windows().toggleAxisNetworkWindow();
   AxisNetworkWindow* axes =
       window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"));
   ASSERT_NE(axes, nullptr);
   qlx::test::AxisCheck(*axes, 1)->setChecked(true);
   qlx::test::AxisCheck(*axes, 2)->setChecked(true);
 
-  const fs::path csv = environment.folder() / "axes.csv";
+  const fs::path csv = environment.Folder() / "axes.csv";
   environment.nextSaveFile = QString::fromStdString(csv.string());
   QMenuBar* bar = axes->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
@@ -214,7 +214,7 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   qlx::test::StreamButton(*axes)->click();
   qlx::test::StreamButton(*axes)->click();
   QTest::qWait(250);
-  session.settle();
+  session.Settle();
   start->trigger();
   EXPECT_TRUE(qlx::test::RecordingLabel(*axes)->isHidden());
 
@@ -240,15 +240,15 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
 TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   ConsoleSession session(environment);
   ForgetStartMessages(environment);
-  session.bus().WriteRegister(1, 313, 7);
-  session.bus().WriteRegister(1, 315, 1);
-  ASSERT_TRUE(session.connect());
-  session.window().stopMainTimers();
-  session.settle();
-  ParameterWindow& params = session.params();
+  session.Bus().WriteRegister(1, 313, 7);
+  session.Bus().WriteRegister(1, 315, 1);
+  ASSERT_TRUE(session.Connect());
+  session.Window().stopMainTimers();
+  session.Settle();
+  ParameterWindow& params = session.Params();
   QSignalSpy finished(&params, &ParameterWindow::backupFinished);
 
-  const fs::path backup = environment.folder() / "drive.txt";
+  const fs::path backup = environment.Folder() / "drive.txt";
   environment.nextSaveFile = QString::fromStdString(backup.string());
   params.findChild<QAction*>(QStringLiteral("exportAction"))->trigger();
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
@@ -259,26 +259,26 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   for (const char* line : {"# address=1\n", "period=7\n", "run-mode=内部FLASH\n"}) {
     EXPECT_NE(text.str().find(line), std::string::npos) << line << " in\n" << text.str();
   }
-  EXPECT_EQ(session.part(5), QString::fromUtf8("参数已导出：drive.txt"));
+  EXPECT_EQ(session.Part(5), QString::fromUtf8("参数已导出：drive.txt"));
 
   // The drive changes; the import writes the backup back and says what changed.
-  session.bus().WriteRegister(1, 313, 33);
-  session.bus().WriteRegister(1, 315, 2);
+  session.Bus().WriteRegister(1, 313, 33);
+  session.Bus().WriteRegister(1, 315, 2);
   environment.nextOpenFile = QString::fromStdString(backup.string());
   params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 2; }));
   EXPECT_TRUE(finished.at(1).at(0).toBool());
-  EXPECT_EQ(session.bus().ReadRegister(1, 313), 7);
-  EXPECT_EQ(session.bus().ReadRegister(1, 315), 1);
+  EXPECT_EQ(session.Bus().ReadRegister(1, 313), 7);
+  EXPECT_EQ(session.Bus().ReadRegister(1, 315), 1);
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("已导入参数，2 项有变化")));
   EXPECT_TRUE(environment.messages[0].contains(QString::fromUtf8("QLX周期(ms): 33 → 7")))
       << environment.messages[0].toStdString();
-  EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "7");
+  EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "7");
 
   // A damaged file: refused with a message before a single frame goes out.
-  const fs::path damaged = environment.writeFile("damaged.txt", "period=7\nperiod=8\n");
-  const std::uint64_t frames = session.bus().Counters().framesHeard;
+  const fs::path damaged = environment.WriteFile("damaged.txt", "period=7\nperiod=8\n");
+  const std::uint64_t frames = session.Bus().Counters().framesHeard;
   environment.nextOpenFile = QString::fromStdString(damaged.string());
   params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
   ASSERT_EQ(finished.count(), 3);
@@ -287,15 +287,15 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   EXPECT_TRUE(
       environment.messages[1].startsWith(QString::fromUtf8("导入参数失败，未写入任何参数：")))
       << environment.messages[1].toStdString();
-  session.settle();
-  EXPECT_EQ(session.bus().Counters().framesHeard, frames);
-  EXPECT_EQ(session.bus().ReadRegister(1, 313), 7);
+  session.Settle();
+  EXPECT_EQ(session.Bus().Counters().framesHeard, frames);
+  EXPECT_EQ(session.Bus().ReadRegister(1, 313), 7);
 }
 
 TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   std::vector<fs::path> files;
   for (int i = 1; i <= 6; ++i) {
-    files.push_back(environment.writeFile("t" + std::to_string(i) + ".txt", RampText(i + 2)));
+    files.push_back(environment.WriteFile("t" + std::to_string(i) + ".txt", RampText(i + 2)));
   }
   auto recentEntries = [](MainWindow& window) {
     QStringList texts;
@@ -306,31 +306,31 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   };
   {
     ConsoleSession session(environment);
-    for (const fs::path& file : files) session.load(file);
-    session.load(files[2]);  // loaded again: to the front, once
-    const QStringList entries = recentEntries(session.window());
+    for (const fs::path& file : files) session.Load(file);
+    session.Load(files[2]);  // loaded again: to the front, once
+    const QStringList entries = recentEntries(session.Window());
     ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries[0], "&1 " + QString::fromStdString(files[2].string()));
     EXPECT_EQ(entries[1], "&2 " + QString::fromStdString(files[5].string()));
     EXPECT_EQ(entries[4], "&5 " + QString::fromStdString(files[1].string()));
   }
   // In the console's own settings file, not in SysConfig.ini.
-  std::ifstream ini(environment.folder() / "QlxConsole.ini");
+  std::ifstream ini(environment.Folder() / "QlxConsole.ini");
   std::stringstream content;
   content << ini.rdbuf();
   EXPECT_NE(content.str().find("[RECENT]"), std::string::npos) << content.str();
 
   ConsoleSession next(environment);
   ForgetStartMessages(environment);
-  MainWindow& window = next.window();
-  ASSERT_EQ(window.recentFiles().size(), 5u);
+  MainWindow& window = next.Window();
+  ASSERT_EQ(window.RecentFiles().size(), 5u);
   QAction* third = nullptr;
   for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
     if (action->text().startsWith("&3 ")) third = action;
   }
   ASSERT_NE(third, nullptr);
   third->trigger();  // t5.txt, 7 points
-  EXPECT_EQ(window.trajectory().positions.size(), 7u);
+  EXPECT_EQ(window.Trajectory().positions.size(), 7u);
   EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_EQ(recentEntries(window)[0], "&1 " + QString::fromStdString(files[4].string()));
 
@@ -348,23 +348,23 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
 // the virtual drive, and shows the link lost when the server goes away.
 TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
   ConsoleSession session(environment);
-  session.bus().WriteRegister(1, 313, 9);
-  Ser2netServer server(session.bus().SlavePath());
-  ParameterWindow& params = session.params();
-  params.setCellText(ParamRow::Port, QString::fromStdString(server.Url()));
-  params.setCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+  session.Bus().WriteRegister(1, 313, 9);
+  Ser2netServer server(session.Bus().SlavePath());
+  ParameterWindow& params = session.Params();
+  params.SetCellText(ParamRow::Port, QString::fromStdString(server.Url()));
+  params.SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.settle();
+  session.Settle();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             QString::fromUtf8("断开"))
       << server.Log();
-  EXPECT_EQ(session.part(5), QString::fromUtf8("连接到驱动器"));
-  EXPECT_EQ(params.cellText(ParamRow::QlxPeriod), "9");
-  ASSERT_TRUE(WaitFor([&] { return session.part(1) == QString::fromUtf8("连接"); }));
+  EXPECT_EQ(session.Part(5), QString::fromUtf8("连接到驱动器"));
+  EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "9");
+  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == QString::fromUtf8("连接"); }));
 
   server.Kill();
-  ASSERT_TRUE(WaitFor([&] { return session.part(1) == QString::fromUtf8("断开"); }));
-  EXPECT_EQ(session.partColour(1), QColor(255, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == QString::fromUtf8("断开"); }));
+  EXPECT_EQ(session.PartColour(1), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ const std::map<int, Trajectory> kFiles = {
 // What the main window does when the user picks Run from the menu the window asked for.
 void RunFromMenu(AxisNetworkWindow& window, SimLink& link) {
   QObject::connect(&window, &AxisNetworkWindow::runStateMenuRequested, &window, [&link] {
-    link.Thread().post(nullptr, QString(),
+    link.Thread().Post(nullptr, QString(),
                        [](DriveLink& drive) { WriteRunState(drive, RunState::Run); });
-    link.Thread().waitIdle();
+    link.Thread().WaitIdle();
   });
 }
 
@@ -259,7 +259,7 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Enter);
-  link.Thread().waitIdle();
+  link.Thread().WaitIdle();
   EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
 
   link.Link().SetDriveAddress(1);

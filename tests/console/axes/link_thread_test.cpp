@@ -50,7 +50,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
     data.positions.push_back(k);
     data.speeds.push_back(1);
   }
-  link.Thread().post(nullptr, QStringLiteral("burst"), [data](DriveLink& drive) {
+  link.Thread().Post(nullptr, QStringLiteral("burst"), [data](DriveLink& drive) {
     FeederState state;
     state.streaming = true;
     FastFeedStep(drive, 1, data.positions, data.speeds, state);
@@ -58,7 +58,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).pointsQueued >= 5; }));
   QTest::keyClick(&panel, Qt::Key_Escape);
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
-  link.Thread().waitIdle();
+  link.Thread().WaitIdle();
   const auto frames = link.Requests();
   const std::size_t stop = IndexOf(frames, Code::EmergencyStop);
   ASSERT_LT(stop, frames.size());
@@ -81,14 +81,14 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
   data.positions.assign(2000, 5);
   data.speeds.assign(2000, 1);
   FlashOutcome outcome = FlashOutcome::Done;
-  link.Thread().post(nullptr, QStringLiteral("flash"), [&outcome, data](DriveLink& drive) {
+  link.Thread().Post(nullptr, QStringLiteral("flash"), [&outcome, data](DriveLink& drive) {
     outcome = FlashDownloader().Download(drive, data, 1).outcome;
   });
   ASSERT_TRUE(RunUntil(
       [&] { return link.Sim().FlashImage(1).size() > 0 && link.Sim().FlashImage(1)[0] == 2000; }));
   QTest::keyClick(&network, Qt::Key_Escape);
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
-  link.Thread().waitIdle();
+  link.Thread().WaitIdle();
   EXPECT_EQ(outcome, FlashOutcome::Cancelled);
   const auto frames = link.Requests();
   EXPECT_EQ(frames.back(), (HeardFrame{255, Code::EmergencyStop, 0, 0}));

@@ -110,13 +110,13 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
     ASSERT_TRUE(link.Opened());
     PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-    link.Thread().waitIdle();
+    link.Thread().WaitIdle();
     QCoreApplication::processEvents();
     EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据发送"));
     EXPECT_FALSE(window.HistoryTimerActive() || window.FeedTimersActive());
     link.ClosePort();
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-    link.Thread().waitIdle();
+    link.Thread().WaitIdle();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.Streaming());
   }

@@ -35,8 +35,8 @@ void SimLink::ClosePort() {
   if (!opened_) return;
   // The port belongs to the link thread while it runs.
   if (thread_) {
-    thread_->post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
-    thread_->waitIdle();
+    thread_->Post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
+    thread_->WaitIdle();
   } else {
     CloseCom();
   }
@@ -45,15 +45,15 @@ void SimLink::ClosePort() {
 
 bool SimLink::OnLink(const std::function<bool(DriveLink&)>& work) {
   bool result = false;
-  thread_->post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
-  thread_->waitIdle();
+  thread_->Post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
+  thread_->WaitIdle();
   return result;
 }
 
 void SimLink::Settle() {
-  thread_->waitIdle();
+  thread_->WaitIdle();
   QCoreApplication::processEvents();
-  thread_->waitIdle();
+  thread_->WaitIdle();
 }
 
 std::vector<HeardFrame> SimLink::Requests() const {
