@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/printable_text.h"
 #include "console/app/console_windows.h"
 #include "console/app/signal_closer.h"
 #include "console/app/start_options.h"
@@ -27,7 +28,9 @@ std::optional<int> AnswerWithoutWindow(const qlx::app::StartOptions& options) {
 }
 
 int RefuseArguments(const QString& error) {
-  std::fprintf(stderr, "qlx: %s\n", qPrintable(error));
+  // The reason quotes the refused argument as given.
+  const std::string shown = qlx::PrintableText(error.toStdString(), qlx::LineBreaks::Keep);
+  std::fprintf(stderr, "qlx: %s\n", shown.c_str());
   return 2;
 }
 

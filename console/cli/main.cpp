@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "common/printable_text.h"
 #include "console/cli/cli_options.h"
 #include "console/cli/commands.h"
 #include "qlx_version.h"
@@ -27,6 +28,11 @@ int RunCommand(const Invocation& inv) {
   return found->second(inv);
 }
 
+// Messages quote arguments, file names and port paths as given.
+std::string Printable(const std::exception& error) {
+  return qlx::PrintableText(error.what(), qlx::LineBreaks::Keep);
+}
+
 }  // namespace qlx::cli
 
 int main(int argc, char** argv) {
@@ -45,11 +51,11 @@ int main(int argc, char** argv) {
     return RunCommand(inv);
   } catch (const CliError& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "qlxctl: %s\n", error.what());
+    std::fprintf(stderr, "qlxctl: %s\n", Printable(error).c_str());
     return error.code;
   } catch (const std::exception& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "qlxctl: %s\n", error.what());
+    std::fprintf(stderr, "qlxctl: %s\n", Printable(error).c_str());
     return kExitFailure;
   }
 }

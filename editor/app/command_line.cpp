@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/printable_text.h"
+
 namespace {
 
 struct FormulaOption {
@@ -23,23 +25,6 @@ bool HasControlCharacter(const std::string& text) {
     if (c < 0x20 || c == 0x7f) return true;
   }
   return false;
-}
-
-// The text with control characters written as \xNN, so a message that quotes it stays one line
-// and cannot steer the terminal.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 0xF];
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
 }
 
 // The value of the option `name` that argument i starts: after "=" in the same argument, or the
@@ -125,7 +110,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       std::optional<std::string> code = OptionValue(arguments, i, name);
       if (!code) return Fail("--lang needs a language (zh or en)");
       if (*code != "zh" && *code != "en")
-        return Fail("--lang takes zh or en, not '" + Printable(*code) + "'");
+        return Fail("--lang takes zh or en, not '" + qlx::PrintableText(*code) + "'");
       if (!result.language.empty()) return Fail("--lang is given twice");
       result.language = std::move(*code);
       continue;
@@ -157,7 +142,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     for (const FormulaOption& candidate : kFormulaOptions) {
       if (name == candidate.name) option = &candidate;
     }
-    if (option == nullptr) return Fail("unknown argument: " + Printable(argument));
+    if (option == nullptr) return Fail("unknown argument: " + qlx::PrintableText(argument));
     if (actionGiven) return Fail("give only one of --eval, --normalise, --derive and --help");
     if (!trajectoryValues.empty())
       return Fail(name + " cannot be combined with trajectory options");

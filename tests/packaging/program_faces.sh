@@ -29,6 +29,9 @@ status=0
 "$bin/qlx" --no-such-option >"$scratch/out" 2>"$scratch/err" || status=$?
 [ "$status" -eq 2 ] || fail "qlx --no-such-option exits $status, not 2"
 grep -q "unknown option --no-such-option" "$scratch/err" || fail "qlx --no-such-option gives no reason"
+# A refused value is quoted with its control characters spelled out, so it cannot steer the terminal.
+"$bin/qlx" --baud $'\e[2J' >"$scratch/out" 2>"$scratch/err"
+grep -qF "not '\x1B[2J'" "$scratch/err" || fail "qlx --baud quotes a control character raw: $(od -c "$scratch/err" | head -3)"
 # Qt's own options still reach Qt.
 status=0
 "$bin/qlx" -platform offscreen --version >"$scratch/out" 2>/dev/null || status=$?

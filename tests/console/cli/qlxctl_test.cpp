@@ -49,6 +49,8 @@ TEST(Qlxctl, CommandLineMistakesExitTwoWithAReason) {
       {{"probe"}, "no port given"},
       {{"--port", drive.Path(), "--baud", "fast", "probe"}, "--baud"},
       {{"--port", drive.Path(), "--check", "parity", "probe"}, "crc or xor"},
+      // A quoted argument cannot steer the terminal.
+      {{"--port", drive.Path(), "--check", "\x1b[2J", "probe"}, "not '\\x1B[2J'"},
       {{"--port", drive.Path(), "read"}, "usage: qlxctl read"},
       {{"--port", drive.Path(), "write", "313", "70000"}, "the value"},
       {{"--port", drive.Path(), "write", "313", "+-5"}, "the value"},

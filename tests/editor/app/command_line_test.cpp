@@ -56,8 +56,11 @@ TEST(ParseCommandLine, Screenshot) {
 }
 
 TEST(ParseCommandLine, AnUnknownArgumentIsQuotedOnOneLineWithoutControlCharacters) {
-  const CommandLine command = ParseCommandLine({"--x\n\x1b[2Jy"});
-  EXPECT_EQ(command.error, "unknown argument: --x\\x0A\\x1B[2Jy");
+  // U+009B is the one-character escape of the C1 set; other text outside ASCII stays as it is.
+  const CommandLine command =
+      ParseCommandLine({"--x\n\x1b[2Jy\xc2\x9b"
+                        "1m位"});
+  EXPECT_EQ(command.error, "unknown argument: --x\\x0A\\x1B[2Jy\\u009B1m位");
 }
 
 // --lang goes with the window (and any other face, where it changes nothing).
