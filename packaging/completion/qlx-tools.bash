@@ -2,21 +2,42 @@
 # Installed once under each program's name, since bash-completion loads a file by the name of
 # the command being completed; every copy registers all four.
 
-# Sets cur and prev for the word under the cursor, also for --option=value (bash splits the
-# word at "=").
+# Sets words and cword (the command line as the user typed it), cur and prev for the word under
+# the cursor, also for --option=value (bash splits the word at "="). Bash also splits at each
+# colon, so "tcp://host:4000" comes as five words; they are joined again here.
 _qlx_words() {
-  cur=${COMP_WORDS[COMP_CWORD]}
+  words=()
+  cword=0
+  local i
+  for ((i = 0; i < ${#COMP_WORDS[@]}; i++)); do
+    if ((i > 1)) && [[ ${COMP_WORDS[i]} == : || ${COMP_WORDS[i - 1]} == : ]]; then
+      words[-1]+=${COMP_WORDS[i]}
+    else
+      words+=("${COMP_WORDS[i]}")
+    fi
+    ((i == COMP_CWORD)) && cword=$((${#words[@]} - 1))
+  done
+  cur=${words[cword]}
   prev=
-  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  ((cword > 0)) && prev=${words[cword - 1]}
   if [[ $cur == = ]]; then
     cur=
-  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
-    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  elif [[ $prev == = ]] && ((cword > 1)); then
+    prev=${words[cword - 2]}
   fi
+}
+
+# Bash replaces only the part of the word after its last colon, so the offers lose what comes
+# before it.
+_qlx_after_colon() {
+  [[ $cur == *:* ]] || return
+  local before=${cur%"${cur##*:}"}
+  COMPREPLY=("${COMPREPLY[@]#"$before"}")
 }
 
 _qlx_reply() {
   mapfile -t COMPREPLY < <(compgen "$@" -- "$cur")
+  _qlx_after_colon
 }
 
 # Serial devices that are there now, the start of a network serial server's address, then any
@@ -25,19 +46,21 @@ _qlx_ports() {
   local devices
   devices=$(compgen -G '/dev/ttyUSB*'; compgen -G '/dev/ttyACM*'; echo tcp://)
   mapfile -t COMPREPLY < <(compgen -W "$devices" -- "$cur"; compgen -f -- "$cur")
+  _qlx_after_colon
   compopt -o filenames
 }
 
 _qlx_files() {
   local pattern=$1
   mapfile -t COMPREPLY < <(compgen -f -X "!$pattern" -- "$cur"; compgen -d -- "$cur")
+  _qlx_after_colon
   compopt -o filenames
 }
 
 _qlx_baud_rates="9600 19200 38400 57600 115200"
 
 _qlx() {
-  local cur prev
+  local cur prev words cword
   _qlx_words
   case $prev in
     --port) _qlx_ports; return ;;
@@ -48,7 +71,7 @@ _qlx() {
 }
 
 _qlxctl() {
-  local cur prev
+  local cur prev words cword
   _qlx_words
   case $prev in
     --port) _qlx_ports; return ;;
@@ -61,15 +84,15 @@ _qlxctl() {
   esac
 
   local i command=
-  for ((i = 1; i < COMP_CWORD; i++)); do
-    case ${COMP_WORDS[i]} in
+  for ((i = 1; i < cword; i++)); do
+    case ${words[i]} in
       --port | --baud | --address | --check | --feed | --gap-us | --late-answer-ms)
-        [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+        [[ ${words[i + 1]} == = ]] && ((i++))
         ((i++))
         ;;
       -* | =) ;;
       *)
-        command=${COMP_WORDS[i]}
+        command=${words[i]}
         break
         ;;
     esac
@@ -106,7 +129,7 @@ _qlxctl() {
 }
 
 _plotwick() {
-  local cur prev
+  local cur prev words cword
   _qlx_words
   case $prev in
     --method) _qlx_reply -W "linear spline lagrange"; return ;;
@@ -123,7 +146,7 @@ _plotwick() {
 }
 
 _qlx_drivesim() {
-  local cur prev
+  local cur prev words cword
   _qlx_words
   case $prev in
     --check) _qlx_reply -W "crc xor"; return ;;

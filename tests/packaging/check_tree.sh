@@ -119,6 +119,11 @@ for program in qlx qlxctl plotwick qlx-drivesim; do
 done
 offered "$completions/qlxctl" qlxctl --port /dev/null fl | grep -qx flash ||
   fail "completion for qlxctl does not complete the command 'fl' to flash"
+# Bash hands "tcp://host:4000" over in pieces split at each colon.
+offered "$completions/qlxctl" qlxctl --port tcp : //host : 4000 fl | grep -qx flash ||
+  fail "completion for qlxctl loses the command after a tcp:// port"
+offered "$completions/qlxctl" qlxctl --port tcp : | grep -qx // ||
+  fail "completion for qlxctl does not complete 'tcp:' (bash replaces what follows the colon)"
 
 # The windows' English translations, where the programs look for them.
 for program in qlx plotwick; do
