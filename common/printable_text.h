@@ -9,8 +9,7 @@ namespace qlx {
 
 enum class LineBreaks { Escape, Keep };
 
-inline std::string PrintableText(std::string_view text,
-                                 LineBreaks breaks = LineBreaks::Escape) {
+inline std::string PrintableText(std::string_view text, LineBreaks breaks = LineBreaks::Escape) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(text.size());

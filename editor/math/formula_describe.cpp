@@ -21,7 +21,14 @@ std::string Quoted(std::string_view word) {
   return quoted;
 }
 
-std::string At(std::size_t position) { return " at character " + std::to_string(position + 1); }
+// Characters, not bytes, are counted, so a place after a non-ASCII character is still right.
+std::string At(std::string_view text, std::size_t position) {
+  std::size_t characters = 1;
+  for (std::size_t i = 0; i < position && i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++characters;
+  }
+  return " at character " + std::to_string(characters);
+}
 
 // Why an atom is no number: a parenthesis without its partner, an unknown call, an upper-case X
 // or simply a name the language does not know.
@@ -34,10 +41,10 @@ std::string UnreadableAtom(std::string_view text, std::size_t position, std::siz
     if (word[i] == '(') {
       if (depth++ == 0) open = i;
     } else if (word[i] == ')' && --depth < 0) {
-      return Quoted(")") + At(position + i) + " has no \"(\"";
+      return Quoted(")") + At(text, position + i) + " has no \"(\"";
     }
   }
-  if (depth > 0) return Quoted("(") + At(position + open) + " is never closed";
+  if (depth > 0) return Quoted("(") + At(text, position + open) + " is never closed";
   const std::size_t call = word.find('(');
   if (call != std::string_view::npos) {
     std::size_t start = 0;
@@ -45,11 +52,12 @@ std::string UnreadableAtom(std::string_view text, std::size_t position, std::siz
       ++start;
     std::size_t end = call;
     while (end > start && word[end - 1] == ' ') --end;
-    return "unknown function " + Quoted(word.substr(start, end - start)) + At(position + start);
+    return "unknown function " + Quoted(word.substr(start, end - start)) +
+           At(text, position + start);
   }
   if (timeAllowed && word.find('X') != std::string_view::npos)
-    return Quoted(word) + At(position) + " is not a number; the time is a lower-case x";
-  return Quoted(word) + At(position) +
+    return Quoted(word) + At(text, position) + " is not a number; the time is a lower-case x";
+  return Quoted(word) + At(text, position) +
          (timeAllowed ? " is not a number, a constant or x" : " is not a number or a constant");
 }
 
@@ -63,29 +71,29 @@ std::string CompiledFormula::Describe(const FormulaFailure& failure) const {
              std::to_string(kMaxFormulaLength);
     case kFormulaNestingTooDeep:
       return "nested more than " + std::to_string(kMaxFormulaNesting) + " levels deep" +
-             At(failure.position);
+             At(text_, failure.position);
     case kFormulaNotNumeric:
       if (failure.dependsOnTime) {
-        return Quoted(word) + At(failure.position) +
+        return Quoted(word) + At(text_, failure.position) +
                " is not a number at x = " + Number(failure.argument);
       }
       return UnreadableAtom(text_, failure.position, failure.length, variable_ == Variable::Time);
     case kFormulaDivideByZero:
       if (word == "/" || (word == "%" && failure.argument == 0.0))
-        return Quoted(word) + At(failure.position) + " divides by 0";
+        return Quoted(word) + At(text_, failure.position) + " divides by 0";
       if (word == "%") {
-        return Quoted(word) + At(failure.position) + " has the divisor " +
+        return Quoted(word) + At(text_, failure.position) + " has the divisor " +
                Number(failure.argument) + ", which truncates to 0";
       }
       return word.empty() ? std::string("a division by 0")
-                          : std::string(word) + At(failure.position) + " divides by 0 for " +
+                          : std::string(word) + At(text_, failure.position) + " divides by 0 for " +
                                 Number(failure.argument);
     case kFormulaInvalidArgument:
       if (word == "^") {
-        return Quoted(word) + At(failure.position) + " raises the negative " +
+        return Quoted(word) + At(text_, failure.position) + " raises the negative " +
                Number(failure.base) + " to the non-integer power " + Number(failure.argument);
       }
-      return std::string(word) + At(failure.position) + " is undefined for " +
+      return std::string(word) + At(text_, failure.position) + " is undefined for " +
              Number(failure.argument);
     default: return ErrorText(failure.code);
   }

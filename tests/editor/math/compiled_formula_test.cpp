@@ -297,6 +297,7 @@ TEST(CompiledFormula, FailuresNameTheWordAndWhereItStands) {
       {"X*2", 0, "\"X\" at character 1 is not a number; the time is a lower-case x"},
       {"2 * foo(x)", 0, "unknown function \"foo\" at character 5"},
       {"sin(x", 0, "\"(\" at character 4 is never closed"},
+      {"é+(x", 0, "\"(\" at character 3 is never closed"},  // characters counted, not bytes
       {"(x+1))", 0, "\")\" at character 5 has no \"(\""},  // a call's argument ends at the last ")"
       {"1/(x-200)", 200, "\"/\" at character 2 divides by 0"},
       {"x%0.5", 3, "\"%\" at character 2 has the divisor 0.5, which truncates to 0"},
