@@ -111,8 +111,15 @@ std::pair<int, std::string> RunCommand(CommandLine::Action action, const std::st
 TEST(RunFormulaCommand, PrintsResultOrErrorTextOnOneLine) {
   using A = CommandLine::Action;
   EXPECT_EQ(RunCommand(A::Evaluate, "2^3^2"), std::make_pair(0, std::string("64\n")));
-  EXPECT_EQ(RunCommand(A::Evaluate, "1/0"), std::make_pair(1, std::string("Divide by zero\n")));
-  EXPECT_EQ(RunCommand(A::Evaluate, "x"), std::make_pair(1, std::string("Not numeric\n")));
+  // The error text leads; where the engine can say, the word and its place follow.
+  EXPECT_EQ(RunCommand(A::Evaluate, "1/0"),
+            std::make_pair(1, std::string("Divide by zero: \"/\" at character 2 divides by 0\n")));
+  EXPECT_EQ(RunCommand(A::Evaluate, "x"),
+            std::make_pair(1, std::string("Not numeric: \"x\" at character 1 is not a number or a "
+                                          "constant\n")));
+  EXPECT_EQ(RunCommand(A::Evaluate, std::string(100000, '1')),
+            std::make_pair(1, std::string("Formula too long: the formula has 100000 characters, "
+                                          "more than 65536\n")));
   EXPECT_EQ(RunCommand(A::Normalise, "x*(2+3)"), std::make_pair(0, std::string("x*5\n")));
   EXPECT_EQ(RunCommand(A::Normalise, "x+1/0"), std::make_pair(1, std::string("Divide by zero\n")));
   EXPECT_EQ(RunCommand(A::Derive, "x^2"), std::make_pair(0, std::string("2*x\n")));
