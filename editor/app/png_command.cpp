@@ -10,6 +10,7 @@
 int RunTrajectoryPngCommand(const CommandLine& command, int& argc, char** argv, std::ostream& err) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  WarnAboutTheFormula(command, err);
   return RunReportingFailure(
       [&] {
         const qlx::TrajectoryJob& job = command.trajectory;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/generation/trajectory_job.h"
+#include "editor/math/formula_compiled.h"
 
 int RunReportingFailure(const std::function<void()>& work, std::ostream& err) {
   try {
@@ -17,6 +18,16 @@ int RunReportingFailure(const std::function<void()>& work, std::ostream& err) {
   return 1;
 }
 
+void WarnAboutTheFormula(const CommandLine& command, std::ostream& err) {
+  if (!command.trajectory.formula) return;
+  const std::string& formula = *command.trajectory.formula;
+  const std::size_t at = TrailingOperator(formula);
+  if (at == std::string::npos) return;
+  err << "plotwick: warning: the formula ends in the operator \"" << formula[at] << "\" (character "
+      << CharacterNumber(formula, at) << "): its missing operand counts as 0\n";
+}
+
 int RunTrajectoryCommand(const CommandLine& command, std::ostream& err) {
+  WarnAboutTheFormula(command, err);
   return RunReportingFailure([&] { qlx::RunTrajectoryJob(command.trajectory); }, err);
 }

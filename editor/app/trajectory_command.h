@@ -11,6 +11,10 @@
 // a file cannot be written (nothing is written then, an existing file stays as it was).
 int RunTrajectoryCommand(const CommandLine& command, std::ostream& err);
 
+// A formula that ends in an operator still makes its trajectory, as in the window, which warns
+// about it; so does this: "plotwick: warning: ..." as one line to `err`.
+void WarnAboutTheFormula(const CommandLine& command, std::ostream& err);
+
 // Runs `work`; when it throws, writes "plotwick: <reason>" as one line to `err`. Returns the exit
 // status: 0 when `work` ran through, 1 otherwise.
 int RunReportingFailure(const std::function<void()>& work, std::ostream& err);

@@ -97,3 +97,6 @@ std::string SubstituteTime(std::string_view formula, double x);
 // The text is ending in an operator ("2*x+"): the missing operand reads as 0, which is seldom
 // what was meant. Returns the operator's position in `text`, or std::string_view::npos.
 std::size_t TrailingOperator(std::string_view text);
+
+// The 1-based number of the character at byte `position` of the UTF-8 `text`, as a person counts.
+std::size_t CharacterNumber(std::string_view text, std::size_t position);

@@ -21,13 +21,8 @@ std::string Quoted(std::string_view word) {
   return quoted;
 }
 
-// Characters, not bytes, are counted, so a place after a non-ASCII character is still right.
 std::string At(std::string_view text, std::size_t position) {
-  std::size_t characters = 1;
-  for (std::size_t i = 0; i < position && i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++characters;
-  }
-  return " at character " + std::to_string(characters);
+  return " at character " + std::to_string(CharacterNumber(text, position));
 }
 
 // Why an atom is no number: a parenthesis without its partner, an unknown call, an upper-case X
@@ -97,6 +92,15 @@ std::string CompiledFormula::Describe(const FormulaFailure& failure) const {
              Number(failure.argument);
     default: return ErrorText(failure.code);
   }
+}
+
+std::size_t CharacterNumber(std::string_view text, std::size_t position) {
+  // UTF-8 continuation bytes (10xxxxxx) belong to the character before them.
+  std::size_t characters = 1;
+  for (std::size_t i = 0; i < position && i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++characters;
+  }
+  return characters;
 }
 
 std::size_t TrailingOperator(std::string_view text) {

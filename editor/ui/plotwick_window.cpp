@@ -181,7 +181,7 @@ QString PlotwickWindow::FormulaWarning() const {
   return tr("The formula ends in the operator \"%1\" (character %2): its missing operand counts as "
             "0.")
       .arg(QChar::fromLatin1(formula[at]))
-      .arg(at + 1);
+      .arg(CharacterNumber(formula, at));
 }
 
 void PlotwickWindow::Generate() {

@@ -70,6 +70,17 @@ TEST_F(PlotwickHeadless, TenTimesXFile) {
   EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
 }
 
+// The missing operand counts as 0, as stored formulas may rely on; the file is written, with a
+// warning as the window gives one.
+TEST_F(PlotwickHeadless, AFormulaEndingInAnOperatorIsWrittenWithAWarning) {
+  ASSERT_EQ(Run({"--formula", "10*x+ ", "--period", "100", "--count", "3", "--output", "f.txt"}), 0)
+      << err;
+  EXPECT_EQ(err,
+            "plotwick: warning: the formula ends in the operator \"+\" (character 5): its missing "
+            "operand counts as 0\n");
+  EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+}
+
 TEST_F(PlotwickHeadless, KeyPointsToFileAndTable) {
   ASSERT_EQ(Run({"--keypoints", "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0",
                  "--method", "spline", "--output", "s.txt", "--csv", "s.csv"}),
