@@ -49,7 +49,7 @@ struct FeederState {
   // When fast feed last read head and tail; the drive drains from there at its QLX period.
   std::chrono::steady_clock::time_point lookedAt{};
   // The drive's QLX period (register 313), which says how fast the queue drains.
-  std::optional<int> periodMs;
+  std::optional<int> periodMs{};
   std::chrono::steady_clock::time_point periodReadAt{};
 };
 

@@ -83,7 +83,7 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
   drive.Set(312, 3);
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{1, 2, 3}, speeds{4, 5, 6};
-  FeederState state{true, 0, 0, 0};
+  FeederState state{.streaming = true};
   for (int step = 0; step < 5; ++step)
     ASSERT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   std::vector<int> sent;
@@ -107,7 +107,7 @@ TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
   });
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{70000, 5}, speeds{-1, 6};
-  FeederState state{true, 0, 0, 0};
+  FeederState state{.streaming = true};
 
   FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
   EXPECT_FALSE(result.pointSent);
@@ -131,7 +131,7 @@ TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   HostLink link(drive.Path());
   link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{-2}, speeds{5};
-  FeederState state{true, 0, 0, 0};
+  FeederState state{.streaming = true};
   EXPECT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   const auto points = PointRequests(drive);
   ASSERT_EQ(points.size(), 2u);
@@ -150,7 +150,7 @@ TEST(FeedStep, SecondWriteModeSendsTheSpeedOnlyAfterItsPosition) {
   HostLink link(drive.Path());
   link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{1}, speeds{2};
-  FeederState state{true, 0, 0, 0};
+  FeederState state{.streaming = true};
   EXPECT_FALSE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, Code::QueuePointPosition);
   EXPECT_EQ(state.nextIndex, 0);
@@ -164,7 +164,7 @@ TEST(FeedStep, SilentDriveLeavesTheSentWords) {
   drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{1}, speeds{2};
-  FeederState state{true, 0, 0, 0};
+  FeederState state{.streaming = true};
   const FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
   EXPECT_EQ(result.queueState, 312);
   EXPECT_EQ(result.statusText, std::nullopt);
@@ -179,7 +179,7 @@ TEST(FeedStep, NoPointsSendsNothing) {
   FakeDrive drive;
   drive.Set(312, 3);
   HostLink link(drive.Path());
-  FeederState state{true, 0, 0, 0};
+  FeederState state{.streaming = true};
   const FeedStepResult result = FeedStep(link.Link(), 1, {}, {}, state);
   EXPECT_FALSE(result.redraw);
   EXPECT_TRUE(PointRequests(drive).empty());
