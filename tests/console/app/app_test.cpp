@@ -91,7 +91,7 @@ TEST(StartOptionsTest, QtOptionsAreToldApartFromQlxOnes) {
 
 // `qlx --port PATH --connect` on a first run, where the baud cell is empty, connects at 115200.
 TEST(StartOptionsTest, PresetPortConnectsAtStart) {
-  for (const QString baud : {QStringLiteral("115200"), QString()}) {
+  for (const QString& baud : {QStringLiteral("115200"), QString()}) {
     ConsoleEnvironment environment;
     sim::DriveSim bus(FastBus());
     bus.Start();

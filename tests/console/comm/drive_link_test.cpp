@@ -44,7 +44,9 @@ TEST_P(LateAnswerTest, IsNeverTakenForTheNextRead) {
 
   const auto first = link.Link().ReadPair(1, 100, 100);
   ASSERT_EQ(first.has_value(), c.firstAnswered);
-  if (first) EXPECT_EQ(first->first, 1111);
+  if (first) {
+    EXPECT_EQ(first->first, 1111);
+  }
   for (int i = 0; i < 3; ++i) {
     const auto second = link.Link().ReadPair(1, 200, 200);
     ASSERT_TRUE(second);
@@ -86,16 +88,15 @@ TEST_P(ForeignFrameTest, OnlyTheRequestsStationAndCodeAnswer) {
   HostLink link(drive.Path());
   const auto values = link.Link().ReadPair(1, 310, 311);
   ASSERT_EQ(values.has_value(), c.accepted);
-  if (values) EXPECT_EQ(values->first, 7);
-  if (!c.accepted) EXPECT_EQ(link.Link().LastFailure(), LinkFailure::NoAnswer);
+  if (values) {
+    EXPECT_EQ(values->first, 7);
+  } else {
+    EXPECT_EQ(link.Link().LastFailure(), LinkFailure::NoAnswer);
+  }
 }
 
 kolvane::FrameBytes Frame(std::uint8_t address, std::uint8_t code, std::uint16_t word1) {
   return kolvane::BuildFrame(address, code, word1, 0, 0);
-}
-
-std::vector<std::uint8_t> Bytes(const kolvane::FrameBytes& frame) {
-  return {frame.begin(), frame.end()};
 }
 
 INSTANTIATE_TEST_SUITE_P(
