@@ -1,5 +1,6 @@
 #pragma once
 // The function page: the formula editor and the hint on what the formula language accepts.
+// Object names: formulaEdit, formulaHint.
 
 #include <QWidget>
 
@@ -13,7 +14,6 @@ class EquationPage : public QWidget {
  public:
   explicit EquationPage(QWidget* parent = nullptr);
 
-  ScriptEdit* Editor() const { return editor_; }
   QString Formula() const;
 
   // The hint exactly as the page holds it (its line ends included).

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "editor/generation/sample_inputs.h"
+#include "editor/ui/key_swallower.h"
 
 namespace {
 
@@ -49,19 +50,21 @@ KeyPointPage::KeyPointPage(QWidget* parent) : QWidget(parent) {
   grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   layout->addWidget(grid_, 2, 0, 3, 1);
 
-  add_ = new QPushButton(QStringLiteral("+"), this);
-  remove_ = new QPushButton(QStringLiteral("-"), this);
-  for (QPushButton* button : {add_, remove_}) {
+  auto* add = new QPushButton(QStringLiteral("+"), this);
+  auto* remove = new QPushButton(QStringLiteral("-"), this);
+  add->setObjectName(QStringLiteral("addPoint"));
+  remove->setObjectName(QStringLiteral("removePoint"));
+  for (QPushButton* button : {add, remove}) {
     button->setAutoDefault(false);
     button->setFixedWidth(28);
   }
-  layout->addWidget(add_, 2, 1);
-  layout->addWidget(remove_, 3, 1);
+  layout->addWidget(add, 2, 1);
+  layout->addWidget(remove, 3, 1);
   layout->setRowStretch(4, 1);
   layout->setColumnStretch(0, 1);
 
-  connect(add_, &QPushButton::clicked, this, &KeyPointPage::AddKeyPoint);
-  connect(remove_, &QPushButton::clicked, this, &KeyPointPage::RemoveKeyPoint);
+  connect(add, &QPushButton::clicked, this, &KeyPointPage::AddKeyPoint);
+  connect(remove, &QPushButton::clicked, this, &KeyPointPage::RemoveKeyPoint);
 
   BuildKeyPointGrid(columns_, rows_);
   for (int c = 1; c <= 6; ++c) {
@@ -71,6 +74,10 @@ KeyPointPage::KeyPointPage(QWidget* parent) : QWidget(parent) {
 }
 
 int KeyPointPage::MethodIndex() const { return combo_->currentIndex(); }
+
+void KeyPointPage::ExemptCellEditors(KeySwallower& swallower) const {
+  swallower.AddExemption(grid_->viewport());
+}
 
 void KeyPointPage::SetCell(int row, int column, const QString& text) {
   QTableWidgetItem* item = grid_->item(row, column);

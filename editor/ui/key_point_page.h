@@ -1,11 +1,12 @@
 #pragma once
 // The key-point page: a sideways grid of key points (one per column) and the method combo.
+// Object names: methodCombo, keyPointGrid, addPoint, removePoint.
 
 #include <QWidget>
 #include <vector>
 
+class KeySwallower;
 class QComboBox;
-class QPushButton;
 class QTableWidget;
 
 // Formerly CKeyPointDlg.
@@ -28,10 +29,8 @@ class KeyPointPage : public QWidget {
   int ColumnCount() const { return columns_; }
   int RowCount() const { return rows_; }
 
-  QComboBox* MethodCombo() const { return combo_; }
-  QTableWidget* Grid() const { return grid_; }
-  QPushButton* AddButton() const { return add_; }
-  QPushButton* RemoveButton() const { return remove_; }
+  // Lets the grid's cell editors keep Enter (commit) and Escape (cancel) from the swallower.
+  void ExemptCellEditors(KeySwallower& swallower) const;
 
  public slots:
   void AddKeyPoint();
@@ -43,8 +42,6 @@ class KeyPointPage : public QWidget {
 
   QComboBox* combo_ = nullptr;
   QTableWidget* grid_ = nullptr;
-  QPushButton* add_ = nullptr;
-  QPushButton* remove_ = nullptr;
   int columns_ = 7;
   int rows_ = 3;
   std::vector<float> xs_;

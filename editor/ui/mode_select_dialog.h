@@ -1,10 +1,8 @@
 #pragma once
 // Asks for the motion mode of a save: relative (1) or absolute (2).
+// Object names: relativeMode, absoluteMode, okButton.
 
 #include <QDialog>
-
-class QPushButton;
-class QRadioButton;
 
 // Formerly CModeSelectDlg.
 class ModeSelectDialog : public QDialog {
@@ -19,13 +17,6 @@ class ModeSelectDialog : public QDialog {
   int MotionMode() const { return mode_; }
   void SetMotionMode(int mode) { mode_ = mode; }
 
-  QRadioButton* RelativeButton() const { return relative_; }
-  QRadioButton* AbsoluteButton() const { return absolute_; }
-  QPushButton* OkButton() const { return ok_; }
-
  private:
   int mode_ = kRelative;
-  QRadioButton* relative_ = nullptr;
-  QRadioButton* absolute_ = nullptr;
-  QPushButton* ok_ = nullptr;
 };

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -88,7 +87,7 @@ PlotwickWindow::PlotwickWindow(QWidget* parent)
 
   keySwallower_ = new KeySwallower(this);
   // The key-point grid's cell editors keep Enter (commit) and Escape (cancel).
-  keySwallower_->AddExemption(keyPointPage_->Grid()->viewport());
+  keyPointPage_->ExemptCellEditors(*keySwallower_);
 }
 
 PlotwickWindow::~PlotwickWindow() = default;

@@ -36,7 +36,6 @@ class ScriptEdit : public QTextEdit {
   explicit ScriptEdit(QWidget* parent = nullptr);
 
   void SetSyntax(const qlx::editor::FormulaSyntax& syntax);
-  const qlx::editor::FormulaSyntax& Syntax() const { return syntax_; }
 
   // The formula as typed.
   QString Text() const { return toPlainText(); }

@@ -1,28 +1,18 @@
 #pragma once
 // The axis windows' widgets as tests and benchmarks reach them: by object name, as a user's
-// tools would. A missing widget is a failed lookup, not a null pointer dereferenced later.
+// tools would (see window_part.h).
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QTableWidget>
 
-#include <stdexcept>
-
 #include "console/ui/explore_chart_view.h"
+#include "tests/support/window_part.h"
 #include "widgets/curve/colour_label.h"
 #include "widgets/curve/curve_plot.h"
 
 namespace qlx::test {
-
-template <typename Widget>
-Widget* Part(const QObject& window, const QString& name) {
-  Widget* part = window.findChild<Widget*>(name);
-  if (part == nullptr) {
-    throw std::runtime_error("no widget named '" + name.toStdString() + "' in the window");
-  }
-  return part;
-}
 
 inline QString AxisPart(const char* prefix, int axis) {
   return QString::fromLatin1(prefix) + QString::number(axis);

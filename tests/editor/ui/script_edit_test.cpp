@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include "editor/ui/equation_page.h"
+#include "tests/editor/ui/editor_parts.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string StyleMap(const ScriptEdit& edit) {
 
 TEST(ScriptEdit, InitialFormulaColours) {
   EquationPage page;
-  const ScriptEdit& edit = *page.Editor();
+  const ScriptEdit& edit = *qlx::test::FormulaEdit(page);
   EXPECT_EQ(edit.Text(), QStringLiteral("30000*sin(2*pi*x/10000)"));
   //                               30000*sin(2*pi*x/10000)
   EXPECT_EQ(StyleMap(edit), std::string("nnnnnpkkkpnpccpppnnnnnp"));

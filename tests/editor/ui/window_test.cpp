@@ -25,10 +25,14 @@
 #include "editor/ui/script_edit.h"
 #include "platform/atomic_file.h"
 #include "qlx_version.h"
+#include "tests/editor/ui/editor_parts.h"
 #include "widgets/curve/curve_plot.h"
 #include "widgets/program/about_dialog.h"
 
 namespace {
+
+using qlx::test::FormulaEdit;
+using qlx::test::KeyPointGrid;
 
 // The window's plot by index: 0 position, 1 velocity, 2 acceleration.
 CurvePlot* PlotOf(const PlotwickWindow& window, int index) {
@@ -143,8 +147,7 @@ TEST(EditorWindow, EnterDrawsNothingAndEscapeClosesNothing) {
     QTest::keyClick(target, Qt::Key_Enter);
     QTest::keyClick(target, Qt::Key_Escape);
   }
-  QTest::keyClick(w.findChild<EquationPage*>(QStringLiteral("equationPage"))->Editor(),
-                  Qt::Key_Escape);
+  QTest::keyClick(FormulaEdit(w), Qt::Key_Escape);
   EXPECT_TRUE(w.Samples().positions.empty());
   EXPECT_TRUE(w.isVisible());
   // Space still presses the focused button.
@@ -173,17 +176,13 @@ TEST(EditorWindow, DrawsTheInitialFormulaHundredTimes) {
 
 TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
   Editor editor;
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
-      ->Editor()
-      ->SetText(QStringLiteral("1/(x-x)"));
+  FormulaEdit(editor.window)->SetText(QStringLiteral("1/(x-x)"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   EXPECT_TRUE(editor.errors[0].contains(QStringLiteral("Divide by zero")))
       << editor.errors[0].toStdString();
   EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
-      ->Editor()
-      ->SetText(QStringLiteral("10*x"));
+  FormulaEdit(editor.window)->SetText(QStringLiteral("10*x"));
   editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
@@ -193,9 +192,7 @@ TEST(EditorWindow, FormulaTheEngineRejectsIsReported) {
 TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   Editor editor;
   editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("3"));
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
-      ->Editor()
-      ->SetText(QStringLiteral("10*x+ "));
+  FormulaEdit(editor.window)->SetText(QStringLiteral("10*x+ "));
   editor.Draw();
   EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
@@ -204,9 +201,7 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
                                                "5): its missing operand counts as 0."));
 
   // When the draw fails as well, the warning goes with the error.
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
-      ->Editor()
-      ->SetText(QStringLiteral("x/"));
+  FormulaEdit(editor.window)->SetText(QStringLiteral("x/"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   const QString& error = editor.errors[0];
@@ -217,9 +212,7 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
       << error.toStdString();
   EXPECT_EQ(editor.warnings.size(), 1);
 
-  editor.window.findChild<EquationPage*>(QStringLiteral("equationPage"))
-      ->Editor()
-      ->SetText(QStringLiteral("10*x"));
+  FormulaEdit(editor.window)->SetText(QStringLiteral("10*x"));
   editor.Draw();
   EXPECT_EQ(editor.warnings.size(), 1);
 }
@@ -268,10 +261,7 @@ TEST(EditorWindow, FailedDrawShowsTheReasonAndStaysUsable) {
   EXPECT_TRUE(editor.window.Samples().positions.empty());
   EXPECT_EQ(editor.Curve(0).xValues.size(), 1u);  // the key point plotted before the failure
   editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->AddKeyPoint();
-  editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))
-      ->Grid()
-      ->item(1, 2)
-      ->setText(QStringLiteral("1000"));
+  KeyPointGrid(editor.window)->item(1, 2)->setText(QStringLiteral("1000"));
   editor.Draw();
   EXPECT_EQ(editor.errors.size(), 1);
   EXPECT_EQ(editor.window.Samples().positions.size(), 100u);
@@ -359,8 +349,7 @@ TEST(EditorWindow, SaveBeforeAnyDraw) {
 TEST(EditorWindow, GridCellEditorKeepsEnter) {
   Editor editor;
   editor.UseKeyPoints();
-  QTableWidget* grid =
-      editor.window.findChild<KeyPointPage*>(QStringLiteral("keyPointPage"))->Grid();
+  QTableWidget* grid = KeyPointGrid(editor.window);
   grid->setCurrentCell(1, 2);
   grid->editItem(grid->item(1, 2));
   auto* line = grid->viewport()->findChild<QLineEdit*>();
