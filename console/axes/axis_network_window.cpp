@@ -212,29 +212,32 @@ void AxisNetworkWindow::BuildGrid() {
 }
 
 void AxisNetworkWindow::BuildChart() {
-  chart_ = new QChart;
-  chart_->legend()->hide();
-  chart_->setMargins(QMargins(4, 4, 4, 4));
-  bottomAxis_ = new QValueAxis(chart_);
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  bottomAxis_ = new QValueAxis(chart);
+  bottomAxis_->setObjectName(QStringLiteral("sampleAxis"));
   bottomAxis_->setRange(0, kChartSamples);
   bottomAxis_->setLabelFormat(QStringLiteral("%d"));
-  leftAxis_ = new QValueAxis(chart_);
+  leftAxis_ = new QValueAxis(chart);
+  leftAxis_->setObjectName(QStringLiteral("positionAxis"));
   leftAxis_->setRange(0, 10);
   const QColor red(255, 0, 0);
   leftAxis_->setLinePenColor(red);
   leftAxis_->setLabelsColor(red);
-  chart_->addAxis(bottomAxis_, Qt::AlignBottom);
-  chart_->addAxis(leftAxis_, Qt::AlignLeft);
+  chart->addAxis(bottomAxis_, Qt::AlignBottom);
+  chart->addAxis(leftAxis_, Qt::AlignLeft);
   for (int axis = 1; axis <= kAxes; ++axis) {
-    auto* series = new QLineSeries(chart_);
+    auto* series = new QLineSeries(chart);
+    series->setObjectName(QStringLiteral("axisSeries%1").arg(axis));
     series->setName(tr("轴%1").arg(axis));
     series->setPen(QPen(qlx::ToQColor(qlx::axes::AxisColour(axis)), 1, Qt::SolidLine));
-    chart_->addSeries(series);
+    chart->addSeries(series);
     series->attachAxis(bottomAxis_);
     series->attachAxis(leftAxis_);
     Slot(axis).series = series;
   }
-  chartView_ = new qlx::ui::ExploreChartView(chart_, this);
+  chartView_ = new qlx::ui::ExploreChartView(chart, this);
   chartView_->setObjectName(QStringLiteral("positions"));
   connect(chartView_, &qlx::ui::ExploreChartView::liveViewRestored, this,
           &AxisNetworkWindow::RedrawChart);

@@ -25,7 +25,6 @@ class RecordingControl;
 
 class ColourLabel;
 class QCheckBox;
-class QChart;
 class QLabel;
 class QLineSeries;
 class QPushButton;
@@ -64,14 +63,11 @@ class AxisNetworkWindow : public QWidget {
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks);
 
-  // State and chart items, by axis 1..10 (widgets are found by their object names).
-  QLineSeries* AxisSeries(int axis) const { return Slot(axis).series; }
+  // The file axis 1..10 streams. Widgets are found by their object names; in the chart view
+  // "positions", axis k's line is the series "axisSeries<k>", drawn on the axis "positionAxis".
   const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->Data(axis - 1); }
-  const qlx::FeederState& AxisFeeder(int axis) const { return feed_->State(axis - 1); }
-  QChart* Chart() const { return chart_; }
   // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
-  QValueAxis* PositionAxis() const { return leftAxis_; }
   bool Streaming() const { return feed_->Streaming(); }
   bool FeedTimerActive(int axis) const;
   bool MonitorTimerActive(int axis) const;
@@ -125,7 +121,6 @@ class AxisNetworkWindow : public QWidget {
   qlx::ui::StreamFeed* feed_ = nullptr;
   std::array<AxisSlot, kAxes> slots_;
   QTableWidget* grid_ = nullptr;
-  QChart* chart_ = nullptr;
   qlx::ui::ExploreChartView* chartView_ = nullptr;
   qlx::ui::RecordingControl* recording_ = nullptr;
   QLabel* recordingLabel_ = nullptr;

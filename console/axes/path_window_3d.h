@@ -34,7 +34,6 @@ class PathWindow3D : public QWidget {
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
 
-  qlx::axes::Path3DView& View() const { return *view_; }
   bool Streaming() const { return feed_->Streaming(); }
   qlx::axes::AxisFeedView Axis(int index) const {
     return {feed_->Data(index), feed_->State(index)};

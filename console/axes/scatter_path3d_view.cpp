@@ -17,8 +17,9 @@
 namespace qlx::axes {
 
 ScatterPath3DView::ScatterPath3DView() {
-  graph_ = new Q3DScatter;
-  Q3DTheme* theme = graph_->activeTheme();
+  auto* graph = new Q3DScatter;
+  graph->setObjectName(QStringLiteral("graph3d"));
+  Q3DTheme* theme = graph->activeTheme();
   theme->setType(Q3DTheme::ThemeEbony);
   theme->setBackgroundColor(Qt::black);
   theme->setWindowColor(Qt::black);
@@ -27,22 +28,23 @@ ScatterPath3DView::ScatterPath3DView() {
   theme->setLabelBackgroundEnabled(false);
   theme->setLabelTextColor(Qt::white);
   // The drives' X and Y span the floor; Z is the graph's height (its Y axis).
-  graph_->axisX()->setTitle(QStringLiteral("X"));
-  graph_->axisY()->setTitle(QStringLiteral("Z"));
-  graph_->axisZ()->setTitle(QStringLiteral("Y"));
-  for (QValue3DAxis* axis : {graph_->axisX(), graph_->axisY(), graph_->axisZ()}) {
+  graph->axisX()->setTitle(QStringLiteral("X"));
+  graph->axisY()->setTitle(QStringLiteral("Z"));
+  graph->axisZ()->setTitle(QStringLiteral("Y"));
+  for (QValue3DAxis* axis : {graph->axisX(), graph->axisY(), graph->axisZ()}) {
     axis->setTitleVisible(true);
   }
-  graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
-  graph_->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+  graph->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+  graph->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
 
   series_ = new QScatter3DSeries;
+  series_->setObjectName(QStringLiteral("points3d"));
   series_->setMesh(QAbstract3DSeries::MeshPoint);
   series_->setBaseColor(QColor(255, 255, 0));
   series_->setItemSize(0.08f);
-  graph_->addSeries(series_);
+  graph->addSeries(series_);
 
-  container_ = QWidget::createWindowContainer(graph_);
+  container_ = QWidget::createWindowContainer(graph);
   container_->setObjectName(QStringLiteral("view3d"));
   container_->setMinimumSize(320, 260);
 }

@@ -1,4 +1,6 @@
-// The 3D view on a Qt Data Visualization scatter graph: yellow points on black.
+// The 3D view on a Qt Data Visualization scatter graph: yellow points on black. The graph is a
+// window of its own ("graph3d", holding the series "points3d") in a container widget ("view3d");
+// once shown, it is a native child of the top-level window's own QWindow.
 #pragma once
 
 #include <QList>
@@ -6,7 +8,6 @@
 
 #include "console/axes/path3d_view.h"
 
-class Q3DScatter;
 class QScatter3DSeries;
 
 namespace qlx::axes {
@@ -21,12 +22,8 @@ class ScatterPath3DView : public Path3DView {
   void AddPoint(double x, double y, double z) override;
   void Refresh() override;
 
-  Q3DScatter* Graph() const { return graph_; }
-  QScatter3DSeries* Series() const { return series_; }
-
  private:
-  Q3DScatter* graph_ = nullptr;         // owned by the container
-  QScatter3DSeries* series_ = nullptr;  // owned by the graph
+  QScatter3DSeries* series_ = nullptr;  // owned by the graph, which the container owns
   QWidget* container_ = nullptr;        // owned by whoever the view's widget is placed into
   QList<QVector3D> pending_;
 };

@@ -340,19 +340,18 @@ void MainWindow::setStatusPart(int part, const QString& text, const QColor& colo
 
 void MainWindow::ShowStatusPartTexts() {
   using qlx::ui::StatusWindowText;
-  qlx::ui::StatusParts* parts = statusBar_->Parts();
   for (int part = 0; part < qlx::ui::kStatusParts; ++part) {
-    parts->SetPartTexts(part, {statusBar_->Text(part)});
+    statusBar_->SetPartTexts(part, {statusBar_->Text(part)});
   }
-  parts->SetPartTexts(qlx::StatusPart::Link,
-                      {statusBar_->Text(qlx::StatusPart::Link), StatusWindowText(qlx::kLinkUpText),
-                       StatusWindowText(qlx::kLinkDownText)});
-  parts->SetPartTexts(qlx::StatusPart::Enable,
-                      {statusBar_->Text(qlx::StatusPart::Enable),
-                       StatusWindowText(qlx::kEnabledText), StatusWindowText(qlx::kReleasedText)});
+  statusBar_->SetPartTexts(qlx::StatusPart::Link, {statusBar_->Text(qlx::StatusPart::Link),
+                                                   StatusWindowText(qlx::kLinkUpText),
+                                                   StatusWindowText(qlx::kLinkDownText)});
+  statusBar_->SetPartTexts(qlx::StatusPart::Enable, {statusBar_->Text(qlx::StatusPart::Enable),
+                                                     StatusWindowText(qlx::kEnabledText),
+                                                     StatusWindowText(qlx::kReleasedText)});
   QStringList runModes{statusBar_->Text(qlx::StatusPart::RunMode)};
   for (std::string_view mode : qlx::kRunModeOptions) runModes << WindowText(mode);
-  parts->SetPartTexts(qlx::StatusPart::RunMode, runModes);
+  statusBar_->SetPartTexts(qlx::StatusPart::RunMode, runModes);
 }
 
 void MainWindow::showStatus(const qlx::StatusText& status) {

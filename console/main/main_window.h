@@ -82,7 +82,6 @@ class MainWindow : public QMainWindow {
   // The console's one link, and the thread that owns the port.
   qlx::DriveLink& Link() { return link_; }
   qlx::ui::LinkThread& LinkThread() const { return *linkThread_; }
-  qlx::ui::StreamFeed& StreamFeed() const { return *feed_; }
   int Channel1() const { return settings_.channel1; }
   // Recording of the monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }

@@ -19,9 +19,10 @@ namespace {
 
 constexpr int kSamples = 100;
 
-QValueAxis* MakeAxis(QChart* chart, Qt::Alignment alignment, double min, double max,
-                     const QColor& colour) {
+QValueAxis* MakeAxis(QChart* chart, const QString& name, Qt::Alignment alignment, double min,
+                     double max, const QColor& colour) {
   auto* axis = new QValueAxis(chart);
+  axis->setObjectName(name);
   axis->setRange(min, max);
   axis->setLabelFormat(QStringLiteral("%g"));
   if (colour.isValid()) {
@@ -32,8 +33,10 @@ QValueAxis* MakeAxis(QChart* chart, Qt::Alignment alignment, double min, double 
   return axis;
 }
 
-QLineSeries* MakeSeries(QChart* chart, QValueAxis* bottom, QValueAxis* side, const QColor& colour) {
+QLineSeries* MakeSeries(QChart* chart, const QString& name, QValueAxis* bottom, QValueAxis* side,
+                        const QColor& colour) {
   auto* series = new QLineSeries(chart);
+  series->setObjectName(name);
   series->setName(QStringLiteral("pos"));
   QPen pen(colour);
   pen.setWidth(1);
@@ -81,13 +84,13 @@ MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, paren
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
   chart->setBackgroundRoundness(0);
-  bottom_ = MakeAxis(chart, Qt::AlignBottom, 0, kSamples, QColor());
-  left_ = MakeAxis(chart, Qt::AlignLeft, 0, 10, kChannel1Colour);
-  right_ = MakeAxis(chart, Qt::AlignRight, 0, 100, kChannel2Colour);
-  top_ = MakeAxis(chart, Qt::AlignTop, 0, 10, QColor());
+  bottom_ = MakeAxis(chart, QStringLiteral("bottomAxis"), Qt::AlignBottom, 0, kSamples, QColor());
+  left_ = MakeAxis(chart, QStringLiteral("leftAxis"), Qt::AlignLeft, 0, 10, kChannel1Colour);
+  right_ = MakeAxis(chart, QStringLiteral("rightAxis"), Qt::AlignRight, 0, 100, kChannel2Colour);
+  top_ = MakeAxis(chart, QStringLiteral("topAxis"), Qt::AlignTop, 0, 10, QColor());
   top_->setVisible(false);
-  series1_ = MakeSeries(chart, bottom_, left_, kChannel1Colour);
-  series2_ = MakeSeries(chart, bottom_, right_, kChannel2Colour);
+  series1_ = MakeSeries(chart, QStringLiteral("channel1"), bottom_, left_, kChannel1Colour);
+  series2_ = MakeSeries(chart, QStringLiteral("channel2"), bottom_, right_, kChannel2Colour);
   note_ = new QGraphicsSimpleTextItem(chart);
   QFont noteFont = note_->font();
   noteFont.setPointSizeF(noteFont.pointSizeF() * 1.5);

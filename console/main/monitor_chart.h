@@ -1,6 +1,8 @@
 // The main window's live chart: sample index 0..100 along the bottom, channel 1 in red on the
 // left axis, channel 2 in green on the right axis, both axes scaled to their data while the
-// view is live. The user can zoom, pan, pause and save it (see explore_chart_view.h).
+// view is live. Its series and axes carry object names ("channel1", "channel2", "bottomAxis",
+// "leftAxis", "rightAxis", "topAxis"). The user can zoom, pan, pause and save it (see
+// explore_chart_view.h).
 #pragma once
 
 #include <QColor>
@@ -35,13 +37,6 @@ class MonitorChart : public ExploreChartView {
   void SetStale(bool stale, const QString& note = QString());
   bool Stale() const { return stale_; }
   QString Note() const;
-
-  QLineSeries* Series1() const { return series1_; }
-  QLineSeries* Series2() const { return series2_; }
-  QValueAxis* BottomAxis() const { return bottom_; }
-  QValueAxis* LeftAxis() const { return left_; }
-  QValueAxis* RightAxis() const { return right_; }
-  QValueAxis* TopAxis() const { return top_; }
 
  private:
   void Draw();

@@ -96,7 +96,9 @@ void StatusParts::paintEvent(QPaintEvent*) {
 QlxStatusBar::QlxStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
   parts_ = new StatusParts(this);
+  parts_->setObjectName(QStringLiteral("statusParts"));
   progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("progressBar"));
   progress_->setMaximumWidth(160);
   progress_->setTextVisible(true);
   progress_->hide();

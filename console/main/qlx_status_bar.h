@@ -1,6 +1,7 @@
 // The main window's six-part status bar: each part a coloured field with a text, plus a
 // progress bar that appears only while a flash download runs, and the name of the file being
-// recorded while a recording runs.
+// recorded while a recording runs. Its children are named "statusParts", "progressBar" and
+// "recordingLabel".
 #pragma once
 
 #include <QColor>
@@ -55,12 +56,10 @@ class QlxStatusBar : public QStatusBar {
  public:
   explicit QlxStatusBar(QWidget* parent = nullptr);
 
-  StatusParts* Parts() const { return parts_; }
-  QProgressBar* Progress() const { return progress_; }
-
   void SetPart(int part, const QString& text, const QColor& colour) {
     parts_->SetPart(part, text, colour);
   }
+  void SetPartTexts(int part, const QStringList& texts) { parts_->SetPartTexts(part, texts); }
   QString Text(int part) const { return parts_->Text(part); }
   QColor Colour(int part) const { return parts_->Colour(part); }
 
@@ -70,7 +69,6 @@ class QlxStatusBar : public QStatusBar {
 
   // The recording under way ("正在记录：run.csv"), after the parts; an empty text hides it.
   void ShowRecording(const QString& text);
-  QLabel* RecordingLabel() const { return recording_; }
 
  private:
   StatusParts* parts_;

@@ -35,6 +35,10 @@ ExploreChartView::ExploreChartView(QChart* chart, QWidget* parent) : QChartView(
   reset_ = new QAction(tr("复位视图"), this);
   savePng_ = new QAction(tr("保存为PNG图片…"), this);
   copy_ = new QAction(tr("复制"), this);
+  pause_->setObjectName(QStringLiteral("pauseAction"));
+  reset_->setObjectName(QStringLiteral("resetAction"));
+  savePng_->setObjectName(QStringLiteral("savePngAction"));
+  copy_->setObjectName(QStringLiteral("copyAction"));
   connect(pause_, &QAction::toggled, this, &ExploreChartView::setPaused);
   connect(reset_, &QAction::triggered, this, &ExploreChartView::resetView);
   connect(savePng_, &QAction::triggered, this, &ExploreChartView::saveAsPng);

@@ -2,10 +2,11 @@
 // with the left button zooms into it, dragging with the middle button (or with Shift and the
 // left button) pans, and a double click goes back to the live view. The context menu pauses
 // and resumes the live view (the data keeps coming), goes back to the live view, saves the
-// chart as a PNG picture or copies it.
+// chart as a PNG picture or copies it. The menu's actions are the view's children
+// "pauseAction", "resetAction", "savePngAction" and "copyAction".
 //
-// The owner keeps feeding its data. While paused() it leaves the series as they are; while
-// zoomed() it leaves the axis ranges alone, so its automatic scaling holds only for the live,
+// The owner keeps feeding its data. While Paused() it leaves the series as they are; while
+// Zoomed() it leaves the axis ranges alone, so its automatic scaling holds only for the live,
 // unzoomed view. liveViewRestored() asks it to draw its latest data again.
 #pragma once
 
@@ -35,12 +36,6 @@ class ExploreChartView : public QChartView {
 
   bool Zoomed() const { return zoomed_; }
   bool Paused() const { return paused_; }
-
-  // The context menu's entries, for tests and for windows that offer them elsewhere too.
-  QAction* PauseAction() const { return pause_; }
-  QAction* ResetAction() const { return reset_; }
-  QAction* SavePngAction() const { return savePng_; }
-  QAction* CopyAction() const { return copy_; }
 
   // Zooms by `factor` (above 1 in, below 1 out) around `at`, a point of the view.
   void ZoomAround(QPointF at, double factor);

@@ -19,6 +19,7 @@
 #include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
 #include "tests/support/english_texts.h"
+#include "tests/support/window_parts.h"
 #include "widgets/program/about_dialog.h"
 
 namespace qlx::test {
@@ -47,8 +48,7 @@ TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
 
 // The status bar's parts draw their texts themselves: each holds its text whole.
 void ExpectEnglishStatus(const MainWindow& window, const char* when) {
-  const ui::StatusParts* parts =
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Parts();
+  const auto* parts = Part<ui::StatusParts>(window, QStringLiteral("statusParts"));
   for (int part = 0; part < ui::kStatusParts; ++part) {
     const QString text = parts->Text(part);
     EXPECT_FALSE(HasChineseCharacter(text))

@@ -15,6 +15,7 @@
 
 #include "console/main/monitor_chart.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/window_parts.h"
 
 namespace qlx::test {
 namespace {
@@ -57,14 +58,23 @@ class ExploreChartTest : public ::testing::Test {
     QTest::mouseRelease(chart.viewport(), button, modifiers, to);
   }
 
+  // The chart's series, axes and context menu entries, by object name.
+  QLineSeries* Series(const char* name) const {
+    return ChartSeries(chart, QString::fromLatin1(name));
+  }
+  QValueAxis* Axis(const char* name) const { return ChartAxis(chart, QString::fromLatin1(name)); }
+  QAction* Action(const char* name) const {
+    return Part<QAction>(chart, QString::fromLatin1(name));
+  }
+
   ConsoleEnvironment environment;
   ui::MonitorChart chart;
 };
 
 TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
-  QValueAxis* bottom = chart.BottomAxis();
-  const double liveLeftMin = chart.LeftAxis()->min();
-  const double liveLeftMax = chart.LeftAxis()->max();
+  QValueAxis* bottom = Axis("bottomAxis");
+  const double liveLeftMin = Axis("leftAxis")->min();
+  const double liveLeftMax = Axis("leftAxis")->max();
   ASSERT_FALSE(chart.Zoomed());
 
   // One notch in around the middle: a fifth less of the range, the middle stays put.
@@ -72,16 +82,16 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   EXPECT_TRUE(chart.Zoomed());
   EXPECT_NEAR(bottom->max() - bottom->min(), 100 / 1.25, 0.5);
   EXPECT_NEAR((bottom->min() + bottom->max()) / 2, 50, 1);
-  const double zoomedLeftMin = chart.LeftAxis()->min();
-  const double zoomedLeftMax = chart.LeftAxis()->max();
+  const double zoomedLeftMin = Axis("leftAxis")->min();
+  const double zoomedLeftMax = Axis("leftAxis")->max();
   EXPECT_GT(zoomedLeftMin, liveLeftMin);
   EXPECT_LT(zoomedLeftMax, liveLeftMax);
 
   // New data: the series follow, the zoomed ranges stay (no automatic scaling meanwhile).
   chart.Refresh(Ramp(100000, 1000), Ramp(0, 1));
-  EXPECT_EQ(chart.Series1()->at(99).y(), 100000 + 99 * 1000);
-  EXPECT_EQ(chart.LeftAxis()->min(), zoomedLeftMin);
-  EXPECT_EQ(chart.LeftAxis()->max(), zoomedLeftMax);
+  EXPECT_EQ(Series("channel1")->at(99).y(), 100000 + 99 * 1000);
+  EXPECT_EQ(Axis("leftAxis")->min(), zoomedLeftMin);
+  EXPECT_EQ(Axis("leftAxis")->max(), zoomedLeftMax);
 
   // Dragging with the middle button (or Shift and the left one) moves the content along:
   // dragged to the right, earlier samples come into view.
@@ -99,8 +109,8 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   EXPECT_FALSE(chart.Zoomed());
   EXPECT_EQ(bottom->min(), 0);
   EXPECT_EQ(bottom->max(), 100);
-  EXPECT_LE(chart.LeftAxis()->min(), 100000);
-  EXPECT_GE(chart.LeftAxis()->max(), 100000 + 99 * 1000) << "scaled to the newest data";
+  EXPECT_LE(Axis("leftAxis")->min(), 100000);
+  EXPECT_GE(Axis("leftAxis")->max(), 100000 + 99 * 1000) << "scaled to the newest data";
 
   // A rectangle dragged with the left button becomes the view: here the middle half in x.
   Drag(Qt::LeftButton, At(0.25, 0.1), At(0.75, 0.9));
@@ -110,7 +120,7 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   // A click is not a rectangle.
   Drag(Qt::LeftButton, At(0.5, 0.5), At(0.5, 0.5) + QPoint(2, 2));
   EXPECT_NEAR(bottom->min(), 25, 1);
-  chart.ResetAction()->trigger();
+  Action("resetAction")->trigger();
   EXPECT_EQ(bottom->max(), 100);
 
   // Zooming out beyond the written range works too, and resets the same way.
@@ -121,31 +131,31 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
 }
 
 TEST_F(ExploreChartTest, PausedViewHoldsWhileDataComesAndShowsTheNewestOnResume) {
-  const QPointF shown = chart.Series1()->at(99);
-  chart.PauseAction()->trigger();
+  const QPointF shown = Series("channel1")->at(99);
+  Action("pauseAction")->trigger();
   EXPECT_TRUE(chart.Paused());
-  EXPECT_EQ(chart.PauseAction()->text(), QString::fromUtf8("继续"));
+  EXPECT_EQ(Action("pauseAction")->text(), QString::fromUtf8("继续"));
   chart.Refresh(Ramp(7, 1), Ramp(8, 1));
   chart.Refresh(Ramp(9, 1), Ramp(10, 1));
-  EXPECT_EQ(chart.Series1()->at(99), shown) << "the view holds while paused";
+  EXPECT_EQ(Series("channel1")->at(99), shown) << "the view holds while paused";
 
-  chart.PauseAction()->trigger();
+  Action("pauseAction")->trigger();
   EXPECT_FALSE(chart.Paused());
-  EXPECT_EQ(chart.Series1()->at(99).y(), 9 + 99) << "the newest data on resume";
-  EXPECT_EQ(chart.Series2()->at(0).y(), 10);
+  EXPECT_EQ(Series("channel1")->at(99).y(), 9 + 99) << "the newest data on resume";
+  EXPECT_EQ(Series("channel2")->at(0).y(), 10);
 
   // A double click also ends a pause.
   chart.setPaused(true);
   chart.Refresh(Ramp(1, 1), Ramp(1, 1));
   QTest::mouseDClick(chart.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
   EXPECT_FALSE(chart.Paused());
-  EXPECT_EQ(chart.Series1()->at(0).y(), 1);
+  EXPECT_EQ(Series("channel1")->at(0).y(), 1);
 }
 
 TEST_F(ExploreChartTest, SavesAPngAndCopiesThePicture) {
   const std::filesystem::path png = environment.Folder() / "chart.png";
   environment.nextSaveFile = QString::fromStdString(png.string());
-  chart.SavePngAction()->trigger();
+  Action("savePngAction")->trigger();
   EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("PNG图片(*.png)"));
   QImage saved;
   ASSERT_TRUE(saved.load(QString::fromStdString(png.string()), "PNG"));
@@ -153,19 +163,19 @@ TEST_F(ExploreChartTest, SavesAPngAndCopiesThePicture) {
   EXPECT_TRUE(environment.messages.isEmpty()) << environment.messages.join("\n").toStdString();
 
   // Cancelled: nothing written, nothing said.
-  chart.SavePngAction()->trigger();
+  Action("savePngAction")->trigger();
   EXPECT_TRUE(environment.messages.isEmpty());
 
   // A folder that is not there: a message with the reason.
   environment.nextSaveFile =
       QString::fromStdString((environment.Folder() / "no" / "c.png").string());
-  chart.SavePngAction()->trigger();
+  Action("savePngAction")->trigger();
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("保存图片失败：")))
       << environment.messages[0].toStdString();
 
   QApplication::clipboard()->clear();
-  chart.CopyAction()->trigger();
+  Action("copyAction")->trigger();
   const QImage copied = QApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), chart.grab().size());
 }

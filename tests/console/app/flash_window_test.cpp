@@ -10,11 +10,11 @@
 
 #include "console/main/flash_download_job.h"
 #include "console/main/main_window.h"
-#include "console/main/qlx_status_bar.h"
 #include "console/run/flash_image.h"
 #include "console/run/speed_position_file.h"
 #include "console/ui/link_thread.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/window_parts.h"
 
 namespace qlx::test {
 namespace {
@@ -39,8 +39,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   const qsizetype messagesBefore = environment.messages.size();
   QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
-  EXPECT_TRUE(
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Progress()->isVisible());
+  EXPECT_TRUE(Part<QProgressBar>(window, QStringLiteral("progressBar"))->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "正在下载数据......"; }));
   EXPECT_TRUE(window.LinkThread().Pending(QStringLiteral("flash")));
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))
@@ -50,8 +49,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   EXPECT_TRUE(finished.at(0).at(0).toBool());
   EXPECT_EQ(session.Part(5), "完成");
   EXPECT_EQ(session.PartColour(5), QColor(0, 255, 0));
-  EXPECT_FALSE(
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Progress()->isVisible());
+  EXPECT_FALSE(Part<QProgressBar>(window, QStringLiteral("progressBar"))->isVisible());
   EXPECT_EQ(environment.messages.size(), messagesBefore);
 
   SpeedPositionData data;
@@ -77,13 +75,8 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   ASSERT_NE(job, nullptr);
   QSignalSpy texts(job, &ui::FlashDownloadJob::statusChanged);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))
-                   ->Progress()
-                   ->value() > 10;
-      },
-      20000));
+  const auto* progress = Part<QProgressBar>(window, QStringLiteral("progressBar"));
+  ASSERT_TRUE(WaitFor([&] { return progress->value() > 10; }, 20000));
   QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("loadButton")), Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
   EXPECT_FALSE(finished.at(0).at(0).toBool());

@@ -108,8 +108,7 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
     EXPECT_EQ(session.PartColour(i), parts[i].second) << "part " << i;
   }
   // Part edges keep their order and the last part reaches the end.
-  const ui::StatusParts* bar =
-      window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Parts();
+  const auto* bar = Part<ui::StatusParts>(window, QStringLiteral("statusParts"));
   for (int i = 1; i < 6; ++i) EXPECT_EQ(bar->PartRect(i).left(), bar->PartRect(i - 1).right() + 1);
   EXPECT_EQ(bar->PartRect(5).right(), bar->width() - 1);
 
@@ -121,15 +120,15 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_EQ(grid->item(3, 2)->background().color(), QColor(200, 200, 240));
   EXPECT_TRUE(grid->item(0, 1)->text().isEmpty());
 
-  ui::MonitorChart* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
-  EXPECT_EQ(chart->BottomAxis()->min(), 0);
-  EXPECT_EQ(chart->BottomAxis()->max(), 100);
-  EXPECT_EQ(chart->LeftAxis()->max(), 10);
-  EXPECT_EQ(chart->RightAxis()->max(), 100);
-  EXPECT_FALSE(chart->TopAxis()->isVisible());
-  EXPECT_EQ(chart->Series1()->color(), QColor(255, 0, 0));
-  EXPECT_EQ(chart->Series2()->color(), QColor(0, 200, 0));
-  EXPECT_EQ(chart->Series1()->name(), "pos");
+  const auto* chart = Part<ui::MonitorChart>(window, QStringLiteral("monitorChart"));
+  EXPECT_EQ(ChartAxis(*chart, QStringLiteral("bottomAxis"))->min(), 0);
+  EXPECT_EQ(ChartAxis(*chart, QStringLiteral("bottomAxis"))->max(), 100);
+  EXPECT_EQ(ChartAxis(*chart, QStringLiteral("leftAxis"))->max(), 10);
+  EXPECT_EQ(ChartAxis(*chart, QStringLiteral("rightAxis"))->max(), 100);
+  EXPECT_FALSE(ChartAxis(*chart, QStringLiteral("topAxis"))->isVisible());
+  EXPECT_EQ(ChartSeries(*chart, QStringLiteral("channel1"))->color(), QColor(255, 0, 0));
+  EXPECT_EQ(ChartSeries(*chart, QStringLiteral("channel2"))->color(), QColor(0, 200, 0));
+  EXPECT_EQ(ChartSeries(*chart, QStringLiteral("channel1"))->name(), "pos");
   EXPECT_EQ(window.History().Samples(0).size(), 100u);
 
   EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->count(), 4);
@@ -228,21 +227,23 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
     session.Bus().WriteRegister(1, reg, value);
   }
   ASSERT_TRUE(session.Connect());
-  ui::MonitorChart* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
+  const auto* chart = Part<ui::MonitorChart>(window, QStringLiteral("monitorChart"));
+  QLineSeries* series1 = ChartSeries(*chart, QStringLiteral("channel1"));
+  QLineSeries* series2 = ChartSeries(*chart, QStringLiteral("channel2"));
+  QValueAxis* left = ChartAxis(*chart, QStringLiteral("leftAxis"));
   ASSERT_TRUE(WaitFor([&] {
-    return chart->Series1()->count() == 100 && chart->Series1()->at(99).y() != 0 &&
-           chart->Series2()->at(99).y() != 0;
+    return series1->count() == 100 && series1->at(99).y() != 0 && series2->at(99).y() != 0;
   }));
   // Wait until a few ticks have passed, then freeze the display and compare.
-  WaitFor([&] { return chart->Series1()->at(95).y() != 0; });
+  WaitFor([&] { return series1->at(95).y() != 0; });
   window.stopMainTimers();
 
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
-  EXPECT_EQ(chart->Series1()->at(99).y(), grid->Value(ui::ValueCell::ActualPosition).toDouble());
-  EXPECT_DOUBLE_EQ(chart->Series2()->at(99).y(), grid->Value(ui::ValueCell::SetSpeed).toDouble());
-  EXPECT_EQ(chart->Series2()->count(), 100);
-  EXPECT_EQ(chart->Series1()->at(0).x(), 0);
-  EXPECT_EQ(chart->Series1()->at(99).x(), 99);
+  EXPECT_EQ(series1->at(99).y(), grid->Value(ui::ValueCell::ActualPosition).toDouble());
+  EXPECT_DOUBLE_EQ(series2->at(99).y(), grid->Value(ui::ValueCell::SetSpeed).toDouble());
+  EXPECT_EQ(series2->count(), 100);
+  EXPECT_EQ(series1->at(0).x(), 0);
+  EXPECT_EQ(series1->at(99).x(), 99);
   for (auto cell :
        {ui::ValueCell::SetPosition, ui::ValueCell::ActualSpeed, ui::ValueCell::QueueHead,
         ui::ValueCell::QueueTail, ui::ValueCell::QueueStatus, ui::ValueCell::PointsWaiting}) {
@@ -252,13 +253,13 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   // Both side axes follow their series.
   double low = 1e18, high = -1e18;
   for (int k = 0; k < 100; ++k) {
-    low = std::min(low, chart->Series1()->at(k).y());
-    high = std::max(high, chart->Series1()->at(k).y());
+    low = std::min(low, series1->at(k).y());
+    high = std::max(high, series1->at(k).y());
   }
-  EXPECT_LE(chart->LeftAxis()->min(), low);
-  EXPECT_GE(chart->LeftAxis()->max(), high);
+  EXPECT_LE(left->min(), low);
+  EXPECT_GE(left->max(), high);
   // Rounded to tidy tick values, but not far off the data.
-  EXPECT_LT(chart->LeftAxis()->max() - chart->LeftAxis()->min(), 3 * (high - low) + 2);
+  EXPECT_LT(left->max() - left->min(), 3 * (high - low) + 2);
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {

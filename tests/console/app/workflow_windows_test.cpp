@@ -121,7 +121,7 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   ASSERT_NE(start, nullptr);
   start->trigger();
   EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("CSV文件(*.csv)"));
-  QLabel* label = window.findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->RecordingLabel();
+  QLabel* label = RecordingLabel(*Part<ui::QlxStatusBar>(window, QStringLiteral("partsBar")));
   EXPECT_EQ(label->text(), QString::fromUtf8("正在记录：run.csv"));
   EXPECT_FALSE(label->isHidden());
   EXPECT_EQ(start->text(), QString::fromUtf8("停止记录"));
@@ -184,8 +184,9 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   // Streaming starts the monitors of the selected axes (the files are the zeros of a window
   // that loaded none; motion is not started).
   qlx::test::StreamButton(*axes)->click();
-  ASSERT_TRUE(
-      WaitFor([&] { return axes->AxisSeries(2)->count() == AxisNetworkWindow::kChartSamples; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return qlx::test::AxisSeries(*axes, 2)->count() == AxisNetworkWindow::kChartSamples;
+  }));
 
   // Zoomed in: the monitor keeps adding points, the position axis stays where the user put it.
   ui::ExploreChartView* view = qlx::test::PositionView(*axes);
@@ -193,18 +194,21 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   QWheelEvent wheel(middle, view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 240),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(view->viewport(), &wheel);
-  const double zoomedMin = axes->PositionAxis()->min();
-  const double zoomedMax = axes->PositionAxis()->max();
-  const double lastBefore = axes->AxisSeries(2)->at(AxisNetworkWindow::kChartSamples - 1).y();
+  const double zoomedMin = qlx::test::PositionAxis(*axes)->min();
+  const double zoomedMax = qlx::test::PositionAxis(*axes)->max();
+  const double lastBefore =
+      qlx::test::AxisSeries(*axes, 2)->at(AxisNetworkWindow::kChartSamples - 1).y();
   ASSERT_TRUE(WaitFor([&] {
-    return axes->AxisSeries(2)->at(AxisNetworkWindow::kChartSamples - 1).y() != lastBefore;
+    return qlx::test::AxisSeries(*axes, 2)->at(AxisNetworkWindow::kChartSamples - 1).y() !=
+           lastBefore;
   }));
-  EXPECT_EQ(axes->PositionAxis()->min(), zoomedMin);
-  EXPECT_EQ(axes->PositionAxis()->max(), zoomedMax);
+  EXPECT_EQ(qlx::test::PositionAxis(*axes)->min(), zoomedMin);
+  EXPECT_EQ(qlx::test::PositionAxis(*axes)->max(), zoomedMax);
   // Back to the live view: the axis spans the sine again.
   view->resetView();
-  EXPECT_NE(std::make_pair(axes->PositionAxis()->min(), axes->PositionAxis()->max()),
-            std::make_pair(zoomedMin, zoomedMax));
+  EXPECT_NE(
+      std::make_pair(qlx::test::PositionAxis(*axes)->min(), qlx::test::PositionAxis(*axes)->max()),
+      std::make_pair(zoomedMin, zoomedMax));
 
   qlx::test::StreamButton(*axes)->click();
   ASSERT_TRUE(WaitFor([&] { return RowsWritten(csv) >= 10; }, 10000));

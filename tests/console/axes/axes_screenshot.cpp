@@ -15,9 +15,9 @@
 
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
+#include "console/axes/path3d_view.h"
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
-#include "console/axes/scatter_path3d_view.h"
 #include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
@@ -86,7 +86,6 @@ int main(int argc, char** argv) {
   };
 
   std::unique_ptr<QWidget> window;
-  qlx::axes::ScatterPath3DView* scatter = nullptr;
   if (which == QLatin1String("network")) {
     auto* network = new AxisNetworkWindow(link.Thread(), nullptr);
     window.reset(network);
@@ -104,9 +103,7 @@ int main(int argc, char** argv) {
     const bool is3d = which == QLatin1String("path3d");
     QWidget* path = nullptr;
     if (is3d) {
-      auto view = qlx::axes::MakePath3DView();
-      scatter = dynamic_cast<qlx::axes::ScatterPath3DView*>(view.get());
-      auto* window3d = new PathWindow3D(link.Thread(), std::move(view), nullptr);
+      auto* window3d = new PathWindow3D(link.Thread(), qlx::axes::MakePath3DView(), nullptr);
       window3d->SetHooks(hooks);
       QObject::connect(window3d, &PathWindow3D::runStateMenuRequested, window3d, runFromMenu);
       path = window3d;
@@ -135,12 +132,12 @@ int main(int argc, char** argv) {
   QTest::qWait(seconds * 1000);
 
   QPixmap picture = window->grab();
-  if (scatter != nullptr) {
+  if (which == QLatin1String("path3d") && qlx::axes::OpenGLAvailable()) {
     // A GL window inside a widget does not show in a widget grab: paint its own rendering in.
-    QWidget* container = scatter->Widget();
+    const auto* container = qlx::test::Part<QWidget>(*window, QStringLiteral("view3d"));
+    auto* graph = qlx::test::EmbeddedWindow<Q3DScatter>(*window, QStringLiteral("graph3d"));
     QPainter painter(&picture);
-    painter.drawImage(container->geometry().topLeft(),
-                      scatter->Graph()->renderToImage(0, container->size()));
+    painter.drawImage(container->geometry().topLeft(), graph->renderToImage(0, container->size()));
   }
   if (!picture.save(output)) {
     std::fprintf(stderr, "axes_screenshot: cannot write %s\n", argv[1]);

@@ -125,10 +125,11 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
     EXPECT_TRUE(window.MonitorTimerActive(axis));
   }
   for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window.MonitorTimerActive(axis));
-  ASSERT_TRUE(
-      RunUntil([&] { return window.AxisSeries(3)->count() == AxisNetworkWindow::kChartSamples; }));
-  EXPECT_TRUE(window.AxisSeries(3)->isVisible());
-  EXPECT_EQ(window.AxisSeries(3)->pen().color(), ToQColor(axes::AxisColour(3)));
+  ASSERT_TRUE(RunUntil([&] {
+    return qlx::test::AxisSeries(window, 3)->count() == AxisNetworkWindow::kChartSamples;
+  }));
+  EXPECT_TRUE(qlx::test::AxisSeries(window, 3)->isVisible());
+  EXPECT_EQ(qlx::test::AxisSeries(window, 3)->pen().color(), ToQColor(axes::AxisColour(3)));
   // Station 3 has gone through its whole file at least twice: its set position is in the grid.
   ASSERT_TRUE(RunUntil([&] {
     return qlx::test::ValueGrid(window)
@@ -150,9 +151,9 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
   const std::uint64_t start1 = Queued(1), start3 = Queued(3);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= start1 + 10 && Queued(3) >= start3 + 10; }));
   EXPECT_EQ(Queued(2), frozen);
-  ASSERT_TRUE(RunUntil([&] { return !window.AxisSeries(2)->isVisible(); }));
+  ASSERT_TRUE(RunUntil([&] { return !qlx::test::AxisSeries(window, 2)->isVisible(); }));
   EXPECT_TRUE(window.MonitorTimerActive(2)) << "its monitor goes on";
-  EXPECT_TRUE(window.AxisSeries(1)->isVisible());
+  EXPECT_TRUE(qlx::test::AxisSeries(window, 1)->isVisible());
 
   // Checked again, it picks up where it stopped.
   const std::int32_t lastSent =
@@ -228,7 +229,7 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
     EXPECT_TRUE(qlx::test::AxisFileButton(window, axis)->isVisible());
     EXPECT_EQ(qlx::test::AxisFileButton(window, axis)->text(), QStringLiteral(".."));
     EXPECT_EQ(qlx::test::AxisSwatch(window, axis)->BkColor(), ToQColor(axes::AxisColour(axis)));
-    EXPECT_EQ(window.AxisSeries(axis)->pen().color(), ToQColor(axes::AxisColour(axis)));
+    EXPECT_EQ(qlx::test::AxisSeries(window, axis)->pen().color(), ToQColor(axes::AxisColour(axis)));
     EXPECT_EQ(window.AxisData(axis).positions, std::vector<std::int32_t>(200, 0));
   }
   EXPECT_EQ(axes::AxisColour(1), (Rgb{24, 72, 0}));
@@ -247,7 +248,7 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
     EXPECT_EQ(grid->item(row, 0)->text(), QString::number(row));
     EXPECT_EQ(grid->item(row, 0)->background().color(), QColor(200, 200, 240));
   }
-  EXPECT_EQ(window.Chart()->series().size(), 10);
+  EXPECT_EQ(qlx::test::PositionView(window)->chart()->series().size(), 10);
 }
 
 TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) {

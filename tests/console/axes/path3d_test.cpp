@@ -169,21 +169,22 @@ TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
-  auto owned = std::make_unique<axes::ScatterPath3DView>();
-  axes::ScatterPath3DView* view = owned.get();
-  PathWindow3D window(link.Thread(), std::move(owned), nullptr);
+  PathWindow3D window(link.Thread(), std::make_unique<axes::ScatterPath3DView>(), nullptr);
   window.show();
-  EXPECT_EQ(view->Graph()->activeTheme()->backgroundColor(), QColor(Qt::black));
-  EXPECT_EQ(view->Graph()->activeTheme()->windowColor(), QColor(Qt::black));
+  auto* graph = qlx::test::EmbeddedWindow<Q3DScatter>(window, QStringLiteral("graph3d"));
+  auto* points =
+      qlx::test::Named<QScatter3DSeries>(graph->seriesList(), QStringLiteral("points3d"), "series");
+  EXPECT_EQ(graph->activeTheme()->backgroundColor(), QColor(Qt::black));
+  EXPECT_EQ(graph->activeTheme()->windowColor(), QColor(Qt::black));
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-  ASSERT_TRUE(RunUntil([&] { return view->Series()->dataProxy()->itemCount() >= 3; }));
-  const QScatterDataItem* item = view->Series()->dataProxy()->itemAt(0);
+  ASSERT_TRUE(RunUntil([&] { return points->dataProxy()->itemCount() >= 3; }));
+  const QScatterDataItem* item = points->dataProxy()->itemAt(0);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->x(), kTargets[0]);
   EXPECT_EQ(item->z(), kTargets[1]);
   EXPECT_EQ(item->y(), kTargets[2]);
 
-  const QImage image = view->Graph()->renderToImage(0, QSize(200, 160));
+  const QImage image = graph->renderToImage(0, QSize(200, 160));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::black));
 }
