@@ -15,12 +15,14 @@ LanguageMenu::LanguageMenu(QMenuBar* menuBar, const QString& program,
       program_(program),
       settingsFile_(std::move(settingsFile)),
       tell_(std::move(tell)) {
-  menu_ = menuBar->addMenu(tr("语言"));
+  QMenu* menu = menuBar->addMenu(tr("语言"));
   setObjectName(QStringLiteral("languageChoice"));
-  menu_->setObjectName(QStringLiteral("languageMenu"));
-  auto* group = new QActionGroup(menu_);
-  chinese_ = menu_->addAction(tr("中文"));
-  english_ = menu_->addAction(QStringLiteral("English"));
+  menu->setObjectName(QStringLiteral("languageMenu"));
+  auto* group = new QActionGroup(menu);
+  chinese_ = menu->addAction(tr("中文"));
+  chinese_->setObjectName(QStringLiteral("chineseLanguage"));
+  english_ = menu->addAction(QStringLiteral("English"));
+  english_->setObjectName(QStringLiteral("englishLanguage"));
   for (QAction* entry : {chinese_, english_}) {
     entry->setCheckable(true);
     group->addAction(entry);

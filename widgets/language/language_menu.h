@@ -20,19 +20,17 @@ namespace qlx::ui {
 class LanguageMenu : public QObject {
   Q_OBJECT
  public:
-  // Adds the menu to `menuBar`, its entry for the current language checked. `tell` shows the
-  // message after a change.
+  // Adds the menu ("languageMenu", entries "chineseLanguage" and "englishLanguage") to `menuBar`,
+  // its entry for the current language checked. `tell` shows the message after a change.
   LanguageMenu(QMenuBar* menuBar, const QString& program, std::filesystem::path settingsFile,
                std::function<void(const QString& text)> tell);
-
-  QMenu* Menu() const { return menu_; }
-  QAction* Action(platform::Language language) const;
 
   // What choosing the entry does: saves the choice and says when it takes effect.
   void Choose(platform::Language language);
 
  private:
-  QMenu* menu_ = nullptr;
+  QAction* Action(platform::Language language) const;
+
   QAction* chinese_ = nullptr;
   QAction* english_ = nullptr;
   QString program_;

@@ -13,7 +13,7 @@
 #include "console/ui/console_settings.h"
 #include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
-#include "widgets/language/language_menu.h"
+#include "tests/support/window_part.h"
 
 namespace qlx::test {
 namespace {
@@ -73,21 +73,21 @@ class LanguageMenuTest : public ::testing::Test {
 // the language chosen that it takes effect with the next start.
 TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
   ConsoleSession session(environment);
-  ui::LanguageMenu* menu =
-      session.Window().findChild<ui::LanguageMenu*>(QStringLiteral("languageChoice"));
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->Menu()->title(), "语言");
-  EXPECT_TRUE(menu->Action(Language::Chinese)->isChecked());
+  const MainWindow& window = session.Window();
+  QAction* chinese = test::Part<QAction>(window, QStringLiteral("chineseLanguage"));
+  QAction* english = test::Part<QAction>(window, QStringLiteral("englishLanguage"));
+  EXPECT_EQ(test::Part<QMenu>(window, QStringLiteral("languageMenu"))->title(), "语言");
+  EXPECT_TRUE(chinese->isChecked());
   environment.messages.clear();
 
-  menu->Action(Language::English)->trigger();
-  EXPECT_TRUE(menu->Action(Language::English)->isChecked());
+  english->trigger();
+  EXPECT_TRUE(english->isChecked());
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::English);
   ASSERT_EQ(environment.messages.size(), 1);
   EXPECT_EQ(environment.messages[0],
             "The windows will be in English when the program starts again.");
 
-  menu->Action(Language::Chinese)->trigger();
+  chinese->trigger();
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
   // Back to the language the windows show: nothing to say.
   EXPECT_EQ(environment.messages.size(), 1);
