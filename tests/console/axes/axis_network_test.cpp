@@ -184,9 +184,11 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
+  // Marked before the click: a burst on its way may send a 0x7C just after the click and before a
+  // later mark, which would then hear its 0x7D first.
+  const std::size_t mark = link.Mark();
   QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")),
                     Qt::LeftButton);
-  const std::size_t mark = link.Mark();
   const std::uint64_t before = Queued(1);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= before + 3; }));
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
@@ -200,9 +202,9 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
 
   auto after = test::WithCodes(link.RequestsSince(mark),
                                {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
-  // The point already on its way when the mode changed may reach the drive after the mark, still
-  // as 0x7A: one at most.
-  if (!after.empty() && after.front().code == Code::QueuePoint) after.erase(after.begin());
+  // The points of the burst under way when the mode changed still go out as 0x7A; from the first
+  // pair on, none does.
+  while (!after.empty() && after.front().code == Code::QueuePoint) after.erase(after.begin());
   ASSERT_GE(after.size(), 2u);
   EXPECT_TRUE(test::WithCodes(after, {Code::QueuePoint}).empty());
   const std::int32_t next = positions[(last + 1) % positions.size()];
