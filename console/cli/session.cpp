@@ -22,13 +22,20 @@ Session::Session(const Invocation& inv) : inv_(inv) {
     if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
   }
   InitLib();
-  if (!OpenDrivePort(inv.port, inv.baud)) {
+  PortOpenProblem problem = PortOpenProblem::Other;
+  if (!OpenDrivePort(inv.port, inv.baud, &problem)) {
     ExitLib();
+    if (IsTcpPortText(inv.port) && problem == PortOpenProblem::Busy) {
+      // ser2net closes a second client's connection at once ("Port already in use").
+      throw CliError("the serial server at " + inv.port +
+                     " closed the connection at once: its line is in use by another client " +
+                     "(close that one first)");
+    }
     if (IsTcpPortText(inv.port)) {
       throw CliError("cannot connect to " + inv.port +
                      " (unknown host, or no network serial server listening there)");
     }
-    switch (DiagnosePortOpen(inv.port)) {
+    switch (problem) {
       case PortOpenProblem::PermissionDenied:
         // The usual first hurdle with a USB adapter: the device belongs to a group the user is
         // not in.

@@ -90,13 +90,14 @@ ParamActionResult ParamTableModel::PressConnect() {
     result.failure = "a port is already open";
     return result;
   }
-  if (!OpenDrivePort(cells_[ParamRow::Port], baud)) {
+  PortOpenProblem problem = PortOpenProblem::Other;
+  if (!OpenDrivePort(cells_[ParamRow::Port], baud, &problem)) {
     result.ok = false;
     result.failure = "cannot open port '" + cells_[ParamRow::Port] + "' at " +
                      cells_[ParamRow::BaudRate] + " baud";
     result.status.push_back({StatusPart::Message, Text(kOpenPortFailedText), kLightGrey});
     result.status.push_back(offline);
-    result.openProblem = DiagnosePortOpen(cells_[ParamRow::Port]);
+    result.openProblem = problem;
     connectCaption_ = Text(kConnectCaption);
     link_.SetConnected(false);
     return result;

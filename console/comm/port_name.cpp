@@ -61,18 +61,37 @@ std::optional<TcpPortAddress> TcpPort(std::string_view text) {
   return address;
 }
 
-bool OpenDrivePort(std::string_view portText, std::uint32_t baud) {
+namespace {
+
+bool OpenAnyPort(std::string_view portText, std::uint32_t baud, PortOpenProblem& problem) {
   constexpr std::uint8_t kDataBits = 8, kNoParity = 0, kOneStopBit = 0;
+  problem = PortOpenProblem::Other;
   if (portText.empty()) return false;
   if (IsTcpPortText(portText)) {
     const auto address = TcpPort(portText);
-    return address && OpenComTcp(address->host.c_str(), address->port) == 1;
+    if (!address) return false;
+    if (OpenComTcp(address->host.c_str(), address->port) == 1) return true;
+    if (errno == EBUSY) problem = PortOpenProblem::Busy;
+    return false;
   }
+  bool opened = false;
   if (const auto number = ComPortNumber(portText)) {
-    return OpenCom(*number, baud, kDataBits, kNoParity, kOneStopBit) == 1;
+    opened = OpenCom(*number, baud, kDataBits, kNoParity, kOneStopBit) == 1;
+  } else {
+    const std::string path(portText);
+    opened = OpenComPath(path.c_str(), baud, kDataBits, kNoParity, kOneStopBit) == 1;
   }
-  const std::string path(portText);
-  return OpenComPath(path.c_str(), baud, kDataBits, kNoParity, kOneStopBit) == 1;
+  if (!opened) problem = DiagnosePortOpen(portText);
+  return opened;
+}
+
+}  // namespace
+
+bool OpenDrivePort(std::string_view portText, std::uint32_t baud, PortOpenProblem* problem) {
+  PortOpenProblem why = PortOpenProblem::Other;
+  const bool opened = OpenAnyPort(portText, baud, why);
+  if (problem != nullptr) *problem = why;
+  return opened;
 }
 
 PortOpenProblem DiagnosePortOpen(std::string_view portText) {

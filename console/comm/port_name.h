@@ -27,12 +27,15 @@ bool IsTcpPortText(std::string_view portText);
 // decimal, 1 to 65535. Nothing for any other text, or one with more after the port.
 std::optional<TcpPortAddress> TcpPort(std::string_view portText);
 
-// Opens the port with 8 data bits, no parity, one stop bit (behind a network server, the line
-// settings are the server's and `baud` is not used). An empty text fails.
-bool OpenDrivePort(std::string_view portText, std::uint32_t baud);
-
 // Why a port would not open, where the system tells a person something to act on.
 enum class PortOpenProblem { Other, Busy, PermissionDenied };
+
+// Opens the port with 8 data bits, no parity, one stop bit (behind a network server, the line
+// settings are the server's and `baud` is not used). An empty text fails. On a failure,
+// `problem` (when given) says why: for a device as DiagnosePortOpen does; behind a network
+// server, Busy when the server's line has another client.
+bool OpenDrivePort(std::string_view portText, std::uint32_t baud,
+                   PortOpenProblem* problem = nullptr);
 
 // Asked after OpenDrivePort failed: another program holds the device (its lock or exclusive
 // use), or the user may not open it.

@@ -160,8 +160,13 @@ KOLVANE_API int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, u
  *              "127.0.0.1", "::1" or "serial-server.local". NULL or empty fails.
  * @param port  TCP port, 1 to 65535; 0 fails.
  *
- * @return 1 when connected, else 0 with no port open. Before InitLib() it returns 0 and changes
- *         nothing.
+ * A server that accepts the connection only to close it at once has no line to give: ser2net
+ * does so, after sending "Port already in use", when its line has a client already. The
+ * connection is watched for 100 ms after it is accepted, and such a close fails the open with
+ * errno EBUSY.
+ *
+ * @return 1 when connected, else 0 with no port open (errno EBUSY: the server's line is in use
+ *         by another client). Before InitLib() it returns 0 and changes nothing.
  */
 KOLVANE_API int OpenComTcp(const char* host, uint16_t port);
 

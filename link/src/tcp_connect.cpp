@@ -35,6 +35,20 @@ bool FinishConnect(int fd, Clock::time_point deadline) {
   }
 }
 
+// True when the server closes the connection it just accepted: ser2net does so (after saying
+// "Port already in use") when its line has a client already.
+bool ClosedAtOnce(int fd) {
+  const Clock::time_point deadline = Clock::now() + kTcpRefusalWatch;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd watch{fd, POLLRDHUP, 0};
+    const int ready = ::poll(&watch, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  }
+}
+
 int ConnectTo(const addrinfo& address) {
   const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                           address.ai_protocol);
@@ -78,6 +92,11 @@ int ConnectTcp(const std::string& host, std::uint16_t port) {
     SetOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, deadSeconds);
     SetOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, 1);
     SetOption(fd, IPPROTO_TCP, TCP_KEEPCNT, 3);
+    if (ClosedAtOnce(fd)) {
+      ::close(fd);
+      errno = EBUSY;
+      return -1;
+    }
     return fd;
   }
   return -1;

@@ -15,10 +15,14 @@ inline constexpr std::chrono::milliseconds kTcpConnectTimeout{3000};
 // probes, the connection counts as dropped and every read and write on it fails.
 inline constexpr std::chrono::milliseconds kTcpDeadPeerTimeout{5000};
 
+// How long a new connection is watched for a server that closes it at once.
+inline constexpr std::chrono::milliseconds kTcpRefusalWatch{100};
+
 // Resolves `host` (a name, an IPv4 address or an IPv6 address without brackets) with the
 // numeric `port` and connects to the first address that accepts within kTcpConnectTimeout.
 // The socket is non-blocking and close-on-exec, sends each write at once (no Nagle delay) and
-// notices a dead peer (keep-alive and user time-out). The descriptor, or -1.
+// notices a dead peer (keep-alive and user time-out). The descriptor, or -1; errno is EBUSY when
+// the server closed the connection within kTcpRefusalWatch of accepting it (its line is taken).
 int ConnectTcp(const std::string& host, std::uint16_t port);
 
 }  // namespace kolvane

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "tests/link/library_fixture.h"
 #include "tests/link/pty_peer.h"
@@ -80,6 +81,11 @@ class TcpPeer {
       if (n == 0) return true;
       if (n < 0) return errno == ECONNRESET;
     }
+  }
+
+  // Text from the server, as ser2net's messages; the library's end may be gone already.
+  void Say(const std::string& text) const {
+    (void)!::send(connection_, text.data(), text.size(), MSG_NOSIGNAL);
   }
 
   // The server goes away, as when ser2net is stopped.
@@ -167,6 +173,42 @@ TEST_F(TcpLineTest, ConnectionsThatCannotBeMadeFailWithNoPortOpen) {
   }
   ExitLib();
   EXPECT_EQ(OpenComTcp("127.0.0.1", live.Port()), 0) << "before InitLib";
+}
+
+// ser2net, when its line has a client already, takes a second connection only to say so and
+// close it. Such a server is busy, not a line with a drive that never answers.
+TEST_F(TcpLineTest, AServerThatClosesAtOnceIsBusy) {
+  TcpPeer peer;
+  // The server's reply races the library's watch of the new connection; a scheduler that holds
+  // the server back past that watch gets another try.
+  int refused = 0;
+  for (int attempt = 0; attempt < 3 && refused == 0; ++attempt) {
+    std::thread server([&peer] {
+      if (!peer.Accept()) return;
+      peer.Say("Port already in use\r\n");
+      peer.Hangup();
+    });
+    errno = 0;
+    const int opened = OpenComTcp("127.0.0.1", peer.Port());
+    const int error = errno;
+    server.join();
+    if (opened == 1) {
+      CloseCom();
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(error, EBUSY);
+    EXPECT_EQ(IsOpenCom(), 0);
+  }
+  EXPECT_EQ(refused, 1);
+
+  // A server that greets and stays is an ordinary line.
+  std::thread greeter([&peer] {
+    if (peer.Accept()) peer.Say("welcome\r\n");
+  });
+  EXPECT_EQ(OpenComTcp("127.0.0.1", peer.Port()), 1);
+  greeter.join();
+  EXPECT_EQ(IsOpenCom(), 1);
 }
 
 TEST_F(TcpLineTest, AClosedConnectionFailsEveryReadAndWrite) {

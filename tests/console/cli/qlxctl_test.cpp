@@ -1,5 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -541,6 +544,30 @@ TEST(Qlxctl, EveryCommandWorksThroughSer2net) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("完成"), std::string::npos) << o.out;
   EXPECT_EQ(bus.LastFlashVerify(1), sim::VerifyResult::Match);
+}
+
+// ser2net takes one client per line: a second is told "Port already in use" and dropped at once,
+// and qlxctl says the line is taken rather than that it was lost.
+TEST(Qlxctl, Ser2netWithItsLineTakenSaysSo) {
+  sim::DriveSim bus(QuickBus());
+  bus.Start();
+  test::Ser2netServer server(bus.SlavePath());
+  const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(server.Port());
+  ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  // The refusal races qlxctl's short watch of its new connection; a loaded machine that holds
+  // ser2net back past it gets another try.
+  Outcome o;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    o = RunQlxctl({"--port", server.Url(), "probe"});
+    if (o.err.find("in use by another client") != std::string::npos) break;
+  }
+  ExpectOneLineFailure(o, 1, "closed the connection at once: its line is in use by another client");
+  ::close(holder);
 }
 
 // The server killed under a running stream: a one-line failure that names the connection,
