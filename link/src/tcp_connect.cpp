@@ -20,33 +20,35 @@ void SetOption(int fd, int level, int name, int value) {
   (void)::setsockopt(fd, level, name, &value, sizeof value);
 }
 
-// Waits for a non-blocking connect to finish, at most until `deadline`.
-bool FinishConnect(int fd, Clock::time_point deadline) {
+// Polls `fd` for `events` until `deadline`, through interruptions: 1 with `revents` set, 0 at
+// the deadline, -1 on an error.
+int PollUntil(int fd, short events, Clock::time_point deadline, short& revents) {
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd watch{fd, POLLOUT, 0};
+    if (left <= 0) return 0;
+    pollfd watch{fd, events, 0};
     const int ready = ::poll(&watch, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    int error = 0;
-    socklen_t size = sizeof error;
-    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    revents = watch.revents;
+    return ready;
   }
+}
+
+// Waits for a non-blocking connect to finish, at most until `deadline`.
+bool FinishConnect(int fd, Clock::time_point deadline) {
+  short revents = 0;
+  if (PollUntil(fd, POLLOUT, deadline, revents) <= 0) return false;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 // True when the server closes the connection it just accepted: ser2net does so (after saying
 // "Port already in use") when its line has a client already.
 bool ClosedAtOnce(int fd) {
-  const Clock::time_point deadline = Clock::now() + kTcpRefusalWatch;
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd watch{fd, POLLRDHUP, 0};
-    const int ready = ::poll(&watch, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    return ready > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-  }
+  short revents = 0;
+  return PollUntil(fd, POLLRDHUP, Clock::now() + kTcpRefusalWatch, revents) > 0 &&
+         (revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 int ConnectTo(const addrinfo& address) {
