@@ -63,6 +63,25 @@ std::optional<TcpPortAddress> TcpPort(std::string_view text) {
 
 namespace {
 
+// Asked after a device would not open: another program holds it (its lock or exclusive use),
+// or the user may not open it.
+PortOpenProblem DiagnosePortOpen(std::string_view portText) {
+  const auto number = ComPortNumber(portText);
+  const std::string path = number ? kolvane::ComAliasPath(*number) : std::string(portText);
+  if (path.empty()) return PortOpenProblem::Other;
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) return PortOpenProblem::PermissionDenied;
+    // The holder set exclusive use (TIOCEXCL), which refuses every other open but root's.
+    if (errno == EBUSY) return PortOpenProblem::Busy;
+    return PortOpenProblem::Other;
+  }
+  // Programs that hold a port for themselves lock it, as the console does; root meets the lock.
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked ? PortOpenProblem::Busy : PortOpenProblem::Other;
+}
+
 bool OpenAnyPort(std::string_view portText, std::uint32_t baud, PortOpenProblem& problem) {
   constexpr std::uint8_t kDataBits = 8, kNoParity = 0, kOneStopBit = 0;
   problem = PortOpenProblem::Other;
@@ -92,24 +111,6 @@ bool OpenDrivePort(std::string_view portText, std::uint32_t baud, PortOpenProble
   const bool opened = OpenAnyPort(portText, baud, why);
   if (problem != nullptr) *problem = why;
   return opened;
-}
-
-PortOpenProblem DiagnosePortOpen(std::string_view portText) {
-  const auto number = ComPortNumber(portText);
-  const std::string path = number ? kolvane::ComAliasPath(*number) : std::string(portText);
-  // A network serial server has no device to look at.
-  if (path.empty() || IsTcpPortText(portText)) return PortOpenProblem::Other;
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == EACCES || errno == EPERM) return PortOpenProblem::PermissionDenied;
-    // The holder set exclusive use (TIOCEXCL), which refuses every other open but root's.
-    if (errno == EBUSY) return PortOpenProblem::Busy;
-    return PortOpenProblem::Other;
-  }
-  // Programs that hold a port for themselves lock it, as the console does; root meets the lock.
-  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return locked ? PortOpenProblem::Busy : PortOpenProblem::Other;
 }
 
 }  // namespace qlx

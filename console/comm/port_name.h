@@ -32,13 +32,9 @@ enum class PortOpenProblem { Other, Busy, PermissionDenied };
 
 // Opens the port with 8 data bits, no parity, one stop bit (behind a network server, the line
 // settings are the server's and `baud` is not used). An empty text fails. On a failure,
-// `problem` (when given) says why: for a device as DiagnosePortOpen does; behind a network
-// server, Busy when the server's line has another client.
+// `problem` (when given) says why: for a device, another program holding it or a lack of
+// permission; behind a network server, Busy when the server's line has another client.
 bool OpenDrivePort(std::string_view portText, std::uint32_t baud,
                    PortOpenProblem* problem = nullptr);
-
-// Asked after OpenDrivePort failed: another program holds the device (its lock or exclusive
-// use), or the user may not open it.
-PortOpenProblem DiagnosePortOpen(std::string_view portText);
 
 }  // namespace qlx
