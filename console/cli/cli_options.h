@@ -29,8 +29,8 @@ struct Invocation {
   int address = 1;
   std::optional<std::int16_t> checkMode;  // --check crc|xor; otherwise found by probing
   std::uint32_t gapUs = 0;                // --gap-us: least quiet time before a request
-  std::uint32_t lateAnswerMs = 300;       // --late-answer-ms: how late an answer may still come
-  bool exactFeed = false;                 // --feed exact: the one-point step instead of fast feed
+  std::uint32_t lateAnswerMs = 0;  // --late-answer-ms: how long reads are guarded from the start
+  bool exactFeed = false;          // --feed exact: the one-point step instead of fast feed
   bool help = false;
   bool version = false;
   std::string command;

@@ -43,7 +43,7 @@ enum class StreamEnd {
   Stalled,      // queue full, nothing consumed for stallLimit
   DriveSilent,
   PortLost,
-  Undetermined,  // the link could not tell whether a point arrived
+  Undetermined,  // a point's fate stayed open, or the queue is not where the host put it
   ClearRefused,  // register 309 not confirmed
   StartRefused,  // register 316 := 1 not confirmed
   StopRefused,   // register 316 := 0 not confirmed
@@ -63,7 +63,7 @@ struct StreamReport {
   std::string reason;  // one line for a person when end != Done
   std::uint64_t sent = 0;
   std::uint64_t ranEmpty = 0;
-  double seconds = 0;  // of feeding, without the drain
+  double seconds = 0;  // of feeding, without the drain; also when the stream ended early
   bool Succeeded() const { return end == StreamEnd::Done; }
 };
 

@@ -13,8 +13,8 @@ namespace qlx {
 
 struct ConsoleSettings {
   FeedMode feed = FeedMode::Fast;
-  int gapUs = 0;           // least quiet time on the line before a request
-  int lateAnswerMs = 300;  // how late a missing answer may still come
+  int gapUs = 0;         // least quiet time on the line before a request
+  int lateAnswerMs = 0;  // how long unchecked reads are guarded against late answers
   // The trajectory files loaded last, the newest first (section RECENT, keys FILE1..FILE5).
   std::vector<std::string> recentFiles;
 };

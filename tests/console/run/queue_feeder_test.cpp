@@ -98,32 +98,56 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
   EXPECT_EQ(state.nextIndex, 1);
 }
 
-TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
+// A point write whose answer does not come: the queue's tail tells whether the drive took it.
+// Only a point it did not take goes out again, up to three times in a step; the step after
+// sends it again if none arrived.
+struct LostWriteCase {
+  const char* name;
+  Reply firstWrites;  // to the first `lost` point writes
+  int lost;
+  bool sentInFirstStep;
+  std::size_t writesInFirstStep;
+};
+
+class LostWriteTest : public testing::TestWithParam<LostWriteCase> {};
+
+TEST_P(LostWriteTest, PointIsSentAgainOnlyWhenTheDriveDidNotTakeIt) {
+  const LostWriteCase& c = GetParam();
   FakeDrive drive;
   drive.Set(312, 3);
-  std::atomic<bool> answer{false};
-  drive.SetHook([&answer](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::QueuePoint && !answer ? Reply::Silent() : Reply::Default();
+  int writes = 0;
+  drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
+    if (request.code == Code::QueuePoint && writes++ < c.lost) return c.firstWrites;
+    return Reply::Default();
   });
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{70000, 5}, speeds{-1, 6};
   FeederState state{.streaming = true};
 
   FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
-  EXPECT_FALSE(result.pointSent);
-  EXPECT_FALSE(result.redraw);
+  EXPECT_EQ(result.pointSent, c.sentInFirstStep);
   EXPECT_EQ(result.sentPosition, 70000);
-  EXPECT_EQ(state.nextIndex, 0);
-  answer = true;
-  result = FeedStep(link.Link(), 1, positions, speeds, state);
-  EXPECT_TRUE(result.pointSent);
-  const auto points = PointRequests(drive);
-  ASSERT_EQ(points.size(), 4u);  // three unanswered attempts, then the retry
-  for (const auto& p : points) {
+  EXPECT_FALSE(result.undetermined) << *result.undetermined;
+  EXPECT_EQ(PointRequests(drive).size(), c.writesInFirstStep);
+  if (!c.sentInFirstStep) {
+    EXPECT_EQ(state.nextIndex, 0);
+    result = FeedStep(link.Link(), 1, positions, speeds, state);
+    EXPECT_TRUE(result.pointSent);
+  }
+  EXPECT_EQ(state.nextIndex, 1);
+  EXPECT_EQ(drive.Get(311), 1) << "the drive took the point once";
+  for (const auto& p : PointRequests(drive)) {
     EXPECT_EQ(p.word1, 4464) << "low word of 70000";
     EXPECT_EQ(p.word2, 0xFFFF);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostWriteTest,
+    testing::Values(LostWriteCase{"AnswerLost", Reply::Silent(), 1, true, 1},
+                    LostWriteCase{"RequestLost", Reply::Unheard(), 1, true, 2},
+                    LostWriteCase{"ThreeRequestsLost", Reply::Unheard(), 3, false, 3}),
+    [](const testing::TestParamInfo<LostWriteCase>& info) { return info.param.name; });
 
 TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   FakeDrive drive;
