@@ -90,7 +90,7 @@ ParsedArguments OptionParser::Parse(const std::vector<std::string>& arguments) c
     GivenOption given{option->names.front(), std::nullopt};
     if (!option->takesValue) {
       if (split.inlineValue) {
-        throw OptionError(PrintableText(option->names.front()) + " takes no value");
+        throw OptionError(PrintableText(split.name) + " takes no value");
       }
       parsed.options.push_back(given);
       if (option->onFlag) option->onFlag();

@@ -15,7 +15,7 @@ void LoadSpeedPositionFromDialog(const ui::DialogHooks& hooks, QWidget* parent,
   SpeedPositionReadReport report;
   ReadSpeedPositionFile(QFile::encodeName(path).toStdString(), data, &report);
   const QString note = ui::TrajectoryReadNote(QFileInfo(path).fileName(), report);
-  if (!note.isEmpty()) hooks.showMessage(parent, note);
+  if (!note.isEmpty() && hooks.showMessage) hooks.showMessage(parent, note);
 }
 
 void LoadAxisFromDialog(const ui::DialogHooks& hooks, QWidget* parent, ui::StreamFeed& feed,

@@ -83,7 +83,7 @@ std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values,
 // of them go together is judged below, in the order given.
 qlx::options::OptionParser PlotwickOptions() {
   qlx::options::OptionParser parser;
-  parser.Flag({"-h", "--help"}).Flag({"--version"}).Value("--lang").Value("--screenshot");
+  parser.Flag({"--help", "-h"}).Flag({"--version"}).Value("--lang").Value("--screenshot");
   for (const char* name : kTrajectoryOptions) parser.Value(name);
   for (const FormulaOption& option : kFormulaOptions) parser.Value(option.name);
   return parser.Positional();
