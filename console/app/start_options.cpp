@@ -38,6 +38,7 @@ options::OptionParser StartOptionParser(StartOptions& options) {
         if (!options.file.isEmpty()) {
           throw options::OptionError("give one trajectory file to open, not several");
         }
+        if (file.empty()) throw options::OptionError("the file to open has an empty name");
         options.file = FromUtf8(file);
       });
   return parser;

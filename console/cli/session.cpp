@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/file_limits.h"
+#include "common/printable_text.h"
 #include "console/comm/port_name.h"
 
 namespace qlx::cli {
@@ -109,7 +110,7 @@ void JudgeNotNumbers(const std::string& path, const SpeedPositionReadReport& rep
   std::fprintf(stderr,
                "qlxctl: warning: %s, read as the number each value starts with (0 for none); "
                "--strict refuses such a file\n",
-               where.c_str());
+               PrintableText(where).c_str());
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ SpeedPositionData LoadTrajectory(const std::string& path, TrajectoryReading read
   if (data.positions.empty()) throw CliError(path + " has no points");
   if (report.saturatedFields > 0) {
     std::fprintf(stderr, "qlxctl: warning: %zu numbers in %s lie beyond 32 bits and were clipped\n",
-                 report.saturatedFields, path.c_str());
+                 report.saturatedFields, PrintableText(path).c_str());
   }
   return data;
 }

@@ -170,6 +170,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   // A file named alone opens in the window, as a desktop's "open with" asks.
   if (!parsed.positional.empty()) {
     if (parsed.positional.size() > 1) return Fail("give one trajectory file to open, not several");
+    if (parsed.positional.front().empty()) return Fail("the file to open has an empty name");
     if (result.action != CommandLine::Action::Window)
       return Fail("a file to open (" + qlx::PrintableText(parsed.positional.front()) +
                   ") goes with the window only, not with other options");

@@ -46,6 +46,7 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
       {{"qlx", "--connect=yes"}, false, "", "", false},
       {{"qlx", "--verbose"}, false, "", "", false},
       {{"qlx", "a.txt", "b.txt"}, false, "", "", false},  // one file to open at most
+      {{"qlx", ""}, false, "", "", false},
   };
   for (const Case& c : cases) {
     QString error;

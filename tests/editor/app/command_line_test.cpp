@@ -118,6 +118,7 @@ TEST(ParseCommandLine, AFileOpensInTheWindow) {
   }
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"a.txt", "b.txt"}, "give one trajectory file to open, not several"},
+      {{""}, "the file to open has an empty name"},
       {{"a.txt", "--eval", "1"},
        "a file to open (a.txt) goes with the window only, not with other "
        "options"},
