@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using Action = CommandLine::Action;
   switch (command.action) {
     case Action::Window:
-      if (!arguments.empty()) std::abort();
+      // Only a language and a file to open go with the window.
+      if (!arguments.empty() && command.language.empty() && command.openPath.empty() &&
+          arguments != std::vector<std::string>{"--"})
+        std::abort();
       break;
     case Action::Help:
     case Action::Version: break;

@@ -73,6 +73,18 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
         <source>序号</source>
         <translation>No.</translation>
     </message>
+    <message>
+        <source>第%1点的%2（“%3”）</source>
+        <translation>%2 of key point %1 (&quot;%3&quot;)</translation>
+    </message>
+    <message>
+        <source>插值表中有不是数字的文本，已按其开头的数字（没有数字时为0）绘制：%1。</source>
+        <translation>The key-point table holds text that is not a number, drawn as the number it starts with (0 where it starts with none): %1.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>ModeSelectDialog</name>
@@ -134,6 +146,14 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
     <message>
         <source>The formula ends in the operator &quot;%1&quot; (character %2): its missing operand counts as 0.</source>
         <translation>The formula ends in the operator &quot;%1&quot; (character %2): its missing operand counts as 0.</translation>
+    </message>
+    <message>
+        <source>%1 - Plotwick</source>
+        <translation>%1 - Plotwick</translation>
+    </message>
+    <message>
+        <source>%1中有不是数字的文本：第%2行（共%3行）。每个值已按其开头的数字读取（没有数字时为0）。</source>
+        <translation>%1 holds text that is not a number in %3 line(s): %2. Each value was read as the number it starts with (0 where it starts with none).</translation>
     </message>
 </context>
 <context>

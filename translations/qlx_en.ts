@@ -693,6 +693,25 @@
         <source>读取文件%1错误,请检查文件完整性。</source>
         <translation>Error reading the file %1; check that it is complete.</translation>
     </message>
+    <message>
+        <source>设置文件%1大于%2 MB，不是QLX的设置文件：未读取，使用默认设置，关闭时也不覆盖它。请移走或删除该文件。</source>
+        <translation>The settings file %1 is larger than %2 MB, so it is no QLX settings file: it was not read, the defaults are used, and closing leaves it as it is. Move it away or delete it.</translation>
+    </message>
+    <message>
+        <source>还没有设置文件%1，使用默认设置。关闭时将创建该文件。</source>
+        <translation>There is no settings file %1 yet: the defaults are used. Closing QLX creates it.</translation>
+    </message>
+</context>
+<context>
+    <name>TrajectoryReadNote</name>
+    <message>
+        <source>%1大于%2 MB，不是轨迹文件，未读取。</source>
+        <translation>%1 is larger than %2 MB, so it is no trajectory file: it was not read.</translation>
+    </message>
+    <message>
+        <source>%1中有不是数字的文本：第%2行（共%3行）。每个值已按其开头的数字读取（没有数字时为0）。</source>
+        <translation>%1 holds text that is not a number in %3 line(s): %2. Each value was read as the number it starts with (0 where it starts with none).</translation>
+    </message>
 </context>
 <context>
     <name>qlx::app::ConsoleWindows</name>

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "common/file_limits.h"
+#include "common/printable_text.h"
 #include "console/comm/port_name.h"
 
 namespace qlx::cli {
@@ -92,10 +94,45 @@ void Session::RequireDrive() const {
                  std::to_string(inv_.baud) + " baud (tried crc and xor checks)");
 }
 
+namespace {
+
+TrajectoryReading chosenReading = TrajectoryReading::Warn;
+
+void JudgeNotNumbers(const std::string& path, const SpeedPositionReadReport& report,
+                     TrajectoryReading reading) {
+  if (report.notNumberLines == 0) return;
+  const std::string where =
+      path + ": text that is not a number on " +
+      (report.notNumberLines == 1 ? "line " + ListedNotNumberLines(report)
+                                  : "lines " + ListedNotNumberLines(report) + " (" +
+                                        std::to_string(report.notNumberLines) + " in all)");
+  if (reading == TrajectoryReading::Strict) throw CliError(where + "; refused (--strict)");
+  std::fprintf(stderr,
+               "qlxctl: warning: %s, read as the number each value starts with (0 for none); "
+               "--strict refuses such a file\n",
+               PrintableText(where).c_str());
+}
+
+}  // namespace
+
+void SetTrajectoryReading(TrajectoryReading reading) { chosenReading = reading; }
+
 SpeedPositionData LoadTrajectory(const std::string& path) {
+  return LoadTrajectory(path, chosenReading);
+}
+
+SpeedPositionData LoadTrajectory(const std::string& path, TrajectoryReading reading) {
   SpeedPositionData data;
   SpeedPositionReadReport report;
-  if (!ReadSpeedPositionFile(path, data, &report)) throw CliError("cannot read " + path);
+  if (!ReadSpeedPositionFile(path, data, &report)) {
+    if (report.tooLarge) {
+      throw CliError(path + " is larger than " +
+                     std::to_string(kLargestTrajectoryFileBytes / kBytesPerMegabyte) +
+                     " MB: no speed-position file is that large");
+    }
+    throw CliError("cannot read " + path);
+  }
+  JudgeNotNumbers(path, report, reading);
   if (!report.headerFound) {
     throw CliError(path + ": the first line is not a header 'count;period'");
   }
@@ -106,7 +143,7 @@ SpeedPositionData LoadTrajectory(const std::string& path) {
   if (data.positions.empty()) throw CliError(path + " has no points");
   if (report.saturatedFields > 0) {
     std::fprintf(stderr, "qlxctl: warning: %zu numbers in %s lie beyond 32 bits and were clipped\n",
-                 report.saturatedFields, path.c_str());
+                 report.saturatedFields, PrintableText(path).c_str());
   }
   return data;
 }

@@ -34,9 +34,17 @@ class Session {
   mutable DriveLink link_;
 };
 
-// Reads a speed-position file for streaming or flashing: it must open, hold points and pass
-// the console's count check.
+// How a speed-position file with text that is not a number ("abc;1") is taken: read as the
+// console has always read it, with a warning naming its lines on stderr, or refused (--strict).
+enum class TrajectoryReading { Warn, Strict };
+
+// Reads a speed-position file for streaming or flashing: it must open, be no larger than
+// kLargestTrajectoryFileBytes, hold points and pass the console's count check.
+SpeedPositionData LoadTrajectory(const std::string& path, TrajectoryReading reading);
+
+// The same with the reading qlxctl's command line chose (SetTrajectoryReading; Warn until then).
 SpeedPositionData LoadTrajectory(const std::string& path);
+void SetTrajectoryReading(TrajectoryReading reading);
 
 std::string CheckName(int mode);
 

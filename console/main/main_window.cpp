@@ -38,6 +38,7 @@
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
 #include "console/ui/stream_feed.h"
+#include "console/ui/trajectory_read_note.h"
 #include "platform/qt/program_launcher.h"
 #include "widgets/language/language_menu.h"
 #include "widgets/program/about_dialog.h"
@@ -67,7 +68,8 @@ QSize LeastSize(QWidget* window) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   InitLib();
-  consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath());
+  bool consoleSettingsTooLarge = false;
+  consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath(), &consoleSettingsTooLarge);
   qlx::ApplyConsoleSettings(consoleSettings_, link_);
   linkThread_ = std::make_unique<qlx::ui::LinkThread>(link_);
   feed_ = new qlx::ui::StreamFeed(*linkThread_, QStringLiteral("main"), 1, this);
@@ -87,12 +89,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   const std::filesystem::path config = qlx::SysConfigPath();
   std::string refusedAddress;
-  if (!qlx::LoadSysConfig(config, settings_, &refusedAddress)) {
-    // Shown from the event loop, once the program can react to a close request again.
-    const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
+  const qlx::SysConfigRead read = qlx::LoadSysConfig(config, settings_, &refusedAddress);
+  // Messages are shown from the event loop, once the program can react to a close request.
+  if (read != qlx::SysConfigRead::Loaded) {
+    const QString text = QString::fromStdString(qlx::SysConfigReadText(config, read));
     QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   } else if (!refusedAddress.empty()) {
     QTimer::singleShot(0, this, [this, refusedAddress] { ShowRefusedAddress(refusedAddress); });
+  }
+  if (consoleSettingsTooLarge) {
+    const QString text =
+        QString::fromStdString(qlx::SettingsFileTooLargeText(qlx::ConsoleSettingsPath()));
+    QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   }
   link_.SetDriveAddress(settings_.driveAddress);
   ApplyChannelSelections();
@@ -414,7 +422,14 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   const qlx::TrajectoryLoad load =
       qlx::LoadTrajectoryFile(std::filesystem::path(name), trajectory_);
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
-  if (load.opened) setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
+  // Only a file the window took names it; a refused one has replaced what was loaded before.
+  if (load.enableButtons) {
+    setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
+  } else if (load.opened) {
+    setWindowTitle(QStringLiteral("QLX"));
+  }
+  const QString note = qlx::ui::TrajectoryReadNote(QFileInfo(file).fileName(), load.report);
+  if (!note.isEmpty()) hooks_.showMessage(this, note);
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
   feed_->SetData(0, trajectory_);
@@ -422,6 +437,14 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   qlx::RememberRecentFile(consoleSettings_, name);
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   FillRecentFiles();
+}
+
+void MainWindow::OpenFile(const QString& file) {
+  if (!QFileInfo::exists(file)) {
+    hooks_.showMessage(this, tr("文件不存在：%1").arg(QDir::toNativeSeparators(file)));
+    return;
+  }
+  loadTrajectoryFile(file);
 }
 
 void MainWindow::popUpRunStateMenu() {

@@ -85,6 +85,9 @@ class MainWindow : public QMainWindow {
   int Channel1() const { return settings_.channel1; }
   // Recording of the monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
+  // A trajectory file named on the command line: loaded as by the Load button, and a file
+  // that is not there is said so.
+  void OpenFile(const QString& file);
   // The file menu's recent trajectory files, newest first.
   const std::vector<std::string>& RecentFiles() const { return consoleSettings_.recentFiles; }
 

@@ -28,8 +28,13 @@ void ForgetRecentFile(ConsoleSettings& settings, const std::string& file);
 
 std::filesystem::path ConsoleSettingsPath();
 
-// Missing keys keep their defaults.
-ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file);
+// Missing keys keep their defaults. A file too large to be a settings file is not read (nor
+// written by SaveConsoleSettings); `tooLarge`, when given, says so.
+ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file, bool* tooLarge = nullptr);
+
+// What the main window says about a settings file (this one or SysConfig.ini) too large to be
+// read.
+std::string SettingsFileTooLargeText(const std::filesystem::path& file);
 bool SaveConsoleSettings(const std::filesystem::path& file, const ConsoleSettings& settings);
 
 // The settings as the link uses them.

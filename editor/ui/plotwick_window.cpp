@@ -171,9 +171,10 @@ void PlotwickWindow::DrawTrajectory() {
 }
 
 // A formula that ends in an operator still draws (the missing operand counts as 0, as stored
-// formulas may rely on), but it is seldom what was meant.
+// formulas may rely on), but it is seldom what was meant; so does a key point whose text is no
+// number.
 QString PlotwickWindow::FormulaWarning() const {
-  if (tabs_->currentIndex() != 0) return {};
+  if (tabs_->currentIndex() != 0) return keyPointPage_->NotNumberWarning();
   const std::string formula = equationPage_->Formula().toStdString();
   const std::size_t at = TrailingOperator(formula);
   if (at == std::string::npos) return {};

@@ -67,7 +67,11 @@ _qlx() {
     --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
     --lang) _qlx_reply -W "zh en"; return ;;
   esac
-  [[ $cur == -* ]] && _qlx_reply -W "--port --baud --connect --lang --version --help"
+  if [[ $cur == -* ]]; then
+    _qlx_reply -W "--port --baud --connect --lang --version --help"
+  else
+    _qlx_files '*.txt'
+  fi
 }
 
 _qlxctl() {
@@ -101,8 +105,8 @@ _qlxctl() {
   case $command in
     "")
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--port --baud --address --check --feed --gap-us --late-answer-ms --version
-                       --help"
+        _qlx_reply -W "--port --baud --address --check --feed --gap-us --late-answer-ms --strict
+                       --version --help"
       else
         _qlx_reply -W "probe detect read write params update backup restore enable release
                        clear-fault save run stop pause estop move-rel move-abs stream flash
@@ -140,9 +144,12 @@ _plotwick() {
     --lang) _qlx_reply -W "zh en"; return ;;
     --formula | --keypoints | --period | --count | --eval | --normalise | --derive) return ;;
   esac
-  [[ $cur == -* ]] && _qlx_reply -W "--formula --keypoints --method --period --count --mode
-                                     --output --csv --png --eval --normalise --derive
-                                     --screenshot --lang --version --help"
+  if [[ $cur == -* ]]; then
+    _qlx_reply -W "--formula --keypoints --method --period --count --mode --output --csv --png
+                   --eval --normalise --derive --screenshot --lang --version --help"
+  else
+    _qlx_files '*.txt'
+  fi
 }
 
 _qlx_drivesim() {

@@ -68,6 +68,8 @@ for name in qlx plotwick; do
   fi
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   [ -x "$tree/bin/$exec_program" ] || fail "$name.desktop: Exec=$exec_program is not in bin/"
+  # A file opened with the program from a file manager reaches it on the command line.
+  grep -qx "Exec=$exec_program %f" "$entry" || fail "$name.desktop: Exec does not pass the file (%f)"
   [ "$(sed -n 's/^Icon=//p' "$entry")" = "$name" ] || fail "$name.desktop: Icon is not $name"
 done
 
@@ -116,6 +118,13 @@ for program in qlx qlxctl plotwick qlx-drivesim; do
   for option in $("$tree/bin/$program" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
     grep -qx -e "$option" "$scratch/offered" || fail "completion for $program does not offer $option"
   done
+done
+# qlx FILE and plotwick FILE: a word that is no option completes to a trajectory file.
+touch "$scratch/run.txt" "$scratch/run.csv"
+for program in qlx plotwick; do
+  offered "$completions/$program" "$program" "$scratch/run" >"$scratch/offered"
+  grep -qx "$scratch/run.txt" "$scratch/offered" && ! grep -q "run.csv" "$scratch/offered" ||
+    fail "completion for $program does not offer the .txt file to open: $(cat "$scratch/offered")"
 done
 offered "$completions/qlxctl" qlxctl --port /dev/null fl | grep -qx flash ||
   fail "completion for qlxctl does not complete the command 'fl' to flash"

@@ -45,7 +45,8 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
       {{"qlx", "--baud", "12345"}, false, "", "", false},
       {{"qlx", "--connect=yes"}, false, "", "", false},
       {{"qlx", "--verbose"}, false, "", "", false},
-      {{"qlx", "stray"}, false, "", "", false},
+      {{"qlx", "a.txt", "b.txt"}, false, "", "", false},  // one file to open at most
+      {{"qlx", ""}, false, "", "", false},
   };
   for (const Case& c : cases) {
     QString error;
@@ -68,6 +69,10 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
        {QStringList{"qlx", "--lang"}, QStringList{"qlx", "--lang", "de"}}) {
     EXPECT_FALSE(ParseStartOptions(wrong, nullptr).has_value()) << wrong.join(' ').toStdString();
   }
+  // qlx FILE: the trajectory file the main window loads at start, also after "--".
+  EXPECT_EQ(ParseStartOptions({"qlx", "sine.txt", "--connect"}, nullptr)->file, "sine.txt");
+  EXPECT_EQ(ParseStartOptions({"qlx", "--", "-odd.txt"}, nullptr)->file, "-odd.txt");
+  EXPECT_TRUE(ParseStartOptions({"qlx"}, nullptr)->file.isEmpty());
   EXPECT_TRUE(ParseStartOptions({"qlx", "--help"}, nullptr)->help);
   EXPECT_TRUE(ParseStartOptions({"qlx", "--version"}, nullptr)->version);
   EXPECT_FALSE(ParseStartOptions({"qlx", "--version=1"}, nullptr).has_value());

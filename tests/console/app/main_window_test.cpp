@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "console/axes/axis_network_window.h"
@@ -57,6 +58,45 @@ QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entr
 }
 
 // The 组网 menu's entries and the window each opens, found by object name when asked.
+// A file with text that is not a number is loaded as the console always read it ("abc" as 0,
+// "12x34" as 12), and a message names its lines; a file too large is refused with a message and
+// what was loaded stays.
+TEST_F(MainWindowTest, LoadNamesLinesThatAreNoNumbersAndRefusesAFileTooLarge) {
+  ConsoleSession session(environment);
+  MainWindow& window = session.Window();
+  ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == 1; }));  // no settings yet
+  environment.messages.clear();
+  const auto odd = environment.WriteFile("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n");
+  session.Load(odd);
+  ASSERT_EQ(environment.messages.size(), 1);
+  EXPECT_EQ(environment.messages.last(),
+            "odd.txt中有不是数字的文本：第2, 3行（共2行）。每个值已按其开头的数字读取（没有数字时"
+            "为0）。");
+  EXPECT_EQ(window.Trajectory().positions, (std::vector<std::int32_t>{0, 12, 5}));
+  EXPECT_EQ(window.windowTitle(), "odd.txt - QLX");
+  EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
+
+  const auto huge = environment.WriteFile("huge.txt", RampText(3));
+  std::filesystem::resize_file(huge, 257ull * 1024 * 1024);
+  session.Load(huge);
+  ASSERT_EQ(environment.messages.size(), 2);
+  EXPECT_EQ(environment.messages.last(), "huge.txt大于256 MB，不是轨迹文件，未读取。");
+  EXPECT_EQ(window.Trajectory().positions.size(), 3u) << "what was loaded stays";
+  EXPECT_EQ(window.windowTitle(), "odd.txt - QLX");
+  EXPECT_EQ(window.RecentFiles().front(), odd.string());
+
+  // qlx FILE: as Load, and a file that is not there is said so.
+  const auto good = environment.WriteFile("good.txt", RampText(4));
+  window.OpenFile(QString::fromStdString(good.string()));
+  EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
+  EXPECT_EQ(window.Trajectory().positions.size(), 4u);
+  const auto missing = environment.Folder() / "missing.txt";
+  window.OpenFile(QString::fromStdString(missing.string()));
+  ASSERT_EQ(environment.messages.size(), 3);
+  EXPECT_EQ(environment.messages.last().toStdString(), "文件不存在：" + missing.string());
+  EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
+}
+
 std::array<std::pair<const char*, std::function<QWidget*()>>, 3> SecondaryWindows(
     MainWindow& window) {
   return {{{"组网(多轴)",
@@ -197,7 +237,8 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   EXPECT_EQ(window.Trajectory().positions.size(), 2u);  // the points read stay loaded
-  EXPECT_EQ(window.windowTitle(), "bad.txt - QLX");
+  // A refused file does not name the window, nor does the file it replaced any more.
+  EXPECT_EQ(window.windowTitle(), "QLX");
 
   session.Load(good);
   ASSERT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());

@@ -44,12 +44,15 @@ class SysConfigTest : public ::testing::Test {
   ConsoleEnvironment environment;
 };
 
+// A first start has no settings file yet: the message says so plainly (not that a file is
+// damaged) and names the file.
 TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKeys) {
   {
     ConsoleSession session(environment);
     ASSERT_EQ(environment.messages.size(), 1);
-    EXPECT_EQ(environment.messages[0].toStdString(),
-              "读取文件" + environment.ConfigFile().string() + "错误,请检查文件完整性。");
+    EXPECT_EQ(environment.messages[0].toStdString(), "还没有设置文件" +
+                                                         environment.ConfigFile().string() +
+                                                         "，使用默认设置。关闭时将创建该文件。");
     for (int row = 1; row <= 17; ++row) {
       EXPECT_EQ(session.Params().CellText(row), row == 16 ? "1" : "") << "row " << row;
     }
@@ -111,6 +114,9 @@ TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
              {22, "3"}});
   ConsoleSession session(environment);
   ASSERT_EQ(environment.messages.size(), 1);
+  // A file that is there but damaged keeps the written text.
+  EXPECT_EQ(environment.messages[0].toStdString(),
+            "读取文件" + environment.ConfigFile().string() + "错误,请检查文件完整性。");
   EXPECT_EQ(session.Params().CellText(1), "COM3");
   EXPECT_EQ(session.Params().CellText(4), "电流");
   EXPECT_EQ(session.Params().CellText(6), "");  // after the gap at PARAM5
@@ -162,6 +168,38 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
   ConsoleSession session(environment);
   EXPECT_EQ(session.Window().Link().DriveAddress(), 255);
   EXPECT_EQ(environment.messages.size(), before);
+}
+
+// A SysConfig.ini of one 50 MB line once kept qlx from starting at all. Past 1 MiB the file is
+// not read: the console starts with defaults, says why, and leaves the file as it is on close.
+// The same holds for QlxConsole.ini beside it.
+TEST_F(SysConfigTest, SettingsFilesTooLargeAreNamedLeftAloneAndDefaultsUsed) {
+  for (const char* name : {"SysConfig.ini", "QlxConsole.ini"}) {
+    ConsoleEnvironment fresh;
+    if (std::string(name) == "QlxConsole.ini") {
+      std::vector<std::pair<int, std::string>> keys;
+      for (int n = 1; n <= 22; ++n) keys.emplace_back(n, n > 15 ? "1" : "");
+      for (const auto& [n, value] : keys) {
+        ASSERT_TRUE(
+            platform::WriteProfileString(fresh.ConfigFile(), "CUSTOM", SysConfigKey(n), value));
+      }
+    }
+    const std::filesystem::path file = fresh.Folder() / name;
+    std::ofstream(file) << "[CUSTOM]\nPARAM16=7\n[LINK]\nFEED=exact\n";
+    std::filesystem::resize_file(file, 50 * 1024 * 1024);
+    {
+      ConsoleSession session(fresh);
+      ASSERT_TRUE(WaitFor([&] { return !fresh.messages.isEmpty(); })) << name;
+      EXPECT_EQ(fresh.messages.size(), 1) << name;
+      EXPECT_EQ(fresh.messages.last().toStdString(),
+                "设置文件" + file.string() +
+                    "大于1 MB，不是QLX的设置文件：未读取，使用默认设置，关闭时也不覆盖它。"
+                    "请移走或删除该文件。");
+      EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << name;
+      EXPECT_EQ(session.Window().Link().Feed(), FeedMode::Fast) << name;
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 50u * 1024 * 1024) << name << " was written over";
+  }
 }
 
 TEST_F(SysConfigTest, TheFileLivesInTheConfigFolder) {

@@ -2,7 +2,11 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 #include "console/axes/path_window_2d.h"
 #include "console/comm/drive_codes.h"
@@ -75,6 +79,39 @@ TEST(Path2D, PathFillsFromBothDrives) {
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_FALSE(window.FeedTimersActive());
   EXPECT_TRUE(window.HistoryTimerActive()) << "the plot keeps following the drives";
+}
+
+// An axis file with text that is not a number is read as ever, and a message names its lines;
+// one too large is refused with a message and the axis keeps what it had.
+TEST(Path2D, AxisFilesWithTextThatIsNoNumberOrTooLargeAreNamed) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  QTemporaryDir dir;
+  const QString odd = dir.filePath(QStringLiteral("odd.txt"));
+  std::ofstream(odd.toStdString()) << "2;10\r\n7;1\r\n9;q\r\n";
+  const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+  std::ofstream(huge.toStdString()) << "1;10\r\n1;1\r\n";
+  std::filesystem::resize_file(huge.toStdString(), 257ull * 1024 * 1024);
+  QString next;
+  QStringList messages;
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&](QWidget*, const QString&) { return next; };
+  hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
+  PathWindow2D window(link.Thread(), nullptr);
+  window.SetHooks(hooks);
+  next = odd;
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
+  EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(window.Axis(0).data.speeds, (std::vector<std::int32_t>{1, 0}));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(
+      messages.last(),
+      "odd.txt中有不是数字的文本：第3行（共1行）。每个值已按其开头的数字读取（没有数字时为0）。");
+  next = huge;
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages.last(), "huge.txt大于256 MB，不是轨迹文件，未读取。");
+  EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{7, 9}));
 }
 
 TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {

@@ -190,6 +190,67 @@ TEST(Qlxctl, StreamSendsTheRequestedPointsWrapping) {
                                       "7D:7/0", "7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0"}));
 }
 
+// "abc;1" goes out as position 0 and "12x34;9q" as (12, 9), as the console has always read such
+// files; qlxctl names the lines on stderr, and --strict refuses the file before the line is
+// touched.
+TEST(Qlxctl, TextThatIsNoNumberIsNamedAndRefusedWhenStrict) {
+  TempDir dir;
+  const std::string file = dir.File("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n").string();
+  const std::string warning =
+      "qlxctl: warning: " + file +
+      ": text that is not a number on lines 2, 3 (2 in all), read as the number each value "
+      "starts with (0 for none); --strict refuses such a file\n";
+  {
+    FakeDrive drive;
+    drive.Set(312, 3);
+    const Outcome o = RunQlxctl(With(drive, {"stream", file, "--mode=7c7d"}));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, warning);
+    std::vector<std::string> points;
+    for (const auto& r : drive.Requests()) {
+      if (r.code == 0x7C || r.code == 0x7D) points.push_back(test::Describe(r));
+    }
+    EXPECT_EQ(points, (std::vector<std::string>{"7C:0/0", "7D:1/0", "7C:0/12", "7D:9/0", "7C:0/5",
+                                                "7D:5/0"}));
+  }
+  {
+    FakeDrive drive;
+    const Outcome o = RunQlxctl(With(drive, {"flash", file}));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, warning);
+  }
+  FakeDrive drive;
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"stream", file}, std::vector<std::string>{"flash", file}}) {
+    // --strict anywhere on the line, also after the command.
+    std::vector<std::string> args = With(drive, command);
+    args.push_back("--strict");
+    ExpectOneLineFailure(RunQlxctl(args), 1,
+                         file +
+                             ": text that is not a number on lines 2, 3 (2 in all); refused "
+                             "(--strict)");
+  }
+  EXPECT_EQ(drive.FrameCount(), 0u) << "a refused file sends nothing";
+  const std::string clean = dir.File("clean.txt", "1;10\r\n 7 ;\t-8\r\n").string();
+  const Outcome o = RunQlxctl(With(drive, {"--strict", "flash", clean}));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "") << "blanks around a number are no fault";
+}
+
+// A file larger than any speed-position file is refused before it is read (a sparse file: its
+// size is all there is to it).
+TEST(Qlxctl, ATrajectoryFileTooLargeIsRefusedUnread) {
+  TempDir dir;
+  const std::filesystem::path huge = dir.File("huge.txt", "1;10\r\n1;1\r\n");
+  std::filesystem::resize_file(huge, 257ull * 1024 * 1024);
+  FakeDrive drive;
+  for (const char* command : {"stream", "flash"}) {
+    ExpectOneLineFailure(RunQlxctl(With(drive, {command, huge.string()})), 1,
+                         huge.string() + " is larger than 256 MB");
+  }
+  EXPECT_EQ(drive.FrameCount(), 0u);
+}
+
 TEST(Qlxctl, MonitorPrintsCsv) {
   FakeDrive drive;
   drive.Set(170, 0xFFFF);

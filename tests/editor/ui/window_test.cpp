@@ -237,6 +237,81 @@ TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
   EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
 }
 
+// A key point whose text is no number still draws, as the number it starts with ("abc" as 0),
+// and a warning names the cells.
+TEST(EditorWindow, KeyPointsThatAreNoNumbersDrawAndWarn) {
+  Editor editor;
+  editor.UseKeyPoints();
+  editor.Draw();
+  EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warnings.join(' ').toStdString();
+  const std::vector<float> clean = editor.window.Samples().positions;
+  QTableWidget* grid = KeyPointGrid(editor.window);
+  grid->item(2, 2)->setText(QStringLiteral("abc"));
+  grid->item(1, 3)->setText(QStringLiteral("3000x"));
+  editor.Draw();
+  EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  ASSERT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(editor.warnings[0],
+            QStringLiteral("插值表中有不是数字的文本，已按其开头的数字（没有数字时为0）绘制：第2点"
+                           "的Y（“abc”）、第3点的X（“3000x”）。"));
+  ASSERT_EQ(editor.window.Samples().positions.size(), clean.size());
+  EXPECT_FLOAT_EQ(editor.window.Samples().positions[10], 0.0f) << "key point 2 at y = 0";
+  EXPECT_NE(editor.window.Samples().positions, clean);
+  // Numbers written with blanks, a sign, a fraction or an exponent are numbers.
+  grid->item(2, 2)->setText(QStringLiteral(" +1e4 "));
+  grid->item(1, 3)->setText(QStringLiteral("3000.0"));
+  editor.Draw();
+  EXPECT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(editor.window.Samples().positions, clean);
+}
+
+// plotwick FILE: the file's trajectory in the plots, its positions as the user says they are
+// meant; "save" then writes it again.
+TEST(EditorWindow, OpensASpeedPositionFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("t.txt"));
+  std::ofstream(path.toStdString(), std::ios::binary) << "3;100\r\n10;1\r\n5;2\r\n-3;abc\r\n";
+  Editor editor;
+  editor.window.OpenTrajectoryFile(path);
+  EXPECT_EQ(editor.modeAsked, 1);
+  EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 15, 12}));  // relative
+  EXPECT_EQ(editor.window.Samples().velocities, (std::vector<float>{1, 2, 0}));
+  EXPECT_EQ(editor.Curve(0).xValues, (std::vector<float>{0, 100, 200}));
+  EXPECT_EQ(editor.Curve(0).yValues, (std::vector<float>{10, 15, 12}));
+  EXPECT_EQ(editor.Curve(2).yValues, (std::vector<float>{0.01f, -0.02f, 0}));
+  EXPECT_EQ(editor.window.windowTitle(), QStringLiteral("t.txt - Plotwick"));
+  EXPECT_EQ(editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->text(), "100");
+  EXPECT_EQ(editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->text(), "3");
+  ASSERT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(
+      editor.warnings[0],
+      QStringLiteral("t.txt中有不是数字的文本：第4行（共1行）。每个值已按其开头的数字读取（没有"
+                     "数字时为0）。"));
+
+  // Saved as absolute positions.
+  editor.mode = 2;
+  editor.savePath = dir.filePath(QStringLiteral("abs.txt"));
+  editor.window.SaveTrajectory();
+  EXPECT_EQ(ReadFile(editor.savePath), QByteArray("3;100\r\n10;1\r\n15;2\r\n12;0\r\n"));
+  // Opened as absolute, the positions are the column itself.
+  editor.window.OpenTrajectoryFile(path);
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
+
+  // Cancelled: nothing changes. Not there, or no trajectory: said so.
+  editor.mode = std::nullopt;
+  editor.window.OpenTrajectoryFile(editor.savePath);
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
+  editor.window.OpenTrajectoryFile(dir.filePath(QStringLiteral("missing.txt")));
+  std::ofstream(dir.filePath(QStringLiteral("empty.txt")).toStdString()) << "3;100\r\n";
+  editor.window.OpenTrajectoryFile(dir.filePath(QStringLiteral("empty.txt")));
+  ASSERT_EQ(editor.errors.size(), 2);
+  EXPECT_TRUE(editor.errors[0].startsWith(QStringLiteral("cannot read ")))
+      << editor.errors[0].toStdString();
+  EXPECT_TRUE(editor.errors[1].endsWith(QStringLiteral("empty.txt has no points")));
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
+}
+
 TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
   Editor editor;
   editor.UseKeyPoints();
