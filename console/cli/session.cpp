@@ -51,6 +51,7 @@ Session::Session(const Invocation& inv) : inv_(inv) {
     throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
                    " baud (not a serial device, or an unsupported baud rate)");
   }
+  link_.LineOpened();
   link_.SetDriveAddress(inv.address);
   if (inv.checkMode) link_.SetCheckMode(*inv.checkMode);
   LinkTiming timing = link_.Timing();

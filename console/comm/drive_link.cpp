@@ -33,8 +33,8 @@ namespace {
 
 // A wait on the line is cut into slices this long, so that a cancel ends it at once.
 constexpr auto kWaitSlice = std::chrono::milliseconds(10);
-// Rounds of the written attempts an operation makes while the drive answers anything.
-constexpr int kMostRounds = 4;
+// Rounds of the written attempts an operation makes at most while the drive answers anything.
+constexpr int kMostRounds = 10;
 // The answer times of codes with a longer written wait (flash erase, save) say nothing about how
 // fast the line answers.
 constexpr auto kLongestTimedWait = std::chrono::milliseconds(10);
@@ -77,6 +77,7 @@ void DriveLink::LineOpened() {
   std::lock_guard hold(lock_);
   ledger_.Clear();
   received_.clear();
+  framesTaken_ = 0;
   {
     std::lock_guard stats(statsLock_);
     timer_.Reset();
@@ -121,10 +122,10 @@ bool DriveLink::Attempts(const LedgerRequest& request, int attempts, std::uint16
   return false;
 }
 
-bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1, std::uint16_t& word2) {
+bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1,
+                        std::uint16_t& word2) {
   std::lock_guard hold(lock_);
   for (int round = 0; round < kMostRounds; ++round) {
-    const std::uint64_t framesBefore = framesTaken_;
     refusals_ = 0;
     if (Attempts(request, kTransactAttempts, word1, word2)) return true;
     const LinkFailure failure = LastFailure();
@@ -132,10 +133,10 @@ bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1, std:
         failure == LinkFailure::Cancelled) {
       return false;
     }
-    // A drive that answered nothing through a whole round is not there, and one that answered
-    // every attempt the same wrong way means it; a drive that answered anything else is there,
-    // and the faults of the line pass.
-    if (framesTaken_ == framesBefore || refusals_ == kTransactAttempts) return false;
+    // A drive that answered every attempt the same wrong way means it. One that has answered
+    // nothing since the port opened is not there. One that answered anything lately is, and
+    // the faults of the line pass: it is given until the line has been silent for the limit.
+    if (refusals_ == kTransactAttempts || framesTaken_ == 0) return false;
     if (Silence() > Timing().silenceLimit) return false;
   }
   return false;

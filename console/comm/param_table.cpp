@@ -102,6 +102,7 @@ ParamActionResult ParamTableModel::PressConnect() {
     link_.SetConnected(false);
     return result;
   }
+  link_.LineOpened();
   if (!Detect(result)) {
     result.status.push_back({StatusPart::Message, Text(kDriveSilentText), kLightGrey});
     result.status.push_back(offline);
