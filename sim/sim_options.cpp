@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -50,6 +51,19 @@ double Share(const std::string& option, const std::string& text) {
   const double value = number.empty() ? -1 : std::strtod(number.c_str(), &end) / scale;
   if (number.empty() || errno != 0 || *end != '\0' || !(value >= 0 && value <= 1)) {
     Bad(option, text, "a share from 0 to 1 (or 0% to 100%) is needed");
+  }
+  return value;
+}
+
+// A decimal number above 0 and at most `high`, such as "20" or "2.5".
+double Positive(const std::string& option, const std::string& text, double high) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || errno != 0 || *end != '\0' || !(value > 0 && value <= high)) {
+    char range[64];
+    std::snprintf(range, sizeof range, "a number above 0 and at most %g is needed", high);
+    Bad(option, text, range);
   }
   return value;
 }
@@ -126,6 +140,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       bus.frameGap = Millis(Integer(option, next(), 1, 60000));
     } else if (option == "--keep") {
       bus.keepConsumed = static_cast<std::size_t>(Integer(option, next(), 0, 100000000));
+    } else if (option == "--lag-ms") {
+      bus.follow.lagMs = Positive(option, next(), 600000);
+    } else if (option == "--max-speed") {
+      bus.follow.maxSpeed = Positive(option, next(), 1e9);
+    } else if (option == "--max-accel") {
+      bus.follow.maxAccel = Positive(option, next(), 1e9);
     } else if (option == "--seed") {
       bus.faults.seed =
           static_cast<std::uint64_t>(Integer(option, next(), 0, 0x7FFFFFFFFFFFFFFFLL));
@@ -209,6 +229,12 @@ Drive timing:
   --save-ms MS          time a save to flash takes before the drive answers (default 500;
                         the console waits 3000)
 
+Motion (how the actual position follows the set position):
+  --lag-ms MS           time constant of the first-order lag, milliseconds (default 20)
+  --max-speed V         the motor's top speed, pulses per ms (the unit of a trajectory file's
+                        speeds; default none)
+  --max-accel A         the motor's largest acceleration, pulses per ms² (default none)
+
 Faults (shares are 0..1 or a percentage such as 5%; reproducible for a given --seed):
   --drop SHARE          answers that never arrive
   --corrupt SHARE       answers with one bit flipped
@@ -228,7 +254,10 @@ Output:
   --report FILE         JSON summary written at exit: the line's counters, damaged frames per
                         frame check and how many each check let through, and per station the
                         frames, points queued and consumed (first and last ones, hash of all),
-                        under-runs, flash state
+                        under-runs, flash state, and the true following error (the set
+                        position of the point being executed minus the actual position) over
+                        every QLX period: its largest magnitude with the time and the consumed
+                        point, RMS, mean and the number of periods
   --keep N              consumed points kept in full at each end for the report (default 1000)
   --version             print the version and exit
   -h, --help            show this help and exit
