@@ -65,11 +65,13 @@ class FileParser {
     } else if (line_.HasSeparator()) {
       out_.positions.push_back(Take(line_.First()));
       out_.speeds.push_back(Take(line_.Second()));
+      out_.lines.push_back(lineNumber_);
     } else {
       ++report_.skippedLines;
     }
     line_.Reset();
     lineHasText_ = false;
+    ++lineNumber_;
   }
 
   std::int32_t Take(const LeadingIntScanner& scanner) {
@@ -82,6 +84,7 @@ class FileParser {
   LineParser line_;
   bool firstLine_ = true;
   bool lineHasText_ = false;
+  std::size_t lineNumber_ = 1;
 };
 
 }  // namespace

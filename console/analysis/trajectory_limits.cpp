@@ -1,0 +1,125 @@
+#include "console/analysis/trajectory_limits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace qlx::analysis {
+namespace {
+
+// Gathers the points that exceed one limit into runs of consecutive points.
+class Runs {
+ public:
+  Runs(LimitKind kind, double limit, const SpeedPositionData& data, LimitReport& report)
+      : kind_(kind), limit_(limit), data_(data), report_(report) {}
+
+  // The value at `point`; exceeds when its magnitude is above the limit.
+  void Add(std::size_t point, double value) {
+    if (!(std::abs(value) > limit_)) return;
+    const std::size_t line = LineOf(data_, point);
+    if (open_ && point == open_->lastPoint + 1) {
+      open_->lastPoint = point;
+      open_->lastLine = line;
+    } else {
+      Close();
+      open_ = LimitViolation{kind_, point, point, line, line, value, point, line, limit_};
+    }
+    if (std::abs(value) > std::abs(open_->worst)) {
+      open_->worst = value;
+      open_->worstPoint = point;
+      open_->worstLine = line;
+    }
+  }
+  void Close() {
+    if (open_) report_.violations.push_back(*open_);
+    open_.reset();
+  }
+
+  static std::size_t LineOf(const SpeedPositionData& data, std::size_t point) {
+    return point < data.lines.size() ? data.lines[point] : 0;
+  }
+
+ private:
+  LimitKind kind_;
+  double limit_;
+  const SpeedPositionData& data_;
+  LimitReport& report_;
+  std::optional<LimitViolation> open_;
+};
+
+void Track(LimitPeak& peak, double value, std::size_t point, const SpeedPositionData& data) {
+  if (peak.any && !(std::abs(value) > std::abs(peak.value))) return;
+  peak = {true, value, point, Runs::LineOf(data, point)};
+}
+
+constexpr double kNoLimit = INFINITY;
+
+}  // namespace
+
+LimitReport CheckTrajectoryLimits(const SpeedPositionData& data, const LimitSetup& setup) {
+  if (!(setup.periodMs > 0)) throw std::invalid_argument("the QLX period must be above 0 ms");
+  LimitReport report;
+  report.points = data.positions.size();
+  report.setup = setup;
+  report.filePeriodMs = data.headerPeriod;
+  if (static_cast<double>(data.headerPeriod) != setup.periodMs) {
+    report.violations.push_back({LimitKind::Period, 0, 0, 0, 0,
+                                 static_cast<double>(data.headerPeriod), 0, 0, setup.periodMs});
+  }
+  const double period = setup.periodMs;
+  const std::size_t n = data.positions.size();
+
+  // The speed each point moves at, from rest before the first one.
+  Runs speeds(LimitKind::Speed, setup.maxSpeed.value_or(kNoLimit), data, report);
+  Runs accelerations(LimitKind::Acceleration, setup.maxAccel.value_or(kNoLimit), data, report);
+  const std::size_t first = setup.motion == MotionMode::Relative ? 0 : 1;
+  double before = 0;
+  for (std::size_t i = first; i < n; ++i) {
+    const double step = setup.motion == MotionMode::Relative
+                            ? static_cast<double>(data.positions[i])
+                            : static_cast<double>(data.positions[i]) - data.positions[i - 1];
+    const double speed = step / period;
+    const double acceleration = (speed - before) / period;
+    before = speed;
+    Track(report.speed, speed, i, data);
+    Track(report.acceleration, acceleration, i, data);
+    speeds.Add(i, speed);
+    accelerations.Add(i, acceleration);
+  }
+  speeds.Close();
+  accelerations.Close();
+  if (n > first) {
+    const double stopping = -before / period;
+    Track(report.acceleration, stopping, n - 1, data);
+    Runs stop(LimitKind::Stopping, setup.maxAccel.value_or(kNoLimit), data, report);
+    stop.Add(n - 1, stopping);
+    stop.Close();
+  }
+
+  Runs column(LimitKind::SpeedColumn, setup.maxSpeed.value_or(kNoLimit), data, report);
+  Runs speedRange(LimitKind::SpeedRange, kShortWriteMax, data, report);
+  Runs positionRange(LimitKind::PositionRange, kShortWriteMax, data, report);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double speed = data.speeds[i];
+    Track(report.speedColumn, speed, i, data);
+    column.Add(i, speed);
+    // -32768 fits although its magnitude is above the bound.
+    if (data.speeds[i] != kShortWriteMin) speedRange.Add(i, speed);
+    if (setup.write == QueueWrite::Short7A && data.positions[i] != kShortWriteMin) {
+      positionRange.Add(i, data.positions[i]);
+    }
+  }
+  column.Close();
+  speedRange.Close();
+  positionRange.Close();
+
+  std::stable_sort(report.violations.begin(), report.violations.end(),
+                   [](const LimitViolation& a, const LimitViolation& b) {
+                     if ((a.kind == LimitKind::Period) != (b.kind == LimitKind::Period))
+                       return a.kind == LimitKind::Period;
+                     return a.firstPoint < b.firstPoint;
+                   });
+  return report;
+}
+
+}  // namespace qlx::analysis
