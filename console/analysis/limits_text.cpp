@@ -80,7 +80,11 @@ std::string LimitReportText(const std::string& name, const LimitReport& report) 
                     (s.write == QueueWrite::Short7A ? "0x7A" : "0x7C + 0x7D") + "\n";
   out += PeakLine("speed from the positions", report.speed, "pulses/ms", s.maxSpeed);
   out += PeakLine("speed column", report.speedColumn, "pulses/ms", s.maxSpeed);
-  out += PeakLine("acceleration", report.acceleration, "pulses/ms²", s.maxAccel);
+  std::string acceleration = "acceleration";
+  if (report.accelerationSpan > 1) {
+    acceleration += " (over " + std::to_string(report.accelerationSpan) + " points either side)";
+  }
+  out += PeakLine(acceleration.c_str(), report.acceleration, "pulses/ms²", s.maxAccel);
   for (const LimitViolation& v : report.violations) out += ViolationLine(v);
   const std::size_t count = report.violations.size();
   if (count == 0) return out + "no violations\n";

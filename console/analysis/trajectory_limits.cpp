@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 
 namespace qlx::analysis {
@@ -56,6 +57,14 @@ constexpr double kNoLimit = INFINITY;
 
 }  // namespace
 
+std::size_t AccelerationSpan(const LimitSetup& setup) {
+  if (!setup.maxAccel || !(setup.periodMs > 0)) return 1;
+  // Positions are whole pulses: a second difference over k points may be off by 2 pulses,
+  // 2 / (k T)² in acceleration; a tenth of the limit at most.
+  const double spanMs = std::sqrt(20 / *setup.maxAccel);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(spanMs / setup.periodMs)));
+}
+
 LimitReport CheckTrajectoryLimits(const SpeedPositionData& data, const LimitSetup& setup) {
   if (!(setup.periodMs > 0)) throw std::invalid_argument("the QLX period must be above 0 ms");
   LimitReport report;
@@ -69,32 +78,46 @@ LimitReport CheckTrajectoryLimits(const SpeedPositionData& data, const LimitSetu
   const double period = setup.periodMs;
   const std::size_t n = data.positions.size();
 
-  // The speed each point moves at, from rest before the first one.
+  // Where the drive's set position stands after each point: at rest before the first (at 0 in
+  // relative mode, at the first point in absolute mode) and after the last.
+  std::vector<double> set(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    set[i] = setup.motion == MotionMode::Relative ? (i > 0 ? set[i - 1] : 0) + data.positions[i]
+                                                  : data.positions[i];
+  }
+  const double before = setup.motion == MotionMode::Relative || n == 0 ? 0 : set[0];
+  auto at = [&](std::ptrdiff_t j) {
+    if (j < 0) return before;
+    return set[std::min(static_cast<std::size_t>(j), n - 1)];
+  };
+
+  // The speed of each point's move.
   Runs speeds(LimitKind::Speed, setup.maxSpeed.value_or(kNoLimit), data, report);
-  Runs accelerations(LimitKind::Acceleration, setup.maxAccel.value_or(kNoLimit), data, report);
   const std::size_t first = setup.motion == MotionMode::Relative ? 0 : 1;
-  double before = 0;
   for (std::size_t i = first; i < n; ++i) {
-    const double step = setup.motion == MotionMode::Relative
-                            ? static_cast<double>(data.positions[i])
-                            : static_cast<double>(data.positions[i]) - data.positions[i - 1];
-    const double speed = step / period;
-    const double acceleration = (speed - before) / period;
-    before = speed;
+    const auto j = static_cast<std::ptrdiff_t>(i);
+    const double speed = (at(j) - at(j - 1)) / period;
     Track(report.speed, speed, i, data);
-    Track(report.acceleration, acceleration, i, data);
     speeds.Add(i, speed);
-    accelerations.Add(i, acceleration);
   }
   speeds.Close();
-  accelerations.Close();
-  if (n > first) {
-    const double stopping = -before / period;
-    Track(report.acceleration, stopping, n - 1, data);
-    Runs stop(LimitKind::Stopping, setup.maxAccel.value_or(kNoLimit), data, report);
-    stop.Add(n - 1, stopping);
-    stop.Close();
+
+  // The change of speed as point i is applied, over `span` points either side; i = n is the
+  // stop after the last point.
+  const std::ptrdiff_t span = report.accelerationSpan = AccelerationSpan(setup);
+  const double spanMs = static_cast<double>(span) * period;
+  Runs accelerations(LimitKind::Acceleration, setup.maxAccel.value_or(kNoLimit), data, report);
+  Runs stop(LimitKind::Stopping, setup.maxAccel.value_or(kNoLimit), data, report);
+  for (std::size_t i = 0; n > 0 && i <= n; ++i) {
+    const auto j = static_cast<std::ptrdiff_t>(i);
+    const double acceleration =
+        (at(j + span - 1) - 2 * at(j - 1) + at(j - 1 - span)) / (spanMs * spanMs);
+    const std::size_t point = std::min(i, n - 1);
+    Track(report.acceleration, acceleration, point, data);
+    (i < n ? accelerations : stop).Add(point, acceleration);
   }
+  accelerations.Close();
+  stop.Close();
 
   Runs column(LimitKind::SpeedColumn, setup.maxSpeed.value_or(kNoLimit), data, report);
   Runs speedRange(LimitKind::SpeedRange, kShortWriteMax, data, report);

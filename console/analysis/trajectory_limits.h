@@ -60,7 +60,8 @@ struct LimitReport {
   std::int32_t filePeriodMs = 0;  // the header's
   LimitPeak speed;                // implied by the positions, pulses per ms
   LimitPeak speedColumn;
-  LimitPeak acceleration;  // pulses per ms², starting and stopping included
+  LimitPeak acceleration;            // pulses per ms², starting and stopping included
+  std::size_t accelerationSpan = 1;  // points either side the accelerations are taken over
   // The period first, then in the order of their first points.
   std::vector<LimitViolation> violations;
 };
@@ -69,9 +70,15 @@ struct LimitReport {
 inline constexpr std::int32_t kShortWriteMin = -32768;
 inline constexpr std::int32_t kShortWriteMax = 32767;
 
+// The points either side over which accelerations are taken: one, or with an acceleration
+// limit as many as it takes for positions rounded to whole pulses to move an acceleration by a
+// tenth of the limit at most, so rounding does not count as acceleration.
+std::size_t AccelerationSpan(const LimitSetup& setup);
+
 // In relative mode every point moves by its position, the first one too. In absolute mode the
 // move to the first point depends on where the drive stands and is not checked; the drive is
-// taken to rest at the first point. Throws std::invalid_argument for a period not above 0.
+// taken to rest at the first point. The drive starts from rest and comes to rest after the last
+// point. Throws std::invalid_argument for a period not above 0.
 LimitReport CheckTrajectoryLimits(const SpeedPositionData& data, const LimitSetup& setup);
 
 // The report as lines for a person: the setup, the peaks, one line per violation and the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,29 +49,30 @@ struct LimitCase {
   std::vector<Expected> violations;
 };
 
-// Relative steps 0, 10, 30, 10 at 10 ms: speeds 0, 1, 3, 1 pulses/ms; accelerations from
-// rest 0, 0.1, 0.2, -0.2, then -0.1 to stop. A blank line and a comment push the lines.
-const char* const kSteps = "4;10\r\n0;0\r\n10;1\r\n\r\n# fast\r\n30;3\r\n10;1\r\n";
+// Relative steps 0, 1000, 3000, 1000 at 10 ms: speeds 0, 100, 300, 100 pulses/ms;
+// accelerations from rest 0, 10, 20, -20, then -10 to stop. A blank line and a comment push the
+// lines.
+const char* const kSteps = "4;10\r\n0;0\r\n1000;100\r\n\r\n# fast\r\n3000;300\r\n1000;100\r\n";
 
 TEST(TrajectoryLimits, ViolationsNameTheirPointsAndLines) {
   const LimitCase cases[] = {
-      {"within every limit", kSteps, Limits(10, 3, 0.2), {}},
+      {"within every limit", kSteps, Limits(10, 300, 20), {}},
       {"speed",
        kSteps,
-       Limits(10, 2),
-       {{LimitKind::Speed, 2, 2, 6, 6, 3, 2}, {LimitKind::SpeedColumn, 2, 2, 6, 6, 3, 2}}},
+       Limits(10, 200),
+       {{LimitKind::Speed, 2, 2, 6, 6, 300, 2}, {LimitKind::SpeedColumn, 2, 2, 6, 6, 300, 2}}},
       {"speed column too",
        "2;10\n5;5\n30;1\n",
        Limits(10, 2.5),
        {{LimitKind::SpeedColumn, 0, 0, 2, 2, 5, 0}, {LimitKind::Speed, 1, 1, 3, 3, 3, 1}}},
       {"acceleration, a run of two",
        kSteps,
-       Limits(10, std::nullopt, 0.15),
-       {{LimitKind::Acceleration, 2, 3, 6, 7, 0.2, 2}}},
+       Limits(10, std::nullopt, 15),
+       {{LimitKind::Acceleration, 2, 3, 6, 7, 20, 2}}},
       {"stopping after the last point",
        kSteps,
-       Limits(10, std::nullopt, 0.05),
-       {{LimitKind::Acceleration, 1, 3, 3, 7, 0.2, 2}, {LimitKind::Stopping, 3, 3, 7, 7, -0.1, 3}}},
+       Limits(10, std::nullopt, 5),
+       {{LimitKind::Acceleration, 1, 3, 3, 7, 20, 2}, {LimitKind::Stopping, 3, 3, 7, 7, -10, 3}}},
       // Absolute: from rest at 100, speeds 1, 2, -2; accelerations 0.1, 0.1, -0.4, stop 0.2.
       {"absolute positions",
        "4;10\n100;0\n110;0\n130;0\n110;0\n",
@@ -108,38 +110,71 @@ TEST(TrajectoryLimits, ViolationsNameTheirPointsAndLines) {
 
 TEST(TrajectoryLimits, PeaksWithTheirPlaces) {
   const LimitReport report = CheckTrajectoryLimits(Read(kSteps), Limits(10));
-  EXPECT_DOUBLE_EQ(report.speed.value, 3);
+  EXPECT_DOUBLE_EQ(report.speed.value, 300);
   EXPECT_EQ(report.speed.line, 6U);
-  EXPECT_DOUBLE_EQ(report.acceleration.value, 0.2);  // the first of 0.2 and -0.2
+  EXPECT_DOUBLE_EQ(report.acceleration.value, 20);  // the first of 20 and -20
   EXPECT_EQ(report.acceleration.point, 2U);
-  EXPECT_DOUBLE_EQ(report.speedColumn.value, 3);
+  EXPECT_DOUBLE_EQ(report.speedColumn.value, 300);
   EXPECT_TRUE(report.violations.empty());
   EXPECT_THROW(CheckTrajectoryLimits(Read(kSteps), Limits(0)), std::invalid_argument);
   // One absolute point: no move is known.
   const LimitReport single =
       CheckTrajectoryLimits(Read("1;10\n5;0\n"), Limits(10, 1, 1, MotionMode::Absolute));
   EXPECT_FALSE(single.speed.any);
-  EXPECT_FALSE(single.acceleration.any);
+  EXPECT_DOUBLE_EQ(single.acceleration.value, 0);
+}
+
+// A constant 0.01 pulses/ms² from rest at 5 ms a point, positions rounded to whole pulses:
+// point by point the rounding alone reads as 0.04 pulses/ms² and more; over the span the limit
+// asks for it stays below 0.02, and only the stop at the end exceeds that.
+TEST(TrajectoryLimits, RoundingToWholePulsesIsNoAcceleration) {
+  std::string file = "40;5\n";
+  for (int i = 0; i < 40; ++i)
+    file += std::to_string(std::lround(0.5 * 0.01 * 25 * i * i)) + ";0\n";
+  const SpeedPositionData data = Read(file);
+  const LimitReport raw =
+      CheckTrajectoryLimits(data, Limits(5, std::nullopt, std::nullopt, MotionMode::Absolute));
+  EXPECT_EQ(raw.accelerationSpan, 1U);
+  EXPECT_GE(std::abs(raw.acceleration.value), 0.04);
+
+  const LimitReport report =
+      CheckTrajectoryLimits(data, Limits(5, std::nullopt, 0.02, MotionMode::Absolute));
+  EXPECT_EQ(report.accelerationSpan, 7U);  // 2 / (35 ms)² = 0.0016
+  ASSERT_FALSE(report.violations.empty());
+  for (const LimitViolation& v : report.violations) {
+    EXPECT_GE(v.firstPoint, 40U - 7) << "only the stop exceeds the limit";
+  }
+  EXPECT_EQ(report.violations.back().kind, LimitKind::Stopping);
+
+  // Half the acceleration is exceeded from the start.
+  const LimitReport strict =
+      CheckTrajectoryLimits(data, Limits(5, std::nullopt, 0.005, MotionMode::Absolute));
+  ASSERT_FALSE(strict.violations.empty());
+  EXPECT_EQ(strict.violations.front().kind, LimitKind::Acceleration);
+  EXPECT_LT(strict.violations.front().firstPoint, strict.accelerationSpan);
 }
 
 TEST(TrajectoryLimits, ReportText) {
-  const LimitReport report = CheckTrajectoryLimits(Read(kSteps), Limits(5, 2, 0.15));
+  const LimitReport report = CheckTrajectoryLimits(Read(kSteps), Limits(5, 200, 15));
   EXPECT_EQ(LimitReportText("steps.txt", report),
             "steps.txt: 4 points, a point every 5 ms, relative positions, sent with 0x7A\n"
-            "speed from the positions: peak 6 pulses/ms at line 6, point 2, limit 2\n"
-            "speed column: peak 3 pulses/ms at line 6, point 2, limit 2\n"
-            "acceleration: peak 0.8 pulses/ms² at line 6, point 2, limit 0.15\n"
+            "speed from the positions: peak 600 pulses/ms at line 6, point 2, limit 200\n"
+            "speed column: peak 300 pulses/ms at line 6, point 2, limit 200\n"
+            "acceleration: peak 80 pulses/ms² at line 6, point 2, limit 15\n"
             "period: the drive runs a point every 5 ms, the file was made for 10 ms\n"
-            "line 3, point 1 to line 7, point 3 (3 points): acceleration up to 0.8 pulses/ms² at "
-            "line 6, point 2, above the limit 0.15 pulses/ms²\n"
-            "line 6, point 2: speed from the positions 6 pulses/ms, above the limit 2 "
+            "line 3, point 1 to line 7, point 3 (3 points): acceleration up to 80 pulses/ms² at "
+            "line 6, point 2, above the limit 15 pulses/ms²\n"
+            "line 6, point 2: speed from the positions 600 pulses/ms, above the limit 200 "
             "pulses/ms\n"
-            "line 6, point 2: speed column 3 pulses/ms, above the limit 2 pulses/ms\n"
-            "line 7, point 3: stopping after the last point takes -0.4 pulses/ms², above the "
-            "limit 0.15 pulses/ms²\n"
+            "line 6, point 2: speed column 300 pulses/ms, above the limit 200 pulses/ms\n"
+            "line 7, point 3: stopping after the last point takes -40 pulses/ms², above the "
+            "limit 15 pulses/ms²\n"
             "5 violations\n");
   EXPECT_NE(LimitReportText("ok.txt", CheckTrajectoryLimits(Read(kSteps), Limits(10)))
                 .find("\nno violations\n"),
+            std::string::npos);
+  EXPECT_NE(LimitReportText("x.txt", CheckTrajectoryLimits(Read(kSteps), Limits(10, {}, 0.005)))
+                .find("\nacceleration (over 7 points either side): peak "),
             std::string::npos);
 }
 

@@ -16,35 +16,36 @@ using test::Outcome;
 using test::RunQlxctl;
 using test::TempDir;
 
-// Relative steps 0, 10, 30, 10 at 10 ms: speeds 0, 1, 3, 1 pulses/ms, accelerations from rest
-// 0, 0.1, 0.2, -0.2 and -0.1 to stop. The third point stands on line 6.
-const char* const kSteps = "4;10\r\n0;0\r\n10;1\r\n\r\n# fast\r\n30;3\r\n10;1\r\n";
+// Relative steps 0, 1000, 3000, 1000 at 10 ms: speeds 0, 100, 300, 100 pulses/ms,
+// accelerations from rest 0, 10, 20, -20 and -10 to stop. The third point stands on line 6.
+const char* const kSteps = "4;10\r\n0;0\r\n1000;100\r\n\r\n# fast\r\n3000;300\r\n1000;100\r\n";
 
 TEST(QlxctlCheck, ExitsOneNamingTheFirstViolatingPointWithItsLine) {
   TempDir dir;
   const std::string steps = dir.File("steps.txt", kSteps).string();
-  Outcome o = RunQlxctl({"check", steps, "--max-speed", "3", "--max-accel", "0.2"});
+  Outcome o = RunQlxctl({"check", steps, "--max-speed", "300", "--max-accel", "20"});
   EXPECT_EQ(o.code, 0) << o.out << o.err;
   EXPECT_NE(o.out.find("4 points, a point every 10 ms, relative positions"), std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("\nno violations\n"), std::string::npos) << o.out;
 
-  o = RunQlxctl({"check", steps, "--max-accel", "0.15"});
+  o = RunQlxctl({"check", steps, "--max-accel", "15"});
   EXPECT_EQ(o.code, 1) << o.out << o.err;
   EXPECT_EQ(o.err, "");
-  EXPECT_NE(o.out.find("line 6, point 2 to line 7, point 3 (2 points): acceleration up to 0.2 "
+  EXPECT_NE(o.out.find("line 6, point 2 to line 7, point 3 (2 points): acceleration up to 20 "
                        "pulses/ms²"),
             std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("\n1 violation\n"), std::string::npos) << o.out;
 
   // At 5 ms a point the same file moves twice as fast; the period differs from the header's.
-  o = RunQlxctl({"check", steps, "--period", "5", "--max-speed", "5"});
+  o = RunQlxctl({"check", steps, "--period", "5", "--max-speed", "500"});
   EXPECT_EQ(o.code, 1) << o.out << o.err;
   EXPECT_NE(o.out.find("period: the drive runs a point every 5 ms, the file was made for 10 ms"),
             std::string::npos)
       << o.out;
-  EXPECT_NE(o.out.find("line 6, point 2: speed from the positions 6 pulses/ms"), std::string::npos)
+  EXPECT_NE(o.out.find("line 6, point 2: speed from the positions 600 pulses/ms"),
+            std::string::npos)
       << o.out;
 
   const std::string wide = dir.File("wide.txt", "2;10\n40000;0\n1;0\n").string();
