@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "console/analysis/time_weights.h"
 
@@ -53,6 +54,10 @@ std::vector<ContourError> ContourErrors(const CommandedPath& path,
   errors.reserve(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const ContourSample& s = samples[i];
+    if (!std::isfinite(s.timeS) || !std::isfinite(s.actual[0]) || !std::isfinite(s.actual[1]) ||
+        !std::isfinite(s.actual[2])) {
+      throw std::invalid_argument("reading " + std::to_string(i) + " holds no number");
+    }
     if (i > 0 && !(s.timeS >= samples[i - 1].timeS)) {
       throw std::invalid_argument("the readings are not in the order they were taken");
     }

@@ -42,8 +42,8 @@ struct ContourError {
 
 // `window` > 0 looks only at the segments within that many points of a reading's point, so a
 // path that crosses itself is judged where the drive is on it; 0 (or a reading without a
-// point) looks at the whole path. Throws std::invalid_argument for an empty path or readings
-// out of time order.
+// point) looks at the whole path. Throws std::invalid_argument for an empty path, or readings
+// out of time order or holding no number.
 std::vector<ContourError> ContourErrors(const CommandedPath& path,
                                         const std::vector<ContourSample>& samples,
                                         std::size_t window = 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "console/analysis/time_weights.h"
 
@@ -33,6 +34,9 @@ std::vector<FollowingSample> FollowingErrors(const StreamedTrajectory& trajector
   samples.reserve(trace.size());
   for (std::size_t i = 0; i < trace.size(); ++i) {
     const TraceSample& reading = trace[i];
+    if (!std::isfinite(reading.timeS) || !std::isfinite(reading.actual)) {
+      throw std::invalid_argument("reading " + std::to_string(i) + " holds no number");
+    }
     if (i > 0 && !(reading.timeS >= trace[i - 1].timeS)) {
       throw std::invalid_argument("the readings are not in the order they were taken");
     }

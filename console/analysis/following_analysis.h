@@ -42,7 +42,7 @@ struct FollowingReport {
 
 // The readings taken while a point was executed, each with its commanded position and error.
 // Throws std::out_of_range for a reading naming a point that was not streamed, and
-// std::invalid_argument when the readings are not in time order.
+// std::invalid_argument when the readings are not in time order or hold no number (NaN).
 std::vector<FollowingSample> FollowingErrors(const StreamedTrajectory& trajectory,
                                              const std::vector<TraceSample>& trace);
 

@@ -174,6 +174,11 @@ QImage RenderRunPlot(const std::vector<FollowingSample>& samples, const Followin
 
   std::vector<double> t, commanded, actual, error;
   for (const FollowingSample& s : samples) {
+    // Only numbers are drawn: NaN or infinity has no place on an axis.
+    if (!std::isfinite(s.timeS) || !std::isfinite(s.commanded) || !std::isfinite(s.actual) ||
+        !std::isfinite(s.error) || (!t.empty() && s.timeS < t.back())) {
+      continue;
+    }
     t.push_back(s.timeS);
     commanded.push_back(s.commanded);
     actual.push_back(s.actual);
@@ -268,7 +273,9 @@ QImage RenderRunPlot(const std::vector<FollowingSample>& samples, const Followin
         QRectF(lower.rect.right() - w - 4, y - metrics.height() / 2.0, w + 4, metrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, label);
   }
-  if (report.readings > 0) DrawMaximum(p, lower, report, texts.maximum);
+  if (report.readings > 0 && !t.empty() && std::isfinite(report.maxError)) {
+    DrawMaximum(p, lower, report, texts.maximum);
+  }
   return image;
 }
 

@@ -125,6 +125,8 @@ TEST(Following, ReadingsOutsideTheRunAreLeftOutOrRefused) {
   std::vector<TraceSample> backwards = run.trace;
   backwards.push_back({3.5, 0, 0});
   EXPECT_THROW(FollowingErrors(run.trajectory, backwards), std::invalid_argument);
+  EXPECT_THROW(FollowingErrors(run.trajectory, {{NAN, 0, 0}}), std::invalid_argument);
+  EXPECT_THROW(FollowingErrors(run.trajectory, {{0, INFINITY, 0}}), std::invalid_argument);
   EXPECT_THROW(AnalyseFollowing(run.trajectory, {}, 0.0), std::invalid_argument);
   const FollowingReport none = AnalyseFollowing(run.trajectory, {}, 5.0);
   EXPECT_EQ(none.readings, 0U);
