@@ -62,7 +62,9 @@ std::size_t AccelerationSpan(const LimitSetup& setup) {
   // Positions are whole pulses: a second difference over k points may be off by 2 pulses,
   // 2 / (k T)² in acceleration; a tenth of the limit at most.
   const double spanMs = std::sqrt(20 / *setup.maxAccel);
-  return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(spanMs / setup.periodMs)));
+  // Beyond a file's length a longer span changes nothing; the bound keeps the count a number.
+  const double points = std::min(std::ceil(spanMs / setup.periodMs), 1e9);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(points));
 }
 
 LimitReport CheckTrajectoryLimits(const SpeedPositionData& data, const LimitSetup& setup) {

@@ -122,6 +122,11 @@ TEST(TrajectoryLimits, PeaksWithTheirPlaces) {
       CheckTrajectoryLimits(Read("1;10\n5;0\n"), Limits(10, 1, 1, MotionMode::Absolute));
   EXPECT_FALSE(single.speed.any);
   EXPECT_DOUBLE_EQ(single.acceleration.value, 0);
+  // No points, and a limit so small that no file is long enough for its span.
+  const LimitReport none = CheckTrajectoryLimits(SpeedPositionData{}, Limits(10, 1, 1e-300));
+  EXPECT_EQ(none.accelerationSpan, 1000000000U);
+  ASSERT_EQ(none.violations.size(), 1U);
+  EXPECT_EQ(none.violations[0].kind, LimitKind::Period);
 }
 
 // A constant 0.01 pulses/ms² from rest at 5 ms a point, positions rounded to whole pulses:
