@@ -93,6 +93,7 @@ void ReadPlainly(std::string_view file, qlx::SpeedPositionData& data,
     } else {
       data.positions.push_back(first);
       data.speeds.push_back(second);
+      data.lines.push_back(i + 1);
     }
   }
 }
@@ -102,17 +103,17 @@ void ReadPlainly(std::string_view file, qlx::SpeedPositionData& data,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   // Header values from before the read must survive a file without a header line.
-  qlx::SpeedPositionData read{-7, 13, {1}, {2}};
+  qlx::SpeedPositionData read{-7, 13, {1}, {2}, {3}};
   qlx::SpeedPositionReadReport report;
   if (!qlx::ReadSpeedPositionFile(qlx::fuzz::InputFile(data, size), read, &report)) std::abort();
 
-  qlx::SpeedPositionData expected{-7, 13, {}, {}};
+  qlx::SpeedPositionData expected{-7, 13, {}, {}, {}};
   qlx::SpeedPositionReadReport expectedReport;
   ReadPlainly(content, expected, expectedReport);
 
   if (read.headerCount != expected.headerCount || read.headerPeriod != expected.headerPeriod ||
       read.positions != expected.positions || read.speeds != expected.speeds ||
-      report.headerFound != expectedReport.headerFound ||
+      read.lines != expected.lines || report.headerFound != expectedReport.headerFound ||
       report.skippedLines != expectedReport.skippedLines ||
       report.saturatedFields != expectedReport.saturatedFields ||
       report.notNumberLines != expectedReport.notNumberLines ||

@@ -43,6 +43,7 @@ Bus::Bus(const BusOptions& options, TimePoint now, FrameLog* log)
     settings.eraseDelay = options.eraseDelay;
     settings.saveDelay = options.saveDelay;
     settings.keepConsumed = options.keepConsumed;
+    settings.follow = options.follow;
     members_[config.address] = Member{config, std::make_unique<Station>(settings, now), {}};
   }
 }

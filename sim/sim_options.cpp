@@ -38,6 +38,15 @@ double Share(const std::string& option, const std::string& text) {
   }
 }
 
+// A decimal number above 0 and at most `high`, such as "20" or "2.5".
+double Positive(const std::string& option, const std::string& text, double high) {
+  const double value = options::PositiveNumber(option, text);
+  if (value > high)
+    options::Refuse(option, text,
+                    "a number above 0 and at most " + std::to_string(static_cast<long long>(high)));
+  return value;
+}
+
 // "N" or "N-M", bits of a burst from 1 to 64.
 void BurstBits(const std::string& option, const std::string& text, FaultOptions& faults) {
   const std::size_t dash = text.find('-');
@@ -84,10 +93,17 @@ void DeclareBusOptions(options::OptionParser& parser, BusOptions& bus, std::stri
              [&bus](V value) { bus.saveDelay = Time<Millis>("--save-ms", value, 0, 600000); })
       .Value("--frame-gap-ms",
              [&bus](V value) { bus.frameGap = Time<Millis>("--frame-gap-ms", value, 1, 60000); })
-      .Value("--keep", [&bus](V value) {
-        bus.keepConsumed =
-            static_cast<std::size_t>(options::WholeNumber("--keep", value, 0, 100000000));
-      });
+      .Value("--keep",
+             [&bus](V value) {
+               bus.keepConsumed =
+                   static_cast<std::size_t>(options::WholeNumber("--keep", value, 0, 100000000));
+             })
+      .Value("--lag-ms",
+             [&bus](V value) { bus.follow.lagMs = Positive("--lag-ms", value, 600000); })
+      .Value("--max-speed",
+             [&bus](V value) { bus.follow.maxSpeed = Positive("--max-speed", value, 1e9); })
+      .Value("--max-accel",
+             [&bus](V value) { bus.follow.maxAccel = Positive("--max-accel", value, 1e9); });
 }
 
 void DeclareFaultOptions(options::OptionParser& parser, FaultOptions& faults) {
@@ -189,6 +205,12 @@ Drive timing:
   --save-ms MS          time a save to flash takes before the drive answers (default 500;
                         the console waits 3000)
 
+Motion (how the actual position follows the set position):
+  --lag-ms MS           time constant of the first-order lag, milliseconds (default 20)
+  --max-speed V         the motor's top speed, pulses per ms (the unit of a trajectory file's
+                        speeds; default none)
+  --max-accel A         the motor's largest acceleration, pulses per ms² (default none)
+
 Faults (shares are 0..1 or a percentage such as 5%; reproducible for a given --seed):
   --drop SHARE          answers that never arrive
   --corrupt SHARE       answers with one bit flipped
@@ -208,7 +230,10 @@ Output:
   --report FILE         JSON summary written at exit: the line's counters, damaged frames per
                         frame check and how many each check let through, and per station the
                         frames, points queued and consumed (first and last ones, hash of all),
-                        under-runs, flash state
+                        under-runs, flash state, and the true following error (the set
+                        position of the point being executed minus the actual position) over
+                        every QLX period: its largest magnitude with the time and the consumed
+                        point, RMS, mean and the number of periods
   --keep N              consumed points kept in full at each end for the report (default 1000)
   --version             print the version and exit
   -h, --help            show this help and exit

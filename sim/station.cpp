@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "sim/drive_protocol.h"
 
@@ -31,7 +32,10 @@ Station::Station(const StationSettings& settings, TimePoint now)
     : settings_(settings),
       registers_(65536, 0),
       consumed_(settings.keepConsumed),
+      following_(settings.keepConsumed),
       lastUpdate_(now) {
+  if (!(settings.follow.lagMs > 0))
+    throw std::invalid_argument("the lag's time constant must be above 0 ms");
   // What a drive reports after power-up: network operation, position control, QLX planning,
   // 115200 baud, released, 10 ms QLX period with an alarm below 20 queued points.
   registers_[reg::kBaudIndex] = 4;

@@ -46,6 +46,17 @@ commands:
                              the drive does not consume from ends the stream after 5 s.
                              --record writes the drive's monitor readings (the columns of
                              monitor, with the station) to CSV every 100 ms while streaming
+  check FILE [--max-speed V] [--max-accel A] [--mode 7a|7c7d]
+             [--motion relative|absolute] [--period MS]
+                             the limits the file asks of the drive, before it runs: the
+                             speeds (pulses/ms) and accelerations (pulses/ms²) its positions
+                             imply at the QLX period, and its speed column, against V and A;
+                             positions beyond 16 bits with 7a (the default), speeds beyond
+                             16 bits; the period the drive holds against the file's. The
+                             period is --period, else register 313 of the drive at --port,
+                             else the file's header. Positions are relative (the default)
+                             or absolute, as register 45 of the drive says. Each violation
+                             names its points and file lines; exit status 1 with any
   flash FILE                 download a speed-position file into the drive's flash
   monitor [--interval MS] [--count N]
                              print set/actual position and speed and the queue as CSV

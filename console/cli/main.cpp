@@ -22,7 +22,8 @@ int RunCommand(const Invocation& inv) {
       {"save", CmdSave},       {"run", CmdRunState},    {"stop", CmdRunState},
       {"pause", CmdRunState},  {"estop", CmdEstop},     {"move-rel", CmdMove},
       {"move-abs", CmdMove},   {"stream", CmdStream},   {"flash", CmdFlash},
-      {"monitor", CmdMonitor}, {"backup", CmdBackup},   {"restore", CmdRestore}};
+      {"monitor", CmdMonitor}, {"backup", CmdBackup},   {"restore", CmdRestore},
+      {"check", CmdCheck}};
   const auto found = commands.find(inv.command);
   if (found == commands.end()) {
     throw UsageError("unknown command '" + inv.command + "' (qlxctl --help lists them)");

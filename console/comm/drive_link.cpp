@@ -77,7 +77,7 @@ void DriveLink::LineOpened() {
   std::lock_guard hold(lock_);
   ledger_.Clear();
   received_.clear();
-  framesTaken_ = 0;
+  lastHeardFrom_.clear();
   {
     std::lock_guard stats(statsLock_);
     timer_.Reset();
@@ -122,8 +122,7 @@ bool DriveLink::Attempts(const LedgerRequest& request, int attempts, std::uint16
   return false;
 }
 
-bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1,
-                        std::uint16_t& word2) {
+bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1, std::uint16_t& word2) {
   std::lock_guard hold(lock_);
   for (int round = 0; round < kMostRounds; ++round) {
     refusals_ = 0;
@@ -135,11 +134,25 @@ bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1,
     }
     // A drive that answered every attempt the same wrong way means it. One that has answered
     // nothing since the port opened is not there. One that answered anything lately is, and
-    // the faults of the line pass: it is given until the line has been silent for the limit.
-    if (refusals_ == kTransactAttempts || framesTaken_ == 0) return false;
-    if (Silence() > Timing().silenceLimit) return false;
+    // the faults of the line pass: it is given until it has been silent for the limit.
+    if (refusals_ == kTransactAttempts) return false;
+    const auto heard = LastHeardFrom(request.address);
+    if (!heard || Clock::now() - *heard > Timing().silenceLimit) return false;
   }
   return false;
+}
+
+std::optional<DriveLink::Clock::time_point> DriveLink::LastHeardFrom(std::uint8_t address) const {
+  if (address == kBroadcastAddress) {
+    std::optional<Clock::time_point> latest;
+    for (const auto& [station, at] : lastHeardFrom_) {
+      if (!latest || at > *latest) latest = at;
+    }
+    return latest;
+  }
+  const auto found = lastHeardFrom_.find(address);
+  if (found == lastHeardFrom_.end()) return std::nullopt;
+  return found->second;
 }
 
 bool DriveLink::Attempt(const LedgerRequest& request, std::uint16_t& word1, std::uint16_t& word2,
@@ -297,7 +310,7 @@ std::optional<DriveLink::Outcome> DriveLink::TakeFrames(std::uint64_t awaited, A
     received_.erase(received_.begin(), received_.begin() + kolvane::kFrameSize);
     const kolvane::FrameFields fields = kolvane::ParseFields(frame);
     const Clock::time_point now = Clock::now();
-    ++framesTaken_;
+    lastHeardFrom_[fields.address] = now;
     const LedgerVerdict verdict =
         ledger_.Take({fields.address, fields.code, fields.word1, fields.word2}, awaited, now);
     {

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -207,6 +208,8 @@ class DriveLink {
   using Clock = std::chrono::steady_clock;
   enum class Outcome { Answered, NoAnswer, Doubtful, Unexpected, Failed };
 
+  // Any station's latest for the broadcast address.
+  std::optional<Clock::time_point> LastHeardFrom(std::uint8_t address) const;
   // Rounds of Transact while the drive answers anything, for the operations.
   bool Persist(const LedgerRequest& request, std::uint16_t& word1, std::uint16_t& word2);
   bool Attempts(const LedgerRequest& request, int attempts, std::uint16_t& word1,
@@ -260,8 +263,9 @@ class DriveLink {
   AnswerLedger ledger_;
   std::vector<std::uint8_t> received_;  // bytes of the line not yet cut into frames
   bool lastShadowed_ = false;           // the last answer taken could have been another's
-  std::uint64_t framesTaken_ = 0;       // well-checked frames read off the line
-  int refusals_ = 0;                    // attempts of this round answered the wrong way
+  // When each station's last well-checked frame came, since the port was opened.
+  std::map<std::uint8_t, Clock::time_point> lastHeardFrom_;
+  int refusals_ = 0;  // attempts of this round answered the wrong way
   Clock::time_point lastAnswerAt_{};
 };
 

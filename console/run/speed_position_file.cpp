@@ -106,6 +106,7 @@ class FileParser {
     } else if (line_.HasSeparator()) {
       out_.positions.push_back(Take(line_.First()));
       out_.speeds.push_back(Take(line_.Second()));
+      out_.lines.push_back(lineNumber_);
     } else {
       ++report_.skippedLines;
     }
@@ -121,7 +122,7 @@ class FileParser {
   SpeedPositionData& out_;
   SpeedPositionReadReport& report_;
   LineParser line_;
-  std::size_t lineNumber_ = 0;
+  std::size_t lineNumber_ = 0;  // of the line being ended, from 1
   bool firstLine_ = true;
   bool lineHasText_ = false;
 };

@@ -15,6 +15,9 @@ struct SpeedPositionData {
   std::int32_t headerPeriod = 0;  // ms
   std::vector<std::int32_t> positions;
   std::vector<std::int32_t> speeds;
+  // The file line of each point, counted from 1 (the header is line 1); empty for points that
+  // came from elsewhere.
+  std::vector<std::size_t> lines;
 };
 
 // How many lines with text that is not a number a report lists by number.

@@ -111,7 +111,7 @@ for program in qlx qlxctl plotwick qlx-drivesim; do
   {
     offered "$file" "$program" -
     # qlxctl's command options follow their command.
-    [ "$program" = qlxctl ] && for command in stream monitor; do
+    [ "$program" = qlxctl ] && for command in stream monitor check; do
       offered "$file" qlxctl --port /dev/null "$command" -
     done
   } | sort -u >"$scratch/offered"

@@ -12,6 +12,7 @@
 #include "sim/frame_assembler.h"
 #include "sim/point_queue.h"
 #include "sim/sim_options.h"
+#include "sim/station.h"
 
 namespace qlx::sim {
 namespace {
@@ -197,6 +198,14 @@ TEST(CommandLine, ReadsTimingFaultsAndOutputs) {
   EXPECT_EQ(harsh.burstMinBits, 3);
   EXPECT_EQ(harsh.burstMaxBits, 40);
   EXPECT_DOUBLE_EQ(harsh.slip, 0.01);
+  const FollowModel follow =
+      ParseCommandLine({"--lag-ms", "2.5", "--max-speed", "3", "--max-accel=0.01"}).bus.follow;
+  EXPECT_DOUBLE_EQ(follow.lagMs, 2.5);
+  EXPECT_DOUBLE_EQ(follow.maxSpeed, 3);
+  EXPECT_DOUBLE_EQ(follow.maxAccel, 0.01);
+  const FollowModel unchanged = ParseCommandLine({}).bus.follow;
+  EXPECT_DOUBLE_EQ(unchanged.lagMs, Station::kFollowLagMs);
+  EXPECT_FALSE(unchanged.Limited());
   const FaultOptions single = ParseCommandLine({"--burst-bits", "16"}).bus.faults;
   EXPECT_EQ(single.burstMinBits, 16);
   EXPECT_EQ(single.burstMaxBits, 16);
@@ -247,6 +256,8 @@ TEST(CommandLine, RefusesWhatMakesNoSense) {
       {"--drop", "x"},         {"--baud", "-1"},       {"--baud"},
       {"--lose", "2"},         {"--burst-bits", "0"},  {"--burst-bits", "65"},
       {"--burst-bits", "9-3"}, {"--burst-bits", "3-"}, {"--frobnicate"},
+      {"--lag-ms", "0"},       {"--lag-ms", "20ms"},   {"--max-speed", "-2"},
+      {"--max-accel", "nan"},  {"--max-accel", ""},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(ParseCommandLine(arguments), std::invalid_argument) << arguments[0];

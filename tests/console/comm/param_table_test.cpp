@@ -99,8 +99,15 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
       EXPECT_EQ(model.Cell(row), "old") << "row " << row;
     }
   }
-  EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{
-                                      {12, 36}, {37, 87}, {313, 314}, {313, 314}, {313, 314}}));
+  // The drive answers everything else, so the link asks again until it has been silent for the
+  // link's limit; no later pair goes out.
+  const auto pairs = ReadPairsSent(drive);
+  ASSERT_GE(pairs.size(), 5u);
+  EXPECT_EQ(pairs[0], (std::pair<int, int>{12, 36}));
+  EXPECT_EQ(pairs[1], (std::pair<int, int>{37, 87}));
+  for (std::size_t i = 2; i < pairs.size(); ++i) {
+    EXPECT_EQ(pairs[i], (std::pair<int, int>{313, 314})) << "request " << i;
+  }
 }
 
 // Texts every written row takes.

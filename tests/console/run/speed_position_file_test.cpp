@@ -188,6 +188,21 @@ TEST(ReadSpeedPositionFile, UnopenableLeavesDataUntouched) {
   EXPECT_EQ(data.positions, std::vector<std::int32_t>{1});
 }
 
+// Messages about a point name its line: blank and comment lines count, a point line of only
+// a separator is a point, carriage returns end no line.
+TEST(ReadSpeedPositionFile, KeepsTheLineOfEveryPoint) {
+  TempFile file("4;10\r\n100;5\r\n\r\n# turn\r\n200;5\r\r\n;\n\n300;5");
+  SpeedPositionData data;
+  data.lines = {99};
+  ASSERT_TRUE(ReadSpeedPositionFile(file.Path(), data));
+  EXPECT_EQ(data.positions, (std::vector<std::int32_t>{100, 200, 0, 300}));
+  EXPECT_EQ(data.lines, (std::vector<std::size_t>{2, 5, 6, 8}));
+
+  TempFile headless("100;5\n200;5\n");
+  ASSERT_TRUE(ReadSpeedPositionFile(headless.Path(), data));
+  EXPECT_EQ(data.lines, (std::vector<std::size_t>{2}));
+}
+
 TEST(ReadSpeedPositionFile, NumbersBeyond32BitsSaturateAndAreCounted) {
   TempFile file("99999999999;1\n2147483648;-2147483649\n-2147483648;2147483647\n");
   SpeedPositionData data;
