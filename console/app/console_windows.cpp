@@ -80,6 +80,7 @@ void ConsoleWindows::EnsureParamWindow() {
           &MainWindow::startMainTimers);
   connect(paramWindow_, &ParameterWindow::mainTimersStopRequested, window,
           &MainWindow::stopMainTimers);
+  connect(window, &MainWindow::portLost, paramWindow_, &ParameterWindow::portLost);
 }
 
 void ConsoleWindows::EnsureControlPanel() {

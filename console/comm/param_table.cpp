@@ -136,6 +136,18 @@ ParamActionResult ParamTableModel::PressConnect() {
   return result;
 }
 
+ParamActionResult ParamTableModel::PortLost() {
+  ParamActionResult result;
+  if (!link_.PortLost()) return result;
+  CloseCom();
+  link_.SetConnected(false);
+  connectCaption_ = Text(kConnectCaption);
+  result.ok = false;
+  result.failure = "the port failed";
+  result.status.push_back({StatusPart::Link, Text(kLinkDownText), kRed});
+  return result;
+}
+
 ParamActionResult ParamTableModel::ReadOnce() {
   ParamActionResult result;
   if (!Detect(result)) return result;

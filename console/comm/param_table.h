@@ -74,6 +74,9 @@ class ParamTableModel {
   // the cell is empty, which then shows it), finds the check mode, reads the run mode and
   // everything else; or closes the port.
   ParamActionResult PressConnect();
+  // The port failed under the link (device unplugged): closes it, so that the next press of
+  // the connect button opens it afresh, and says the link is down.
+  ParamActionResult PortLost();
   // "读一次": reads every parameter pair, stopping at the first unanswered one.
   ParamActionResult ReadOnce();
   // "更新参数": writes every parameter from the cells, stopping at the first refused write.

@@ -570,11 +570,16 @@ void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& val
 
 void MainWindow::LinkStateTick() {
   auto status = std::make_shared<std::vector<qlx::StatusText>>();
+  auto lost = std::make_shared<bool>(false);
   linkThread_->Post(
       this, QStringLiteral("main.link"),
-      [status](qlx::DriveLink& link) { *status = qlx::RefreshLinkAndEnableState(link); },
-      [this, status] {
+      [status, lost](qlx::DriveLink& link) {
+        *status = qlx::RefreshLinkAndEnableState(link);
+        *lost = link.PortLost();
+      },
+      [this, status, lost] {
         for (const qlx::StatusText& text : *status) showStatus(text);
+        if (*lost) emit portLost();
       });
 }
 

@@ -126,6 +126,8 @@ class MainWindow : public QMainWindow {
   void path2dWindowToggleRequested();
   void path3dWindowToggleRequested();
   void flashDownloadFinished(bool succeeded);
+  // The link found the port gone (device unplugged, simulator stopped).
+  void portLost();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -189,6 +189,7 @@ void ParameterWindow::Press(qlx::ParamActionResult (qlx::ParamTableModel::*actio
 }
 
 void ParameterWindow::pressConnect() { Press(&qlx::ParamTableModel::PressConnect); }
+void ParameterWindow::portLost() { Press(&qlx::ParamTableModel::PortLost); }
 void ParameterWindow::readOnce() { Press(&qlx::ParamTableModel::ReadOnce); }
 void ParameterWindow::updateParams() {
   // A text the drive cannot take is refused before anything reaches the line.

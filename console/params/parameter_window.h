@@ -46,6 +46,8 @@ class ParameterWindow : public QWidget {
 
  public slots:
   void pressConnect();
+  // The link found the port gone: the window offers to connect again.
+  void portLost();
   void readOnce();
   void updateParams();
   void pressEnable();

@@ -73,6 +73,26 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
     EXPECT_FALSE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
 }
 
+// A port that vanishes (the adapter pulled) is closed, the window offers to connect again, and
+// the first press connects once the port is back.
+TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
+  sim::BusOptions options = FastBus();
+  options.linkPath = (environment.Folder() / "drive").string();
+  ConsoleSession session(environment, options);
+  ASSERT_TRUE(session.Connect(options.linkPath));
+  QPushButton* connect = session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"));
+
+  session.RemoveBus();
+  ASSERT_TRUE(WaitFor([&] { return connect->text() == "连接"; }, 30000));
+  EXPECT_EQ(session.Part(1), "断开");
+  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_FALSE(session.Window().Link().Connected());
+
+  session.StartBus(options);
+  EXPECT_TRUE(session.Connect(options.linkPath));
+  EXPECT_EQ(session.Part(1), "连接");
+}
+
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   sim::BusOptions otherStation = FastBus();
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1

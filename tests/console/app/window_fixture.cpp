@@ -131,8 +131,14 @@ ParameterWindow& ConsoleSession::Params() {
   return *window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
 }
 
-bool ConsoleSession::Connect() {
-  Params().SetCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
+void ConsoleSession::StartBus(const sim::BusOptions& options) {
+  bus_ = std::make_unique<sim::DriveSim>(options);
+  bus_->Start();
+}
+
+bool ConsoleSession::Connect(const std::string& port) {
+  Params().SetCellText(ParamRow::Port,
+                       QString::fromStdString(port.empty() ? bus_->SlavePath() : port));
   Params().SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   Settle();

@@ -83,13 +83,15 @@ class ConsoleSession {
   sim::DriveSim& Bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.
   void RemoveBus() { bus_.reset(); }
+  // A new bus in place of the old one (the same path when both are made with a link path).
+  void StartBus(const sim::BusOptions& options);
   MainWindow& Window();
   app::ConsoleWindows& Windows() { return *windows_; }
   ParameterWindow& Params();
 
-  // Rows 1 and 2 set to the bus and 115200 baud, then the connect button; true when the
-  // button then offers to disconnect.
-  bool Connect();
+  // Rows 1 and 2 set to the bus (or `port`) and 115200 baud, then the connect button; true when
+  // the button then offers to disconnect.
+  bool Connect(const std::string& port = {});
   // The Load button with the open-file dialog answered by `file`.
   void Load(const std::filesystem::path& file);
 
