@@ -82,6 +82,7 @@ std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values,
     if (const std::string* csv = value("--csv")) job.csvPath = *csv;
     if (job.outputPath.empty() && job.csvPath.empty() && value("--png") == nullptr)
       return "give --output FILE, --csv FILE or --png FILE";
+    qlx::CheckJobLimits(job);
   } catch (const qlx::TrajectoryError& e) {
     return e.what();
   }
