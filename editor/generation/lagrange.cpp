@@ -67,7 +67,7 @@ LagrangePolynomial::LagrangePolynomial(std::span<const float> x, std::span<const
   if (n == 0) return;
   const auto [low, high] = std::minmax_element(xd_.begin(), xd_.end());
   const double span = *high - *low;
-  scale_ = span > 0.0 ? 4.0 / span : 1.0;
+  const double scale = span > 0.0 ? 4.0 / span : 1.0;
   std::vector<double> mantissas(n);
   std::vector<int> exponents(n);
   int largest = 0;
@@ -76,7 +76,7 @@ LagrangePolynomial::LagrangePolynomial(std::span<const float> x, std::span<const
     int exponent = 0;
     for (std::size_t i = 0; i < n; ++i) {
       if (i == k) continue;
-      product *= scale_ * (xd_[k] - xd_[i]);
+      product *= scale * (xd_[k] - xd_[i]);
       Renormalise(product, exponent);
     }
     int e = 0;
@@ -84,29 +84,26 @@ LagrangePolynomial::LagrangePolynomial(std::span<const float> x, std::span<const
     exponents[k] = e - exponent;
     largest = k == 0 ? exponents[k] : std::max(largest, exponents[k]);
   }
-  // A common factor of all weights cancels out of the first form but for l(t)'s exponent.
-  weightExponent_ = largest;
-  weightedY_.resize(n);
+  // A factor common to all weights cancels out of the barycentric form: the largest weight is
+  // brought near 1, and a weight below 2^-1074 of it counts nowhere.
+  weights_.resize(n);
   for (std::size_t k = 0; k < n; ++k)
-    weightedY_[k] = std::ldexp(mantissas[k], exponents[k] - largest) * y_[k] / scale_;
+    weights_[k] = std::ldexp(mantissas[k], exponents[k] - largest);
 }
 
 double LagrangePolynomial::DoubleValue(double t) const {
   const std::size_t n = xd_.size();
   if (n == 0) return 0.0;
-  double product = 1.0;
-  int exponent = 0;
-  double sum = 0.0;
+  double numerator = 0.0;
+  double denominator = 0.0;
   for (std::size_t k = 0; k < n; ++k) {
     const double d = t - xd_[k];
     if (d == 0.0) return y_[k];
-    product *= scale_ * d;
-    Renormalise(product, exponent);
-    sum += weightedY_[k] / d;
+    const double q = weights_[k] / d;
+    numerator += q * y_[k];
+    denominator += q;
   }
-  int sumExponent = 0;
-  const double sumMantissa = std::frexp(sum, &sumExponent);
-  return std::ldexp(product * sumMantissa, exponent + sumExponent + weightExponent_);
+  return numerator / denominator;
 }
 
 void LagrangePolynomial::WrittenValues(const float* t, std::size_t count, float* values) const {

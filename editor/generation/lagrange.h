@@ -13,10 +13,11 @@ float LagrangeValue(std::span<const float> x, std::span<const float> y, float t)
 
 // The same polynomial evaluated at many times. Where the written form gives a finite value it is
 // that value, bit for bit (saved files stay as they were); where one of its single-precision
-// products overflows, the value is the polynomial's in double precision (the first barycentric
-// form, with weights kept apart from their binary exponents so none overflows), rounded to
-// single precision. What does not depend on t (the weights' denominators) is computed once.
-// The x must differ from one another (SampleKeyPoints checks that first).
+// products overflows, the value is the polynomial's in double precision (the barycentric form
+// sum(w_k y_k / (t - x_k)) / sum(w_k / (t - x_k)), its weights made with their binary exponents
+// kept apart so none overflows), rounded to single precision. What does not depend on t (the
+// weights' denominators) is computed once. The x must differ from one another (SampleKeyPoints
+// checks that first).
 class LagrangePolynomial {
  public:
   LagrangePolynomial(std::span<const float> x, std::span<const float> y);
@@ -38,12 +39,9 @@ class LagrangePolynomial {
   std::vector<float> y_;
   std::vector<float> denominators_;  // of the written form, in its order of rounding
   bool writtenCanHold_ = false;
-  // The double form: p(t) = l(t) * sum_k w_k y_k / (s (t - x_k)) with l(t) = prod_i s (t - x_i),
-  // s = 4 / (the span of x), and w_k = weights_[k] * 2^weightExponent_.
+  // The double form's x and weights: w_k = 1 / prod_{i != k} (x_k - x_i), all times one factor.
   std::vector<double> xd_;
-  std::vector<double> weightedY_;  // weights_[k] * y_k / s
-  double scale_ = 1.0;
-  int weightExponent_ = 0;
+  std::vector<double> weights_;
 };
 
 }  // namespace qlx
