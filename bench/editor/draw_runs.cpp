@@ -6,7 +6,8 @@
 //
 // bench_draw_runs [--json FILE]: the figures also go to FILE. Exit status 1 when muParser is not
 // installed or a run fails: a reference that cannot be measured is never reported as 0.
-#include <sys/resource.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,16 @@ struct Run {
   bool ok = false;
 };
 
+// The peak resident memory of the program itself. wait4's ru_maxrss would not do: it also
+// counts what the forked child held before its exec, i.e. this process. The child stops just
+// before it exits (traced), while its own VmHWM can still be read.
+double PeakMbBeforeExit(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1.0;
+}
+
 Run RunProgram(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -36,16 +47,27 @@ Run RunProgram(const std::vector<std::string>& arguments) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
     execv(argv[0], argv.data());
     _exit(127);
   }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
   Run run;
+  int status = 0;
+  waitpid(pid, &status, 0);  // stopped before the exec
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    int signal = 0;
+    if (WIFSTOPPED(status) && (status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      run.peakMb = PeakMbBeforeExit(pid);
+    } else if (WIFSTOPPED(status) && WSTOPSIG(status) != SIGTRAP) {
+      signal = WSTOPSIG(status);  // the program's own signals go on to it
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, signal);
+  }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.peakMb > 0;
   return run;
 }
 
@@ -83,23 +105,23 @@ struct Series {
   }
 };
 
-std::vector<std::string> Lines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // How the tables compare: muParser reorders constant factors, which moves the last bits of
 // values next to a zero of the sine.
+// Line by line, so this process stays small.
 std::string CompareTables(const std::filesystem::path& a, const std::filesystem::path& b) {
-  const std::vector<std::string> x = Lines(a);
-  const std::vector<std::string> y = Lines(b);
-  if (x.size() != y.size()) return "of different lengths";
+  std::ifstream x(a, std::ios::binary);
+  std::ifstream y(b, std::ios::binary);
+  std::size_t lines = 0;
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) differing += x[i] != y[i];
+  for (std::string p, q;;) {
+    const bool more = static_cast<bool>(std::getline(x, p));
+    if (more != static_cast<bool>(std::getline(y, q))) return "of different lengths";
+    if (!more) break;
+    ++lines;
+    differing += p != q;
+  }
   if (differing == 0) return "identical";
-  return std::to_string(differing) + " of " + std::to_string(x.size()) + " lines differ in a value";
+  return std::to_string(differing) + " of " + std::to_string(lines) + " lines differ in a value";
 }
 
 void Report(const char* name, int count, const Series& s) {
