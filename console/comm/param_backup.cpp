@@ -132,6 +132,27 @@ std::string BackupTimeNow() {
   return std::string(text, length);
 }
 
+namespace {
+
+// After a restore that stopped half way: which of the changes the drive holds now and which not,
+// read from the drive itself.
+std::string WhatTheDriveTook(ParamTableModel& model, const std::vector<ParamChange>& changes) {
+  if (changes.empty()) return "no parameter needed changing";
+  const ParamActionResult readBack = model.ReadOnce();
+  if (!readBack.ok) return "what the drive holds now could not be read back";
+  std::string taken, notTaken;
+  for (const ParamChange& change : changes) {
+    const std::string& now = model.Cell(change.row);
+    std::string& list = now == change.after ? taken : notTaken;
+    list += (list.empty() ? "" : ", ") + Key(change.row);
+    if (now != change.after && now != change.before) list += "=" + now;
+  }
+  return "changed: " + (taken.empty() ? std::string("none") : taken) +
+         "; not changed: " + (notTaken.empty() ? std::string("none") : notTaken);
+}
+
+}  // namespace
+
 RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) {
   RestoreOutcome outcome;
   outcome.result = model.ReadOnce();
@@ -148,7 +169,10 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
     model.SetCell(row, text);
   }
   outcome.result = model.Update();
-  if (!outcome.result.ok) return outcome;
+  if (!outcome.result.ok) {
+    outcome.result.failure += "; " + WhatTheDriveTook(model, outcome.changes);
+    return outcome;
+  }
 
   ParamActionResult readBack = model.ReadOnce();
   std::string differ;
