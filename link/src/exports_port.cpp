@@ -82,8 +82,9 @@ int OpenComTcp(const char* host, uint16_t port) {
       RecordOutcome(Failed(KOLVANE_ERR_BAD_ARGUMENT, "no host given"));
       return 0;
     }
+    const std::string subject = kolvane::TcpPeerName(host, port);
     const kolvane::PortStatus status = State().line.OpenTcp(host, port);
-    RecordOutcome(status, kolvane::TcpPeerName(host, port));
+    RecordOutcome(status, subject);
     // Callers from before LastComError() look at errno.
     if (status.reason == KOLVANE_ERR_SERVER_CLOSED) errno = EBUSY;
     return status.Ok() ? 1 : 0;

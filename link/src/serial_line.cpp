@@ -15,6 +15,8 @@
 #include <climits>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "link/src/read_timer.h"
 #include "link/src/tcp_connect.h"
@@ -106,6 +108,7 @@ PortStatus Configure(int fd, const LineSettings& settings) {
 
 PortStatus SerialLine::Open(const std::string& path, const LineSettings& settings) {
   Close();
+  std::string name = path;  // before the device is taken: nothing after that may throw
   // Non-blocking: opening must not wait for a modem carrier, and reads and writes are timed by
   // the poll loops below.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -121,7 +124,7 @@ PortStatus SerialLine::Open(const std::string& path, const LineSettings& setting
   }
   fd_ = fd;
   socket_ = false;
-  name_ = path;
+  name_ = std::move(name);
   settings_ = settings;
   outputMayBePending_ = false;
   DiscardInput();
@@ -130,12 +133,13 @@ PortStatus SerialLine::Open(const std::string& path, const LineSettings& setting
 
 PortStatus SerialLine::OpenTcp(const std::string& host, std::uint16_t port) {
   Close();
+  std::string name = TcpPeerName(host, port);
   int fd = -1;
   const PortStatus status = ConnectTcp(host, port, fd);
   if (!status.Ok()) return status;
   fd_ = fd;
   socket_ = true;
-  name_ = TcpPeerName(host, port);
+  name_ = std::move(name);
   settings_ = LineSettings{};  // the server's line speed is unknown; a drain paces by the default
   outputMayBePending_ = false;
   DiscardInput();
