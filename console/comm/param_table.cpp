@@ -90,14 +90,14 @@ ParamActionResult ParamTableModel::PressConnect() {
     result.failure = "a port is already open";
     return result;
   }
-  PortOpenProblem problem = PortOpenProblem::Other;
-  if (!OpenDrivePort(cells_[ParamRow::Port], baud, &problem)) {
+  PortOpenFailure openFailure;
+  if (!OpenDrivePort(cells_[ParamRow::Port], baud, &openFailure)) {
     result.ok = false;
     result.failure = "cannot open port '" + cells_[ParamRow::Port] + "' at " +
-                     cells_[ParamRow::BaudRate] + " baud";
+                     cells_[ParamRow::BaudRate] + " baud: " + openFailure.detail;
     result.status.push_back({StatusPart::Message, Text(kOpenPortFailedText), kLightGrey});
     result.status.push_back(offline);
-    result.openProblem = problem;
+    result.openProblem = openFailure.problem;
     connectCaption_ = Text(kConnectCaption);
     link_.SetConnected(false);
     return result;

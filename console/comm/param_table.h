@@ -50,7 +50,7 @@ struct ParamActionResult {
   bool redrawGrid = false;
   // "更新参数" wrote nothing: this row's text is not one the row takes.
   std::optional<int> refusedRow;
-  // The port would not open, and the system says why.
+  // The port would not open, and the library says why.
   PortOpenProblem openProblem = PortOpenProblem::Other;
 };
 

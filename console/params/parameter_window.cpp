@@ -16,6 +16,7 @@
 #include "console/comm/param_backup.h"
 #include "console/comm/param_rows.h"
 #include "console/params/combo_delegate.h"
+#include "console/params/open_problem_text.h"
 #include "console/params/param_grid.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
@@ -142,17 +143,9 @@ void ParameterWindow::RefuseRow(int row) {
 }
 
 void ParameterWindow::ExplainOpenProblem(qlx::PortOpenProblem problem) {
-  const QString port = CellText(qlx::ParamRow::Port);
-  QString reason;
-  switch (problem) {
-    case qlx::PortOpenProblem::Busy:
-      reason = tr("串口%1正被其他程序占用，请先关闭该程序。").arg(port);
-      break;
-    case qlx::PortOpenProblem::PermissionDenied:
-      reason = tr("没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。").arg(port);
-      break;
-    case qlx::PortOpenProblem::Other: return;
-  }
+  const QString reason = qlx::ui::OpenProblemText(problem, CellText(qlx::ParamRow::Port),
+                                                  CellText(qlx::ParamRow::BaudRate));
+  if (reason.isEmpty()) return;
   hooks_.showMessage(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
 

@@ -331,8 +331,8 @@ TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
 }
 
 // Beside the written text, which asks to check the settings or the wiring, the window names the
-// two causes a person can act on.
-TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
+// cause the library found, where a person can act on it.
+TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
   ConsoleSession session(environment);
   const std::string path = session.Bus().SlavePath();
   const QString port = QString::fromStdString(path);
@@ -367,13 +367,40 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   EXPECT_EQ(environment.messages.last(),
             written + "\n没有使用串口" + port + "的权限：请将用户加入dialout组，然后重新登录。");
 
-  // Neither: only the written text.
-  const qsizetype messages = environment.messages.size();
-  session.Params().SetCellText(ParamRow::Port, "/nonexistent/tty");
-  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.Settle();
-  EXPECT_EQ(session.Part(5), written);
-  EXPECT_EQ(environment.messages.size(), messages);
+  // The other causes the library names.
+  const std::filesystem::path file = environment.Folder() / "not-a-port.txt";
+  { std::ofstream(file) << "x"; }
+  const QString notAPort = QString::fromStdString(file.string());
+  struct Case {
+    QString port;
+    QString baud;
+    QString reason;  // empty: nothing beyond the written text
+  };
+  const Case cases[] = {
+      {"/nonexistent/tty", "115200",
+       "串口/nonexistent/tty不存在：请检查端口名称，以及USB串口适配器是否已插好。"},
+      {notAPort, "115200", notAPort + "不是串口设备：请选择一个串口。"},
+      {port, "12345", "串口" + port + "不支持波特率12345。"},
+      {"tcp://no-such-host.invalid:4000", "115200",
+       "无法连接tcp://no-such-host.invalid:4000：找不到该主机，请检查主机名或地址。"},
+      // The system's reason only: a name longer than any file name.
+      {QString::fromStdString(environment.Folder().string()) + "/" + QString(300, 'x'), "115200",
+       QString()},
+  };
+  for (const Case& c : cases) {
+    const qsizetype messages = environment.messages.size();
+    session.Params().SetCellText(ParamRow::Port, c.port);
+    session.Params().SetCellText(ParamRow::BaudRate, c.baud);
+    session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+    session.Settle();
+    EXPECT_EQ(session.Part(5), written) << c.port.toStdString();
+    if (c.reason.isEmpty()) {
+      EXPECT_EQ(environment.messages.size(), messages) << c.port.toStdString();
+    } else {
+      ASSERT_EQ(environment.messages.size(), messages + 1) << c.port.toStdString();
+      EXPECT_EQ(environment.messages.last(), written + "\n" + c.reason);
+    }
+  }
   EXPECT_TRUE(session.Connect());
 }
 

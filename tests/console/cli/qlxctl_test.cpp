@@ -83,7 +83,10 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   TempDir dir;
   const std::string mismatch = dir.File("short.txt", "4;10\r\n1;1\r\n2;2\r\n3;3\r\n").string();
   ExpectOneLineFailure(RunQlxctl({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
-  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
+  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1,
+                       "cannot open " + dir.Path().string() + ": it is not a serial device");
+  ExpectOneLineFailure(RunQlxctl({"--port", "tcp://no-such-host.invalid:4000", "probe"}), 1,
+                       "cannot connect to tcp://no-such-host.invalid:4000: unknown host");
   {
     // Another program holds the port for itself.
     const int holder = ::open(silent.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -647,7 +650,9 @@ TEST(Qlxctl, KilledSer2netEndsTheStreamWithAClearFailure) {
   ExpectOneLineFailure(o, 1, "the connection to " + server.Url() + " was closed or lost");
 
   // Nothing listens there any more: the command says it cannot connect.
-  ExpectOneLineFailure(RunQlxctl({"--port", server.Url(), "probe"}), 1, "cannot connect to");
+  ExpectOneLineFailure(
+      RunQlxctl({"--port", server.Url(), "probe"}), 1,
+      "cannot connect to " + server.Url() + ": no network serial server listens on that port");
   ExpectOneLineFailure(RunQlxctl({"--port", "tcp://127.0.0.1", "probe"}), 2,
                        "is not tcp://HOST:PORT");
 }

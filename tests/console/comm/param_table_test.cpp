@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <kolvane.h>
+#include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "console/comm/drive_codes.h"
@@ -281,28 +286,72 @@ TEST(ParamTable, AnEmptyBaudCellConnectsAt115200) {
   model.PressConnect();
 }
 
-// The written text stays; the result says why the port would not open where the system tells.
-TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
+// A TCP port of 127.0.0.1 that nobody listens on: one that was free a moment ago.
+std::uint16_t UnusedTcpPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+// The written text stays; the result says why the port would not open, as the library tells it,
+// and its failure line carries the library's own words.
+TEST(ParamTable, ConnectTellsWhyThePortWouldNotOpen) {
   FakeDrive drive;
-  auto connect = [&](const std::string& port) {
+  auto connect = [&](const std::string& port, const std::string& baud = "115200") {
     HostLink unused("/nonexistent");
     ParamTableModel model(unused.Link());
     model.SetCell(ParamRow::Port, port);
-    model.SetCell(ParamRow::BaudRate, "115200");
+    model.SetCell(ParamRow::BaudRate, baud);
     const ParamActionResult result = model.PressConnect();
     EXPECT_FALSE(result.ok) << port;
     EXPECT_EQ(result.status,
               (std::vector<StatusText>{{5, "打开串口失败，请检查配置或接线", kLightGrey},
                                        {1, "断开", kRed}}));
     EXPECT_EQ(IsOpenCom(), 0);
-    return result.openProblem;
+    return result;
   };
+
+  const std::string file = ::testing::TempDir() + "param-table-not-a-port";
+  { std::ofstream(file) << "x"; }
+  const std::string refusing = "tcp://127.0.0.1:" + std::to_string(UnusedTcpPort());
+  struct Case {
+    std::string port;
+    std::string baud;
+    PortOpenProblem problem;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"/nonexistent/tty", "115200", PortOpenProblem::NoSuchDevice,
+       "cannot open port '/nonexistent/tty' at 115200 baud: /nonexistent/tty: no such device"},
+      {file, "115200", PortOpenProblem::NotSerialDevice, file + ": not a serial device"},
+      {drive.Path(), "12345", PortOpenProblem::UnsupportedSetting,
+       "does not take these line settings"},
+      {"tcp://no-such-host.invalid:4000", "115200", PortOpenProblem::UnknownHost,
+       "no-such-host.invalid:4000: unknown host"},
+      {refusing, "115200", PortOpenProblem::Refused, "connection refused"},
+      // Nothing a person can act on beyond the written text: the system's words only.
+      {::testing::TempDir() + std::string(300, 'x'), "115200", PortOpenProblem::Other,
+       "(File name too long)"},
+      {"", "115200", PortOpenProblem::Other, "no port given"},
+  };
+  for (const Case& c : cases) {
+    const ParamActionResult result = connect(c.port, c.baud);
+    EXPECT_EQ(result.openProblem, c.problem) << c.port;
+    EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
+  }
+  std::remove(file.c_str());
 
   // Another program holds the port, as the console itself holds it: locked for its own use.
   const int holder = ::open(drive.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(connect(drive.Path()), PortOpenProblem::Busy);
+  EXPECT_EQ(connect(drive.Path()).openProblem, PortOpenProblem::Busy);
   ::close(holder);
 
   // A device the user may not open.
@@ -313,7 +362,7 @@ TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
   bool ordinary = false;
   std::thread user([&] {
     ordinary = test::OpenFilesAsOrdinaryUser();
-    if (ordinary) refused = connect(drive.Path());
+    if (ordinary) refused = connect(drive.Path()).openProblem;
     test::OpenFilesAsBefore();
   });
   user.join();
@@ -321,7 +370,6 @@ TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
   ASSERT_TRUE(ordinary) << "the test could not give up root's right to open any file";
   EXPECT_EQ(refused, PortOpenProblem::PermissionDenied);
 
-  EXPECT_EQ(connect("/nonexistent/tty"), PortOpenProblem::Other);
   // Free again: the connect goes through.
   HostLink unused("/nonexistent");
   ParamTableModel model(unused.Link());
