@@ -168,6 +168,9 @@ class DriveLink {
                                      std::uint16_t registerB, const AnswerCheck& check = {});
   // 0x96, answered with an echo of both words.
   bool WriteRegister(std::uint8_t address, std::uint16_t reg, std::uint16_t value);
+  // The last answer taken could also have been a late one of another question the line counted
+  // out a while ago: a caller that foresees values should confirm it by asking again.
+  bool LastAnswerShadowed() const { return lastShadowed_; }
   // Times the queue of `address` was cleared through this link (register 309, also by a
   // broadcast): a feed that knows the queue's tail learns it again when this changes.
   std::uint64_t QueueClears(std::uint8_t address) const;

@@ -17,6 +17,8 @@ constexpr int kWriteAttempts = 3;
 constexpr int kNotTakenReadings = 2;
 // Answers in a row that put the tail elsewhere than the host's writes before the stream gives up.
 constexpr int kStrangeReadings = 3;
+// Reads of head and tail before the feed gives up finding two alike after a doubtful one.
+constexpr int kConfirmingReads = 4;
 // Fast feed reads the queue again once this many slots can be free. The queue holds 127 points,
 // so a refill of 64 still leaves 63 periods of reserve when the look comes, and the looks cost
 // under 2 % of the line: at a 2 ms period the drive needs 85 % of the line's points.
@@ -45,6 +47,26 @@ AnswerCheck EndsCheck(const QueueTrack& track) {
   return check;
 }
 
+// Reads head and tail as the track expects them. An answer that a late one of another read could
+// also be is read again: two answers in a row must agree on the tail, and of their heads the
+// one further behind counts (a late answer only ever shows the queue as it was).
+std::optional<PairValues> ReadExpectedEnds(DriveLink& link, std::uint8_t address,
+                                           const QueueTrack& track) {
+  std::optional<PairValues> previous;
+  for (int read = 0; read < kConfirmingReads; ++read) {
+    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail, EndsCheck(track));
+    if (!ends) return std::nullopt;
+    if (previous && previous->second == ends->second) {
+      const int tail = ends->second;
+      const bool firstBehind = Ahead(previous->first, tail) > Ahead(ends->first, tail);
+      return firstBehind ? previous : ends;
+    }
+    if (!link.LastAnswerShadowed()) return ends;
+    previous = ends;
+  }
+  return std::nullopt;
+}
+
 void Learn(QueueTrack& track, const PairValues& ends, std::uint64_t queueClears) {
   track.head = ends.first;
   track.tail = ends.second;
@@ -61,7 +83,7 @@ PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
   for (;;) {
     // An emergency stop does not wait for the question to be settled: the next tick does it.
     if (link.CancelRequested()) return PointWrite::Open;
-    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail, EndsCheck(track));
+    const auto ends = ReadExpectedEnds(link, address, track);
     if (ends) {
       track.head = ends->first;
       if (ends->second == Next(*track.tail)) {
@@ -194,7 +216,7 @@ std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, Q
     if (failure != PointWrite::Taken && failure != PointWrite::NotTaken) return std::nullopt;
     failure = PointWrite::Taken;
   }
-  const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail, EndsCheck(track));
+  const auto ends = ReadExpectedEnds(link, address, track);
   if (!ends) {
     if (link.PortLost()) {
       failure = PointWrite::PortLost;
