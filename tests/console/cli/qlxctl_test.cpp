@@ -157,6 +157,38 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
   EXPECT_EQ(drive.Get(12), 4) << "untouched parameters are written back as read";
 }
 
+// A drive with a backlog answers every request in order, each answer this long after the one
+// before: params prints its true values (or fails), never the values of other registers.
+TEST(Qlxctl, ParamsOfADriveThatAnswersLateInOrderAreItsOwn) {
+  for (const int gapMs : {70, 100, 150, 250}) {
+    SCOPED_TRACE(std::to_string(gapMs) + " ms");
+    FakeDrive drive;
+    drive.Set(12, 4);
+    drive.Set(36, 1);
+    drive.Set(37, 2);
+    drive.Set(87, 1);
+    drive.Set(313, 10);
+    drive.Set(314, 20);
+    drive.Set(315, 1);
+    std::chrono::steady_clock::time_point lastDue{};
+    drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
+      const auto now = std::chrono::steady_clock::now();
+      lastDue = std::max(lastDue, now) + std::chrono::milliseconds(gapMs);
+      return Reply::Default().Later(
+          std::chrono::ceil<std::chrono::milliseconds>(lastDue - now));
+    });
+    const Outcome o = RunQlxctl(With(drive, {"params"}));
+    if (o.code != 0) {
+      ExpectOneLineFailure(o, 1, "");
+      continue;
+    }
+    for (const char* line : {"baud=115200\n", "control-mode=位置\n", "period=10\n",
+                             "alarm-limit=20\n", "run-mode=内部FLASH\n"}) {
+      EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
+    }
+  }
+}
+
 TEST(Qlxctl, RunStateMovesAndEmergencyStop) {
   FakeDrive drive;
   EXPECT_EQ(RunQlxctl(With(drive, {"run"})).code, 0);
