@@ -208,9 +208,8 @@ void Stream(benchmark::State& state) {
       exchanges = bus.Counters().framesHeard - framesBefore;
     } else {
       DriveLink link;
-      link.SetFeed(way == kFast ? FeedMode::Fast : FeedMode::Exact);
       StreamOptions options;
-      options.feed = link.Feed();
+      options.feed = way == kFast ? FeedMode::Fast : FeedMode::Exact;
       options.duration = seconds;
       options.startMotion = true;
       std::optional<std::uint64_t> atStart, atEnd, framesAtEnd;
@@ -369,7 +368,7 @@ void StreamRoute(benchmark::State& state) {
       constexpr int kProbes = 3000;
       const auto start = Clock::now();
       int answered = 0;
-      for (int i = 0; i < kProbes; ++i) answered += link.ProbeDrive() ? 1 : 0;
+      for (int i = 0; i < kProbes; ++i) answered += link.ProbeStation(1) ? 1 : 0;
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       if (answered != kProbes) state.SkipWithError("probes went unanswered");
       state.counters["exchanges_per_s"] = kProbes / seconds;

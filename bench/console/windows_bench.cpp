@@ -32,8 +32,8 @@
 #include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
 #include "console/run/run_state.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "tests/support/window_parts.h"
 
 namespace {
@@ -222,17 +222,18 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     sim::DriveSim bus(RealisticBus(3));
     bus.Start();
     for (std::uint8_t s = 1; s <= 3; ++s) bus.WriteRegister(s, Reg::QlxPeriod, 10);
-    InitLib();
-    DriveLink link;
-    link.SetFeed(exact ? FeedMode::Exact : FeedMode::Fast);
+    auto session = std::make_unique<ui::ConsoleSession>();
+    session->SetFeed(exact ? FeedMode::Exact : FeedMode::Fast);
     if (OpenComPath(bus.SlavePath().c_str(), 115200, 8, 0, 0) != 1) {
       state.SkipWithError("cannot open the bus");
       return;
     }
-    auto thread = std::make_unique<ui::LinkThread>(link);
-    auto window = std::make_unique<AxisNetworkWindow>(*thread, nullptr);
+    session->Link().LineOpened();
+    auto window = std::make_unique<AxisNetworkWindow>(*session, nullptr);
     QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
-      thread->Post(nullptr, QString(), [](DriveLink& l) { WriteRunState(l, RunState::Run); });
+      const std::uint8_t station = session->Settings().DriveAddressByte();
+      session->Thread().Post(nullptr, QString(),
+                             [station](DriveLink& l) { WriteRunState(l, station, RunState::Run); });
     });
     window->show();
     std::string files[3];
@@ -278,9 +279,9 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     state.counters["exchanges_per_s"] =
         static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
     state.counters["gap_streaming_ms"] = probe.LongestMs();
+    session->EndLinkThread();
     window.reset();
-    thread.reset();
-    CloseCom();
+    session.reset();
     bus.Stop();
   }
 }

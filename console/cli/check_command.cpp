@@ -19,8 +19,7 @@ constexpr std::string_view kUsage =
 double DrivePeriod(const Invocation& inv) {
   Session session(inv);
   session.RequireDrive();
-  const auto period =
-      session.Link().ReadPair(session.Link().DriveAddressByte(), Reg::QlxPeriod, Reg::QlxPeriod);
+  const auto period = session.Link().ReadPair(session.Station(), Reg::QlxPeriod, Reg::QlxPeriod);
   session.ThrowIfPortLost();
   if (!period) throw CliError(session.DriveName() + " does not answer the read of its QLX period");
   if (period->first == 0) throw CliError(session.DriveName() + " holds a QLX period of 0 ms");

@@ -36,7 +36,7 @@ int CmdFlash(const Invocation& inv) {
       case FlashStage::Verifying: line.Show("verifying...", true); break;
     }
   });
-  const FlashDownloadResult result = downloader.Download(session.Link(), data);
+  const FlashDownloadResult result = downloader.Download(session.Link(), data, session.Station());
   session.ThrowIfPortLost();
   line.Finish();
   const std::string shown = result.status.empty() ? "" : result.status.back().text;

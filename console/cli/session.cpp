@@ -69,7 +69,8 @@ Session::Session(const Invocation& inv) : inv_(inv) {
     throw CliError(OpenFailureText(inv, failure));
   }
   link_.LineOpened();
-  link_.SetDriveAddress(inv.address);
+  settings_.driveAddress = inv.address;
+  settings_.feed = inv.exactFeed ? FeedMode::Exact : FeedMode::Fast;
   if (inv.checkMode) link_.SetCheckMode(*inv.checkMode);
   LinkTiming timing = link_.Timing();
   timing.quietGap = std::chrono::microseconds(inv.gapUs);
@@ -101,7 +102,8 @@ std::string Session::DriveName() const {
 }
 
 void Session::RequireDrive() const {
-  const bool answers = inv_.checkMode ? link_.ProbeDrive() : link_.DetectCheckMode();
+  const bool answers =
+      inv_.checkMode ? link_.ProbeStation(Station()) : link_.DetectCheckMode(Station());
   if (answers) return;
   ThrowIfPortLost();
   if (inv_.checkMode) {

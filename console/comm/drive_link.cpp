@@ -354,10 +354,9 @@ bool DriveLink::ProbeStation(std::uint8_t station) {
   return Persist(RequestOf(Code::Probe, 0, station, 0), word1, word2);
 }
 
-bool DriveLink::DetectCheckMode() {
+bool DriveLink::DetectCheckMode(std::uint8_t address) {
   // Held across the whole search so no frame goes out in a half-found mode.
   std::lock_guard hold(lock_);
-  const std::uint8_t address = DriveAddressByte();
   std::uint16_t word1 = 0;
   std::uint16_t word2 = 0;
   auto probe = [&] { return Transact(Code::Probe, word1, address, word2); };
@@ -445,10 +444,9 @@ WordPair SplitMoveWords(std::int32_t value) {
 
 namespace {
 
-MoveOutcome Move(DriveLink& link, std::uint8_t code, std::int32_t value) {
+MoveOutcome Move(DriveLink& link, std::uint8_t address, std::uint8_t code, std::int32_t value) {
   const WordPair words = SplitMoveWords(value);
-  if (!link.ProbeDrive()) return MoveOutcome::DriveSilent;
-  const std::uint8_t address = link.DriveAddressByte();
+  if (!link.ProbeStation(address)) return MoveOutcome::DriveSilent;
   if (!link.SendCommand(address, code, words.high, words.low)) return MoveOutcome::MoveRejected;
   if (!link.SendCommand(address, Code::MoveStart)) return MoveOutcome::StartRejected;
   return MoveOutcome::Started;
@@ -456,11 +454,11 @@ MoveOutcome Move(DriveLink& link, std::uint8_t code, std::int32_t value) {
 
 }  // namespace
 
-MoveOutcome MoveRelative(DriveLink& link, std::int32_t distance) {
-  return Move(link, Code::MoveRelative, distance);
+MoveOutcome MoveRelative(DriveLink& link, std::uint8_t station, std::int32_t distance) {
+  return Move(link, station, Code::MoveRelative, distance);
 }
-MoveOutcome MoveAbsolute(DriveLink& link, std::int32_t target) {
-  return Move(link, Code::MoveAbsolute, target);
+MoveOutcome MoveAbsolute(DriveLink& link, std::uint8_t station, std::int32_t target) {
+  return Move(link, station, Code::MoveAbsolute, target);
 }
 
 }  // namespace qlx

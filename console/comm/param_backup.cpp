@@ -46,7 +46,7 @@ void ReadHeaderComment(std::string_view comment, ParamBackup& backup) {
 
 }  // namespace
 
-std::string FormatParamBackup(const ParamTableModel& model, int address, std::string_view port,
+std::string FormatParamBackup(const ParamTable& model, int address, std::string_view port,
                               std::string_view time) {
   std::string text =
       "# QLX parameter backup: qlxctl restore FILE, or 导入参数… in the "
@@ -136,7 +136,7 @@ namespace {
 
 // After a restore that stopped half way: which of the changes the drive holds now and which not,
 // read from the drive itself.
-std::string WhatTheDriveTook(ParamTableModel& model, const std::vector<ParamChange>& changes) {
+std::string WhatTheDriveTook(ParamTable& model, const std::vector<ParamChange>& changes) {
   if (changes.empty()) return "no parameter needed changing";
   const ParamActionResult readBack = model.ReadOnce();
   if (!readBack.ok) return "what the drive holds now could not be read back";
@@ -153,7 +153,7 @@ std::string WhatTheDriveTook(ParamTableModel& model, const std::vector<ParamChan
 
 }  // namespace
 
-RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) {
+RestoreOutcome RestoreParams(ParamTable& model, const ParamBackup& backup) {
   RestoreOutcome outcome;
   outcome.result = model.ReadOnce();
   if (!outcome.result.ok) return outcome;
@@ -188,8 +188,8 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
   }
   outcome.result.ok = readBack.ok;
   outcome.result.failure = readBack.failure;
-  outcome.result.status.insert(outcome.result.status.end(), readBack.status.begin(),
-                               readBack.status.end());
+  if (readBack.runModeText) outcome.result.runModeText = readBack.runModeText;
+  if (readBack.motorEnabled) outcome.result.motorEnabled = readBack.motorEnabled;
   outcome.result.changedRows = readBack.changedRows;
   outcome.result.redrawGrid = readBack.redrawGrid;
   return outcome;

@@ -38,10 +38,6 @@ void FlashDownloader::Report(FlashStage stage, std::size_t written, std::size_t 
   if (progress_) progress_({stage, written, total});
 }
 
-FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositionData& data) {
-  return Download(link, data, link.DriveAddressByte());
-}
-
 FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositionData& data,
                                               std::uint8_t address) {
   FlashDownloadResult result;

@@ -111,10 +111,10 @@ PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
 
 // One try of the point in the link's write mode; true when the drive's own answer to its last
 // request came.
-bool SendPointOnce(DriveLink& link, std::uint8_t address, std::int32_t position, std::int32_t speed,
-                   bool& positionRefused) {
+bool SendPointOnce(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
+                   std::int32_t speed, bool& positionRefused) {
   positionRefused = false;
-  if (link.QueueWriteMode() == 2) {
+  if (writeMode == 2) {
     const WordPair words = SplitWords(position);
     const std::uint16_t high = words.high, low = words.low;
     // A drive keeps the last 0x7C position until a 0x7D takes it, so repeating it is harmless;
@@ -231,12 +231,12 @@ std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, Q
   return ends;
 }
 
-PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t position,
+PointWrite WritePoint(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
                       std::int32_t speed, QueueTrack& track) {
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     if (attempt > 0 && link.CancelRequested()) return PointWrite::NotTaken;
     bool positionRefused = false;
-    if (SendPointOnce(link, address, position, speed, positionRefused)) {
+    if (SendPointOnce(link, address, writeMode, position, speed, positionRefused)) {
       track.tail = Next(*track.tail);
       ++track.written;
       return PointWrite::Taken;
@@ -295,7 +295,8 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
     // Without an answered reading the host does not know the tail the point would go to, so
     // it could not tell whether a point whose answer is lost arrived: it waits for a tick.
     if (!ends) return result;
-    const PointWrite write = WritePoint(link, address, positions[i], speeds[i], state.track);
+    const PointWrite write =
+        WritePoint(link, address, state.queueWriteMode, positions[i], speeds[i], state.track);
     result.cancelled = link.CancelRequested();
     if (write != PointWrite::Taken) {
       MarkFailure(result, write, address);
@@ -339,7 +340,8 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
       if (link.CancelRequested()) break;
       if (state.nextIndex >= count || state.nextIndex < 0) state.nextIndex = 0;
       const auto i = static_cast<std::size_t>(state.nextIndex);
-      const PointWrite write = WritePoint(link, address, positions[i], speeds[i], state.track);
+      const PointWrite write =
+          WritePoint(link, address, state.queueWriteMode, positions[i], speeds[i], state.track);
       if (write != PointWrite::Taken) {
         result.cancelled = link.CancelRequested();
         MarkFailure(result, write, address);

@@ -4,14 +4,13 @@
 
 namespace qlx {
 
-bool WriteRunState(DriveLink& link, RunState state) {
-  return link.WriteRegister(link.DriveAddressByte(), Reg::StartStop,
-                            static_cast<std::uint16_t>(state));
+bool WriteRunState(DriveLink& link, std::uint8_t station, RunState state) {
+  return link.WriteRegister(station, Reg::StartStop, static_cast<std::uint16_t>(state));
 }
 
-bool EmergencyStop(DriveLink& link) {
-  if (!link.ProbeDrive()) return false;
-  return link.SendCommand(link.DriveAddressByte(), Code::EmergencyStop);
+bool EmergencyStop(DriveLink& link, std::uint8_t station) {
+  if (!link.ProbeStation(station)) return false;
+  return link.SendCommand(station, Code::EmergencyStop);
 }
 
 bool EmergencyStopAll(DriveLink& link) {

@@ -17,12 +17,12 @@ inline constexpr std::string_view kRunMenuRun = QT_TRANSLATE_NOOP("ConsoleText",
 inline constexpr std::string_view kRunMenuStop = QT_TRANSLATE_NOOP("ConsoleText", "Stop");
 inline constexpr std::string_view kRunMenuPause = QT_TRANSLATE_NOOP("ConsoleText", "Pause");
 
-// Writes register 316 to DriveAddress (echo-checked); true when the drive confirmed it.
-bool WriteRunState(DriveLink& link, RunState state);
+// Writes register 316 of `station` (echo-checked); true when the drive confirmed it.
+bool WriteRunState(DriveLink& link, std::uint8_t station, RunState state);
 
-// The Escape key of the single-drive windows: probe DriveAddress and, only when it answers,
-// send 0x3B. True when the stop was sent and answered.
-bool EmergencyStop(DriveLink& link);
+// The Escape key of the single-drive windows: probe `station` and, only when it answers, send
+// 0x3B. True when the stop was sent and answered.
+bool EmergencyStop(DriveLink& link, std::uint8_t station);
 
 // The axis network window's Escape key: 0x3B to every drive, without a probe.
 bool EmergencyStopAll(DriveLink& link);

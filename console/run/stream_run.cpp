@@ -37,7 +37,9 @@ class StreamRun {
         options_(options),
         stop_(stop),
         progress_(progress),
-        address_(link.DriveAddressByte()) {}
+        address_(options.station) {
+    state_.queueWriteMode = options.queueWriteMode;
+  }
 
   StreamReport Run() {
     if (!options_.append && !ClearQueue()) return report_;
@@ -167,7 +169,7 @@ class StreamRun {
     const bool filled =
         step.stateAnswered && QueuedPoints(state_.head, state_.tail) >= kQueueSlots - 1;
     if (!step.noRoom && !filled && !Done()) return true;
-    if (!WriteRunState(link_, RunState::Run)) {
+    if (!WriteRunState(link_, address_, RunState::Run)) {
       if (link_.PortLost()) return Lost();
       return Finish(StreamEnd::StartRefused,
                     DriveName(address_) + " did not confirm the start (register 316 := 1)");
@@ -200,7 +202,7 @@ class StreamRun {
   }
 
   bool StopMotion() {
-    if (WriteRunState(link_, RunState::Stop)) return true;
+    if (WriteRunState(link_, address_, RunState::Stop)) return true;
     if (link_.PortLost()) return Lost();
     return Finish(StreamEnd::StopRefused,
                   DriveName(address_) + " did not confirm the stop (register 316 := 0)");

@@ -44,7 +44,7 @@ class ParamWindowTest : public ::testing::Test {
 };
 
 TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   session.Bus().WriteRegister(1, 315, 2);  // built-in sine
   session.Bus().WriteRegister(1, 313, 7);
   ASSERT_TRUE(session.Connect());
@@ -56,7 +56,7 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.Part(4), "内置正弦曲线");
   EXPECT_EQ(session.Params().CellText(ParamRow::RunMode), "内置正弦曲线");
   EXPECT_EQ(session.Params().CellText(ParamRow::QlxPeriod), "7");
-  EXPECT_TRUE(session.Window().Link().Connected());
+  EXPECT_TRUE(session.Window().Session().Connected());
   for (int id : {1, 2, 3})
     EXPECT_TRUE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
   EXPECT_EQ(MainTimer(session.Window(), 3)->interval(), 5);
@@ -68,7 +68,7 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
             "连接");
   EXPECT_EQ(session.Part(1), "断开");
   EXPECT_EQ(session.PartColour(1), kRed);
-  EXPECT_FALSE(session.Window().Link().Connected());
+  EXPECT_FALSE(session.Window().Session().Connected());
   for (int id : {1, 2, 3})
     EXPECT_FALSE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
 }
@@ -78,7 +78,7 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
 TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
   sim::BusOptions options = FastBus();
   options.linkPath = (environment.Folder() / "drive").string();
-  ConsoleSession session(environment, options);
+  ConsoleOnBus session(environment, options);
   ASSERT_TRUE(session.Connect(options.linkPath));
   QPushButton* connect = session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"));
 
@@ -86,7 +86,7 @@ TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
   ASSERT_TRUE(WaitFor([&] { return connect->text() == "连接"; }, 30000));
   EXPECT_EQ(session.Part(1), "断开");
   EXPECT_EQ(session.PartColour(1), kRed);
-  EXPECT_FALSE(session.Window().Link().Connected());
+  EXPECT_FALSE(session.Window().Session().Connected());
 
   session.StartBus(options);
   EXPECT_TRUE(session.Connect(options.linkPath));
@@ -96,7 +96,7 @@ TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   sim::BusOptions otherStation = FastBus();
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
-  ConsoleSession session(environment, otherStation);
+  ConsoleOnBus session(environment, otherStation);
 
   ASSERT_FALSE(session.Connect());
   EXPECT_EQ(session.Part(5), "与驱动器通讯失败");
@@ -114,7 +114,7 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
 }
 
 TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   const std::filesystem::path ports = environment.Folder() / "ports";
   std::filesystem::create_directory(ports);
   std::filesystem::create_symlink(session.Bus().SlavePath(), ports / "COM12");
@@ -136,7 +136,7 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
 }
 
 TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 2},  {36, 1},       {37, 2},       {87, 3},    {313, 9}, {314, 11}, {315, 1},
@@ -158,7 +158,7 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
 }
 
 TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   ParameterWindow& params = session.Params();
   const std::pair<int, const char*> rows[] = {
@@ -173,7 +173,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.Settle();
 
-  EXPECT_EQ(session.Window().Link().DriveAddress(), 2);
+  EXPECT_EQ(session.Window().Session().Settings().driveAddress, 2);
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 3},  {36, 2},       {37, 1},       {87, 1},     {313, 5}, {314, 16}, {315, 0},
       {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
@@ -184,7 +184,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
 }
 
 TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   ParameterWindow& params = session.Params();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
@@ -196,7 +196,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   EXPECT_EQ(session.Part(3), "使能");
   EXPECT_EQ(session.PartColour(3), kGreen);
   EXPECT_NE(session.Bus().ReadRegister(1, 40), 0);
-  EXPECT_TRUE(session.Window().Link().MotorEnabled());
+  EXPECT_TRUE(session.Window().Session().MotorEnabled());
 
   params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
 
@@ -234,7 +234,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   sim::BusOptions options = FastBus();
   const std::filesystem::path log = environment.Folder() / "frames.log";
   options.logPath = log.string();
-  ConsoleSession session(environment, options);
+  ConsoleOnBus session(environment, options);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();  // only the update could reach the line now
   session.Settle();
@@ -277,7 +277,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
     EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row)
         << c.text;
     EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
-    EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << c.text;
+    EXPECT_EQ(session.Window().Session().Settings().driveAddress, 1) << c.text;
     params.SetCellText(c.row, kept);
   }
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), period);
@@ -292,7 +292,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
 }
 
 TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
@@ -319,7 +319,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
 }
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
-  ConsoleSession session(environment);  // a first run: every cell but the address is empty
+  ConsoleOnBus session(environment);  // a first run: every cell but the address is empty
   ParameterWindow& params = session.Params();
   ASSERT_TRUE(params.CellText(ParamRow::BaudRate).isEmpty());
   params.SetCellText(ParamRow::Port, QString::fromStdString(session.Bus().SlavePath()));
@@ -327,13 +327,13 @@ TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
   session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
   EXPECT_EQ(session.Part(5), "连接到驱动器");
-  EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
+  EXPECT_EQ(session.Window().Session().Texts().Text(ParamRow::BaudRate), "115200");
 }
 
 // Beside the written text, which asks to check the settings or the wiring, the window names the
 // cause the library found, where a person can act on it.
 TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   const std::string path = session.Bus().SlavePath();
   const QString port = QString::fromStdString(path);
   const QString written = QStringLiteral("打开串口失败，请检查配置或接线");
@@ -355,7 +355,7 @@ TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   bool ordinary = false;
-  ui::LinkThread& link = session.Window().LinkThread();
+  ui::LinkThread& link = session.Window().Session().Thread();
   link.Post(nullptr, QString(), [&](DriveLink&) { ordinary = OpenFilesAsOrdinaryUser(); });
   link.WaitIdle();
   EXPECT_TRUE(ordinary) << "the test could not give up root's right to open any file";
@@ -405,7 +405,7 @@ TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
 }
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   EXPECT_EQ(params.windowTitle(), "参数表");

@@ -28,9 +28,6 @@ class ConsoleWindows;
 
 namespace qlx::test {
 
-// The parameter texts (kept process-wide, as the console keeps them) back to their start values.
-void ResetConsoleState();
-
 // The main window's timers by their number: 1 monitor, 2 link state, 3 feed, 4 start-up.
 QTimer* MainTimer(const MainWindow& window, int id);
 
@@ -72,13 +69,13 @@ std::string TrajectoryText(int headerCount, int period,
 std::string RampText(int count, int period = 10);
 
 // A main window against a running virtual bus, its parameter window already open.
-class ConsoleSession {
+class ConsoleOnBus {
  public:
-  explicit ConsoleSession(ConsoleEnvironment& environment,
-                          const sim::BusOptions& options = FastBus());
-  ~ConsoleSession();
-  ConsoleSession(const ConsoleSession&) = delete;
-  ConsoleSession& operator=(const ConsoleSession&) = delete;
+  explicit ConsoleOnBus(ConsoleEnvironment& environment,
+                        const sim::BusOptions& options = FastBus());
+  ~ConsoleOnBus();
+  ConsoleOnBus(const ConsoleOnBus&) = delete;
+  ConsoleOnBus& operator=(const ConsoleOnBus&) = delete;
 
   sim::DriveSim& Bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<QWidget> window;
   if (which == QLatin1String("network")) {
-    auto* network = new AxisNetworkWindow(link.Thread(), nullptr);
+    auto* network = new AxisNetworkWindow(link.Session(), nullptr);
     window.reset(network);
     network->SetHooks(hooks);
     QObject::connect(network, &AxisNetworkWindow::runStateMenuRequested, network, runFromMenu);
@@ -103,12 +103,12 @@ int main(int argc, char** argv) {
     const bool is3d = which == QLatin1String("path3d");
     QWidget* path = nullptr;
     if (is3d) {
-      auto* window3d = new PathWindow3D(link.Thread(), qlx::axes::MakePath3DView(), nullptr);
+      auto* window3d = new PathWindow3D(link.Session(), qlx::axes::MakePath3DView(), nullptr);
       window3d->SetHooks(hooks);
       QObject::connect(window3d, &PathWindow3D::runStateMenuRequested, window3d, runFromMenu);
       path = window3d;
     } else {
-      auto* window2d = new PathWindow2D(link.Thread(), nullptr);
+      auto* window2d = new PathWindow2D(link.Session(), nullptr);
       window2d->SetHooks(hooks);
       QObject::connect(window2d, &PathWindow2D::runStateMenuRequested, window2d, runFromMenu);
       path = window2d;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     path->findChild<QPushButton*>(QStringLiteral("run"))->click();
     path->findChild<QPushButton*>(QStringLiteral("stream"))->click();
   } else if (which == QLatin1String("panel")) {
-    window = std::make_unique<ControlPanel>(link.Thread(), nullptr);
+    window = std::make_unique<ControlPanel>(link.Session(), nullptr);
     window->show();
   } else {
     std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);

@@ -31,14 +31,14 @@ class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(link.Opened());
-    link.Link().SetDriveAddress(kPanelAddress);
+    link.Session().SetDriveAddress(kPanelAddress);
     ui::DialogHooks hooks;
     hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
     panel.SetHooks(hooks);
   }
 
   SimLink link;
-  ControlPanel panel{link.Thread(), nullptr};
+  ControlPanel panel{link.Session(), nullptr};
   QStringList messages;
 };
 
@@ -58,7 +58,7 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
     EXPECT_TRUE(probes.empty());
   }
   EXPECT_EQ(test::WithoutCode(heard, Code::Probe), c.frames);
-  EXPECT_EQ(link.Link().QueueWriteMode(), c.queueWriteMode);
+  EXPECT_EQ(link.Session().Settings().queueWriteMode, c.queueWriteMode);
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("distance"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), QStringLiteral("100000"));
@@ -120,9 +120,9 @@ TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
 TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMotionMode) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  link.Link().SetDriveAddress(7);  // no such station on the bus
+  link.Session().SetDriveAddress(7);  // no such station on the bus
   QStringList messages;
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   ui::DialogHooks hooks;
   hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
   panel.SetHooks(hooks);
@@ -140,15 +140,15 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
 TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  ControlPanel panel(link.Thread(), nullptr);
-  link.Link().SetDriveAddress(3);
+  ControlPanel panel(link.Session(), nullptr);
+  link.Session().SetDriveAddress(3);
   QTest::keyClick(panel.findChild<QLineEdit*>(QStringLiteral("distance")), Qt::Key_Escape);
   QTest::keyClick(&panel, Qt::Key_Return);
   link.Settle();
   EXPECT_EQ(test::WithoutCode(link.Requests(), Code::Probe),
             (std::vector<HeardFrame>{{3, Code::EmergencyStop, 0, 0}}));
 
-  link.Link().SetDriveAddress(7);
+  link.Session().SetDriveAddress(7);
   const std::size_t mark = link.Mark();
   QTest::keyClick(&panel, Qt::Key_Escape);
   link.Settle();

@@ -44,7 +44,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
   ASSERT_TRUE(link.Sim().WaitFor([] { return true; }, sim::Millis(1)));
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   SpeedPositionData data;
   for (int k = 0; k < 200; ++k) {
     data.positions.push_back(k);
@@ -74,7 +74,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
 TEST(LinkThread, EscapeStopsAFlashDownload) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
-  AxisNetworkWindow network(link.Thread(), nullptr);
+  AxisNetworkWindow network(link.Session(), nullptr);
   SpeedPositionData data;
   data.headerCount = 2000;
   data.headerPeriod = 10;
@@ -99,7 +99,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
 TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   SimLink link({2});  // nothing at station 1, the link's drive address
   ASSERT_TRUE(link.Opened());
-  AxisNetworkWindow network(link.Thread(), nullptr);
+  AxisNetworkWindow network(link.Session(), nullptr);
   qlx::test::AxisCheck(network, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(network), Qt::LeftButton);
   int ticks = 0;

@@ -35,10 +35,11 @@ TEST(Path2D, PathFillsFromBothDrives) {
   ASSERT_TRUE(link.OnLink(
       [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
 
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
   QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window, [&link] {
-    link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); });
+    const std::uint8_t station = link.Session().Settings().DriveAddressByte();
+    link.OnLink([station](DriveLink& d) { return WriteRunState(d, station, RunState::Run); });
   });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -48,7 +49,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Link().DriveAddress(), 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
@@ -97,7 +98,7 @@ TEST(Path2D, AxisFilesWithTextThatIsNoNumberOrTooLargeAreNamed) {
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return next; };
   hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
   next = odd;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -118,7 +119,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({1, 2});
     ASSERT_TRUE(link.Opened());
-    PathWindow2D window(link.Thread(), nullptr);
+    PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] {
       return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
@@ -131,7 +132,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
-    PathWindow2D window(link.Thread(), nullptr);
+    PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
@@ -143,7 +144,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
 TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.show();
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &PathWindow2D::mainTimersRestartRequested);

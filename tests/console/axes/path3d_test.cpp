@@ -79,7 +79,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
   auto calls = std::make_shared<std::vector<ViewCall>>();
-  PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
+  PathWindow3D window(link.Session(), std::make_unique<test::RecordingView>(calls), nullptr);
   const std::size_t mark = link.Mark();
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] {
@@ -108,7 +108,7 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
   {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
-    PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
+    PathWindow3D window(link.Session(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     link.Thread().WaitIdle();
     QCoreApplication::processEvents();
@@ -128,7 +128,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   ASSERT_TRUE(link.Opened());
   const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
   PathWindow3D window(
-      link.Thread(),
+      link.Session(),
       std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()), nullptr);
   std::string path;
   ui::DialogHooks hooks;
@@ -157,7 +157,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   QSignalSpy menu(&window, &PathWindow3D::runStateMenuRequested);
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
   EXPECT_EQ(menu.count(), 1);
-  EXPECT_EQ(link.Link().DriveAddress(), 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
 }
 
 // The real view needs OpenGL: the test script runs the tests under xvfb-run for it.
@@ -169,7 +169,7 @@ TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
-  PathWindow3D window(link.Thread(), std::make_unique<axes::ScatterPath3DView>(), nullptr);
+  PathWindow3D window(link.Session(), std::make_unique<axes::ScatterPath3DView>(), nullptr);
   window.show();
   auto* graph = qlx::test::EmbeddedWindow<Q3DScatter>(window, QStringLiteral("graph3d"));
   auto* points =

@@ -174,8 +174,7 @@ TEST(Qlxctl, ParamsOfADriveThatAnswersLateInOrderAreItsOwn) {
     drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
       const auto now = std::chrono::steady_clock::now();
       lastDue = std::max(lastDue, now) + std::chrono::milliseconds(gapMs);
-      return Reply::Default().Later(
-          std::chrono::ceil<std::chrono::milliseconds>(lastDue - now));
+      return Reply::Default().Later(std::chrono::ceil<std::chrono::milliseconds>(lastDue - now));
     });
     const Outcome o = RunQlxctl(With(drive, {"params"}));
     if (o.code != 0) {

@@ -37,7 +37,7 @@ TEST_P(DetectCheckModeTest, ProbesInTheFixedOrder) {
   HostLink link(drive.Path());
   link.Link().SetCheckMode(c.startMode);
 
-  EXPECT_EQ(link.Link().DetectCheckMode(), c.found);
+  EXPECT_EQ(link.Link().DetectCheckMode(1), c.found);
   EXPECT_EQ(link.Link().CheckMode(), c.endMode);
   const auto frames = drive.Frames();
   ASSERT_EQ(frames.size(), c.framesInCrc.size());
@@ -68,13 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"NothingAnswers", -1, 0, false, 1, Join(Repeat(true, 9), Repeat(false, 6))}),
     [](const testing::TestParamInfo<DetectCase>& info) { return info.param.name; });
 
-TEST(ProbeDrive, AsksDriveAddress) {
+TEST(ProbeStation, AsksTheStationNamed) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
-  link.Link().SetDriveAddress(7);
-  EXPECT_TRUE(link.Link().ProbeDrive());
-  link.Link().SetDriveAddress(8);
-  EXPECT_FALSE(link.Link().ProbeDrive());
+  EXPECT_TRUE(link.Link().ProbeStation(7));
+  EXPECT_FALSE(link.Link().ProbeStation(8));
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0].address, 7);
@@ -94,17 +92,18 @@ TEST(LinkStatus, ShowsLinkThenEnableState) {
     return silent ? test::Reply::Silent() : test::Reply::Default();
   });
   test::HostLink link(drive.Path());
-  link.Link().SetMotorEnabled(true);
-  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()),
-            (std::vector<StatusText>{{1, "连接", kGreen}, {3, "释放", kRed}}));
-  EXPECT_FALSE(link.Link().MotorEnabled());
+  LinkAndEnableState state = RefreshLinkAndEnableState(link.Link(), 1);
+  EXPECT_EQ(state.status, (std::vector<StatusText>{{1, "连接", kGreen}, {3, "释放", kRed}}));
+  EXPECT_EQ(state.motorEnabled, false);
   drive.Set(40, 1);
-  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()),
-            (std::vector<StatusText>{{1, "连接", kGreen}, {3, "使能", kGreen}}));
-  EXPECT_TRUE(link.Link().MotorEnabled());
+  state = RefreshLinkAndEnableState(link.Link(), 1);
+  EXPECT_EQ(state.status, (std::vector<StatusText>{{1, "连接", kGreen}, {3, "使能", kGreen}}));
+  EXPECT_EQ(state.motorEnabled, true);
   silent = true;
-  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()), (std::vector<StatusText>{{1, "断开", kRed}}));
-  EXPECT_TRUE(link.Link().MotorEnabled());
+  state = RefreshLinkAndEnableState(link.Link(), 1);
+  EXPECT_EQ(state.status, (std::vector<StatusText>{{1, "断开", kRed}}));
+  EXPECT_EQ(state.motorEnabled, std::nullopt) << "not read: nothing learned";
+  EXPECT_FALSE(state.portLost);
 }
 
 }  // namespace

@@ -188,12 +188,12 @@ TEST(DriveLink, AnswerThatComesEarlyIsNotWaitedFor) {
 TEST(DriveLink, VanishedPortFailsAtOnceAndSaysSo) {
   auto drive = std::make_unique<FakeDrive>();
   HostLink link(drive->Path());
-  ASSERT_TRUE(link.Link().ProbeDrive());
+  ASSERT_TRUE(link.Link().ProbeStation(1));
   drive.reset();  // the peer closes its side: the device hangs up, as when unplugged
   EXPECT_FALSE(link.Link().ReadPair(1, 310, 311));
   EXPECT_EQ(link.Link().LastFailure(), LinkFailure::PortFailed);
   EXPECT_TRUE(link.Link().PortLost());
-  EXPECT_FALSE(link.Link().DetectCheckMode());
+  EXPECT_FALSE(link.Link().DetectCheckMode(1));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(DriveTransact, ProbeWithoutAnOpenPortStaysOffTheLine) {
   FakeDrive drive;
   DriveLink closed;
   { HostLink link(drive.Path()); }
-  EXPECT_FALSE(closed.ProbeDrive());
+  EXPECT_FALSE(closed.ProbeStation(1));
   EXPECT_EQ(drive.FrameCount(), 0u);
 }
 

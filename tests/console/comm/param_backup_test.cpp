@@ -20,7 +20,8 @@ TEST(ParamBackup, TheFileReadsBackWithItsHeaderAndParamsOutputReadsToo) {
   drive.Set(317, 0xFFFF);
   drive.Set(318, 0xFF00);
   test::HostLink host(drive.Path());
-  ParamTableModel model(host.Link());
+  ParamTexts texts;
+  ParamTable model(host.Link(), texts, 1);
   ASSERT_TRUE(model.ReadOnce().ok);
 
   const std::string text =
@@ -59,7 +60,8 @@ TEST(ParamBackup, ARestoreTheDriveDoesNotKeepFails) {
     return Reply::Default();
   });
   test::HostLink host(drive.Path());
-  ParamTableModel model(host.Link());
+  ParamTexts texts;
+  ParamTable model(host.Link(), texts, 1);
   ASSERT_TRUE(model.ReadOnce().ok);
   std::string text = FormatParamBackup(model, 1, "", "");
   text.replace(text.find("period=10"), 9, "period=7");
@@ -85,7 +87,8 @@ TEST(ParamBackup, ARestoreThatStopsHalfWaySaysWhatItChanged) {
     return Reply::Default();
   });
   test::HostLink host(drive.Path());
-  ParamTableModel model(host.Link());
+  ParamTexts texts;
+  ParamTable model(host.Link(), texts, 1);
   ASSERT_TRUE(model.ReadOnce().ok);
   std::string text = FormatParamBackup(model, 1, "", "");
   text.replace(text.find("period=10"), 9, "period=7");

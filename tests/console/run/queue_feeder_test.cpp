@@ -153,9 +153,8 @@ TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   FakeDrive drive;
   drive.Set(312, 3);
   HostLink link(drive.Path());
-  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{-2}, speeds{5};
-  FeederState state{.streaming = true};
+  FeederState state{.streaming = true, .queueWriteMode = 2};
   EXPECT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   const auto points = PointRequests(drive);
   ASSERT_EQ(points.size(), 2u);
@@ -172,9 +171,8 @@ TEST(FeedStep, SecondWriteModeSendsTheSpeedOnlyAfterItsPosition) {
     return request.code == Code::QueuePointPosition ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{1}, speeds{2};
-  FeederState state{.streaming = true};
+  FeederState state{.streaming = true, .queueWriteMode = 2};
   EXPECT_FALSE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, Code::QueuePointPosition);
   EXPECT_EQ(state.nextIndex, 0);

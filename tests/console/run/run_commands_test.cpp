@@ -16,14 +16,13 @@ using test::FakeDrive;
 using test::HostLink;
 using test::Reply;
 
-TEST(RunState, WritesRegister316ToDriveAddress) {
+TEST(RunState, WritesRegister316OfTheStation) {
   FakeDrive drive(0, 4);
   HostLink link(drive.Path());
-  link.Link().SetDriveAddress(4);
   const std::pair<RunState, int> cases[] = {
       {RunState::Run, 1}, {RunState::Pause, 2}, {RunState::Stop, 0}};
   for (auto [state, value] : cases) {
-    EXPECT_TRUE(WriteRunState(link.Link(), state));
+    EXPECT_TRUE(WriteRunState(link.Link(), 4, state));
     EXPECT_EQ(drive.Get(316), value);
   }
 }
@@ -35,13 +34,13 @@ TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
     return silent ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  EXPECT_FALSE(EmergencyStop(link.Link()));
+  EXPECT_FALSE(EmergencyStop(link.Link(), 1));
   for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
   EXPECT_EQ(drive.FrameCount(), 3u);
 
   silent = false;
   drive.ClearFrames();
-  EXPECT_TRUE(EmergencyStop(link.Link()));
+  EXPECT_TRUE(EmergencyStop(link.Link(), 1));
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(test::Describe(requests[1]), "3B:0/0");

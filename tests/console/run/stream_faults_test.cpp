@@ -71,10 +71,10 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
 
   HostLink link(bus.SlavePath());
   ASSERT_TRUE(link.Opened());
-  link.Link().SetQueueWriteMode(c.writeMode);
 
   const SpeedPositionData data = Trajectory(c.writeMode == 2);
   StreamOptions stream;
+  stream.queueWriteMode = c.writeMode;
   stream.points = kPoints;
   stream.startMotion = true;
   const std::atomic<bool> stop{false};
@@ -137,12 +137,12 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     bus.WriteRegister(1, Reg::QlxPeriod, 1);
     HostLink link(bus.SlavePath());
     ASSERT_TRUE(link.Opened());
-    link.Link().SetQueueWriteMode(writeMode);
 
     // 100 points through a running drive move head and tail to slot 100.
     const SpeedPositionData data = Trajectory(writeMode == 2);
     FeederState state;
     state.streaming = true;
+    state.queueWriteMode = writeMode;
     state.budget = 100;
     ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 1));
     while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
