@@ -149,6 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
                     LostWriteCase{"ThreeRequestsLost", Reply::Unheard(), 3, false, 3}),
     [](const testing::TestParamInfo<LostWriteCase>& info) { return info.param.name; });
 
+// The exact step as written: every tick reads the queue itself, also right after a full queue,
+// and never the QLX period (fast feed alone paces itself by it).
+TEST(FeedStep, TheExactStepLooksAtEveryTickAndNeverReadsThePeriod) {
+  FakeDrive drive;
+  drive.Set(312, 0);  // full
+  HostLink link(drive.Path());
+  SpeedPositionData data;
+  data.positions = {1, 2};
+  data.speeds = {3, 4};
+  FeederState state{.streaming = true};
+  for (int tick = 0; tick < 3; ++tick) {
+    const FeedStepResult step = PacedFeedStep(link.Link(), FeedMode::Exact, 1, data, state);
+    EXPECT_FALSE(step.skipped) << "tick " << tick;
+    EXPECT_TRUE(step.noRoom);
+  }
+  std::vector<std::string> sent;
+  for (const auto& r : drive.Requests()) sent.push_back(test::Describe(r));
+  EXPECT_EQ(sent, (std::vector<std::string>{"95:312/312", "95:312/312", "95:312/312"}));
+}
+
 TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   FakeDrive drive;
   drive.Set(312, 3);
