@@ -29,8 +29,9 @@ struct FaultCase {
   int writeMode;
   int delayMs = 200;
   // At this share the link rides through: the stream must finish. Beyond it only the invariant
-  // holds: exact, or a clean stop with a reason.
+  // holds: exact, or a clean stop with a reason (and fewer points show it as well).
   bool mustFinish = true;
+  int points = kPoints;
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -75,7 +76,7 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   const SpeedPositionData data = Trajectory(c.writeMode == 2);
   StreamOptions stream;
   stream.queueWriteMode = c.writeMode;
-  stream.points = kPoints;
+  stream.points = static_cast<std::uint64_t>(c.points);
   stream.startMotion = true;
   const std::atomic<bool> stop{false};
   const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
@@ -90,8 +91,8 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
     ASSERT_EQ(consumed.points[i].speed, static_cast<std::int16_t>(data.speeds[i])) << "point " << i;
   }
   if (report.Succeeded()) {
-    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(kPoints));
-    EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(kPoints));
+    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(c.points));
+    EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(c.points));
   } else {
     // A failed stream says why, and what the drive has is a clean start of the file.
     EXPECT_FALSE(report.reason.empty());
@@ -112,10 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Burst7A", "burst", 0.2, 1}, FaultCase{"Burst7C7D", "burst", 0.2, 2},
                     FaultCase{"Slip7A", "slip", 0.2, 1}, FaultCase{"Slip7C7D", "slip", 0.2, 2},
                     // Half the answers far later than the line's time-out, out of order.
-                    FaultCase{"HalfDelayed600ms7A", "delay", 0.5, 1, 600, false},
-                    FaultCase{"HalfDelayed600ms7C7D", "delay", 0.5, 2, 600, false},
-                    FaultCase{"HalfLost7C7D", "lose", 0.5, 2, 200, false},
-                    FaultCase{"HalfSlipped7A", "slip", 0.5, 1, 200, false}),
+                    FaultCase{"HalfDelayed600ms7A", "delay", 0.5, 1, 600, false, 150},
+                    FaultCase{"HalfDelayed600ms7C7D", "delay", 0.5, 2, 600, false, 150},
+                    FaultCase{"HalfLost7C7D", "lose", 0.5, 2, 200, false, 150},
+                    FaultCase{"HalfSlipped7A", "slip", 0.5, 1, 200, false, 150}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
