@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/decimal_text.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/param_texts.h"
 #include "console/comm/port_name.h"
@@ -115,10 +115,10 @@ ParamActionResult ParamTableModel::PressConnect() {
   result.status.push_back({StatusPart::Message, Text(kConnectedToDriveText), kLightGrey});
   connectCaption_ = Text(kDisconnectCaption);
 
-  const auto runMode = link_.ReadPair(link_.DriveAddressByte(), Reg::RunMode, Reg::RunMode);
+  const auto runMode = link_.ReadPair(link_.DriveAddressByte(), reg::kRunMode, reg::kRunMode);
   if (!runMode) {
     result.ok = false;
-    result.failure = NoAnswerReading(Reg::RunMode, Reg::RunMode);
+    result.failure = NoAnswerReading(reg::kRunMode, reg::kRunMode);
     return result;
   }
   result.status.push_back(
@@ -161,44 +161,44 @@ ParamActionResult ParamTableModel::ReadOnce() {
     return values;
   };
 
-  auto v = read(Reg::BaudRateIndex, Reg::OperationMode);
+  auto v = read(reg::kBaudRateIndex, reg::kOperationMode);
   if (!v) return result;
   SetRow(result, ParamRow::BaudRate, Text(OptionText(kBaudRateOptions, v->first)));
   SetRow(result, ParamRow::OperationMode, Text(OptionText(kOperationModeOptions, v->second)));
 
-  if (!(v = read(Reg::ControlMode, Reg::PlanningMode))) return result;
+  if (!(v = read(reg::kControlMode, reg::kPlanningMode))) return result;
   SetRow(result, ParamRow::ControlMode, Text(OptionText(kControlModeOptions, v->first)));
   SetRow(result, ParamRow::PlanningMode, Text(OptionText(kPlanningModeOptions, v->second)));
 
-  if (!(v = read(Reg::QlxPeriod, Reg::QueueAlarmLimit))) return result;
+  if (!(v = read(reg::kQlxPeriod, reg::kQueueAlarmLimit))) return result;
   SetRow(result, ParamRow::QlxPeriod, Unsigned(v->first));
   SetRow(result, ParamRow::AlarmLimit, Unsigned(v->second));
 
-  if (!(v = read(Reg::RunMode, Reg::StartStop))) return result;
+  if (!(v = read(reg::kRunMode, reg::kStartStop))) return result;
   const std::string runMode = Text(OptionText(kRunModeOptions, v->first));
   SetRow(result, ParamRow::RunMode, runMode);
   result.status.push_back({StatusPart::RunMode, runMode, kLightGrey});
   SetRow(result, ParamRow::StartStop, Text(OptionText(kStartStopOptions, v->second)));
 
-  if (!(v = read(Reg::SineAmplitudeHigh, Reg::SineAmplitudeLow))) return result;
+  if (!(v = read(reg::kSineAmplitudeHigh, reg::kSineAmplitudeLow))) return result;
   SetRow(result, ParamRow::SineAmplitude, std::to_string(JoinWords(v->first, v->second)));
 
-  if (!(v = read(Reg::SinePeriod, Reg::RunCount))) return result;
+  if (!(v = read(reg::kSinePeriod, reg::kRunCount))) return result;
   SetRow(result, ParamRow::SinePeriod, Unsigned(v->first));
   SetRow(result, ParamRow::RunCount, Unsigned(v->second));
 
-  if (!(v = read(Reg::FlashRunInterval, Reg::QueueTail))) return result;
+  if (!(v = read(reg::kFlashRunInterval, reg::kQueueTail))) return result;
   SetRow(result, ParamRow::FlashRunInterval, Unsigned(v->first));
   SetRow(result, ParamRow::QueueTail, Unsigned(v->second));
 
-  if (!(v = read(Reg::QueueState, Reg::QueueState))) return result;
+  if (!(v = read(reg::kQueueState, reg::kQueueState))) return result;
   SetRow(result, ParamRow::QueueState, Text(OptionText(kParamQueueStateOptions, v->first)));
   result.redrawGrid = true;
 
-  if (!(v = read(Reg::EnableState, Reg::EnablePartner))) return result;
+  if (!(v = read(reg::kEnableState, reg::kEnablePartner))) return result;
   SetEnabled(v->first != 0);
 
-  if (!(v = read(Reg::Filter, Reg::FilterPartner))) return result;
+  if (!(v = read(reg::kFilter, reg::kFilterPartner))) return result;
   SetRow(result, ParamRow::Filter, Unsigned(v->first));
   return result;
 }
@@ -243,26 +243,27 @@ ParamActionResult ParamTableModel::Update() {
   };
   auto decimal = [&](int row) { return static_cast<std::uint16_t>(whole(row)); };
 
-  if (!write(Reg::BaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
-  if (!write(Reg::OperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
+  if (!write(reg::kBaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
+  if (!write(reg::kOperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
     return result;
-  if (!write(Reg::ControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
-  if (!write(Reg::PlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions))) return result;
-  if (!write(Reg::QlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
-  if (!write(Reg::QueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
+  if (!write(reg::kControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
+  if (!write(reg::kPlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions)))
+    return result;
+  if (!write(reg::kQlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
+  if (!write(reg::kQueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
 
   result.status.push_back({StatusPart::RunMode, cells_[ParamRow::RunMode], kLightGrey});
-  if (!write(Reg::RunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
-  if (!write(Reg::StartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
+  if (!write(reg::kRunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
+  if (!write(reg::kStartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
 
   const WordPair amplitude = SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
-  if (!write(Reg::SineAmplitudeHigh, amplitude.high)) return result;
-  if (!write(Reg::SineAmplitudeLow, amplitude.low)) return result;
+  if (!write(reg::kSineAmplitudeHigh, amplitude.high)) return result;
+  if (!write(reg::kSineAmplitudeLow, amplitude.low)) return result;
 
-  if (!write(Reg::SinePeriod, decimal(ParamRow::SinePeriod))) return result;
-  if (!write(Reg::RunCount, decimal(ParamRow::RunCount))) return result;
-  if (!write(Reg::FlashRunInterval, decimal(ParamRow::FlashRunInterval))) return result;
-  write(Reg::Filter, decimal(ParamRow::Filter));
+  if (!write(reg::kSinePeriod, decimal(ParamRow::SinePeriod))) return result;
+  if (!write(reg::kRunCount, decimal(ParamRow::RunCount))) return result;
+  if (!write(reg::kFlashRunInterval, decimal(ParamRow::FlashRunInterval))) return result;
+  write(reg::kFilter, decimal(ParamRow::Filter));
   return result;
 }
 
@@ -280,7 +281,7 @@ ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
   // The outcome does not change what is shown: the main window's link timer corrects it from
   // register 40.
   if (!link_.SendCommand(link_.DriveAddressByte(),
-                         enable ? Code::MotorEnable : Code::MotorRelease)) {
+                         enable ? code::kMotorEnable : code::kMotorRelease)) {
     result.ok = false;
     result.failure =
         std::string("the drive did not answer the ") + (enable ? "enable" : "release") + " command";
@@ -294,7 +295,7 @@ ParamActionResult ParamTableModel::SwitchMotor(bool enable) {
 ParamActionResult ParamTableModel::ClearFault() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  if (!link_.WriteRegister(link_.DriveAddressByte(), Reg::ClearFault, 1)) {
+  if (!link_.WriteRegister(link_.DriveAddressByte(), reg::kClearFault, 1)) {
     result.ok = false;
     result.failure = "register 52 not written (no answer or wrong echo)";
   }
@@ -305,7 +306,7 @@ ParamActionResult ParamTableModel::ClearFault() {
 ParamActionResult ParamTableModel::SaveToFlash() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  if (!link_.SendCommand(link_.DriveAddressByte(), Code::SaveToFlash)) {
+  if (!link_.SendCommand(link_.DriveAddressByte(), code::kSaveToFlash)) {
     result.ok = false;
     result.failure = "the drive did not confirm the save to flash";
   }

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/run/monitor_values.h"
 #include "console/run/run_state.h"
@@ -36,7 +36,7 @@ TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
   });
   HostLink link(drive.Path());
   EXPECT_FALSE(EmergencyStop(link.Link()));
-  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
+  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, code::kProbe);
   EXPECT_EQ(drive.FrameCount(), 3u);
 
   silent = false;
@@ -62,8 +62,8 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   drive.Set(311, 9);
   std::atomic<bool> actualSpeedSilent{false};
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
-    if (request.code == Code::ReadSetSpeed) return Reply::Words(0, 12345);
-    if (request.code == Code::ReadActualSpeed) {
+    if (request.code == code::kReadSetSpeed) return Reply::Words(0, 12345);
+    if (request.code == code::kReadActualSpeed) {
       return actualSpeedSilent ? Reply::Silent() : Reply::Words(0xFFFF, 0xFFF6);
     }
     return Reply::Default();
