@@ -13,8 +13,9 @@ constexpr std::array<std::uint32_t, 256> MakeTable() {
   std::array<std::uint32_t, 256> table{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t crc = i << 24;
-    for (int bit = 0; bit < 8; ++bit)
+    for (int bit = 0; bit < 8; ++bit) {
       crc = (crc & 0x80000000U) ? (crc << 1) ^ 0x04C11DB7U : crc << 1;
+    }
     table[i] = crc;
   }
   return table;
@@ -27,8 +28,9 @@ constexpr std::uint32_t FeedByte(std::uint32_t crc, std::uint8_t byte) {
 }
 
 constexpr std::uint32_t FeedWord(std::uint32_t crc, std::uint32_t word) {
-  for (int shift = 24; shift >= 0; shift -= 8)
+  for (int shift = 24; shift >= 0; shift -= 8) {
     crc = FeedByte(crc, static_cast<std::uint8_t>(word >> shift));
+  }
   return crc;
 }
 
