@@ -88,9 +88,6 @@ struct PairValues {
 // Pause between sending a request and the end of its written wait for the answer.
 std::chrono::milliseconds TransactWait(std::uint8_t code);
 
-// Codes whose answer must repeat both request words (erase, register write, save to flash).
-bool IsEchoCode(std::uint8_t code);
-
 // Codes that put a point into a drive's queue: never sent twice without knowing the first one
 // was not taken.
 bool IsQueueWriteCode(std::uint8_t code);

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/stream_run.h"
 #include "tests/console/comm/host_link.h"
 
@@ -68,7 +68,7 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   options.keepConsumed = kPoints;
   sim::DriveSim bus(options);
   bus.Start();
-  bus.WriteRegister(1, Reg::QlxPeriod, 1);
+  bus.WriteRegister(1, reg::kQlxPeriod, 1);
 
   HostLink link(bus.SlavePath());
   ASSERT_TRUE(link.Opened());
@@ -81,7 +81,7 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   const std::atomic<bool> stop{false};
   const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
   // The drive consumes what it holds; a stream that stopped early may leave it running.
-  bus.WriteRegister(1, Reg::StartStop, 1);
+  bus.WriteRegister(1, reg::kStartStop, 1);
   ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(60000)));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
@@ -135,7 +135,7 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     options.timing.turnaround = sim::Micros(0);
     sim::DriveSim bus(options);
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    bus.WriteRegister(1, reg::kQlxPeriod, 1);
     HostLink link(bus.SlavePath());
     ASSERT_TRUE(link.Opened());
 
@@ -145,11 +145,11 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     state.streaming = true;
     state.queueWriteMode = writeMode;
     state.budget = 100;
-    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 1));
+    ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 1));
     while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
     ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
-    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 0));
-    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueHead), 100);
+    ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 0));
+    EXPECT_EQ(bus.ReadRegister(1, reg::kQueueHead), 100);
 
     // Stopped, the queue only fills: the feed must stop at 127 with the tail wrapped to 99.
     state.budget = -1;
@@ -160,7 +160,7 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     EXPECT_TRUE(step.noRoom);
     const auto queued = bus.QueueContents(1);
     ASSERT_EQ(queued.size(), 127u);
-    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueTail), 99);
+    EXPECT_EQ(bus.ReadRegister(1, reg::kQueueTail), 99);
     EXPECT_EQ(bus.Counters(1).pointsRejected, 0u);
     for (std::size_t i = 0; i < queued.size(); ++i) {
       ASSERT_EQ(queued[i].position, data.positions[100 + i]) << "slot " << i;
