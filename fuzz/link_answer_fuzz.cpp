@@ -136,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t request1 = static_cast<std::uint16_t>(data[2] >> 2);
   const std::uint16_t request2 = static_cast<std::uint16_t>(data[2] * 7);
   link.SetCheckMode(mode);
+  // Each input is an exchange on a line just opened: what the link learned of earlier inputs
+  // (requests still unsettled, answer times) would decide this one otherwise.
+  link.LineOpened();
 
   std::vector<std::uint8_t> bytes(data + 3, data + std::min<std::size_t>(size, 3 + 64));
   // The right answer ends every line, so the exchange ends at once. A stray frame that passes

@@ -20,10 +20,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "sim/drivesim.h"
 
+#include "bench/figures/bench_figures.h"
 #include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/words.h"
@@ -67,20 +70,43 @@ SpeedPositionData Trajectory(std::size_t points) {
 
 // The line as this machine carries it right now: the mean time of `count` bare exchanges (a
 // register read, sent and its answer read, nothing else), in seconds. Every feed and download
-// figure is bounded by it; the benchmarks measure it just before and after their own run.
+// figure is bounded by it; the benchmarks measure it just before and after their own run. A busy
+// machine may hold an answer back for a long while: that is a slow figure, not a missing one, so
+// only an answer that does not come within 2 s makes the reference fail (never a 0).
 double BareRoundTrip(int count = 300) {
+  constexpr std::uint32_t kAnswerWaitMs = 2000;
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
     std::uint8_t answer[8];
     int got = 0;
-    if (SendData(1, code::kReadPair, reg::kQueueHead, reg::kQueueTail, 0) != 1) return 0;
+    if (SendData(1, code::kReadPair, reg::kQueueHead, reg::kQueueTail, 0) != 1) {
+      throw std::runtime_error("bare round trip: the request could not be sent");
+    }
     while (got < 8) {
-      const int n = ReadComWithin(answer + got, 8 - static_cast<std::uint32_t>(got), 100);
-      if (n <= 0) return 0;
+      const int n = ReadComWithin(answer + got, 8 - static_cast<std::uint32_t>(got), kAnswerWaitMs);
+      if (n <= 0) throw std::runtime_error("bare round trip: no answer within 2 s");
       got += n;
     }
   }
   return std::chrono::duration<double>(Clock::now() - start).count() / count;
+}
+
+// BareRoundTrip for a benchmark: a reference that cannot be measured fails the program.
+std::optional<double> MeasuredBareRoundTrip(benchmark::State& state) {
+  try {
+    return BareRoundTrip();
+  } catch (const std::exception& error) {
+    bench_figures::FailReference(state, error.what());
+    return std::nullopt;
+  }
+}
+
+// Three runs of each case (the streams last 10 to 30 s), with min/median/max and the load.
+void WithSpread(benchmark::internal::Benchmark* b) {
+  b->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", bench_figures::Smallest)
+      ->ComputeStatistics("max", bench_figures::Largest);
 }
 
 // The machine's own floor under the simulator: an 8-byte echo through a bare pseudo-terminal pair
@@ -183,7 +209,12 @@ void Stream(benchmark::State& state) {
       return;
     }
     const SpeedPositionData data = Trajectory(1000);
-    const double bareBefore = BareRoundTrip();
+    const std::optional<double> bareBefore = MeasuredBareRoundTrip(state);
+    if (!bareBefore) {
+      CloseCom();
+      break;
+    }
+    bool failed = false;
     std::uint64_t sent = 0;
     std::uint64_t exchanges = 0;
     std::uint64_t underruns = 0;
@@ -225,15 +256,21 @@ void Stream(benchmark::State& state) {
               framesAtEnd = bus.Counters().framesHeard;
             }
           });
-      if (!report.Succeeded()) state.SkipWithError(report.reason.c_str());
+      if (!report.Succeeded()) {
+        state.SkipWithError(report.reason.c_str());
+        failed = true;
+      }
       sent = report.sent;
       feeding = report.seconds;
       underruns = atEnd.value_or(bus.Counters(1).underruns) - atStart.value_or(0);
       exchanges = framesAtEnd.value_or(bus.Counters().framesHeard) - framesBefore;
     }
-    const double bare = (bareBefore + BareRoundTrip()) / 2;
+    const std::optional<double> bareAfter = failed ? std::nullopt : MeasuredBareRoundTrip(state);
     CloseCom();
     bus.Stop();
+    if (!bareAfter) break;
+    const double bare = (*bareBefore + *bareAfter) / 2;
+    bench_figures::RecordLoad(state);
     state.counters["pty_echo_us"] = PtyEchoRoundTrip() * 1e6;
     state.counters["points_per_s"] = static_cast<double>(sent) / feeding;
     state.counters["line_share"] = static_cast<double>(sent) / feeding * kLineExchangeSeconds;
@@ -252,6 +289,7 @@ BENCHMARK(Stream)
     ->Args({1, kExact, 10})
     ->Args({1, kSeed, 10})
     ->Iterations(1)
+    ->Apply(WithSpread)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 // Under-runs over 30 s at a 2 ms QLX period, fed as qlxctl feeds.
@@ -261,6 +299,7 @@ BENCHMARK(Stream)
     ->Args({2, kExact, 30})
     ->Args({2, kSeed, 30})
     ->Iterations(1)
+    ->Apply(WithSpread)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
@@ -279,7 +318,11 @@ void FlashDownload4999Points(benchmark::State& state) {
     }
     const SpeedPositionData data = Trajectory(kFlashMaxPoints);
     const std::vector<std::uint32_t> image = BuildFlashImage(data);
-    const double bareBefore = BareRoundTrip();
+    const std::optional<double> bareBefore = MeasuredBareRoundTrip(state);
+    if (!bareBefore) {
+      CloseCom();
+      break;
+    }
     const auto start = Clock::now();
     state.ResumeTiming();
     bool ok = false;
@@ -300,10 +343,15 @@ void FlashDownload4999Points(benchmark::State& state) {
     }
     state.PauseTiming();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // A skipped case ends here, its timer paused: resuming it after the skip would abort the
+    // program and lose every later case.
     if (!ok) state.SkipWithError("the download failed");
-    const double bare = (bareBefore + BareRoundTrip()) / 2;
+    const std::optional<double> bareAfter = ok ? MeasuredBareRoundTrip(state) : std::nullopt;
     CloseCom();
     bus.Stop();
+    if (!bareAfter) break;
+    const double bare = (*bareBefore + *bareAfter) / 2;
+    bench_figures::RecordLoad(state);
     const double exchanges = static_cast<double>(image.size() + 3);
     const double lineSeconds = exchanges * kLineExchangeSeconds + 1.0;
     const double bareSeconds = exchanges * bare + 1.0;
@@ -319,6 +367,7 @@ BENCHMARK(FlashDownload4999Points)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->Apply(WithSpread)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
@@ -370,7 +419,7 @@ void StreamRoute(benchmark::State& state) {
       int answered = 0;
       for (int i = 0; i < kProbes; ++i) answered += link.ProbeStation(1) ? 1 : 0;
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      if (answered != kProbes) state.SkipWithError("probes went unanswered");
+      if (answered != kProbes) bench_figures::FailReference(state, "probes went unanswered");
       state.counters["exchanges_per_s"] = kProbes / seconds;
       state.counters["ms_per_exchange"] = seconds * 1000 / kProbes;
     } else {
@@ -383,6 +432,7 @@ void StreamRoute(benchmark::State& state) {
       state.counters["points_per_s"] = static_cast<double>(report.sent) / report.seconds;
       state.counters["line_share"] = static_cast<double>(report.sent) / report.seconds / 592.0;
     }
+    bench_figures::RecordLoad(state);
     CloseCom();
     server.reset();
     bus.Stop();
@@ -397,8 +447,11 @@ BENCHMARK(StreamRoute)
     ->Args({kSer2net, 0})
     ->Args({kSer2netNoCharDelay, 0})
     ->Iterations(1)
+    ->Apply(WithSpread)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 }  // namespace
 }  // namespace qlx
+
+int main(int argc, char** argv) { return bench_figures::RunAll(argc, argv); }

@@ -131,11 +131,13 @@ bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1, std:
     }
     // A drive that answered every attempt the same wrong way means it. One that answered
     // anything lately is there, and the faults of the line pass: it is given until it has been
-    // silent for the limit. So is one just after the port opened, whose first answers may be
-    // late; one that has answered nothing for the limit since the port opened is not there.
+    // silent for the limit. So is the first drive asked after the port opened, whose first
+    // answers may be late. One that has not answered while others did, or for the limit since
+    // the port opened, is not there.
     if (refusals_ == kTransactAttempts) return false;
-    const auto heard = LastHeardFrom(request.address);
-    if (Clock::now() - heard.value_or(lineOpenedAt_) > Timing().silenceLimit) return false;
+    auto heard = LastHeardFrom(request.address);
+    if (!heard && lastHeardFrom_.empty()) heard = lineOpenedAt_;
+    if (!heard || Clock::now() - *heard > Timing().silenceLimit) return false;
   }
   return false;
 }
