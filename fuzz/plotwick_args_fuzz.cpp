@@ -1,6 +1,7 @@
 // plotwick's command line: the input, cut at NUL bytes, is the argument list.
 //  - Parsing never fails in any other way than with a one-line reason (no exception escapes).
-//  - A usable command line asks for exactly one thing, with what that thing needs.
+//  - A usable command line asks for exactly one thing, with what that thing needs; the window
+//    takes no other argument than its language.
 //  - The formula faces print one line for whatever formula they are given.
 #include <cstdint>
 #include <cstdlib>
@@ -30,10 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command.error.find('\n') != std::string::npos) std::abort();
     return 0;
   }
+  // The window's language is one of the two, or not given.
+  if (command.language != "" && command.language != "zh" && command.language != "en") std::abort();
   using Action = CommandLine::Action;
   switch (command.action) {
     case Action::Window:
-      if (!arguments.empty()) std::abort();
+      // Nothing but the window's language may be given: --lang L, --lang=L, or nothing.
+      if (arguments != std::vector<std::string>{} &&
+          arguments != std::vector<std::string>{"--lang", command.language} &&
+          arguments != std::vector<std::string>{"--lang=" + command.language})
+        std::abort();
       break;
     case Action::Help:
     case Action::Version: break;

@@ -21,6 +21,8 @@ using kolvane_test::Pty;
 using kolvane_test::Signal;
 
 constexpr std::uint32_t kMax = 0xFFFFFFFF;
+// A time-out that ends a read only when the bytes it waits for never come.
+constexpr auto kPatient = static_cast<std::uint32_t>(kolvane_test::kHangLimit.count());
 
 struct Timeouts {
   std::uint32_t interval, multiplier, constant;
@@ -30,9 +32,9 @@ struct DriveScript {
   milliseconds firstDelay;  // before the first byte
   std::size_t firstPart;    // bytes sent before the read returns
   milliseconds gap;         // between the bytes of the first part (0: all in one write)
-  // How long the drive waits for the read to return before it sends the rest anyway. Short
-  // where the read is meant to wait for the rest.
-  milliseconds restLimit = milliseconds(3000);
+  // How long the drive waits for the read to return before it sends the rest anyway: until the
+  // hang limit, or short where the read is meant to wait for the rest.
+  milliseconds restLimit = kolvane_test::kHangLimit;
 };
 
 struct ReadCase {
@@ -106,7 +108,7 @@ TEST_F(TimeoutTest, ReadsEndAsTheTimeoutsSay) {
        {milliseconds(150), 8, milliseconds(0)},
        8},
       {"bytes spaced within the interval all arrive",
-       {1000, 0, 0},
+       {kPatient, 0, 0},
        {milliseconds(0), 8, milliseconds(5)},
        8},
       {"total constant ends a read that got a byte",
@@ -127,7 +129,7 @@ TEST_F(TimeoutTest, ReadsEndAsTheTimeoutsSay) {
        {milliseconds(0), 0, milliseconds(0)},
        0},
       {"interval and multiplier max: returns on the first bytes",
-       {kMax, kMax, 5000},
+       {kMax, kMax, kPatient},
        {milliseconds(0), 2, milliseconds(0)},
        2},
       {"interval and multiplier max: waits at most the constant",
@@ -174,7 +176,8 @@ TEST_F(TimeoutTest, WriteToAStalledLineTimesOutWithoutLeavingHalfAFrame) {
   // Whatever was queued for the line is gone, so the next frame arrives whole and alone.
   pty_.Read(1 << 20, milliseconds(0));
   ASSERT_EQ(SendData(1, 0x0E, 0, 0, 0), 1);
-  EXPECT_EQ(kolvane_test::Hex(pty_.Read(16, milliseconds(200))), "01 0E 00 00 00 00 68 0B");
+  EXPECT_EQ(kolvane_test::Hex(pty_.Read(8)), "01 0E 00 00 00 00 68 0B");
+  EXPECT_EQ(kolvane_test::Hex(pty_.ReadAvailable()), "");
 }
 
 }  // namespace

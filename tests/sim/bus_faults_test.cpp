@@ -25,7 +25,7 @@ TEST_F(BusTest, DroppedAnswersFollowTheSeed) {
       if (sim_->Counters().answersDropped != droppedBefore) {
         answered += '-';
       } else {
-        answered += host_->ReadFrame(2000ms) ? 'A' : '?';
+        answered += host_->ReadFrame() ? 'A' : '?';
       }
     }
     const std::uint64_t dropped = sim_->Counters().answersDropped;
@@ -47,7 +47,7 @@ TEST_F(BusTest, CorruptedAnswersArriveWithOneBitFlipped) {
   StartBus(WithFaults(faults));
   for (int i = 0; i < 5; ++i) {
     host_->Send(1, code::kReadPair, reg::kPeriod, reg::kAlarmLimit, kCheckCrc);
-    const auto frame = host_->ReadFrame(2000ms);
+    const auto frame = host_->ReadFrame();
     ASSERT_TRUE(frame);
     const kolvane::FrameBytes clean = kolvane::BuildFrame(1, code::kReadPair, 10, 20, kCheckCrc);
     int flipped = 0;
@@ -65,7 +65,7 @@ TEST_F(BusTest, DelayedAnswersComeLate) {
   StartBus(WithFaults(faults));
   host_->Send(1, code::kProbe, 0, 0, kCheckCrc);
   EXPECT_FALSE(host_->ReadFrame(60ms));
-  EXPECT_TRUE(host_->ReadFrame(3000ms));
+  EXPECT_TRUE(host_->ReadFrame());
   EXPECT_EQ(sim_->Counters().answersDelayed, 1U);
 }
 

@@ -10,6 +10,7 @@
 #include "sim/drivesim.h"
 #include "tests/sim/link_host.h"
 #include "tests/sim/test_host.h"
+#include "tests/support/hang_limit.h"
 
 namespace qlx::sim::test {
 
@@ -43,7 +44,7 @@ class BusTest : public ::testing::Test {
   }
 
   bool WaitFor(const std::function<bool()>& condition) {
-    return sim_->WaitFor(condition, Millis(5000));
+    return sim_->WaitFor(condition, qlx::test::kHangLimit);
   }
 
   std::unique_ptr<DriveSim> sim_;

@@ -15,7 +15,7 @@ class FlashTest : public BusTest {
  protected:
   // Returns the verify answer, or nothing when a step went unanswered.
   std::optional<Answer> Download(const std::vector<std::uint16_t>& image, std::uint32_t crc) {
-    const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc, 3000ms);
+    const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc);
     if (!erased || erased->word1 != 0 || erased->word2 != 0) return std::nullopt;
     for (std::size_t i = 0; i < image.size(); ++i) {
       if (!host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), image[i]))
@@ -57,7 +57,7 @@ TEST_F(FlashTest, MatchingChecksumVerifiesAndAWrongOneIsRejected) {
 
   // A word lost on the way (here: never written) fails the verify too.
   std::vector<std::uint16_t> holed = image;
-  const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc, 3000ms);
+  const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc);
   ASSERT_TRUE(erased);
   for (std::size_t i = 0; i < holed.size(); ++i) {
     if (i != 17) host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), holed[i]);
@@ -76,7 +76,7 @@ TEST_F(FlashTest, EraseAnswersOnlyAfterItsDelay) {
   StartBus(options);
   host_->Send(1, code::kFlashErase, 0, 0, kCheckCrc);
   EXPECT_FALSE(host_->ReadFrame(100ms)) << "answered before the erase finished";
-  const auto late = host_->ReadFrame(3000ms);
+  const auto late = host_->ReadFrame();
   ASSERT_TRUE(late);
   EXPECT_EQ(kolvane::ParseFields(*late).code, code::kFlashErase);
 }

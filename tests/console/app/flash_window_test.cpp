@@ -40,12 +40,12 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
   EXPECT_TRUE(Part<QProgressBar>(window, QStringLiteral("progressBar"))->isVisible());
-  EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "正在下载数据......"; }));
+  EXPECT_TRUE(RunUntil([&] { return session.Part(5) == "正在下载数据......"; }));
   EXPECT_TRUE(window.LinkThread().Pending(QStringLiteral("flash")));
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))
       ->click();  // a second press while one runs does nothing
 
-  ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return finished.count() == 1; }));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
   EXPECT_EQ(session.Part(5), "完成");
   EXPECT_EQ(session.PartColour(5), QColor(0, 255, 0));
@@ -76,14 +76,14 @@ TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
   QSignalSpy texts(job, &ui::FlashDownloadJob::statusChanged);
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
   const auto* progress = Part<QProgressBar>(window, QStringLiteral("progressBar"));
-  ASSERT_TRUE(WaitFor([&] { return progress->value() > 10; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return progress->value() > 10; }));
   QTest::keyClick(window.findChild<QPushButton*>(QStringLiteral("loadButton")), Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return finished.count() == 1; }));
   EXPECT_FALSE(finished.at(0).at(0).toBool());
   ASSERT_FALSE(texts.isEmpty());
   EXPECT_EQ(texts.last().at(1).toString(), "下载已取消");
   // The stop follows the cancelled download and confirms itself last.
-  EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "急停已发送"; }));
+  EXPECT_TRUE(RunUntil([&] { return session.Part(5) == "急停已发送"; }));
   EXPECT_EQ(session.Bus().Counters(1).emergencyStops, 1u);
 }
 

@@ -77,6 +77,7 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   sim::BusOptions otherStation = FastBus();
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
   ConsoleSession session(environment, otherStation);
+  session.UseConsoleTiming();
 
   ASSERT_FALSE(session.Connect());
   EXPECT_EQ(session.Part(5), "与驱动器通讯失败");
@@ -195,7 +196,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   QSignalSpy saved(&params, &ParameterWindow::saveToFlashFinished);
   params.findChild<QPushButton*>(QStringLiteral("saveToFlashButton"))->click();
   session.Settle();
-  ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
+  ASSERT_TRUE(RunUntil([&] { return saved.count() == 1; }));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
   EXPECT_EQ(session.Bus().Counters(1).saves, 1u);
 }
@@ -277,7 +278,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
   // active window, whose editor keeps the focus until Enter.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunUntil([&] {
     params.activateWindow();
     QCoreApplication::processEvents();
     return params.isActiveWindow();
@@ -285,7 +286,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   grid->editItem(grid->item(ParamRow::QlxPeriod, 1));
   QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == editor; }));
+  ASSERT_TRUE(RunUntil([&] { return QApplication::focusWidget() == editor; }));
   editor->setText(QStringLiteral("25"));
   QCoreApplication::processEvents();
   ASSERT_FALSE(editor.isNull());
@@ -295,7 +296,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   // The delegate commits on the next pass of the event loop.
   QCoreApplication::processEvents();
   EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "25");
-  EXPECT_TRUE(WaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
+  EXPECT_TRUE(RunUntil([&] { return editor.isNull() || !editor->isVisible(); }));
 }
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {

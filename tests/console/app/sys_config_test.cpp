@@ -147,7 +147,7 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
     const qsizetype before = environment.messages.size();
     {
       ConsoleSession session(environment);
-      ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; })) << address;
+      ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == before + 1; })) << address;
       EXPECT_EQ(environment.messages.last(),
                 QStringLiteral(
                     "SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")

@@ -19,6 +19,7 @@
 #include "console/params/parameter_window.h"
 #include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx::test {
 
@@ -32,7 +33,7 @@ QTimer* MainTimer(const MainWindow& window, int id) {
   return window.findChild<QTimer*>(QLatin1String(kNames[id - 1]));
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+bool RunUntil(const std::function<bool()>& condition, int timeoutMs) {
   return QTest::qWaitFor(condition, timeoutMs);
 }
 
@@ -107,12 +108,14 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
   windows_ = std::make_unique<app::ConsoleWindows>();
   windows_->SetHooks(environment.Hooks());
   window_ = &windows_->Main();
+  consoleTiming_ = window_->Link().Timing();
+  window_->Link().SetTiming(PatientTiming(consoleTiming_));
   // Low enough that the windows placed above its top stay on the screen: the offscreen window
   // system moves a window whose top lies above the screen down by its frame, at a moment of its
   // own choosing.
   window_->move(120, 120);
   window_->show();
-  WaitFor([this] {
+  RunUntil([this] {
     return window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
   });
 }
@@ -126,6 +129,8 @@ ConsoleSession::~ConsoleSession() {
 }
 
 MainWindow& ConsoleSession::Window() { return *window_; }
+
+void ConsoleSession::UseConsoleTiming() { window_->Link().SetTiming(consoleTiming_); }
 
 ParameterWindow& ConsoleSession::Params() {
   return *window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));

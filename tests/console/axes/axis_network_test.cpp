@@ -92,14 +92,12 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据停止"));
   // Twice round each file and one more, so the wrap to the first point is seen too.
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        for (const auto& [axis, file] : kFiles) {
-          if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
-        }
-        return true;
-      },
-      30000));
+  ASSERT_TRUE(RunUntil([&] {
+    for (const auto& [axis, file] : kFiles) {
+      if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
+    }
+    return true;
+  }));
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据发送"));
 

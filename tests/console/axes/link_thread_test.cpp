@@ -99,6 +99,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
 TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   SimLink link({2});  // nothing at station 1, the link's drive address
   ASSERT_TRUE(link.Opened());
+  link.UseConsoleTiming();
   AxisNetworkWindow network(link.Thread(), nullptr);
   qlx::test::AxisCheck(network, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(network), Qt::LeftButton);
@@ -106,11 +107,11 @@ TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
   probe.start(1);
-  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }));
   EXPECT_EQ(link.Sim().Counters(2).pointsQueued, 0u);
   link.Sim().Stop();
   ticks = 0;
-  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }));
 }
 
 }  // namespace

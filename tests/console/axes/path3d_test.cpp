@@ -45,7 +45,7 @@ void PlaceDrives(SimLink& link) {
         }
         return true;
       },
-      std::chrono::seconds(20)));
+      test::kHangLimit));
 }
 
 // The refreshes recorded so far: the points between each Clear and its Refresh.
@@ -100,7 +100,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
     }
   }
   // No file loaded: the axes have no points, so none is sent.
-  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {Code::QueuePoint}).empty());
+  EXPECT_TRUE(test::WithCodes(link.AllRequestsSince(mark), {Code::QueuePoint}).empty());
 }
 
 TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
@@ -108,6 +108,7 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
   {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
+    link.UseConsoleTiming();
     PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     link.Thread().WaitIdle();
