@@ -3,7 +3,9 @@
 // Each scripted drive sends a first part of an 8-byte answer, then waits until the host's read
 // has returned before sending the rest. A read that ends as its time-outs say therefore gets
 // exactly the first part; one that waits too long gets the rest too (after the peer's safety
-// limit). No test looks at a clock.
+// limit). A first part that must arrive within a total time-out is in the port's input before
+// the read starts; one sent later goes to a read without a total time-out, which waits for it.
+// No test looks at a clock.
 #include <termios.h>
 
 #include <chrono>
@@ -54,10 +56,18 @@ class TimeoutTest : public LibraryTest {
   // Runs one read against the scripted drive; returns the count, checks the result is 1.
   std::uint32_t ReadAgainst(const DriveScript& script) {
     const Bytes answer = kolvane_test::Frame(1, 0x95, 0x1234, 0x5678, 0);
+    // A first part sent at once is in the port's input before the read starts, so the read
+    // finds it however late the scheduler runs the drive, and only its time-outs end it.
+    const bool atOnce = script.firstDelay.count() == 0 && script.gap.count() == 0;
+    if (atOnce) {
+      pty_.Deliver(Bytes(answer.begin(), answer.begin() + static_cast<long>(script.firstPart)));
+    }
     Signal readReturned;
     Peer drive([&] {
       std::this_thread::sleep_for(script.firstDelay);
-      if (script.gap.count() == 0) {
+      if (atOnce) {
+        // Sent already.
+      } else if (script.gap.count() == 0) {
         pty_.Write(Bytes(answer.begin(), answer.begin() + static_cast<long>(script.firstPart)));
       } else {
         for (std::size_t i = 0; i < script.firstPart; ++i) {
