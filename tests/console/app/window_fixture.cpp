@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <fstream>
@@ -31,10 +30,6 @@ QTimer* MainTimer(const MainWindow& window, int id) {
   static const char* const kNames[] = {"monitorTimer", "linkTimer", "feedTimer", "startupTimer"};
   if (id < 1 || id > 4) return nullptr;
   return window.findChild<QTimer*>(QLatin1String(kNames[id - 1]));
-}
-
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs) {
-  return QTest::qWaitFor(condition, timeoutMs);
 }
 
 ConsoleEnvironment::ConsoleEnvironment() {

@@ -24,11 +24,20 @@ using test::HeardFrame;
 using test::RunUntil;
 using test::SimLink;
 
-// The line at its real pace, so a burst of points takes a while.
+// The line at its real pace.
 sim::BusOptions RealLine() {
   sim::BusOptions options;
   options.eraseDelay = sim::Millis(300);
   return options;
+}
+
+// A quiet time after every answer makes a burst of points or a flash download last tens of
+// seconds, so the test's Escape surely comes while it runs, however late a busy machine runs
+// the test's thread.
+void Unhurried(SimLink& link) {
+  LinkTiming timing = link.Link().Timing();
+  timing.quietGap = std::chrono::milliseconds(200);
+  link.Link().SetTiming(timing);
 }
 
 std::size_t IndexOf(const std::vector<HeardFrame>& frames, std::uint8_t code) {
@@ -43,7 +52,7 @@ std::size_t IndexOf(const std::vector<HeardFrame>& frames, std::uint8_t code) {
 TEST(LinkThread, EscapeCutsABurstShort) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
-  ASSERT_TRUE(link.Sim().WaitFor([] { return true; }, sim::Millis(1)));
+  Unhurried(link);
   ControlPanel panel(link.Thread(), nullptr);
   SpeedPositionData data;
   for (int k = 0; k < 200; ++k) {
@@ -74,6 +83,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
 TEST(LinkThread, EscapeStopsAFlashDownload) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
+  Unhurried(link);
   AxisNetworkWindow network(link.Thread(), nullptr);
   SpeedPositionData data;
   data.headerCount = 2000;
