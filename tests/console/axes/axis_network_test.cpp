@@ -260,8 +260,7 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Enter);
-  link.Thread().WaitIdle();
-  EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
+  EXPECT_EQ(link.AllRequests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
 
   link.Link().SetDriveAddress(1);
   qlx::test::AxisCheck(window, 1)->setChecked(true);
