@@ -9,8 +9,6 @@
 namespace qlx::sim::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST_F(BusTest, DroppedAnswersFollowTheSeed) {
   FaultOptions faults;
   faults.drop = 0.5;
@@ -62,11 +60,12 @@ TEST_F(BusTest, DelayedAnswersComeLate) {
   FaultOptions faults;
   faults.delay = 1;
   faults.delayBy = Millis(300);
-  StartBus(WithFaults(faults));
+  StartBus(Logged(WithFaults(faults)));
   host_->Send(1, code::kProbe, 0, 0, kCheckCrc);
-  EXPECT_FALSE(host_->ReadFrame(60ms));
   EXPECT_TRUE(host_->ReadFrame());
   EXPECT_EQ(sim_->Counters().answersDelayed, 1U);
+  // By the bus's own clock, so a host held back by a busy machine cannot blur it.
+  EXPECT_GE(FirstAnswerAfter(), 0.3 - 1e-6);
 }
 
 TEST_F(BusTest, WrongEchoAltersOnlyEchoAnswers) {

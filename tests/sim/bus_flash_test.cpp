@@ -9,8 +9,6 @@
 namespace qlx::sim::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 class FlashTest : public BusTest {
  protected:
   // Returns the verify answer, or nothing when a step went unanswered.
@@ -73,12 +71,13 @@ TEST_F(FlashTest, MatchingChecksumVerifiesAndAWrongOneIsRejected) {
 TEST_F(FlashTest, EraseAnswersOnlyAfterItsDelay) {
   BusOptions options = FastBus();
   options.eraseDelay = Millis(400);
-  StartBus(options);
+  StartBus(Logged(options));
   host_->Send(1, code::kFlashErase, 0, 0, kCheckCrc);
-  EXPECT_FALSE(host_->ReadFrame(100ms)) << "answered before the erase finished";
   const auto late = host_->ReadFrame();
   ASSERT_TRUE(late);
   EXPECT_EQ(kolvane::ParseFields(*late).code, code::kFlashErase);
+  // By the bus's own clock, so a host held back by a busy machine cannot blur it.
+  EXPECT_GE(FirstAnswerAfter(), 0.4 - 1e-6) << "answered before the erase finished";
 }
 
 }  // namespace
