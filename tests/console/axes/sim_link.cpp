@@ -100,7 +100,7 @@ std::vector<HeardFrame> SimLink::Requests() const {
 std::vector<HeardFrame> SimLink::AllRequests() {
   if (!opened_ || sim_->FrameLogBeingWritten().empty()) return Requests();
   Settle();
-  const std::uint16_t marker = ++lastBarrier_;
+  const std::uint16_t marker = ++lastMarker_;
   thread_->Post(nullptr, QString(), [marker](DriveLink& link) {
     SendData(kMarkerStation, Code::Probe, marker, marker, link.CheckMode());
   });

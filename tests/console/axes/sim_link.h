@@ -70,7 +70,7 @@ class SimLink {
   std::string logPath_;
   std::unique_ptr<sim::DriveSim> sim_;
   bool opened_ = false;
-  std::uint16_t lastBarrier_ = 0;
+  std::uint16_t lastMarker_ = 0;
 };
 
 // Requests with one of these codes, in order.
