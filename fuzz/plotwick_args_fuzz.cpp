@@ -36,10 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using Action = CommandLine::Action;
   switch (command.action) {
     case Action::Window:
-      // Nothing but the window's language may be given: --lang L, --lang=L, or nothing.
-      if (arguments != std::vector<std::string>{} &&
-          arguments != std::vector<std::string>{"--lang", command.language} &&
-          arguments != std::vector<std::string>{"--lang=" + command.language})
+      // Only a language and a file to open go with the window.
+      if (!arguments.empty() && command.language.empty() && command.openPath.empty() &&
+          arguments != std::vector<std::string>{"--"})
         std::abort();
       break;
     case Action::Help:

@@ -1,6 +1,7 @@
 // The speed-position reader against a plain reading of the format's rules: split the file into
-// lines, strip each, take the numbers before and after the first ";". The reader works one
-// character at a time without keeping lines; both must give the same data and report.
+// lines, strip each, take the numbers before and after the first ";", and note the lines whose
+// fields are not each one whole number. The reader works one character at a time without keeping
+// lines; both must give the same data and report.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,12 @@ std::int32_t Number(std::string_view s, std::size_t& saturated) {
   return static_cast<std::int32_t>(value);
 }
 
+bool IsWholeNumber(std::string_view s) {
+  s = Strip(s);
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 void ReadPlainly(std::string_view file, qlx::SpeedPositionData& data,
                  qlx::SpeedPositionReadReport& report) {
   std::vector<std::string_view> lines;
@@ -71,6 +78,12 @@ void ReadPlainly(std::string_view file, qlx::SpeedPositionData& data,
       if (i != 0) ++report.skippedLines;
       continue;
     }
+    if (!IsWholeNumber(line.substr(0, separator)) || !IsWholeNumber(line.substr(separator + 1))) {
+      if (report.listedNotNumberLines.size() < qlx::kListedNotNumberLines) {
+        report.listedNotNumberLines.push_back(i + 1);
+      }
+      ++report.notNumberLines;
+    }
     const std::int32_t first = Number(line.substr(0, separator), report.saturatedFields);
     const std::int32_t second = Number(line.substr(separator + 1), report.saturatedFields);
     if (i == 0) {
@@ -80,6 +93,7 @@ void ReadPlainly(std::string_view file, qlx::SpeedPositionData& data,
     } else {
       data.positions.push_back(first);
       data.speeds.push_back(second);
+      data.lines.push_back(i + 1);
     }
   }
 }
@@ -89,19 +103,21 @@ void ReadPlainly(std::string_view file, qlx::SpeedPositionData& data,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   // Header values from before the read must survive a file without a header line.
-  qlx::SpeedPositionData read{-7, 13, {1}, {2}};
+  qlx::SpeedPositionData read{-7, 13, {1}, {2}, {3}};
   qlx::SpeedPositionReadReport report;
   if (!qlx::ReadSpeedPositionFile(qlx::fuzz::InputFile(data, size), read, &report)) std::abort();
 
-  qlx::SpeedPositionData expected{-7, 13, {}, {}};
+  qlx::SpeedPositionData expected{-7, 13, {}, {}, {}};
   qlx::SpeedPositionReadReport expectedReport;
   ReadPlainly(content, expected, expectedReport);
 
   if (read.headerCount != expected.headerCount || read.headerPeriod != expected.headerPeriod ||
       read.positions != expected.positions || read.speeds != expected.speeds ||
-      report.headerFound != expectedReport.headerFound ||
+      read.lines != expected.lines || report.headerFound != expectedReport.headerFound ||
       report.skippedLines != expectedReport.skippedLines ||
-      report.saturatedFields != expectedReport.saturatedFields) {
+      report.saturatedFields != expectedReport.saturatedFields ||
+      report.notNumberLines != expectedReport.notNumberLines ||
+      report.listedNotNumberLines != expectedReport.listedNotNumberLines || report.tooLarge) {
     std::abort();
   }
   return 0;

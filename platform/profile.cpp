@@ -4,8 +4,9 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
+
+#include "common/file_limits.h"
 
 namespace qlx::platform {
 namespace {
@@ -84,13 +85,30 @@ ParsedLine ParseLine(std::string_view text, bool firstLine) {
   return {LineKind::Key, Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+struct FileRead {
+  ProfileFileState state = ProfileFileState::Missing;
+  std::string content;  // when Readable
+};
+
+// The whole file, unless it is larger than the limit: the size is looked at first, and the read
+// stops one byte past the limit (a device or a pipe has no size to look at).
+FileRead ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) return {ProfileFileState::Missing, {}};
+  if (std::filesystem::is_directory(status)) return {ProfileFileState::Unreadable, {}};
+  if (std::filesystem::is_regular_file(status) &&
+      std::filesystem::file_size(file, error) > kLargestSettingsFileBytes && !error) {
+    return {ProfileFileState::TooLarge, {}};
+  }
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+  if (!in) return {ProfileFileState::Unreadable, {}};
+  std::string content(kLargestSettingsFileBytes + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  if (in.bad()) return {ProfileFileState::Unreadable, {}};
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  if (content.size() > kLargestSettingsFileBytes) return {ProfileFileState::TooLarge, {}};
+  return {ProfileFileState::Readable, std::move(content)};
 }
 
 // Where the section's key lines are: the first key line matching `key` in any section named
@@ -152,14 +170,18 @@ void SetKeyLine(std::vector<Line>& lines, std::string_view section, std::string_
 
 }  // namespace
 
+ProfileFileState ProfileFileStateOf(const std::filesystem::path& file) {
+  return ReadWholeFile(file).state;
+}
+
 std::string ReadProfileString(const std::filesystem::path& file, std::string_view section,
                               std::string_view key, std::string_view defaultValue) {
   section = Trim(section);
   key = Trim(key);
   if (section.empty() || key.empty()) return std::string(defaultValue);
-  const std::optional<std::string> content = ReadWholeFile(file);
-  if (!content) return std::string(defaultValue);
-  const std::vector<Line> lines = SplitLines(*content);
+  const FileRead read = ReadWholeFile(file);
+  if (read.state != ProfileFileState::Readable) return std::string(defaultValue);
+  const std::vector<Line> lines = SplitLines(read.content);
   const KeyLocation location = FindKey(lines, section, key);
   if (!location.keyLine) return std::string(defaultValue);
   const ParsedLine parsed = ParseLine(lines[*location.keyLine].text, *location.keyLine == 0);
@@ -178,15 +200,13 @@ bool WriteProfileStrings(const std::filesystem::path& file, std::string_view sec
     }
   }
 
-  std::string content;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    std::optional<std::string> existing = ReadWholeFile(file);
-    if (!existing) return false;
-    content = std::move(*existing);
-  } else if (error) {
+  // A file too large or unreadable is left as it is: it may be someone's, not ours.
+  FileRead existing = ReadWholeFile(file);
+  if (existing.state == ProfileFileState::TooLarge ||
+      existing.state == ProfileFileState::Unreadable) {
     return false;
   }
+  std::string content = std::move(existing.content);
 
   std::vector<Line> lines = SplitLines(content);
   const std::string newline =

@@ -15,6 +15,10 @@
 // it was. The file is created when missing (not its directory). The new content goes to a
 // temporary file beside the target, which then replaces it in one rename, so a crash leaves
 // either the old or the new file, never a truncated one.
+//
+// A file larger than kLargestSettingsFileBytes (common/file_limits.h) is no settings file: its
+// size is checked before it is read (and the read stops past the limit, for a device), lookups
+// in it give their default, and writes leave it alone and fail.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +27,16 @@
 #include <string_view>
 
 namespace qlx::platform {
+
+enum class ProfileFileState {
+  Missing,     // nothing at the path (also a symbolic link that names nothing)
+  Readable,    // a file within the size limit that could be read
+  TooLarge,    // larger than kLargestSettingsFileBytes: never read
+  Unreadable,  // there, but it cannot be opened or read (no permission, a folder)
+};
+
+// Where the file stands, as the lookups find it.
+ProfileFileState ProfileFileStateOf(const std::filesystem::path& file);
 
 // The value of `key` in `section` of `file`, or `defaultValue` when the file, the section or the
 // key is missing (or the section or key name is empty).

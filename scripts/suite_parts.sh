@@ -14,8 +14,8 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 clang_args="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQLX_BENCHMARKS=OFF"
 # What the suites without windows need: their test programs and the programs they start.
 no_windows=(link_tests kolvane_open_probe kolvane_c_client platform_tests sim_tests qlx-drivesim
-            test_console_comm test_console_run test_console_cli qlxctl test_editor_math
-            editor_generation_tests plotwick test_editor_app)
+            test_console_comm test_console_run test_console_cli qlxctl test_console_analysis
+            test_editor_math editor_generation_tests plotwick test_editor_app)
 
 build() {  # build DIR "CMAKE ARGS" [TARGET...]; new build folders use Ninja
   local dir=$1 args=$2

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/follow_model.h"
 #include "sim/sim_clock.h"
 
 namespace qlx::sim {
@@ -65,8 +66,10 @@ struct BusOptions {
   // A pause this long inside a frame discards the bytes so far, so framing recovers from a
   // lost or stray byte.
   Millis frameGap{10};
-  // Consumed points kept in full at each end of the record.
+  // Consumed points, and periods of the following error, kept in full at each end of the record.
   std::size_t keepConsumed = 1000;
+  // How every drive's motor follows its set position.
+  FollowModel follow;
   std::string linkPath;    // symbolic link to the device, when not empty
   std::string logPath;     // frame log, when not empty
   std::string reportPath;  // JSON report written when the bus stops, when not empty

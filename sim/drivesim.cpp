@@ -198,6 +198,8 @@ void DriveSim::Stop() {
 
 const std::string& DriveSim::SlavePath() const { return impl_->pty.SlavePath(); }
 
+TimePoint DriveSim::StartTime() const { return impl_->start; }
+
 std::string DriveSim::FrameLogBeingWritten() const { return impl_->log.PathBeingWritten(); }
 
 std::uint16_t DriveSim::ReadRegister(std::uint8_t station, std::uint16_t number) {
@@ -241,6 +243,12 @@ MotionSnapshot DriveSim::Motion(std::uint8_t station) {
   return {s.SetPosition(), s.ActualPosition(), s.SetSpeed(), s.ActualSpeed()};
 }
 
+FollowingErrorTruth DriveSim::FollowingError(std::uint8_t station) {
+  std::lock_guard lock(impl_->mutex);
+  const FollowingTruth& truth = impl_->StationAt(station).Following();
+  return {truth.Summary(), truth.Complete(), truth.Kept()};
+}
+
 StationCounters DriveSim::Counters(std::uint8_t station) {
   std::lock_guard lock(impl_->mutex);
   return impl_->StationAt(station).Counters();
@@ -262,7 +270,7 @@ std::string DriveSim::ReportJson() {
   const TimePoint now = Clock::now();
   impl_->bus->AdvanceTo(now);
   const double uptime = std::chrono::duration<double>(now - impl_->start).count();
-  return BuildReport(*impl_->bus, impl_->pty.SlavePath(), uptime);
+  return BuildReport(*impl_->bus, impl_->pty.SlavePath(), impl_->start, uptime);
 }
 
 bool DriveSim::WaitFor(const std::function<bool()>& condition, Millis timeout) {

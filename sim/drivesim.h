@@ -18,6 +18,7 @@
 #include "sim/bus.h"
 #include "sim/bus_options.h"
 #include "sim/flash_memory.h"
+#include "sim/following_truth.h"
 #include "sim/queued_point.h"
 #include "sim/station.h"
 
@@ -28,6 +29,13 @@ struct ConsumedSummary {
   std::uint64_t hash = 0;
   bool complete = false;            // the kept points are all of them
   std::vector<QueuedPoint> points;  // all of them, or the first and the last ones
+};
+
+// The true following error of one drive (see FollowingTruth).
+struct FollowingErrorTruth {
+  FollowingSummary summary;
+  bool complete = false;             // the kept periods are all of them
+  std::vector<PeriodError> periods;  // all of them, or the first and the last ones
 };
 
 struct MotionSnapshot {
@@ -52,6 +60,8 @@ class DriveSim {
   void Stop();
 
   const std::string& SlavePath() const;
+  // The time the bus was made: the report counts its times from here.
+  TimePoint StartTime() const;
   // The frame log takes its place at Stop; until then its lines, written at once, are in this
   // file beside it (empty without a log).
   std::string FrameLogBeingWritten() const;
@@ -65,6 +75,7 @@ class DriveSim {
   std::vector<std::uint16_t> FlashImage(std::uint8_t station);
   VerifyResult LastFlashVerify(std::uint8_t station);
   MotionSnapshot Motion(std::uint8_t station);
+  FollowingErrorTruth FollowingError(std::uint8_t station);
   StationCounters Counters(std::uint8_t station);
   LineCounters Line(std::uint8_t station);
   BusCounters Counters();

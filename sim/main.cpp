@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/options/option_parser.h"
 #include "qlx_version.h"
 #include "sim/drivesim.h"
 #include "sim/sim_options.h"
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   try {
     line = qlx::sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "qlx-drivesim: %s\n", error.what());
+    std::fprintf(stderr, "%s\n",
+                 qlx::options::UsageErrorLine("qlx-drivesim", error.what()).c_str());
     return 2;
   }
   if (line.help) {

@@ -1,11 +1,12 @@
 #include "sim/report_json.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
 
+#include "common/protocol/drive_protocol.h"
 #include "platform/atomic_file.h"
-#include "sim/drive_protocol.h"
 
 namespace qlx::sim {
 namespace {
@@ -59,7 +60,32 @@ std::string CheckJson(const char* name, const CheckTally& tally) {
          Field("answers_passed", tally.answersPassed) + "}";
 }
 
-std::string StationJson(const Bus& bus, std::uint8_t address) {
+// Three decimals at most, without trailing zeros: 20, 2.5, 0.125.
+std::string Number(double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out == "-0" ? "0" : out;
+}
+
+double MsSince(TimePoint start, TimePoint at) {
+  return std::chrono::duration<double, std::milli>(at - start).count();
+}
+
+// The set position of the executed point minus the actual position over every QLX period;
+// "where" is empty before the first period.
+std::string FollowingJson(const FollowingSummary& s, TimePoint start) {
+  std::string out = "{" + Field("periods", s.periods) + ", \"time_ms\": " + Number(s.totalMs) +
+                    ", \"max_abs\": " + Number(s.maxAbs) + ", \"max_time_ms\": ";
+  out += s.maxAt ? Number(MsSince(start, *s.maxAt)) : "null";
+  out += ", \"max_point\": ";
+  out += s.maxAt ? std::to_string(s.maxPoint) : "null";
+  return out + ", \"rms\": " + Number(s.rms) + ", \"mean\": " + Number(s.mean) + "}";
+}
+
+std::string StationJson(const Bus& bus, std::uint8_t address, TimePoint start) {
   const Station& station = *bus.Find(address);
   const StationCounters& counters = station.Counters();
   const LineCounters& line = *bus.LineCountersOf(address);
@@ -85,6 +111,8 @@ std::string StationJson(const Bus& bus, std::uint8_t address) {
   out += "      \"consumed_first\": " + Points(consumed.First()) + ",\n";
   out += "      \"consumed_last\": " + Points(consumed.Last()) + ",\n";
   out += "      " + Field("underruns", counters.underruns) + ",\n";
+  out +=
+      "      \"following_error\": " + FollowingJson(station.Following().Summary(), start) + ",\n";
   out += "      \"flash\": {" + Field("image_words", flash.ImageWords()) + ", " +
          Field("words_written", flash.WordsWritten()) + ", " + Field("erases", flash.Erases()) +
          ", " + Field("verify_matches", flash.VerifyMatches()) + ", " +
@@ -96,9 +124,9 @@ std::string StationJson(const Bus& bus, std::uint8_t address) {
          Field("emergency_stops", counters.emergencyStops) + ", " +
          Field("moves", counters.movesStarted) + ",\n";
   out += "      \"registers\": {";
-  const std::uint16_t shown[] = {reg::kEnable,     reg::kMotionMode, reg::kQueueHead,
-                                 reg::kQueueTail,  reg::kQueueState, reg::kPeriod,
-                                 reg::kAlarmLimit, reg::kRunMode,    reg::kRunState};
+  const std::uint16_t shown[] = {reg::kEnableState,     reg::kMotionMode, reg::kQueueHead,
+                                 reg::kQueueTail,       reg::kQueueState, reg::kQlxPeriod,
+                                 reg::kQueueAlarmLimit, reg::kRunMode,    reg::kStartStop};
   for (std::size_t i = 0; i < std::size(shown); ++i) {
     out += (i == 0 ? "\"" : ", \"") + std::to_string(shown[i]) +
            "\": " + std::to_string(station.ReadRegister(shown[i]));
@@ -113,7 +141,8 @@ std::string StationJson(const Bus& bus, std::uint8_t address) {
 
 }  // namespace
 
-std::string BuildReport(const Bus& bus, const std::string& device, double uptimeSeconds) {
+std::string BuildReport(const Bus& bus, const std::string& device, TimePoint start,
+                        double uptimeSeconds) {
   const BusCounters& c = bus.Counters();
   char uptime[32];
   std::snprintf(uptime, sizeof uptime, "%.3f", uptimeSeconds);
@@ -136,13 +165,17 @@ std::string BuildReport(const Bus& bus, const std::string& device, double uptime
          Field("requests_damaged", c.requestsDamaged) + ", " +
          Field("answers_damaged", c.answersDamaged) + ", " +
          Field("seed", bus.Options().faults.seed) + "},\n";
+  const FollowModel& follow = bus.Options().follow;
+  out += "  \"motion\": {\"lag_ms\": " + Number(follow.lagMs) +
+         ", \"max_speed\": " + (follow.maxSpeed > 0 ? Number(follow.maxSpeed) : "null") +
+         ", \"max_accel\": " + (follow.maxAccel > 0 ? Number(follow.maxAccel) : "null") + "},\n";
   // Damaged frames per frame check, and how many of them each check let through.
   out += "  \"checks\": {" + CheckJson("crc", c.checks[0]) + ", " + CheckJson("xor", c.checks[1]) +
          "},\n";
   out += "  \"stations\": [\n";
   const std::vector<std::uint8_t> addresses = bus.Addresses();
   for (std::size_t i = 0; i < addresses.size(); ++i) {
-    out += StationJson(bus, addresses[i]) + (i + 1 < addresses.size() ? ",\n" : "\n");
+    out += StationJson(bus, addresses[i], start) + (i + 1 < addresses.size() ? ",\n" : "\n");
   }
   out += "  ]\n}\n";
   return out;

@@ -1,5 +1,6 @@
 // The JSON summary of a bus run: line counters and, per station, frames, queue traffic, the
-// consumed points (first and last ones in full, a hash of all), under-runs and flash state.
+// consumed points (first and last ones in full, a hash of all), under-runs, flash state and the
+// true following error.
 #pragma once
 
 #include <string>
@@ -8,7 +9,9 @@
 
 namespace qlx::sim {
 
-std::string BuildReport(const Bus& bus, const std::string& device, double uptimeSeconds);
+// Times in the report count from `start`, when the bus was made.
+std::string BuildReport(const Bus& bus, const std::string& device, TimePoint start,
+                        double uptimeSeconds);
 
 // Writes through a temporary file and a rename (platform::ReplaceFileAtomically), so a reader
 // never sees half a report and a planted link is never followed. Throws std::runtime_error.

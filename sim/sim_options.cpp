@@ -1,20 +1,15 @@
 #include "sim/sim_options.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <map>
 #include <sstream>
-#include <stdexcept>
+
+#include "common/options/option_values.h"
+#include "common/printable_text.h"
 
 namespace qlx::sim {
 namespace {
 
 constexpr std::size_t kMaxStations = 10;
-
-[[noreturn]] void Bad(const std::string& option, const std::string& value, const std::string& why) {
-  throw std::invalid_argument(option + " " + value + ": " + why);
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -24,17 +19,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-long long Integer(const std::string& option, const std::string& text, long long low,
-                  long long high) {
-  if (text.empty()) Bad(option, text, "a number is needed");
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') Bad(option, text, "not a whole number");
-  if (value < low || value > high) {
-    Bad(option, text, "out of range " + std::to_string(low) + ".." + std::to_string(high));
-  }
-  return value;
+[[noreturn]] void Bad(const std::string& option, const std::string& why) {
+  throw options::OptionError(option + ": " + PrintableText(why));
 }
 
 // "0.25" or "25%".
@@ -45,144 +31,154 @@ double Share(const std::string& option, const std::string& text) {
     number.pop_back();
     scale = 100;
   }
-  char* end = nullptr;
-  errno = 0;
-  const double value = number.empty() ? -1 : std::strtod(number.c_str(), &end) / scale;
-  if (number.empty() || errno != 0 || *end != '\0' || !(value >= 0 && value <= 1)) {
-    Bad(option, text, "a share from 0 to 1 (or 0% to 100%) is needed");
+  try {
+    return options::Number(option, number, 0, scale) / scale;
+  } catch (const options::OptionError&) {
+    options::Refuse(option, text, "a share from 0 to 1 (or 0% to 100%)");
   }
+}
+
+// A decimal number above 0 and at most `high`, such as "20" or "2.5".
+double Positive(const std::string& option, const std::string& text, double high) {
+  const double value = options::PositiveNumber(option, text);
+  if (value > high)
+    options::Refuse(option, text,
+                    "a number above 0 and at most " + std::to_string(static_cast<long long>(high)));
   return value;
 }
 
 // "N" or "N-M", bits of a burst from 1 to 64.
 void BurstBits(const std::string& option, const std::string& text, FaultOptions& faults) {
   const std::size_t dash = text.find('-');
-  const long long low = Integer(option, text.substr(0, dash), 1, 64);
-  const long long high =
-      dash == std::string::npos ? low : Integer(option, text.substr(dash + 1), 1, 64);
-  if (high < low) Bad(option, text, "the longest burst is shorter than the shortest");
+  const auto low = options::WholeNumber(option, text.substr(0, dash), 1, 64);
+  const auto high =
+      dash == std::string::npos ? low : options::WholeNumber(option, text.substr(dash + 1), 1, 64);
+  if (high < low) Bad(option, text + ": the longest burst is shorter than the shortest");
   faults.burstMinBits = static_cast<int>(low);
   faults.burstMaxBits = static_cast<int>(high);
 }
 
 std::int16_t CheckMode(const std::string& option, const std::string& text) {
-  if (text == "crc") return kCheckCrc;
-  if (text == "xor") return kCheckXor;
-  Bad(option, text, "the check is crc or xor");
+  return options::Choice(option, text, {"crc", "xor"}) == 0 ? kCheckCrc : kCheckXor;
+}
+
+template <typename Duration>
+Duration Time(const std::string& option, const std::string& text, std::int64_t low,
+              std::int64_t high) {
+  return Duration(options::WholeNumber(option, text, low, high));
+}
+
+constexpr std::int64_t kLargestCount = 0x7FFFFFFFFFFFFFFFLL;
+
+void DeclareBusOptions(options::OptionParser& parser, BusOptions& bus, std::string& stations,
+                       std::string& check) {
+  using V = const std::string&;
+  parser.Value("--stations", [&stations](V value) { stations = value; })
+      .Value("--check", [&check](V value) { check = value; })
+      .Value("--baud",
+             [&bus](V value) {
+               bus.timing.baud =
+                   static_cast<std::uint32_t>(options::WholeNumber("--baud", value, 0, 10000000));
+             })
+      .Value("--turnaround-us",
+             [&bus](V value) {
+               bus.timing.turnaround = Time<Micros>("--turnaround-us", value, 0, 10000000);
+             })
+      .Value("--link", [&bus](V value) { bus.linkPath = value; })
+      .Value("--log", [&bus](V value) { bus.logPath = value; })
+      .Value("--report", [&bus](V value) { bus.reportPath = value; })
+      .Value("--erase-ms",
+             [&bus](V value) { bus.eraseDelay = Time<Millis>("--erase-ms", value, 0, 600000); })
+      .Value("--save-ms",
+             [&bus](V value) { bus.saveDelay = Time<Millis>("--save-ms", value, 0, 600000); })
+      .Value("--frame-gap-ms",
+             [&bus](V value) { bus.frameGap = Time<Millis>("--frame-gap-ms", value, 1, 60000); })
+      .Value("--keep",
+             [&bus](V value) {
+               bus.keepConsumed =
+                   static_cast<std::size_t>(options::WholeNumber("--keep", value, 0, 100000000));
+             })
+      .Value("--lag-ms",
+             [&bus](V value) { bus.follow.lagMs = Positive("--lag-ms", value, 600000); })
+      .Value("--max-speed",
+             [&bus](V value) { bus.follow.maxSpeed = Positive("--max-speed", value, 1e9); })
+      .Value("--max-accel",
+             [&bus](V value) { bus.follow.maxAccel = Positive("--max-accel", value, 1e9); });
+}
+
+void DeclareFaultOptions(options::OptionParser& parser, FaultOptions& faults) {
+  using V = const std::string&;
+  parser
+      .Value("--seed",
+             [&faults](V value) {
+               faults.seed = static_cast<std::uint64_t>(
+                   options::WholeNumber("--seed", value, 0, kLargestCount));
+             })
+      .Value("--drop", [&faults](V value) { faults.drop = Share("--drop", value); })
+      .Value("--corrupt", [&faults](V value) { faults.corrupt = Share("--corrupt", value); })
+      .Value("--delay", [&faults](V value) { faults.delay = Share("--delay", value); })
+      .Value("--delay-ms",
+             [&faults](V value) { faults.delayBy = Time<Millis>("--delay-ms", value, 0, 600000); })
+      .Value("--wrong-echo",
+             [&faults](V value) { faults.wrongEcho = Share("--wrong-echo", value); })
+      .Value("--lose", [&faults](V value) { faults.lose = Share("--lose", value); })
+      .Value("--burst", [&faults](V value) { faults.burst = Share("--burst", value); })
+      .Value("--burst-bits", [&faults](V value) { BurstBits("--burst-bits", value, faults); })
+      .Value("--slip", [&faults](V value) { faults.slip = Share("--slip", value); })
+      .Value("--silent-after", [&faults](V value) {
+        faults.silentAfter = options::WholeNumber("--silent-after", value, 0, kLargestCount);
+      });
+}
+
+void SetStations(BusOptions& bus, const std::string& stations) {
+  bus.stations.clear();
+  for (const std::string& part : Split(stations, ',')) {
+    const auto address =
+        static_cast<std::uint8_t>(options::WholeNumber("--stations", part, 1, 254));
+    if (std::any_of(bus.stations.begin(), bus.stations.end(),
+                    [&](const StationConfig& s) { return s.address == address; })) {
+      Bad("--stations", "station " + part + " appears twice");
+    }
+    bus.stations.push_back({address, kCheckCrc});
+  }
+  if (bus.stations.empty()) Bad("--stations", "at least one station is needed");
+  if (bus.stations.size() > kMaxStations) Bad("--stations", "a bus has at most 10 stations");
+}
+
+void SetCheckModes(BusOptions& bus, const std::string& check) {
+  if (check.find(':') == std::string::npos) {
+    const std::int16_t mode = CheckMode("--check", check);
+    for (StationConfig& station : bus.stations) station.checkMode = mode;
+    return;
+  }
+  for (const std::string& part : Split(check, ',')) {
+    const std::size_t colon = part.find(':');
+    if (colon == std::string::npos) Bad("--check", "write station:crc or station:xor, not " + part);
+    const auto address = options::WholeNumber("--check", part.substr(0, colon), 1, 254);
+    auto station = std::find_if(bus.stations.begin(), bus.stations.end(),
+                                [&](const StationConfig& s) { return s.address == address; });
+    if (station == bus.stations.end()) {
+      Bad("--check", "station " + std::to_string(address) + " is not in --stations");
+    }
+    station->checkMode = CheckMode("--check", part.substr(colon + 1));
+  }
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  BusOptions& bus = line.bus;
   std::string stations = "1";
   std::string check = "crc";
-
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    std::string value;
-    bool hasValue = false;
-    if (const std::size_t equals = option.find('=');
-        option.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = option.substr(equals + 1);
-      option.resize(equals);
-      hasValue = true;
-    }
-    if (option == "--help" || option == "-h") {
-      line.help = true;
-      continue;
-    }
-    if (option == "--version") {
-      line.version = true;
-      continue;
-    }
-    auto next = [&]() -> const std::string& {
-      if (!hasValue) {
-        if (i + 1 >= arguments.size()) Bad(option, "", "a value is needed");
-        value = arguments[++i];
-      }
-      return value;
-    };
-    if (option == "--stations") {
-      stations = next();
-    } else if (option == "--check") {
-      check = next();
-    } else if (option == "--baud") {
-      bus.timing.baud = static_cast<std::uint32_t>(Integer(option, next(), 0, 10000000));
-    } else if (option == "--turnaround-us") {
-      bus.timing.turnaround = Micros(Integer(option, next(), 0, 10000000));
-    } else if (option == "--link") {
-      bus.linkPath = next();
-    } else if (option == "--log") {
-      bus.logPath = next();
-    } else if (option == "--report") {
-      bus.reportPath = next();
-    } else if (option == "--erase-ms") {
-      bus.eraseDelay = Millis(Integer(option, next(), 0, 600000));
-    } else if (option == "--save-ms") {
-      bus.saveDelay = Millis(Integer(option, next(), 0, 600000));
-    } else if (option == "--frame-gap-ms") {
-      bus.frameGap = Millis(Integer(option, next(), 1, 60000));
-    } else if (option == "--keep") {
-      bus.keepConsumed = static_cast<std::size_t>(Integer(option, next(), 0, 100000000));
-    } else if (option == "--seed") {
-      bus.faults.seed =
-          static_cast<std::uint64_t>(Integer(option, next(), 0, 0x7FFFFFFFFFFFFFFFLL));
-    } else if (option == "--drop") {
-      bus.faults.drop = Share(option, next());
-    } else if (option == "--corrupt") {
-      bus.faults.corrupt = Share(option, next());
-    } else if (option == "--delay") {
-      bus.faults.delay = Share(option, next());
-    } else if (option == "--delay-ms") {
-      bus.faults.delayBy = Millis(Integer(option, next(), 0, 600000));
-    } else if (option == "--wrong-echo") {
-      bus.faults.wrongEcho = Share(option, next());
-    } else if (option == "--lose") {
-      bus.faults.lose = Share(option, next());
-    } else if (option == "--burst") {
-      bus.faults.burst = Share(option, next());
-    } else if (option == "--burst-bits") {
-      BurstBits(option, next(), bus.faults);
-    } else if (option == "--slip") {
-      bus.faults.slip = Share(option, next());
-    } else if (option == "--silent-after") {
-      bus.faults.silentAfter = Integer(option, next(), 0, 0x7FFFFFFFFFFFFFFFLL);
-    } else {
-      throw std::invalid_argument("unknown option " + arguments[i] + " (see --help)");
-    }
-  }
-
-  bus.stations.clear();
-  for (const std::string& part : Split(stations, ',')) {
-    const auto address = static_cast<std::uint8_t>(Integer("--stations", part, 1, 254));
-    if (std::any_of(bus.stations.begin(), bus.stations.end(),
-                    [&](const StationConfig& s) { return s.address == address; })) {
-      Bad("--stations", stations, "station " + part + " appears twice");
-    }
-    bus.stations.push_back({address, kCheckCrc});
-  }
-  if (bus.stations.empty()) Bad("--stations", stations, "at least one station is needed");
-  if (bus.stations.size() > kMaxStations)
-    Bad("--stations", stations, "a bus has at most 10 stations");
-
-  if (check.find(':') == std::string::npos) {
-    const std::int16_t mode = CheckMode("--check", check);
-    for (StationConfig& station : bus.stations) station.checkMode = mode;
-  } else {
-    for (const std::string& part : Split(check, ',')) {
-      const std::size_t colon = part.find(':');
-      if (colon == std::string::npos) Bad("--check", check, "write station:crc or station:xor");
-      const auto address = Integer("--check", part.substr(0, colon), 1, 254);
-      auto station = std::find_if(bus.stations.begin(), bus.stations.end(),
-                                  [&](const StationConfig& s) { return s.address == address; });
-      if (station == bus.stations.end()) {
-        Bad("--check", check, "station " + std::to_string(address) + " is not in --stations");
-      }
-      station->checkMode = CheckMode("--check", part.substr(colon + 1));
-    }
-  }
+  options::OptionParser parser;
+  parser.Flag({"-h", "--help"}, [&line] { line.help = true; }).Flag({"--version"}, [&line] {
+    line.version = true;
+  });
+  DeclareBusOptions(parser, line.bus, stations, check);
+  DeclareFaultOptions(parser, line.bus.faults);
+  parser.Parse(arguments);
+  SetStations(line.bus, stations);
+  SetCheckModes(line.bus, check);
   return line;
 }
 
@@ -209,6 +205,12 @@ Drive timing:
   --save-ms MS          time a save to flash takes before the drive answers (default 500;
                         the console waits 3000)
 
+Motion (how the actual position follows the set position):
+  --lag-ms MS           time constant of the first-order lag, milliseconds (default 20)
+  --max-speed V         the motor's top speed, pulses per ms (the unit of a trajectory file's
+                        speeds; default none)
+  --max-accel A         the motor's largest acceleration, pulses per ms² (default none)
+
 Faults (shares are 0..1 or a percentage such as 5%; reproducible for a given --seed):
   --drop SHARE          answers that never arrive
   --corrupt SHARE       answers with one bit flipped
@@ -228,10 +230,15 @@ Output:
   --report FILE         JSON summary written at exit: the line's counters, damaged frames per
                         frame check and how many each check let through, and per station the
                         frames, points queued and consumed (first and last ones, hash of all),
-                        under-runs, flash state
+                        under-runs, flash state, and the true following error (the set
+                        position of the point being executed minus the actual position) over
+                        every QLX period: its largest magnitude with the time and the consumed
+                        point, RMS, mean and the number of periods
   --keep N              consumed points kept in full at each end for the report (default 1000)
   --version             print the version and exit
   -h, --help            show this help and exit
+
+Options take their value as the next argument or after '=': --stations 1,2 or --stations=1,2.
 
 Drives start released, run mode 0, QLX period 10 ms, alarm limit 20, 115200 baud index.
 )";

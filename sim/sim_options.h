@@ -14,7 +14,8 @@ struct CommandLine {
   bool version = false;
 };
 
-// Throws std::invalid_argument with a message naming the bad option.
+// Throws options::OptionError (a std::invalid_argument) with a message naming the bad option,
+// worded as for every program of the tool set (common/options).
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string HelpText();

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "sim/consumed_log.h"
-#include "sim/drive_protocol.h"
 #include "sim/flash_memory.h"
+#include "sim/follow_model.h"
+#include "sim/following_truth.h"
 #include "sim/point_queue.h"
 #include "sim/sim_clock.h"
 
@@ -19,7 +22,8 @@ struct StationSettings {
   std::uint8_t address = 1;
   Millis eraseDelay{1000};
   Millis saveDelay{500};
-  std::size_t keepConsumed = 1000;
+  std::size_t keepConsumed = 1000;  // also the periods of the following error kept at each end
+  FollowModel follow;
 };
 
 struct Request {
@@ -52,8 +56,10 @@ class Station {
  public:
   // Pulses per motor revolution, for speeds reported in tenths of rpm.
   static constexpr double kPulsesPerRevolution = 10000.0;
-  // Time constant of the actual position following the set position.
-  static constexpr double kFollowLagMs = 20.0;
+  // Default time constant of the actual position following the set position.
+  static constexpr double kFollowLagMs = FollowModel{}.lagMs;
+  // Longest step of the motion under a speed or acceleration limit.
+  static constexpr double kLimitedStepMs = 0.1;
   // Longest window the actual speed is measured over.
   static constexpr Millis kLongestSpeedWindow{1000};
   // Speed of a commanded move, pulses per ms (3000 rpm).
@@ -77,6 +83,9 @@ class Station {
   const PointQueue& Queue() const { return queue_; }
   const FlashMemory& Flash() const { return flash_; }
   const ConsumedLog& Consumed() const { return consumed_; }
+  // The set position of the point being executed minus the actual position, every period.
+  const FollowingTruth& Following() const { return following_; }
+  const FollowModel& Follows() const { return settings_.follow; }
   const StationCounters& Counters() const { return counters_; }
   double SetPosition() const { return setPosition_; }
   double ActualPosition() const { return actualPosition_; }
@@ -103,14 +112,19 @@ class Station {
   void TickQueue();
   void TickFlash();
   void StepContinuous(TimePoint at, double dtMs);
-  void Follow(double dtMs);
-  // Remembers the motion step about to be followed from lastUpdate_, forgets what lies before
-  // the speed window.
-  void RecordFollowStep();
+  // Moves the actual position from lastUpdate_ to `end`.
+  void Follow(TimePoint end, double dtMs);
+  void FollowLimited(TimePoint end, double dtMs);
+  // Remembers the motion step about to be followed from `start`, forgets what lies before the
+  // speed window. The actual position approaches `target` with the lag, or, with a `speed`,
+  // moves at that speed (pulses per ms).
+  void RecordFollowStep(TimePoint start, double target, std::optional<double> speed = {});
+  // A point is executed from now on (the one executed before, again, when none came).
+  void BeginPeriod(std::uint64_t point);
   double ActualPositionAt(TimePoint at) const;
   Millis Period() const;
-  bool Enabled() const { return registers_[reg::kEnable] != 0; }
-  bool SineRunning() const { return sineActive_ && registers_[reg::kRunState] == 1; }
+  bool Enabled() const { return registers_[reg::kEnableState] != 0; }
+  bool SineRunning() const { return sineActive_ && registers_[reg::kStartStop] == 1; }
   void ApplyPoint(const QueuedPoint& point);
 
   StationSettings settings_;
@@ -134,15 +148,21 @@ class Station {
   double setSpeed_ = 0;
 
   // One motion step of the actual position: from `start` it approached `target` from
-  // `startActual` (target = startActual while released: the motor stands).
+  // `startActual` (target = startActual while released: the motor stands), or moved at `speed`.
   struct FollowStep {
     TimePoint start;
     double startActual = 0;
     double target = 0;
+    std::optional<double> speed;
   };
   // The steps since the start of the speed window, oldest first. Emptied when the encoder is
   // cleared: the position jump is no motion.
   std::deque<FollowStep> followSteps_;
+  // Pulses per ms, for the acceleration limit.
+  double actualVelocity_ = 0;
+  FollowingTruth following_;
+  // The point the current run executes, counted from the drive's first one.
+  std::optional<std::uint64_t> executing_;
 
   TimePoint lastUpdate_;
   // The run mode the current run started in; a change of the register applies to the next run.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "sim/station.h"
 
 namespace qlx::sim {
@@ -18,13 +18,13 @@ double MsBetween(TimePoint from, TimePoint to) {
 
 Millis Station::Period() const {
   // A period of 0 would stall the clock; the drive treats it as its shortest period.
-  return Millis(std::max<int>(1, registers_[reg::kPeriod]));
+  return Millis(std::max<int>(1, registers_[reg::kQlxPeriod]));
 }
 
 Millis Station::SpeedWindow() const {
   Millis window = Period();
   // Flash playback applies a point every `interval` periods.
-  if (ticking_ && activeMode_ == 1) window *= std::max<int>(1, registers_[reg::kFlashInterval]);
+  if (ticking_ && activeMode_ == 1) window *= std::max<int>(1, registers_[reg::kFlashRunInterval]);
   return std::min(window, kLongestSpeedWindow);
 }
 
@@ -42,20 +42,20 @@ double Station::ActualPositionAt(TimePoint at) const {
                                [](TimePoint t, const FollowStep& s) { return t < s.start; });
   if (step == followSteps_.begin()) return followSteps_.front().startActual;
   --step;
-  const double keep = std::exp(-MsBetween(step->start, at) / kFollowLagMs);
+  if (step->speed) return step->startActual + *step->speed * MsBetween(step->start, at);
+  const double keep = std::exp(-MsBetween(step->start, at) / settings_.follow.lagMs);
   return step->target + (step->startActual - step->target) * keep;
 }
 
-void Station::RecordFollowStep() {
-  followSteps_.push_back(
-      {lastUpdate_, actualPosition_, Enabled() ? setPosition_ : actualPosition_});
+void Station::RecordFollowStep(TimePoint start, double target, std::optional<double> speed) {
+  followSteps_.push_back({start, actualPosition_, target, speed});
   // Keep the step that holds the start of the window.
-  const TimePoint windowStart = lastUpdate_ - SpeedWindow();
+  const TimePoint windowStart = start - SpeedWindow();
   while (followSteps_.size() > 1 && followSteps_[1].start <= windowStart) followSteps_.pop_front();
 }
 
 void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string& note) {
-  const std::uint16_t old = registers_[reg::kRunState];
+  const std::uint16_t old = registers_[reg::kStartStop];
   if (value > 2) {
     note = "run state out of range, unchanged";
     return;
@@ -71,15 +71,16 @@ void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string&
     return;
   }
   if (value == 2) {
-    registers_[reg::kRunState] = 2;
+    registers_[reg::kStartStop] = 2;
     ticking_ = false;
+    following_.End();
     setSpeed_ = 0;
     pausedAt_ = now;
     note = "QLX paused";
     return;
   }
   if (old == 2) {
-    registers_[reg::kRunState] = 1;
+    registers_[reg::kStartStop] = 1;
     if (activeMode_ == 2) {
       sineStart_ += now - pausedAt_;
     } else {
@@ -109,7 +110,8 @@ void Station::StartRun(TimePoint now, std::string& note) {
   moving_ = false;
   activeMode_ = mode;
   runsDone_ = 0;
-  registers_[reg::kRunState] = 1;
+  executing_.reset();
+  registers_[reg::kStartStop] = 1;
   if (mode == 2) {
     sineActive_ = true;
     sineStart_ = now;
@@ -126,9 +128,10 @@ void Station::StartRun(TimePoint now, std::string& note) {
 }
 
 void Station::StopRun() {
-  registers_[reg::kRunState] = 0;
+  registers_[reg::kStartStop] = 0;
   ticking_ = false;
   sineActive_ = false;
+  following_.End();
 }
 
 TimePoint Station::NextEvent() const {
@@ -143,8 +146,7 @@ void Station::AdvanceTo(TimePoint now) {
     if (SineRunning() || moving_) stepEnd = std::min(stepEnd, lastUpdate_ + Millis(1));
     const double dtMs = MsBetween(lastUpdate_, stepEnd);
     StepContinuous(stepEnd, dtMs);
-    RecordFollowStep();
-    Follow(dtMs);
+    Follow(stepEnd, dtMs);
     lastUpdate_ = stepEnd;
     if (ticking_ && stepEnd == nextTick_) {
       Tick();
@@ -168,7 +170,7 @@ void Station::StepContinuous(TimePoint at, double dtMs) {
   }
   if (SineRunning()) {
     const double amplitude =
-        JoinWords(registers_[reg::kAmplitudeHigh], registers_[reg::kAmplitudeLow]);
+        JoinWords(registers_[reg::kSineAmplitudeHigh], registers_[reg::kSineAmplitudeLow]);
     const double periodMs = std::max<int>(1, registers_[reg::kSinePeriod]);
     double elapsed = MsBetween(sineStart_, at);
     const std::uint16_t runCount = registers_[reg::kRunCount];
@@ -184,11 +186,64 @@ void Station::StepContinuous(TimePoint at, double dtMs) {
   }
 }
 
-void Station::Follow(double dtMs) {
-  if (!Enabled() || dtMs <= 0) return;
-  const double keep = std::exp(-dtMs / kFollowLagMs);
+void Station::Follow(TimePoint end, double dtMs) {
+  const double error = setPosition_ - actualPosition_;
+  if (!Enabled()) {
+    // Released, the motor stands wherever the set position goes.
+    RecordFollowStep(lastUpdate_, actualPosition_);
+    actualVelocity_ = 0;
+    following_.AddLinearStep(error, error, dtMs, end);
+    return;
+  }
+  if (settings_.follow.Limited()) {
+    FollowLimited(end, dtMs);
+    return;
+  }
+  RecordFollowStep(lastUpdate_, setPosition_);
+  if (dtMs <= 0) return;
+  const double keep = std::exp(-dtMs / settings_.follow.lagMs);
+  const double before = actualPosition_;
   actualPosition_ = setPosition_ + (actualPosition_ - setPosition_) * keep;
   if (std::abs(actualPosition_ - setPosition_) < 1e-6) actualPosition_ = setPosition_;
+  actualVelocity_ = (actualPosition_ - before) / dtMs;
+  following_.AddLagStep(error, dtMs, settings_.follow.lagMs, end);
+}
+
+void Station::FollowLimited(TimePoint end, double dtMs) {
+  const FollowModel& model = settings_.follow;
+  TimePoint at = lastUpdate_;
+  for (double left = dtMs; left > 0;) {
+    const double h = std::min(left, kLimitedStepMs);
+    left -= h;
+    const TimePoint stepEnd = left > 0 ? at + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double, std::milli>(h))
+                                       : end;
+    const double error = setPosition_ - actualPosition_;
+    // The speed the lag alone would move at on average over the step, then the motor's limits:
+    // its top speed, a speed it can still brake from before the target after this step
+    // (v * h + v² / 2a within the error), and its acceleration.
+    double speed = error * -std::expm1(-h / model.lagMs) / h;
+    double cap = model.maxSpeed > 0 ? model.maxSpeed : std::abs(speed);
+    if (model.maxAccel > 0) {
+      const double ah = model.maxAccel * h;
+      cap = std::min(cap, (std::sqrt(ah * ah + 8 * model.maxAccel * std::abs(error)) - ah) / 2);
+    }
+    speed = std::clamp(speed, -cap, cap);
+    if (model.maxAccel > 0) {
+      speed = std::clamp(speed, actualVelocity_ - model.maxAccel * h,
+                         actualVelocity_ + model.maxAccel * h);
+    }
+    RecordFollowStep(at, setPosition_, speed);
+    actualPosition_ += speed * h;
+    actualVelocity_ = speed;
+    following_.AddLinearStep(error, setPosition_ - actualPosition_, h, stepEnd);
+    at = stepEnd;
+  }
+}
+
+void Station::BeginPeriod(std::uint64_t point) {
+  executing_ = point;
+  following_.Begin(lastUpdate_, point, setPosition_ - actualPosition_);
 }
 
 void Station::ApplyPoint(const QueuedPoint& point) {
@@ -213,10 +268,13 @@ void Station::TickQueue() {
   if (!point) {
     ++counters_.underruns;
     setSpeed_ = 0;
+    // The drive holds the last point it executed.
+    if (executing_) BeginPeriod(*executing_);
     return;
   }
   ApplyPoint(*point);
   consumed_.Add(*point);
+  BeginPeriod(consumed_.Count() - 1);
 }
 
 void Station::TickFlash() {
@@ -225,8 +283,11 @@ void Station::TickFlash() {
     StopRun();
     return;
   }
-  const std::uint32_t interval = std::max<std::uint32_t>(1, registers_[reg::kFlashInterval]);
-  if (flashTicks_++ % interval != 0) return;
+  const std::uint32_t interval = std::max<std::uint32_t>(1, registers_[reg::kFlashRunInterval]);
+  if (flashTicks_++ % interval != 0) {
+    if (executing_) BeginPeriod(*executing_);
+    return;
+  }
   if (flashIndex_ >= points.size()) {
     flashIndex_ = 0;
     ++runsDone_;
@@ -239,6 +300,7 @@ void Station::TickFlash() {
   }
   ApplyPoint(points[flashIndex_++]);
   ++counters_.flashPointsPlayed;
+  BeginPeriod(counters_.flashPointsPlayed - 1);
 }
 
 }  // namespace qlx::sim

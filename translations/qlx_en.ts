@@ -618,6 +618,34 @@
         <source>已导入参数，%1 项有变化</source>
         <translation>Parameters imported, %1 changed</translation>
     </message>
+    <message>
+        <source>串口%1不存在：请检查端口名称，以及USB串口适配器是否已插好。</source>
+        <translation>The serial port %1 does not exist: check the port name, and that the USB serial adapter is plugged in.</translation>
+    </message>
+    <message>
+        <source>%1不是串口设备：请选择一个串口。</source>
+        <translation>%1 is not a serial device: choose a serial port.</translation>
+    </message>
+    <message>
+        <source>串口%1不支持波特率%2。</source>
+        <translation>The serial port %1 does not take the baud rate %2.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：找不到该主机，请检查主机名或地址。</source>
+        <translation>Cannot connect to %1: the host is unknown; check the host name or address.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：网络不通，无法到达该主机。</source>
+        <translation>Cannot connect to %1: the host cannot be reached over the network.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：该端口上没有网络串口服务器在监听。</source>
+        <translation>Cannot connect to %1: no network serial server listens on that port.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：主机没有应答（已关机，或被防火墙拦截）。</source>
+        <translation>Cannot connect to %1: the host does not answer (switched off, or blocked by a firewall).</translation>
+    </message>
 </context>
 <context>
     <name>PathWindow2D</name>
@@ -692,6 +720,25 @@
     <message>
         <source>读取文件%1错误,请检查文件完整性。</source>
         <translation>Error reading the file %1; check that it is complete.</translation>
+    </message>
+    <message>
+        <source>设置文件%1大于%2 MB，不是QLX的设置文件：未读取，使用默认设置，关闭时也不覆盖它。请移走或删除该文件。</source>
+        <translation>The settings file %1 is larger than %2 MB, so it is no QLX settings file: it was not read, the defaults are used, and closing leaves it as it is. Move it away or delete it.</translation>
+    </message>
+    <message>
+        <source>还没有设置文件%1，使用默认设置。关闭时将创建该文件。</source>
+        <translation>There is no settings file %1 yet: the defaults are used. Closing QLX creates it.</translation>
+    </message>
+</context>
+<context>
+    <name>TrajectoryReadNote</name>
+    <message>
+        <source>%1大于%2 MB，不是轨迹文件，未读取。</source>
+        <translation>%1 is larger than %2 MB, so it is no trajectory file: it was not read.</translation>
+    </message>
+    <message>
+        <source>%1中有不是数字的文本：第%2行（共%3行）。每个值已按其开头的数字读取（没有数字时为0）。</source>
+        <translation>%1 holds text that is not a number in %3 line(s): %2. Each value was read as the number it starts with (0 where it starts with none).</translation>
     </message>
 </context>
 <context>

@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <optional>
 
-#include "common/printable_text.h"
+#include "common/options/option_parser.h"
 #include "console/app/console_windows.h"
 #include "console/app/signal_closer.h"
 #include "console/app/start_options.h"
 #include "console/ui/console_settings.h"
+#include "platform/qt/display_check.h"
 #include "platform/qt/interface_language.h"
 #include "qlx_version.h"
 
 namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
 // --help and --version print their text and end the program with status 0.
 std::optional<int> AnswerWithoutWindow(const qlx::app::StartOptions& options) {
@@ -28,10 +32,15 @@ std::optional<int> AnswerWithoutWindow(const qlx::app::StartOptions& options) {
 }
 
 int RefuseArguments(const QString& error) {
-  // The reason quotes the refused argument as given.
-  const std::string shown = qlx::PrintableText(error.toStdString(), qlx::LineBreaks::Keep);
-  std::fprintf(stderr, "qlx: %s\n", shown.c_str());
-  return 2;
+  std::fprintf(stderr, "%s\n", qlx::options::UsageErrorLine("qlx", error.toStdString()).c_str());
+  return kExitUsage;
+}
+
+std::string NoDisplayText() {
+  return qlx::platform::NoDisplayText(
+      "qlx", "the console's windows",
+      "Without a display, qlxctl does the console's drive operations from a shell (qlxctl "
+      "--help);\nor run qlx on a virtual display: xvfb-run qlx.");
 }
 
 }  // namespace
@@ -47,8 +56,14 @@ int main(int argc, char** argv) {
   } else if (!qlx::app::MayHoldQtOptions(rawArguments)) {
     return RefuseArguments(error);
   }
+  if (!qlx::platform::DisplayNamed(argc, argv)) {
+    std::fputs(NoDisplayText().c_str(), stderr);
+    return kExitFailure;
+  }
 
+  std::optional<qlx::platform::DisplayFailureGuard> displayGuard(std::in_place, NoDisplayText());
   QApplication app(argc, argv);
+  displayGuard.reset();
   QApplication::setApplicationName(QStringLiteral("qlx"));
   QApplication::setApplicationVersion(QLatin1String(qlx::kVersion));
   // Ties the windows to qlx.desktop (its icon and name in Wayland task bars).
@@ -72,5 +87,6 @@ int main(int argc, char** argv) {
   qlx::app::SignalCloser closer(&window);
   QObject::connect(&window, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   window.show();
+  if (!options->file.isEmpty()) window.OpenFile(options->file);
   return app.exec();
 }

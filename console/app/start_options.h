@@ -15,14 +15,15 @@ struct StartOptions {
                          // tcp://HOST:PORT)
   QString baud;          // --baud B: row 2
   bool connect = false;  // --connect: connect as soon as the parameter window opens
+  QString file;          // FILE: a speed-position file the main window loads at start
   std::optional<platform::Language> language;  // --lang zh|en: the windows' language
   bool help = false;
   bool version = false;
 };
 
 // `arguments` as QCoreApplication::arguments() gives them (program name first). Nothing, and
-// a reason in `error`, for an unknown option, a missing value, or a baud rate the parameter
-// table does not offer.
+// a reason in `error` (the shared wording of common/options), for an unknown option, a missing
+// value, a baud rate the parameter table does not offer, or more than one file.
 std::optional<StartOptions> ParseStartOptions(const QStringList& arguments, QString* error);
 
 QString StartOptionsHelp();

@@ -16,7 +16,8 @@ inline constexpr const char* kSpeedPositionFilter =
     QT_TRANSLATE_NOOP("ConsoleText", "速度位置文件(*.txt)");
 
 // Asks for a speed-position file and reads it into `data`. A cancelled dialog or an unreadable
-// file leaves `data` as it was; the next index of the axis is never reset.
+// file leaves `data` as it was; the next index of the axis is never reset. A file too large to
+// read, or one with text that is not a number, is named in a message.
 void LoadSpeedPositionFromDialog(const ui::DialogHooks& hooks, QWidget* parent,
                                  SpeedPositionData& data);
 

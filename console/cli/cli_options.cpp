@@ -1,26 +1,15 @@
 #include "console/cli/cli_options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
-#include "console/comm/decimal_text.h"
+#include "common/options/option_values.h"
 #include "console/comm/param_rows.h"
 
 namespace qlx::cli {
 
-namespace {
-
-std::string NeedValue(int& i, int argc, char** argv) {
-  if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
-  return argv[++i];
-}
-
-}  // namespace
-
 std::string_view UsageText() {
   return R"(usage: qlxctl --port PATH|COMn|tcp://HOST:PORT [--baud B] [--address A] [--check crc|xor]
-              COMMAND [ARGS]
+              [--strict] COMMAND [ARGS]
 
 Talks to a servo drive (or the simulated bus qlx-drivesim) the way the QLX console does.
 Before a command the drive's frame check is found by probing unless --check names it.
@@ -57,6 +46,17 @@ commands:
                              the drive does not consume from ends the stream after 5 s.
                              --record writes the drive's monitor readings (the columns of
                              monitor, with the station) to CSV every 100 ms while streaming
+  check FILE [--max-speed V] [--max-accel A] [--mode 7a|7c7d]
+             [--motion relative|absolute] [--period MS]
+                             the limits the file asks of the drive, before it runs: the
+                             speeds (pulses/ms) and accelerations (pulses/ms²) its positions
+                             imply at the QLX period, and its speed column, against V and A;
+                             positions beyond 16 bits with 7a (the default), speeds beyond
+                             16 bits; the period the drive holds against the file's. The
+                             period is --period, else register 313 of the drive at --port,
+                             else the file's header. Positions are relative (the default)
+                             or absolute, as register 45 of the drive says. Each violation
+                             names its points and file lines; exit status 1 with any
   flash FILE                 download a speed-position file into the drive's flash
   monitor [--interval MS] [--count N]
                              print set/actual position and speed and the queue as CSV
@@ -77,10 +77,17 @@ options:
   --gap-us US        least quiet time on the line after an answer before the next
                      request (0: none)
   --late-answer-ms MS
-                     how long after its deadline a missing answer may still come; the
-                     line waits that long before the next request (300)
+                     treat reads whose answer did not come as possibly answered this late
+                     from the start (a read such an answer could belong to is then waited
+                     on); without it the link learns how late the line answers (0)
+  --strict           stream, flash: refuse a speed-position file with text that is not a
+                     number ("abc;1", "12x34;9q"); without it such a file is read as ever
+                     (each value as the number it starts with, 0 for none) and its lines
+                     are named in a warning
   --version          print the version and exit
   -h, --help         print this text and exit
+
+Options take their value as the next argument or after '=': --baud 9600, --baud=9600.
 
 exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad command line,
              130 interrupted by Ctrl-C
@@ -89,96 +96,75 @@ exit status: 0 done, 1 the drive or a file failed (reason on stderr), 2 bad comm
 
 Invocation ParseInvocation(int argc, char** argv) {
   Invocation inv;
-  bool commandSeen = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--port") {
-      inv.port = NeedValue(i, argc, argv);
-    } else if (arg == "--baud") {
-      inv.baud = static_cast<std::uint32_t>(
-          ParseInteger(NeedValue(i, argc, argv), 1, 4'000'000, "--baud"));
-    } else if (arg == "--address") {
-      inv.address = static_cast<int>(ParseInteger(NeedValue(i, argc, argv), kLowestDriveAddress,
-                                                  kHighestDriveAddress, "--address"));
-    } else if (arg == "--check") {
-      const std::string mode = NeedValue(i, argc, argv);
-      if (mode == "crc") {
-        inv.checkMode = 0;
-      } else if (mode == "xor") {
-        inv.checkMode = 1;
-      } else {
-        throw UsageError("--check takes crc or xor, not '" + mode + "'");
-      }
-    } else if (arg == "--gap-us") {
-      inv.gapUs = static_cast<std::uint32_t>(
-          ParseInteger(NeedValue(i, argc, argv), 0, 1'000'000, "--gap-us"));
-    } else if (arg == "--late-answer-ms") {
-      inv.lateAnswerMs = static_cast<std::uint32_t>(
-          ParseInteger(NeedValue(i, argc, argv), 0, 60'000, "--late-answer-ms"));
-    } else if (arg == "--feed") {
-      const std::string feed = NeedValue(i, argc, argv);
-      if (feed == "exact") {
-        inv.exactFeed = true;
-      } else if (feed == "fast") {
-        inv.exactFeed = false;
-      } else {
-        throw UsageError("--feed takes exact or fast, not '" + feed + "'");
-      }
-    } else if (arg == "--help" || arg == "-h") {
-      inv.help = true;
-    } else if (arg == "--version") {
-      inv.version = true;
-    } else if (!commandSeen) {
-      if (arg.starts_with("-")) throw UsageError("unknown option " + arg);
-      inv.command = arg;
-      commandSeen = true;
-    } else {
-      inv.args.push_back(arg);
-    }
-  }
+  options::OptionParser parser;
+  parser.Value("--port", [&inv](const std::string& value) { inv.port = value; })
+      .Value("--baud",
+             [&inv](const std::string& value) {
+               inv.baud =
+                   static_cast<std::uint32_t>(options::WholeNumber("--baud", value, 1, 4'000'000));
+             })
+      .Value("--address",
+             [&inv](const std::string& value) {
+               inv.address = static_cast<int>(options::WholeNumber(
+                   "--address", value, kLowestDriveAddress, kHighestDriveAddress));
+             })
+      .Value("--check",
+             [&inv](const std::string& value) {
+               inv.checkMode =
+                   static_cast<std::int16_t>(options::Choice("--check", value, {"crc", "xor"}));
+             })
+      .Value("--gap-us",
+             [&inv](const std::string& value) {
+               inv.gapUs = static_cast<std::uint32_t>(
+                   options::WholeNumber("--gap-us", value, 0, 1'000'000));
+             })
+      .Value("--late-answer-ms",
+             [&inv](const std::string& value) {
+               inv.lateAnswerMs = static_cast<std::uint32_t>(
+                   options::WholeNumber("--late-answer-ms", value, 0, 60'000));
+             })
+      .Value("--feed",
+             [&inv](const std::string& value) {
+               inv.exactFeed = options::Choice("--feed", value, {"fast", "exact"}) == 1;
+             })
+      .Flag({"--strict"}, [&inv] { inv.strict = true; })
+      .Flag({"-h", "--help"}, [&inv] { inv.help = true; })
+      .Flag({"--version"}, [&inv] { inv.version = true; })
+      // The command, then its own arguments and options (global options may stand among them).
+      .Positional([&inv](const std::string& argument) {
+        if (inv.command.empty()) {
+          inv.command = argument;
+        } else {
+          inv.args.push_back(argument);
+        }
+      })
+      .PassUnknownAfterFirstPositional();
+  parser.Parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   return inv;
 }
 
 std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max,
                           std::string_view what) {
-  const std::optional<std::int64_t> value = ParseWholeNumber(text);
-  if (!value || *value < min || *value > max) {
-    throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(min) +
-                     " to " + std::to_string(max) + ", not '" + std::string(text) + "'");
-  }
-  return *value;
+  return options::WholeNumber(what, text, min, max);
 }
 
 double ParsePositive(std::string_view text, std::string_view what) {
-  double value = 0;
-  const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || ptr != text.data() + text.size() ||
-      !std::isfinite(value) || value <= 0) {
-    throw UsageError(std::string(what) + " must be a positive number, not '" + std::string(text) +
-                     "'");
-  }
-  return value;
+  return options::PositiveNumber(what, text);
 }
 
 CommandArgs::CommandArgs(const std::vector<std::string>& args,
                          std::vector<std::string_view> valueOptions,
                          std::vector<std::string_view> flagOptions) {
-  auto known = [](const std::vector<std::string_view>& list, const std::string& arg) {
-    return std::find(list.begin(), list.end(), arg) != list.end();
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (known(valueOptions, arg)) {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      values_.emplace_back(arg, args[++i]);
-    } else if (known(flagOptions, arg)) {
-      flags_.push_back(arg);
-    } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
-      throw UsageError("unknown option " + arg);
-    } else {
-      positional_.push_back(arg);
-    }
+  options::OptionParser parser;
+  for (std::string_view name : valueOptions) {
+    parser.Value(name, [this, name](const std::string& value) {
+      values_.emplace_back(std::string(name), value);
+    });
   }
+  for (std::string_view name : flagOptions) {
+    parser.Flag({name}, [this, name] { flags_.emplace_back(name); });
+  }
+  positional_ = parser.Positional().Parse(args).positional;
 }
 
 std::optional<std::string> CommandArgs::Value(std::string_view name) const {

@@ -29,24 +29,29 @@ struct Invocation {
   int address = 1;
   std::optional<std::int16_t> checkMode;  // --check crc|xor; otherwise found by probing
   std::uint32_t gapUs = 0;                // --gap-us: least quiet time before a request
-  std::uint32_t lateAnswerMs = 300;       // --late-answer-ms: how late an answer may still come
-  bool exactFeed = false;                 // --feed exact: the one-point step instead of fast feed
+  std::uint32_t lateAnswerMs = 0;  // --late-answer-ms: how long reads are guarded from the start
+  bool exactFeed = false;          // --feed exact: the one-point step instead of fast feed
+  bool strict = false;  // --strict: a trajectory file with text that is not a number is refused
   bool help = false;
   bool version = false;
   std::string command;
   std::vector<std::string> args;  // everything after the command except global options
 };
 
+// Global options anywhere on the line (common/options: "--name VALUE" or "--name=VALUE"), the
+// first other argument is the command, the rest its arguments. Throws options::OptionError.
 Invocation ParseInvocation(int argc, char** argv);
 
 std::string_view UsageText();
 
-// Whole-text numbers: the entire argument must be the number.
+// Whole-text numbers: the entire argument must be the number. Throw options::OptionError with
+// the shared wording ("WHAT must be a whole number from MIN to MAX, not 'TEXT'").
 std::int64_t ParseInteger(std::string_view text, std::int64_t min, std::int64_t max,
                           std::string_view what);
 double ParsePositive(std::string_view text, std::string_view what);
 
-// Command options of the form --name VALUE; the rest stays positional.
+// Command options, --name VALUE or --name=VALUE, and flags; the rest stays positional (negative
+// numbers among it). Throws options::OptionError for an option the command does not know.
 class CommandArgs {
  public:
   CommandArgs(const std::vector<std::string>& args, std::vector<std::string_view> valueOptions,

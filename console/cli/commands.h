@@ -25,5 +25,6 @@ int CmdMove(const Invocation& inv);
 int CmdStream(const Invocation& inv);
 int CmdFlash(const Invocation& inv);
 int CmdMonitor(const Invocation& inv);
+int CmdCheck(const Invocation& inv);
 
 }  // namespace qlx::cli

@@ -12,7 +12,8 @@ namespace qlx::cli {
 int CmdFlash(const Invocation& inv) {
   const CommandArgs args(inv.args, {}, {});
   args.ExpectPositional(1, 1, "flash FILE");
-  const SpeedPositionData data = LoadTrajectory(args.Positional()[0]);
+  const SpeedPositionData data = LoadTrajectory(
+      args.Positional()[0], inv.strict ? TrajectoryReading::Strict : TrajectoryReading::Warn);
   if (data.positions.size() > kFlashMaxPoints) {
     throw CliError(args.Positional()[0] + ": " + DescribeFlashOutcome(FlashOutcome::TooManyPoints));
   }
@@ -35,7 +36,7 @@ int CmdFlash(const Invocation& inv) {
       case FlashStage::Verifying: line.Show("verifying...", true); break;
     }
   });
-  const FlashDownloadResult result = downloader.Download(session.Link(), data);
+  const FlashDownloadResult result = downloader.Download(session.Link(), data, session.Station());
   session.ThrowIfPortLost();
   line.Finish();
   const std::string shown = result.status.empty() ? "" : result.status.back().text;

@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "common/options/option_parser.h"
 #include "common/printable_text.h"
 #include "console/cli/cli_options.h"
 #include "console/cli/commands.h"
+#include "console/cli/session.h"
 #include "qlx_version.h"
 
 namespace qlx::cli {
@@ -20,7 +22,8 @@ int RunCommand(const Invocation& inv) {
       {"save", CmdSave},       {"run", CmdRunState},    {"stop", CmdRunState},
       {"pause", CmdRunState},  {"estop", CmdEstop},     {"move-rel", CmdMove},
       {"move-abs", CmdMove},   {"stream", CmdStream},   {"flash", CmdFlash},
-      {"monitor", CmdMonitor}, {"backup", CmdBackup},   {"restore", CmdRestore}};
+      {"monitor", CmdMonitor}, {"backup", CmdBackup},   {"restore", CmdRestore},
+      {"check", CmdCheck}};
   const auto found = commands.find(inv.command);
   if (found == commands.end()) {
     throw UsageError("unknown command '" + inv.command + "' (qlxctl --help lists them)");
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
   using namespace qlx::cli;
   try {
     const Invocation inv = ParseInvocation(argc, argv);
+    SetTrajectoryReading(inv.strict ? TrajectoryReading::Strict : TrajectoryReading::Warn);
     if (inv.version && !inv.help) {
       std::fputs(qlx::VersionText("qlxctl").c_str(), stdout);
       return 0;
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
     }
     if (inv.command.empty()) throw UsageError("no command given (qlxctl --help lists them)");
     return RunCommand(inv);
+  } catch (const qlx::options::OptionError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", qlx::options::UsageErrorLine("qlxctl", error.what()).c_str());
+    return kExitUsage;
   } catch (const CliError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "qlxctl: %s\n", Printable(error).c_str());

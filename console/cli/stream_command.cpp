@@ -5,10 +5,10 @@
 #include <limits>
 #include <memory>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/cli/commands.h"
 #include "console/cli/session.h"
 #include "console/cli/terminal.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/monitor_recording.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/stream_run.h"
@@ -90,7 +90,8 @@ int CmdStream(const Invocation& inv) {
 
   Session session(inv);
   session.RequireDrive();
-  session.Link().SetQueueWriteMode(mode);
+  options.station = session.Station();
+  options.queueWriteMode = mode;
   std::unique_ptr<MonitorRecording> recording;
   if (const auto recordPath = args.Value("--record")) {
     try {
@@ -98,7 +99,7 @@ int CmdStream(const Invocation& inv) {
     } catch (const platform::FileWriteError& error) {
       throw CliError(error.what());
     }
-    const std::uint8_t station = session.Link().DriveAddressByte();
+    const std::uint8_t station = session.Station();
     options.record = [&recording, station](Clock::time_point takenAt, const MonitorValues& values) {
       recording->Append(takenAt, station, values);
     };

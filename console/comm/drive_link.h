@@ -3,52 +3,80 @@
 // enable state) and the one exchange routine, Transact, with the operations built on it.
 //
 // An exchange is driven by the answer: the request goes out, and the answer is awaited until
-// the written wait plus the read time-out has passed, accepted as soon as it is in. Only an
-// answer of the request's station (any station for a broadcast) with the request's code is
-// taken; anything else on the line is dropped. A request whose answer did not come is followed
-// by a wait for its late answer, so that the line is in step again before the next request
-// goes out and a late answer is never taken for a later request.
+// the written wait plus a read time-out learned from the line (AnswerTimer) has passed, taken
+// as soon as it is in. Which request an answer belongs to is decided by the AnswerLedger, never
+// by timing: a late answer is given to the request it can belong to, and an answer that could
+// be a late one of another request is doubtful, not taken. After an unanswered request, the
+// next request that another request's answer could be taken for is preceded by a step that
+// brings the line into step (a probe, whose answer can only be its own).
+//
+// Operations (ReadPair, WriteRegister, SendCommand, ProbeStation) ride through a bad line: they
+// make further rounds of attempts for as long as the drive answers anything. Transact itself
+// keeps the written three attempts.
 //
 // The console owns one instance; tests and qlxctl build their own. libkolvane owns the port:
 // one DriveLink per process talks through it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "console/comm/answer_ledger.h"
+#include "console/comm/answer_timer.h"
+#include "console/comm/session_settings.h"
 #include "console/comm/words.h"
 
 namespace qlx {
 
 // Timing of the exchanges, beyond the written wait of each code.
 struct LinkTiming {
-  // The port's read time-out for one frame (ReadCom's 5 x 8 + 20 ms); an answer is awaited for
-  // the written wait plus this long.
+  // The read time-out for one frame until the line has shown how fast it answers (ReadCom's
+  // 5 x 8 + 20 ms); then it is learned, between the two bounds below.
   std::chrono::milliseconds readTimeout{60};
+  std::chrono::milliseconds leastReadTimeout{10};
+  std::chrono::milliseconds mostReadTimeout{3000};
   // Least quiet time on the line after an answer before the next request. Frames have a fixed
   // length, so none is needed by default; some drives want one.
   std::chrono::microseconds quietGap{0};
-  // How long after its deadline the answer of an unanswered request may still come. The line
-  // waits this long (or until that answer arrives) before the next request. Longer than the
-  // simulator's default lateness of 200 ms.
-  std::chrono::milliseconds lateAnswerBound{300};
+  // How long the answer of an unanswered read whose values nobody can check may still come,
+  // before the line has shown late answers itself (from then on that is learned): an answer it
+  // could have given is doubtful for other reads meanwhile. 0: trust the line's order until it
+  // shows otherwise; a read that such an answer could have been is then read again instead.
+  std::chrono::milliseconds lateAnswerBound{0};
+  // Operations stop trying once the drive has answered nothing at all for this long.
+  std::chrono::milliseconds silenceLimit{2000};
 };
 
 // Why the last exchange failed.
-enum class LinkFailure { None, NoPort, SendFailed, PortFailed, NoAnswer, WrongEcho, Cancelled };
+enum class LinkFailure {
+  None,
+  NoPort,
+  SendFailed,
+  PortFailed,
+  NoAnswer,
+  WrongEcho,   // an echo code answered with other words
+  Unexpected,  // a read answered with values its caller ruled out
+  Doubtful,    // an answer came that may be another request's late one
+  Cancelled,
+};
 
 // What the link did, for benchmarks and reports.
 struct LinkCounters {
-  std::uint64_t requests = 0;     // frames sent
-  std::uint64_t answered = 0;     // accepted answers, late ones included
-  std::uint64_t lateAnswers = 0;  // accepted after their deadline, while the line waited
-  std::uint64_t unanswered = 0;   // requests whose answer never came
-  std::uint64_t wrongEchoes = 0;
-  std::uint64_t framesDropped = 0;  // well-checked frames of another station or code
+  std::uint64_t requests = 0;       // frames sent
+  std::uint64_t answered = 0;       // answers taken for their own request
+  std::uint64_t lateAnswers = 0;    // answers of an earlier request, come while a later waited
+  std::uint64_t unanswered = 0;     // attempts whose answer did not come in time
+  std::uint64_t wrongEchoes = 0;    // and reads answered with values ruled out
+  std::uint64_t doubtful = 0;       // answers that may have been another request's
+  std::uint64_t strays = 0;         // answers of requests the line had counted out
+  std::uint64_t steps = 0;          // probes sent to bring the line into step
+  std::uint64_t framesDropped = 0;  // well-checked frames of nothing on record
   std::uint64_t bytesDropped = 0;   // bytes that formed no well-checked frame
 };
 
@@ -60,17 +88,11 @@ struct PairValues {
 // Pause between sending a request and the end of its written wait for the answer.
 std::chrono::milliseconds TransactWait(std::uint8_t code);
 
-// Codes whose answer must repeat both request words (erase, register write, save to flash).
-bool IsEchoCode(std::uint8_t code);
-
 // Codes that put a point into a drive's queue: never sent twice without knowing the first one
 // was not taken.
 bool IsQueueWriteCode(std::uint8_t code);
 
 inline constexpr int kTransactAttempts = 3;
-
-// How the feed keeps a queue filled: the one-point step, or as many points as there is room.
-enum class FeedMode { Exact, Fast };
 
 class DriveLink {
  public:
@@ -78,32 +100,9 @@ class DriveLink {
   DriveLink(const DriveLink&) = delete;
   DriveLink& operator=(const DriveLink&) = delete;
 
-  // Station that single-drive windows talk to; its low 8 bits go on the wire. 255 reaches all.
-  std::int32_t DriveAddress() const { return driveAddress_.load(); }
-  void SetDriveAddress(std::int32_t address) { driveAddress_ = address; }
-  std::uint8_t DriveAddressByte() const {
-    return static_cast<std::uint8_t>(driveAddress_.load() & 0xFF);
-  }
-
   // 0 CRC-16/MODBUS, anything else the XOR pair. Changed by DetectCheckMode (and --check).
   std::int16_t CheckMode() const { return checkMode_.load(); }
   void SetCheckMode(std::int16_t mode) { checkMode_ = mode; }
-
-  // 1 one 0x7A request per point, 2 the 0x7C + 0x7D pair.
-  int QueueWriteMode() const { return queueWriteMode_.load(); }
-  void SetQueueWriteMode(int mode) { queueWriteMode_ = mode; }
-
-  // Fast feed, or the one-point step ("快速送点" / "逐点送点").
-  FeedMode Feed() const { return feedMode_.load(); }
-  void SetFeed(FeedMode mode) { feedMode_ = mode; }
-
-  // The parameter table's connect succeeded.
-  bool Connected() const { return connected_.load(); }
-  void SetConnected(bool connected) { connected_ = connected; }
-
-  // Last known enable state of the drive.
-  bool MotorEnabled() const { return motorEnabled_.load(); }
-  void SetMotorEnabled(bool enabled) { motorEnabled_ = enabled; }
 
   LinkTiming Timing() const;
   void SetTiming(const LinkTiming& timing);
@@ -111,6 +110,9 @@ class DriveLink {
   // Held for the whole of every exchange; a caller may hold it across a sequence of exchanges
   // (check-mode detection, a flash download) so nothing else reaches the line in between.
   std::recursive_mutex& Lock() { return lock_; }
+
+  // The port was opened (again): what the link knew of the line before is forgotten.
+  void LineOpened();
 
   // Sends `code` with the two words to `address` and awaits the answer, up to three attempts
   // (one for the queue writes 0x7A and 0x7D, whose repetition could queue a point twice).
@@ -125,28 +127,48 @@ class DriveLink {
   // One probe (0x0E, words 0 and 0) of `station`; false without touching the line when no port
   // is open.
   bool ProbeStation(std::uint8_t station);
-  bool ProbeDrive() { return ProbeStation(DriveAddressByte()); }
-  // Finds the check mode the drive at DriveAddress answers a probe in and keeps it: the current
+  // Finds the check mode the drive at `station` answers a probe in and keeps it: the current
   // mode once, then CRC twice, then XOR twice (the mode stays XOR when all fail).
-  bool DetectCheckMode();
+  bool DetectCheckMode(std::uint8_t station);
 
-  // 0x95 with registers a and b; the two register values when answered.
+  // 0x95 with registers a and b; the two register values when answered. With a check, only
+  // answers it accepts are taken (a read of values the caller can foresee, such as the queue's
+  // tail, so that no late answer of another read can pass for this one's). Without one, an
+  // answer that an earlier unanswered read could have given is confirmed by reading again.
   std::optional<PairValues> ReadPair(std::uint8_t address, std::uint16_t registerA,
-                                     std::uint16_t registerB);
+                                     std::uint16_t registerB, const AnswerCheck& check = {});
   // 0x96, answered with an echo of both words.
   bool WriteRegister(std::uint8_t address, std::uint16_t reg, std::uint16_t value);
+  // The last answer taken could also have been a late one of another question the line counted
+  // out a while ago: a caller that foresees values should confirm it by asking again.
+  bool LastAnswerShadowed() const { return lastShadowed_; }
+  // Times the queue of `address` was cleared through this link (register 309, also by a
+  // broadcast): a feed that knows the queue's tail learns it again when this changes.
+  std::uint64_t QueueClears(std::uint8_t address) const;
   // Any code with two words; the answer's words are not used.
   bool SendCommand(std::uint8_t address, std::uint8_t code, std::uint16_t word1 = 0,
                    std::uint16_t word2 = 0);
+  // A request whose repetition is harmless and whose answer says nothing but that the drive
+  // heard it (the 0x7C position of a queued point): up to three attempts; true when an answer of
+  // its kind came, also one that may have been a late answer of an earlier one of its kind.
+  bool SendHeard(std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2);
+  // One attempt of a queue write: true only when its own answer came (not a doubtful one).
+  bool SendQueueWrite(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
+                      std::uint16_t word2);
 
   // Why the last exchange failed (None after a success).
   LinkFailure LastFailure() const { return lastFailure_.load(); }
   // The port failed under the link (device unplugged, simulator gone): every later exchange
   // fails the same way until the port is opened again.
   bool PortLost() const { return LastFailure() == LinkFailure::PortFailed; }
+  // How long since anything at all came from the line (since LineOpened when nothing did).
+  std::chrono::steady_clock::duration Silence() const;
   LinkCounters Counters() const;
+  // The read time-out the line has taught the link so far.
+  std::chrono::steady_clock::duration ReadTimeout() const;
 
-  // A long job (flash download) checks this between its requests; the emergency stop sets it.
+  // A wait in progress ends at once and no further exchange starts until ClearCancel: the
+  // emergency stop and the link thread's end use it.
   void RequestCancel() { cancel_ = true; }
   void ClearCancel() { cancel_ = false; }
   bool CancelRequested() const { return cancel_.load(); }
@@ -155,35 +177,64 @@ class DriveLink {
   struct Answer {
     std::uint16_t word1 = 0;
     std::uint16_t word2 = 0;
+    bool own = false;  // not an earlier request's that asked the same
   };
   using Clock = std::chrono::steady_clock;
+  enum class Outcome { Answered, NoAnswer, Doubtful, Unexpected, Failed };
 
-  bool Attempt(std::uint8_t code, std::uint16_t request1, std::uint16_t request2,
-               std::uint8_t address, std::uint16_t& word1, std::uint16_t& word2);
-  // Takes what is already on the line before a request: none of it can be its answer.
-  void DropStale();
-  // Reads until an answer of `address`/`code` is in or `deadline` passes. `garbled` tells
-  // whether bytes came that formed no well-checked frame.
-  std::optional<Answer> AwaitAnswer(std::uint8_t address, std::uint8_t code,
-                                    Clock::time_point deadline, bool& garbled);
-  // Cuts whole frames off the receive buffer; returns the first one that answers.
-  std::optional<Answer> TakeFrames(std::uint8_t address, std::uint8_t code, bool& garbled);
+  // Any station's latest for the broadcast address.
+  std::optional<Clock::time_point> LastHeardFrom(std::uint8_t address) const;
+  // Rounds of Transact while the drive answers anything, for the operations.
+  bool Persist(const LedgerRequest& request, std::uint16_t& word1, std::uint16_t& word2);
+  bool Attempts(const LedgerRequest& request, int attempts, std::uint16_t& word1,
+                std::uint16_t& word2);
+  // `patience`: the read time-out is this many times the learned one.
+  bool Attempt(const LedgerRequest& request, std::uint16_t& word1, std::uint16_t& word2,
+               int patience);
+  // One request on the line and the wait for its answer.
+  Outcome Exchange(const LedgerRequest& request, Answer& answer, int patience = 1);
+  // Brings the line into step with a probe of `address` whose answer can only be its own.
+  bool Step(std::uint8_t address);
+  // Takes what came while nobody waited: false when the port failed.
+  bool TakeWaiting();
+  // After a doubtful answer: waits until no counted-out request of this station and code can
+  // still be answered, so that the next attempt's answer is its own.
+  void AwaitSuspects(std::uint8_t address, std::uint8_t code);
+  // Reads what the line holds, for up to `wait` (no wait: only what is there); false when the
+  // port failed.
+  bool ReadLine(Clock::duration wait);
+  // Cuts whole frames off the receive buffer and hands each to the ledger while `awaited`
+  // waits; stops at the first that settles it.
+  // A late answer of an earlier request moves `deadline` to `readTimeout` from then.
+  std::optional<Outcome> TakeFrames(std::uint64_t awaited, Answer& answer,
+                                    Clock::time_point& deadline, Clock::duration readTimeout);
+  LedgerRequest RequestOf(std::uint8_t code, std::uint16_t word1, std::uint8_t address,
+                          std::uint16_t word2, const AnswerCheck& check = {}) const;
   void Fail(LinkFailure failure) { lastFailure_ = failure; }
+  template <typename Field>
+  void Count(Field LinkCounters::*field) {
+    std::lock_guard hold(statsLock_);
+    ++(counters_.*field);
+  }
 
-  std::atomic<std::int32_t> driveAddress_{1};
   std::atomic<std::int16_t> checkMode_{0};
-  std::atomic<int> queueWriteMode_{1};
-  std::atomic<FeedMode> feedMode_{FeedMode::Fast};
-  std::atomic<bool> connected_{false};
-  std::atomic<bool> motorEnabled_{false};
   std::atomic<LinkFailure> lastFailure_{LinkFailure::None};
   std::atomic<bool> cancel_{false};
+  std::array<std::atomic<std::uint64_t>, 256> queueClears_{};
 
   std::recursive_mutex lock_;
-  mutable std::mutex statsLock_;  // guards timing_ and counters_
+  mutable std::mutex statsLock_;  // guards timing_, counters_, timer_ and lastFrameAt_
   LinkTiming timing_;
   LinkCounters counters_;
+  AnswerTimer timer_;
+  Clock::time_point lastFrameAt_ = Clock::now();
+  // Under lock_:
+  AnswerLedger ledger_;
   std::vector<std::uint8_t> received_;  // bytes of the line not yet cut into frames
+  bool lastShadowed_ = false;           // the last answer taken could have been another's
+  // When each station's last well-checked frame came, since the port was opened.
+  std::map<std::uint8_t, Clock::time_point> lastHeardFrom_;
+  int refusals_ = 0;  // attempts of this round answered the wrong way
   Clock::time_point lastAnswerAt_{};
 };
 
@@ -192,9 +243,9 @@ WordPair SplitMoveWords(std::int32_t value);
 
 enum class MoveOutcome { DriveSilent, MoveRejected, StartRejected, Started };
 
-// Probe DriveAddress, then 0x29 (relative) or 0x28 (absolute) with the value, then 0x32 only if
+// Probe `station`, then 0x29 (relative) or 0x28 (absolute) with the value, then 0x32 only if
 // the move request was answered.
-MoveOutcome MoveRelative(DriveLink& link, std::int32_t distance);
-MoveOutcome MoveAbsolute(DriveLink& link, std::int32_t target);
+MoveOutcome MoveRelative(DriveLink& link, std::uint8_t station, std::int32_t distance);
+MoveOutcome MoveAbsolute(DriveLink& link, std::uint8_t station, std::int32_t target);
 
 }  // namespace qlx

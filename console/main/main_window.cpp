@@ -15,10 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <kolvane.h>
-
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/link_status.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
@@ -34,10 +32,10 @@
 #include "console/run/trajectory_load.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
 #include "console/ui/stream_feed.h"
+#include "console/ui/trajectory_read_note.h"
 #include "platform/qt/program_launcher.h"
 #include "widgets/language/language_menu.h"
 #include "widgets/program/about_dialog.h"
@@ -65,12 +63,12 @@ QSize LeastSize(QWidget* window) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  InitLib();
-  consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath());
-  qlx::ApplyConsoleSettings(consoleSettings_, link_);
-  linkThread_ = std::make_unique<qlx::ui::LinkThread>(link_);
-  feed_ = new qlx::ui::StreamFeed(*linkThread_, QStringLiteral("main"), 1, this);
+MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session) {
+  bool consoleSettingsTooLarge = false;
+  consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath(), &consoleSettingsTooLarge);
+  qlx::ApplyConsoleSettings(consoleSettings_, session_);
+  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("main"), 1, this);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int, const qlx::FeedStepResult& step) { ShowFeedResult(step); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
@@ -87,14 +85,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   const std::filesystem::path config = qlx::SysConfigPath();
   std::string refusedAddress;
-  if (!qlx::LoadSysConfig(config, settings_, &refusedAddress)) {
-    // Shown from the event loop, once the program can react to a close request again.
-    const QString text = QString::fromStdString(qlx::SysConfigReadErrorText(config));
+  const qlx::SysConfigRead read =
+      qlx::LoadSysConfig(config, settings_, session_.Texts(), &refusedAddress);
+  // Messages are shown from the event loop, once the program can react to a close request.
+  if (read != qlx::SysConfigRead::Loaded) {
+    const QString text = QString::fromStdString(qlx::SysConfigReadText(config, read));
     QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   } else if (!refusedAddress.empty()) {
     QTimer::singleShot(0, this, [this, refusedAddress] { ShowRefusedAddress(refusedAddress); });
   }
-  link_.SetDriveAddress(settings_.driveAddress);
+  if (consoleSettingsTooLarge) {
+    const QString text =
+        QString::fromStdString(qlx::SettingsFileTooLargeText(qlx::ConsoleSettingsPath()));
+    QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
+  }
+  session_.SetDriveAddress(settings_.driveAddress);
   ApplyChannelSelections();
 
   statusBar_->SetPart(0, tr("急停:ESC"), kOrangeRed);
@@ -126,13 +131,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
 
-  flashJob_ = new qlx::ui::FlashDownloadJob(*linkThread_, this);
+  flashJob_ = new qlx::ui::FlashDownloadJob(session_, this);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &MainWindow::setStatusPart);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::progressChanged, statusBar_,
           &qlx::ui::QlxStatusBar::ShowProgress);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &MainWindow::OnFlashFinished);
 
-  new qlx::ui::ConsoleKeyFilter(this, *linkThread_);
+  new qlx::ui::ConsoleKeyFilter(this, session_);
   connect(&qlx::ui::EmergencyStopReports::Instance(), &qlx::ui::EmergencyStopReports::finished,
           this, &MainWindow::ShowEmergencyStopOutcome);
 }
@@ -140,9 +145,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
   stopMainTimers();
   startupTimer_->stop();
-  // The link thread ends first: its job in progress may still report to the windows.
-  linkThread_.reset();
-  ExitLib();
 }
 
 void MainWindow::SetHooks(qlx::ui::DialogHooks hooks) {
@@ -395,7 +397,7 @@ void MainWindow::SetMonitorLive(bool live) {
 }
 
 void MainWindow::setFeedMode(qlx::FeedMode mode) {
-  link_.SetFeed(mode);
+  session_.SetFeed(mode);
   consoleSettings_.feed = mode;
 }
 
@@ -414,7 +416,14 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   const qlx::TrajectoryLoad load =
       qlx::LoadTrajectoryFile(std::filesystem::path(name), trajectory_);
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
-  if (load.opened) setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
+  // Only a file the window took names it; a refused one has replaced what was loaded before.
+  if (load.enableButtons) {
+    setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
+  } else if (load.opened) {
+    setWindowTitle(QStringLiteral("QLX"));
+  }
+  const QString note = qlx::ui::TrajectoryReadNote(QFileInfo(file).fileName(), load.report);
+  if (!note.isEmpty()) hooks_.showMessage(this, note);
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
   feed_->SetData(0, trajectory_);
@@ -424,16 +433,25 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   FillRecentFiles();
 }
 
+void MainWindow::OpenFile(const QString& file) {
+  if (!QFileInfo::exists(file)) {
+    hooks_.showMessage(this, tr("文件不存在：%1").arg(QDir::toNativeSeparators(file)));
+    return;
+  }
+  loadTrajectoryFile(file);
+}
+
 void MainWindow::popUpRunStateMenu() {
   if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) writeRunState(*state);
 }
 
 void MainWindow::writeRunState(qlx::RunState state) {
-  auto confirmed = std::make_shared<bool>(false);
-  linkThread_->Post(
+  session_.Call(
       this, QString(),
-      [state, confirmed](qlx::DriveLink& link) { *confirmed = qlx::WriteRunState(link, state); },
-      [this, state, confirmed] { ShowRunStateOutcome(state, *confirmed); });
+      [state](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        return qlx::WriteRunState(link, settings.DriveAddressByte(), state);
+      },
+      [this, state](bool confirmed) { ShowRunStateOutcome(state, confirmed); });
 }
 
 void MainWindow::ShowRunStateOutcome(qlx::RunState state, bool confirmed) {
@@ -464,7 +482,7 @@ void MainWindow::ShowRefusedAddress(const std::string& text) {
                 .arg(QString::fromStdString(text))
                 .arg(qlx::kLowestDriveAddress)
                 .arg(qlx::kHighestDriveAddress)
-                .arg(link_.DriveAddress()));
+                .arg(session_.Settings().driveAddress));
 }
 
 void MainWindow::toggleStreaming() {
@@ -492,27 +510,28 @@ void MainWindow::MonitorTick() {
     std::chrono::steady_clock::time_point takenAt;
     std::uint8_t station = 0;
   };
-  auto reading = std::make_shared<Reading>();
-  linkThread_->Post(
+  session_.Call(
       this, QStringLiteral("main.monitor"),
-      [reading](qlx::DriveLink& link) {
-        if (!link.ProbeDrive()) return;
-        reading->answered = true;
-        const std::uint8_t address = link.DriveAddressByte();
-        reading->takenAt = std::chrono::steady_clock::now();
-        reading->station = address;
-        reading->values = qlx::ReadMonitorValues(link, address);
+      [](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        Reading reading;
+        const std::uint8_t address = settings.DriveAddressByte();
+        if (!link.ProbeStation(address)) return reading;
+        reading.answered = true;
+        reading.takenAt = std::chrono::steady_clock::now();
+        reading.station = address;
+        reading.values = qlx::ReadMonitorValues(link, address);
         // Fast feed leaves the queue state to the monitor.
-        if (reading->values.Complete() && link.Feed() == qlx::FeedMode::Fast) {
+        if (reading.values.Complete() && settings.feed == qlx::FeedMode::Fast) {
           if (const auto state =
-                  link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
-            reading->queueState = state->first;
+                  link.ReadPair(address, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
+            reading.queueState = state->first;
           }
         }
+        return reading;
       },
-      [this, reading] {
-        ShowMonitorReading(reading->answered, reading->values, reading->queueState,
-                           reading->takenAt, reading->station);
+      [this](const Reading& reading) {
+        ShowMonitorReading(reading.answered, reading.values, reading.queueState, reading.takenAt,
+                           reading.station);
       });
 }
 
@@ -546,16 +565,19 @@ void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& val
 }
 
 void MainWindow::LinkStateTick() {
-  auto status = std::make_shared<std::vector<qlx::StatusText>>();
-  linkThread_->Post(
+  session_.Call(
       this, QStringLiteral("main.link"),
-      [status](qlx::DriveLink& link) { *status = qlx::RefreshLinkAndEnableState(link); },
-      [this, status] {
-        for (const qlx::StatusText& text : *status) showStatus(text);
+      [](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        return qlx::RefreshLinkAndEnableState(link, settings.DriveAddressByte());
+      },
+      [this](const qlx::LinkAndEnableState& state) {
+        for (const qlx::StatusText& text : state.status) showStatus(text);
+        if (state.motorEnabled) session_.SetMotorEnabled(*state.motorEnabled);
+        if (state.portLost) emit portLost();
       });
 }
 
-void MainWindow::FeedTick() { feed_->Tick(0, link_.DriveAddressByte()); }
+void MainWindow::FeedTick() { feed_->Tick(0, session_.Settings().DriveAddressByte()); }
 
 void MainWindow::ShowFeedResult(const qlx::FeedStepResult& step) {
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(step);
@@ -569,8 +591,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!settingsSaved_) {
     settingsSaved_ = true;
     const std::filesystem::path config = qlx::SysConfigPath();
-    settings_.driveAddress = link_.DriveAddress();
-    if (!qlx::SaveSysConfig(config, settings_)) {
+    settings_.driveAddress = session_.Settings().driveAddress;
+    if (!qlx::SaveSysConfig(config, settings_, session_.Texts())) {
       qWarning("qlx: could not write %s", config.string().c_str());
     }
   }
@@ -578,7 +600,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   recording_->stop();
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   // A download in progress stops at its next request.
-  link_.RequestCancel();
+  session_.Link().RequestCancel();
   event->accept();
   emit closed();
 }

@@ -50,10 +50,11 @@ class ValueGrid;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // Sets up the link library, reads SysConfig.ini (a message names the file when it is missing
-  // or incomplete) and the serial ports, and 100 ms after it is constructed says that the
-  // parameter window and the control panel are due (startupWindowsDue).
-  explicit MainWindow(QWidget* parent = nullptr);
+  // Talks to the drives through `session` (which must outlive it), reads SysConfig.ini (a
+  // message names the file when it is missing or incomplete) into it and the serial ports, and
+  // 100 ms after it is constructed says that the parameter window and the control panel are due
+  // (startupWindowsDue).
+  explicit MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
@@ -79,12 +80,14 @@ class MainWindow : public QMainWindow {
   const qlx::FeederState& Feeder() const;
   // Monitoring was running and a multi-axis window stopped it.
   bool MonitoringPaused() const { return monitoringPaused_; }
-  // The console's one link, and the thread that owns the port.
-  qlx::DriveLink& Link() { return link_; }
-  qlx::ui::LinkThread& LinkThread() const { return *linkThread_; }
+  // The console's session with the drives, handed to every window.
+  qlx::ui::ConsoleSession& Session() const { return session_; }
   int Channel1() const { return settings_.channel1; }
   // Recording of the monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
+  // A trajectory file named on the command line: loaded as by the Load button, and a file
+  // that is not there is said so.
+  void OpenFile(const QString& file);
   // The file menu's recent trajectory files, newest first.
   const std::vector<std::string>& RecentFiles() const { return consoleSettings_.recentFiles; }
 
@@ -123,6 +126,8 @@ class MainWindow : public QMainWindow {
   void path2dWindowToggleRequested();
   void path3dWindowToggleRequested();
   void flashDownloadFinished(bool succeeded);
+  // The link found the port gone (device unplugged, simulator stopped).
+  void portLost();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -175,8 +180,7 @@ class MainWindow : public QMainWindow {
   qlx::ui::LanguageMenu* languageMenu_ = nullptr;
   qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 
-  qlx::DriveLink link_;
-  std::unique_ptr<qlx::ui::LinkThread> linkThread_;
+  qlx::ui::ConsoleSession& session_;
   qlx::ConsoleSettings consoleSettings_;
   std::vector<qlx::platform::SerialPortEntry> comPortList_;
   qlx::MainWindowSettings settings_;

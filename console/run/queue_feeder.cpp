@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -12,8 +12,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteAttempts = 3;
-// Readings of the tail taken before the link gives up telling whether a point arrived.
-constexpr int kTailReadings = 4;
+// Reads in a row that must show the tail unmoved before a point in doubt counts as not taken: a
+// single one could be a late answer the line let through before it showed itself to be late.
+constexpr int kNotTakenReadings = 2;
+// Answers in a row that put the tail elsewhere than the host's writes before the stream gives up.
+constexpr int kStrangeReadings = 3;
+// Reads of head and tail before the feed gives up finding two alike after a doubtful one.
+constexpr int kConfirmingReads = 4;
 // Fast feed reads the queue again once this many slots can be free. The queue holds 127 points,
 // so a refill of 64 still leaves 63 periods of reserve when the look comes, and the looks cost
 // under 2 % of the line: at a 2 ms period the drive needs 85 % of the line's points.
@@ -23,42 +28,104 @@ constexpr auto kPeriodMaxAge = std::chrono::seconds(2);
 // Without a known period, assume the fastest drive.
 constexpr int kUnknownPeriodMs = 1;
 
-// The tail as two consecutive answered readings agree on it. The tail moves only with the
-// host's writes, so two equal readings are the drive's; a single one could be anything.
-std::optional<int> ReadTailConfirmed(DriveLink& link, std::uint8_t address) {
-  std::optional<int> last;
-  for (int i = 0; i < kTailReadings; ++i) {
-    // An emergency stop does not wait for the question to be settled.
-    if (link.CancelRequested()) return std::nullopt;
-    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
-    if (!ends) {
-      if (link.PortLost()) return std::nullopt;
-      last.reset();
-      continue;
+int Ahead(int from, int to) { return (to - from + kQueueSlots) % kQueueSlots; }
+int Next(int slot) { return (slot + 1) % kQueueSlots; }
+
+// What a read of head (310) and tail (311) may answer, as the track knows the queue.
+AnswerCheck EndsCheck(const QueueTrack& track) {
+  const int tail = *track.tail;
+  const bool doubt = track.doubt;
+  const std::optional<int> head = track.head;
+  AnswerCheck check;
+  check.accepts = [tail, doubt, head](std::uint16_t h, std::uint16_t t) {
+    if (h >= kQueueSlots || t >= kQueueSlots) return false;
+    if (t != tail && !(doubt && t == Next(tail))) return false;
+    // The head only moves on as the drive consumes, and never past the tail.
+    return !head || Ahead(*head, h) <= Ahead(*head, t);
+  };
+  check.id = (track.learned << 33) | (track.written << 1) | (doubt ? 1U : 0U);
+  return check;
+}
+
+// Reads head and tail as the track expects them. An answer that a late one of another read could
+// also be is read again: two answers in a row must agree on the tail, and of their heads the
+// one further behind counts (a late answer only ever shows the queue as it was).
+std::optional<PairValues> ReadExpectedEnds(DriveLink& link, std::uint8_t address,
+                                           const QueueTrack& track) {
+  std::optional<PairValues> previous;
+  for (int read = 0; read < kConfirmingReads; ++read) {
+    const auto ends = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail, EndsCheck(track));
+    if (!ends) return std::nullopt;
+    if (previous && previous->second == ends->second) {
+      const int tail = ends->second;
+      const bool firstBehind = Ahead(previous->first, tail) > Ahead(ends->first, tail);
+      return firstBehind ? previous : ends;
     }
-    if (last && *last == ends->second) return last;
-    last = ends->second;
+    if (!link.LastAnswerShadowed()) return ends;
+    previous = ends;
   }
   return std::nullopt;
 }
 
-// One try of the point in the link's write mode; true when the drive answered its last request.
-bool SendPointOnce(DriveLink& link, std::uint8_t address, std::int32_t position, std::int32_t speed,
-                   bool& positionRefused) {
+void Learn(QueueTrack& track, const PairValues& ends, std::uint64_t queueClears) {
+  track.head = ends.first;
+  track.tail = ends.second;
+  track.doubt = false;
+  track.notTakenSeen = 0;
+  track.written = 0;
+  ++track.learned;
+  track.queueClears = queueClears;
+}
+
+// Settles a point in doubt by reading the tail until it tells.
+PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
+  int strange = 0;
+  for (;;) {
+    // An emergency stop does not wait for the question to be settled: the next tick does it.
+    if (link.CancelRequested()) return PointWrite::Open;
+    const auto ends = ReadExpectedEnds(link, address, track);
+    if (ends) {
+      track.head = ends->first;
+      if (ends->second == Next(*track.tail)) {
+        track.tail = ends->second;
+        ++track.written;
+        track.doubt = false;
+        track.notTakenSeen = 0;
+        return PointWrite::Taken;
+      }
+      if (++track.notTakenSeen >= kNotTakenReadings) {
+        track.doubt = false;
+        track.notTakenSeen = 0;
+        return PointWrite::NotTaken;
+      }
+      continue;
+    }
+    if (link.PortLost()) return PointWrite::PortLost;
+    if (link.LastFailure() == LinkFailure::Unexpected && ++strange >= kStrangeReadings) {
+      return PointWrite::QueueMoved;
+    }
+    if (link.LastFailure() == LinkFailure::Cancelled) return PointWrite::Open;
+    if (link.Silence() > link.Timing().silenceLimit) return PointWrite::Open;
+  }
+}
+
+// One try of the point in the link's write mode; true when the drive's own answer to its last
+// request came.
+bool SendPointOnce(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
+                   std::int32_t speed, bool& positionRefused) {
   positionRefused = false;
-  if (link.QueueWriteMode() == 2) {
+  if (writeMode == 2) {
     const WordPair words = SplitWords(position);
-    std::uint16_t high = words.high, low = words.low;
-    // A drive keeps the last 0x7C position until a 0x7D takes it, so repeating it is harmless.
-    if (!link.Transact(Code::QueuePointPosition, high, address, low)) {
+    const std::uint16_t high = words.high, low = words.low;
+    // A drive keeps the last 0x7C position until a 0x7D takes it, so repeating it is harmless;
+    // without its confirmation the 0x7D would queue whatever position the drive held.
+    if (!link.SendHeard(address, code::kQueuePointPosition, high, low)) {
       positionRefused = true;
       return false;
     }
-    std::uint16_t speedWord = LowWord(speed), zero = 0;
-    return link.Transact(Code::QueuePointSpeed, speedWord, address, zero);
+    return link.SendQueueWrite(address, code::kQueuePointSpeed, LowWord(speed), 0);
   }
-  std::uint16_t positionWord = LowWord(position), speedWord = LowWord(speed);
-  return link.Transact(Code::QueuePoint, positionWord, address, speedWord);
+  return link.SendQueueWrite(address, code::kQueuePoint, LowWord(position), LowWord(speed));
 }
 
 std::span<const std::int32_t>::size_type PointCount(std::span<const std::int32_t> positions,
@@ -70,8 +137,8 @@ std::span<const std::int32_t>::size_type PointCount(std::span<const std::int32_t
 void MarkFailure(FeedStepResult& result, PointWrite write, std::uint8_t address) {
   if (write == PointWrite::PortLost) {
     result.portLost = true;
-  } else if (write == PointWrite::Undetermined) {
-    result.undetermined = UndeterminedReason(address);
+  } else if (write == PointWrite::QueueMoved || (write == PointWrite::Open && !result.cancelled)) {
+    result.undetermined = UndeterminedReason(address, write);
   }
 }
 
@@ -79,44 +146,108 @@ int PeriodOf(const FeederState& state) {
   return std::max(1, state.periodMs.value_or(kUnknownPeriodMs));
 }
 
+void CountSent(FeederState& state, FeedStepResult& result, std::int32_t position,
+               std::int32_t speed) {
+  result.sentPosition = position;
+  result.sentSpeed = speed;
+  ++state.nextIndex;
+  ++result.pointsSent;
+  if (state.budget > 0) --state.budget;
+}
+
+// A point left in doubt by an earlier tick is settled before anything else goes out; taken,
+// it counts as sent now.
+bool SettleLeftDoubt(DriveLink& link, std::uint8_t address, std::span<const std::int32_t> positions,
+                     std::span<const std::int32_t> speeds, FeederState& state,
+                     FeedStepResult& result) {
+  if (!state.track.doubt) return true;
+  const PointWrite settled = Settle(link, address, state.track);
+  result.cancelled = link.CancelRequested();
+  if (settled == PointWrite::Taken) {
+    const auto count = static_cast<std::int64_t>(PointCount(positions, speeds));
+    if (state.nextIndex >= count || state.nextIndex < 0) state.nextIndex = 0;
+    const auto i = static_cast<std::size_t>(state.nextIndex);
+    if (count > 0) CountSent(state, result, positions[i], speeds[i]);
+    return true;
+  }
+  if (settled == PointWrite::NotTaken) return true;
+  MarkFailure(result, settled, address);
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string_view> QueueStateText(std::uint16_t state) {
-  switch (state) {
-    case QueueStateValue::Full: return kQueueFullText;
-    case QueueStateValue::Empty: return kQueueEmptyText;
-    case QueueStateValue::LackingData: return kQueueLackingText;
-    case QueueStateValue::Normal: return kQueueNormalText;
+  switch (static_cast<QueueState>(state)) {
+    case QueueState::Full: return kQueueFullText;
+    case QueueState::Empty: return kQueueEmptyText;
+    case QueueState::LackingData: return kQueueLackingText;
+    case QueueState::Normal: return kQueueNormalText;
     default: return std::nullopt;
   }
 }
 
-std::string UndeterminedReason(std::uint8_t address) {
-  return "the link cannot tell whether drive " + std::to_string(address) +
-         " took a point (no answer, and its queue tail could not be read twice alike)";
+std::string UndeterminedReason(std::uint8_t address, PointWrite write) {
+  const std::string drive = "drive " + std::to_string(address);
+  if (write == PointWrite::QueueMoved) {
+    return "the queue of " + drive +
+           " is not where the host's writes put it (cleared, or the drive restarted)";
+  }
+  return drive + " stopped answering before it showed whether it took the last point";
 }
 
-PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t position,
-                      std::int32_t speed, int& tail) {
-  const int before = tail;
-  const int after = (tail + 1) % kQueueSlots;
+std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, QueueTrack& track,
+                                        PointWrite& failure) {
+  failure = PointWrite::Taken;
+  const std::uint64_t clears = link.QueueClears(address);
+  if (!track.tail || track.queueClears != clears) {
+    const auto ends = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail);
+    if (!ends) {
+      if (link.PortLost()) failure = PointWrite::PortLost;
+      return std::nullopt;
+    }
+    if (ends->first >= kQueueSlots || ends->second >= kQueueSlots) return std::nullopt;
+    Learn(track, *ends, clears);
+    return ends;
+  }
+  if (track.doubt) {
+    // Only a settled queue can be read as the host expects it.
+    failure = Settle(link, address, track);
+    if (failure != PointWrite::Taken && failure != PointWrite::NotTaken) return std::nullopt;
+    failure = PointWrite::Taken;
+  }
+  const auto ends = ReadExpectedEnds(link, address, track);
+  if (!ends) {
+    if (link.PortLost()) {
+      failure = PointWrite::PortLost;
+    } else if (link.LastFailure() == LinkFailure::Unexpected &&
+               ++track.strangeReads >= kStrangeReadings) {
+      failure = PointWrite::QueueMoved;
+    }
+    return std::nullopt;
+  }
+  track.strangeReads = 0;
+  track.head = ends->first;
+  return ends;
+}
+
+PointWrite WritePoint(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
+                      std::int32_t speed, QueueTrack& track) {
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     if (attempt > 0 && link.CancelRequested()) return PointWrite::NotTaken;
     bool positionRefused = false;
-    if (SendPointOnce(link, address, position, speed, positionRefused)) {
-      tail = after;
+    if (SendPointOnce(link, address, writeMode, position, speed, positionRefused)) {
+      track.tail = Next(*track.tail);
+      ++track.written;
       return PointWrite::Taken;
     }
     if (link.PortLost()) return PointWrite::PortLost;
-    // Without its 0x7C the drive cannot have queued anything of this point.
+    // Without its 0x7C the 0x7D was never sent: nothing of this point can be queued.
     if (positionRefused) continue;
-    const std::optional<int> now = ReadTailConfirmed(link, address);
-    if (!now) return link.PortLost() ? PointWrite::PortLost : PointWrite::Undetermined;
-    if (*now == after) {
-      tail = after;
-      return PointWrite::Taken;
-    }
-    if (*now != before) return PointWrite::Undetermined;
+    track.doubt = true;
+    track.notTakenSeen = 0;
+    const PointWrite settled = Settle(link, address, track);
+    if (settled != PointWrite::NotTaken) return settled;
   }
   return PointWrite::NotTaken;
 }
@@ -125,25 +256,31 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
                         std::span<const std::int32_t> positions,
                         std::span<const std::int32_t> speeds, FeederState& state) {
   FeedStepResult result;
+  if (!SettleLeftDoubt(link, address, positions, speeds, state, result)) return result;
 
-  // Whether the reads were answered is not examined: an unanswered read leaves the words as
-  // sent (312; 310 and 311), which the rules below then treat like any other value.
-  std::uint16_t stateWord = Reg::QueueState, stateWord2 = Reg::QueueState;
-  result.stateAnswered = link.Transact(Code::ReadPair, stateWord, address, stateWord2);
+  // Whether the read was answered is not examined: an unanswered read leaves the words as sent
+  // (312), which the rules below then treat like any other value.
+  std::uint16_t stateWord = reg::kQueueState, stateWord2 = reg::kQueueState;
+  result.stateAnswered = link.Transact(code::kReadPair, stateWord, address, stateWord2);
   result.portLost = link.PortLost();
   result.queueState = stateWord;
-  if (stateWord == QueueStateValue::Full) {
+  if (static_cast<QueueState>(stateWord) == QueueState::Full) {
     result.statusText = std::string(kQueueFullText);
     result.noRoom = true;
     return result;
   }
   if (const auto text = QueueStateText(stateWord)) result.statusText = std::string(*text);
 
-  std::uint16_t head = Reg::QueueHead, tail = Reg::QueueTail;
-  const bool endsAnswered = link.Transact(Code::ReadPair, head, address, tail);
-  state.head = head;
-  state.tail = tail;
+  PointWrite failure = PointWrite::Taken;
+  const auto ends = ReadQueueEnds(link, address, state.track, failure);
+  // Unanswered, head and tail keep the words sent.
+  state.head = ends ? ends->first : reg::kQueueHead;
+  state.tail = ends ? ends->second : reg::kQueueTail;
   result.pointsWaiting = QueuedPoints(state.head, state.tail);
+  if (failure != PointWrite::Taken) {
+    MarkFailure(result, failure, address);
+    return result;
+  }
 
   // Plain comparison, no wrap at 128: head 0 with tail 127 still sends (the state read above
   // stops a full queue first).
@@ -155,19 +292,18 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
     const auto i = static_cast<std::size_t>(state.nextIndex);
     result.sentPosition = positions[i];
     result.sentSpeed = speeds[i];
-    // The tail the drive reported is where this point goes; without an answered reading there
-    // is nothing to check a lost answer against, so the point waits for the next tick.
-    if (!endsAnswered) return result;
-    int knownTail = state.tail;
-    const PointWrite write = WritePoint(link, address, positions[i], speeds[i], knownTail);
+    // Without an answered reading the host does not know the tail the point would go to, so
+    // it could not tell whether a point whose answer is lost arrived: it waits for a tick.
+    if (!ends) return result;
+    const PointWrite write =
+        WritePoint(link, address, state.queueWriteMode, positions[i], speeds[i], state.track);
+    result.cancelled = link.CancelRequested();
     if (write != PointWrite::Taken) {
       MarkFailure(result, write, address);
       return result;
     }
-    state.tail = knownTail;
-    ++state.nextIndex;
-    if (state.budget > 0) --state.budget;
-    result.pointsSent = 1;
+    state.tail = *state.track.tail;
+    CountSent(state, result, positions[i], speeds[i]);
     result.pointSent = true;
   }
   result.redraw = true;
@@ -179,15 +315,18 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
                             std::span<const std::int32_t> speeds, FeederState& state) {
   FeedStepResult result;
   if (!state.streaming) return result;
+  if (!SettleLeftDoubt(link, address, positions, speeds, state, result)) return result;
   const auto count = static_cast<std::int64_t>(PointCount(positions, speeds));
 
-  const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
+  PointWrite failure = PointWrite::Taken;
+  const auto ends = ReadQueueEnds(link, address, state.track, failure);
   result.stateAnswered = ends.has_value();
   result.portLost = link.PortLost();
+  if (failure != PointWrite::Taken) MarkFailure(result, failure, address);
   if (!ends) return result;
   state.lookedAt = Clock::now();
-  state.head = ends->first % kQueueSlots;
-  state.tail = ends->second % kQueueSlots;
+  state.head = ends->first;
+  state.tail = ends->second;
   const int waiting = QueuedPoints(state.head, state.tail);
   result.pointsWaiting = waiting;
   // The ring keeps one slot free, so it holds 127 points: counting on the ring, never more.
@@ -196,24 +335,21 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
   if (state.budget >= 0) free = static_cast<int>(std::min<std::int64_t>(free, state.budget));
   if (state.batchLimit > 0) free = std::min(free, state.batchLimit);
   if (count > 0) {
-    int tail = state.tail;
     for (int sent = 0; sent < free; ++sent) {
       // An emergency stop waits for no more than the point on the line.
       if (link.CancelRequested()) break;
       if (state.nextIndex >= count || state.nextIndex < 0) state.nextIndex = 0;
       const auto i = static_cast<std::size_t>(state.nextIndex);
-      const PointWrite write = WritePoint(link, address, positions[i], speeds[i], tail);
+      const PointWrite write =
+          WritePoint(link, address, state.queueWriteMode, positions[i], speeds[i], state.track);
       if (write != PointWrite::Taken) {
+        result.cancelled = link.CancelRequested();
         MarkFailure(result, write, address);
         break;
       }
-      result.sentPosition = positions[i];
-      result.sentSpeed = speeds[i];
-      ++state.nextIndex;
-      ++result.pointsSent;
-      if (state.budget > 0) --state.budget;
+      CountSent(state, result, positions[i], speeds[i]);
     }
-    state.tail = tail;
+    if (state.track.tail) state.tail = *state.track.tail;
   }
   result.pointSent = result.pointsSent > 0;
   result.redraw = true;
@@ -221,32 +357,28 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
 }
 
 bool FeedTickDue(FeedMode mode, const FeederState& state) {
-  if (mode == FeedMode::Fast && !state.streaming) return false;
+  if (mode == FeedMode::Exact) return true;
+  if (!state.streaming) return false;
   return Clock::now() >= state.nextCheck;
 }
 
 FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t address,
                              const SpeedPositionData& data, FeederState& state) {
+  // The exact step runs at every tick, as written: it reads the queue itself each time.
+  if (mode == FeedMode::Exact) return FeedStep(link, address, data, state);
   if (!FeedTickDue(mode, state)) {
     FeedStepResult skipped;
     skipped.skipped = true;
     return skipped;
   }
   const Clock::time_point now = Clock::now();
-  if (state.streaming && (!state.periodMs || now - state.periodReadAt > kPeriodMaxAge)) {
-    if (const auto period = link.ReadPair(address, Reg::QlxPeriod, Reg::QlxPeriod)) {
+  if (!state.periodMs || now - state.periodReadAt > kPeriodMaxAge) {
+    if (const auto period = link.ReadPair(address, reg::kQlxPeriod, reg::kQlxPeriod)) {
       state.periodMs = period->first;
     }
     state.periodReadAt = now;
   }
   const auto period = std::chrono::milliseconds(PeriodOf(state));
-
-  if (mode == FeedMode::Exact) {
-    FeedStepResult result = FeedStep(link, address, data, state);
-    // A queue without room drains one point per QLX period: no use looking sooner.
-    state.nextCheck = result.noRoom ? Clock::now() + period : Clock::time_point{};
-    return result;
-  }
   FeedStepResult result = FastFeedStep(link, address, data.positions, data.speeds, state);
   if (result.stateAnswered) {
     // Free slots as of the look, less what the burst took. The drive has been draining since

@@ -4,8 +4,11 @@
 //  - fast feed: read head and tail once, send as many points back to back as the queue has free
 //    slots (counted on the ring of 128), then read again on a later tick. The queue state is
 //    left to the monitor.
-// A point is never queued twice: a queue write whose answer did not come is followed by a look
-// at the queue's tail, which tells whether the drive took the point, before it is sent again.
+// A point is never queued twice nor skipped. The queue's tail moves only with the host's writes,
+// so once read the host knows it: every later read of head and tail must show that tail, which
+// no late answer of an earlier read can (see AnswerLedger). A point write whose own answer did
+// not come leaves the tail in doubt (the point went in, or not); the doubt is settled by such
+// reads before anything else is sent, and only a point the drive did not take is sent again.
 #pragma once
 
 #include <chrono>
@@ -36,8 +39,23 @@ inline constexpr std::string_view kQueueNormalText = QT_TRANSLATE_NOOP("ConsoleT
 // Text for a queue state, nothing for a value outside 0..3.
 std::optional<std::string_view> QueueStateText(std::uint16_t state);
 
+// What the host knows of a drive's queue from its own writes.
+struct QueueTrack {
+  std::optional<int> tail;  // where the host's writes put the tail; unknown until first read
+  std::optional<int> head;  // the last head a read showed
+  bool doubt = false;       // the last point's fate is open: the tail is `tail` or one more
+  int notTakenSeen = 0;     // reads in a row that showed `tail` while in doubt
+  int strangeReads = 0;     // answers in a row that put the tail elsewhere
+  // Points written since the tail was learned, and which learning this is: together they name
+  // what a read may answer, so reads that expect the same are known as one question.
+  std::uint64_t written = 0;
+  std::uint64_t learned = 0;
+  std::uint64_t queueClears = 0;  // the link's count of queue clears when the tail was learned
+};
+
 struct FeederState {
   bool streaming = false;      // while false a step only watches the queue
+  int queueWriteMode = 1;      // 1 one 0x7A request per point, 2 the 0x7C + 0x7D pair
   std::int32_t nextIndex = 0;  // next point to send; wraps to 0 past the end of the lists
   std::int32_t head = 0;       // last read of register 310
   std::int32_t tail = 0;       // last read of register 311
@@ -51,6 +69,8 @@ struct FeederState {
   // The drive's QLX period (register 313), which says how fast the queue drains.
   std::optional<int> periodMs{};
   std::chrono::steady_clock::time_point periodReadAt{};
+
+  QueueTrack track;
 };
 
 struct FeedStepResult {
@@ -65,28 +85,37 @@ struct FeedStepResult {
   bool pointSent = false;                    // pointsSent > 0
   bool noRoom = false;                       // the queue had no free slot
   bool redraw = false;                       // redraw the grid
-  // The link cannot tell whether the drive took a point: the stream must stop. Holds the reason.
+  // The stream cannot go on safely: the drive fell silent while a point's fate was open, or its
+  // queue is not where the host's writes put it. Holds the reason.
   std::optional<std::string> undetermined;
-  bool portLost = false;  // the port failed under the link
+  bool portLost = false;   // the port failed under the link
+  bool cancelled = false;  // an emergency stop cut the step short
 };
 
 // What became of one queue write.
 enum class PointWrite {
-  Taken,         // the drive has it: its answer came, or its tail moved on by one
-  NotTaken,      // the tail says it did not arrive (after the retries); the same point goes next
-  Undetermined,  // the tail could not be read or moved otherwise: nobody can tell
+  Taken,       // the drive has it: its answer came, or its tail moved on by one
+  NotTaken,    // the tail says it did not arrive (after the retries); the same point goes next
+  Open,        // its fate is still open (the drive fell silent, or a stop was asked for): the
+               // track stays in doubt and the next tick settles it first
+  QueueMoved,  // the queue's tail is not where the host's writes put it
   PortLost,
 };
 
-// Sends one point in the link's queue write mode (0x7A, or 0x7C with the full position then
-// 0x7D with the speed), `tail` being the queue's tail before it. When an answer does not come,
-// the tail (read twice, agreeing) decides whether the drive took it; only a point the drive did
-// not take is sent again, up to three times. On Taken, `tail` is the tail after it.
-PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t position,
-                      std::int32_t speed, int& tail);
+// Sends one point in queue write mode `writeMode` (1: 0x7A; 2: 0x7C with the full position then
+// 0x7D with the speed) at the track's tail, which must be known and not in doubt. When its own
+// answer does not come, the tail decides; a point the drive did not take is sent again, up to
+// three times.
+PointWrite WritePoint(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
+                      std::int32_t speed, QueueTrack& track);
 
-// Why WritePoint could not tell, in words.
-std::string UndeterminedReason(std::uint8_t address);
+// Reads head and tail as the track expects them (learning the tail when it does not know it),
+// settling a doubt first. Nothing when the reads brought no answer to rely on.
+std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, QueueTrack& track,
+                                        PointWrite& failure);
+
+// Why a stream cannot go on, in words.
+std::string UndeterminedReason(std::uint8_t address, PointWrite write);
 
 // The exact step for the drive at `address`: reads the queue state (a full queue ends the step),
 // head and tail, and when streaming and tail + 1 != head (no wrap at 128) sends the next point.
@@ -100,10 +129,10 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
                             std::span<const std::int32_t> positions,
                             std::span<const std::int32_t> speeds, FeederState& state);
 
-// One tick of either way, paced: a tick that cannot find room yet skips its exchanges. The exact
-// step looks again one QLX period after it found the queue full; fast feed once the queue can
-// have drained, counting from its last look at one point per period, to a refill of 64 points
-// (a look then costs under 2 % of the line). Reads the QLX period when it does not know it.
+// One tick of either way. The exact step runs at every tick. Fast feed is paced: a tick that
+// cannot find room yet skips its exchanges; it looks again once the queue can have drained,
+// counting from its last look at one point per QLX period, to a refill of 64 points (a look then
+// costs under 2 % of the line), and reads the QLX period when it does not know it.
 FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t address,
                              const SpeedPositionData& data, FeederState& state);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/run_state.h"
 
 namespace qlx {
@@ -20,158 +20,219 @@ Clock::duration TickOf(FeedMode mode) {
 // Fast feed sleeps at most this long, so a stop request is seen soon.
 constexpr auto kLongestNap = std::chrono::milliseconds(20);
 
-std::string DriveName(const DriveLink& link) {
-  return link.DriveAddressByte() == kBroadcastAddress
-             ? std::string("the drives at address 255")
-             : "drive " + std::to_string(link.DriveAddressByte());
+std::string DriveName(std::uint8_t address) {
+  return address == kBroadcastAddress ? std::string("the drives at address 255")
+                                      : "drive " + std::to_string(address);
 }
+
+// One stream, step by step: clear the queue, feed it (starting motion once it is full), let it
+// drain, stop the motion. Each step ends the stream early through Finish.
+class StreamRun {
+ public:
+  StreamRun(DriveLink& link, const SpeedPositionData& data, const StreamOptions& options,
+            const std::atomic<bool>& stop,
+            const std::function<void(const StreamProgress&)>& progress)
+      : link_(link),
+        data_(data),
+        options_(options),
+        stop_(stop),
+        progress_(progress),
+        address_(options.station) {
+    state_.queueWriteMode = options.queueWriteMode;
+  }
+
+  StreamReport Run() {
+    if (!options_.append && !ClearQueue()) return report_;
+    state_.streaming = true;
+    start_ = Clock::now();
+    nextReading_ = start_;
+    lastMovement_ = start_;
+    if (!Feed()) return report_;
+    NoteDuration();
+    const bool interrupted = stop_.load();
+    if (motionStarted_) {
+      if (!interrupted && !Drain()) return report_;
+      if (!StopMotion()) return report_;
+    }
+    if (interrupted) Finish(StreamEnd::Interrupted, "interrupted");
+    return report_;
+  }
+
+ private:
+  bool Finish(StreamEnd end, std::string reason) {
+    NoteDuration();
+    report_.end = end;
+    report_.reason = std::move(reason);
+    return false;
+  }
+  void NoteDuration() {
+    if (!durationNoted_ && start_ != Clock::time_point{}) {
+      report_.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+      durationNoted_ = true;
+    }
+  }
+  std::string After() const { return " after " + std::to_string(report_.sent) + " points"; }
+  bool Lost() {
+    return Finish(StreamEnd::PortLost,
+                  "the port failed (device unplugged or the drive simulator gone)" + After());
+  }
+
+  bool ClearQueue() {
+    if (link_.WriteRegister(address_, reg::kClearQueue, 1)) return true;
+    if (link_.PortLost()) return Lost();
+    return Finish(StreamEnd::ClearRefused,
+                  DriveName(address_) + " did not confirm clearing its queue (register 309 := 1)");
+  }
+
+  bool Done() const {
+    if (options_.duration) return Clock::now() - start_ >= *options_.duration;
+    return report_.sent >= options_.points;
+  }
+
+  // False when the port failed under the reading.
+  bool RecordIfDue() {
+    if (!options_.record || Clock::now() < nextReading_) return true;
+    const Clock::time_point takenAt = Clock::now();
+    options_.record(takenAt, ReadMonitorValues(link_, address_));
+    nextReading_ = std::max(nextReading_ + options_.recordInterval, takenAt);
+    return !link_.PortLost();
+  }
+
+  bool Feed() {
+    const Clock::duration tick = TickOf(options_.feed);
+    Clock::time_point nextTick = start_;
+    while (!Done() && !stop_.load()) {
+      std::this_thread::sleep_until(nextTick);
+      nextTick = std::max(nextTick + tick, Clock::now());
+      if (!RecordIfDue()) return Lost();
+      if (!options_.duration) {
+        state_.budget = static_cast<std::int64_t>(options_.points - report_.sent);
+      }
+      const FeedStepResult step = PacedFeedStep(link_, options_.feed, address_, data_, state_);
+      if (options_.feed == FeedMode::Fast) {
+        // Fast feed knows when the queue can have room again: sleep until then, not tick by
+        // tick.
+        nextTick = std::min(std::max(nextTick, state_.nextCheck), Clock::now() + kLongestNap);
+      }
+      if (step.skipped) continue;
+      if (!AfterStep(step)) return false;
+    }
+    return true;
+  }
+
+  bool AfterStep(const FeedStepResult& step) {
+    // Points the drive confirmed count even when a later one of the same step failed: the
+    // report says how far the drive got.
+    report_.sent += static_cast<std::uint64_t>(step.pointsSent);
+    if (step.portLost) return Lost();
+    if (step.undetermined) return Finish(StreamEnd::Undetermined, *step.undetermined + After());
+    if (link_.Silence() > options_.silenceLimit) {
+      return Finish(StreamEnd::DriveSilent, DriveName(address_) + " stopped answering" + After());
+    }
+    const Clock::time_point now = Clock::now();
+    if (step.pointsWaiting) shown_.waiting = *step.pointsWaiting + step.pointsSent;
+    if (step.pointsSent > 0 || (step.pointsWaiting && lastHead_ && *lastHead_ != state_.head)) {
+      lastMovement_ = now;
+    }
+    if (step.pointsWaiting) lastHead_ = state_.head;
+    NoteEmptying(step);
+    if (!StartMotionWhenFull(step)) return false;
+    shown_.sent = report_.sent;
+    shown_.ranEmpty = report_.ranEmpty;
+    shown_.stalledFor = step.noRoom ? Clock::now() - lastMovement_ : Clock::duration{};
+    if (progress_) progress_(shown_);
+    if (step.noRoom && Clock::now() - lastMovement_ > options_.stallLimit) {
+      const auto seconds =
+          std::chrono::duration_cast<std::chrono::seconds>(options_.stallLimit).count();
+      return Finish(StreamEnd::Stalled, "the queue is full and " + DriveName(address_) +
+                                            " consumed nothing for " + std::to_string(seconds) +
+                                            " s (motion not started? --run starts it)" + After());
+    }
+    return true;
+  }
+
+  // Seen empty while points were flowing: the drive ran out (counted once per emptying).
+  void NoteEmptying(const FeedStepResult& step) {
+    if (!step.pointsWaiting) return;
+    const bool empty = *step.pointsWaiting == 0;
+    if (empty && report_.sent > static_cast<std::uint64_t>(step.pointsSent) && !sawEmpty_ &&
+        (motionStarted_ || !options_.startMotion)) {
+      ++report_.ranEmpty;
+    }
+    sawEmpty_ = empty;
+  }
+
+  // Motion starts once the queue is full: seen full, or filled by this burst (fast feed looks
+  // again only once the drive can have drained, which it does not before the start).
+  bool StartMotionWhenFull(const FeedStepResult& step) {
+    if (!options_.startMotion || motionStarted_) return true;
+    const bool filled =
+        step.stateAnswered && QueuedPoints(state_.head, state_.tail) >= kQueueSlots - 1;
+    if (!step.noRoom && !filled && !Done()) return true;
+    if (!WriteRunState(link_, address_, RunState::Run)) {
+      if (link_.PortLost()) return Lost();
+      return Finish(StreamEnd::StartRefused,
+                    DriveName(address_) + " did not confirm the start (register 316 := 1)");
+    }
+    motionStarted_ = true;
+    lastMovement_ = Clock::now();
+    return true;
+  }
+
+  // Lets the drive empty its queue, while it keeps answering.
+  bool Drain() {
+    const auto period = link_.ReadPair(address_, reg::kQlxPeriod, reg::kQlxPeriod);
+    const int periodMs = std::max<int>(1, period ? period->first : 10);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) + std::chrono::seconds(2);
+    shown_.draining = true;
+    while (!stop_.load() && Clock::now() < deadline) {
+      if (!RecordIfDue()) return Lost();
+      PointWrite failure = PointWrite::Taken;
+      const auto ends = ReadQueueEnds(link_, address_, state_.track, failure);
+      if (link_.PortLost()) return Lost();
+      if (ends) {
+        shown_.waiting = QueuedPoints(ends->first, ends->second);
+        if (progress_) progress_(shown_);
+        if (shown_.waiting == 0) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(periodMs, 50)));
+    }
+    return true;
+  }
+
+  bool StopMotion() {
+    if (WriteRunState(link_, address_, RunState::Stop)) return true;
+    if (link_.PortLost()) return Lost();
+    return Finish(StreamEnd::StopRefused,
+                  DriveName(address_) + " did not confirm the stop (register 316 := 0)");
+  }
+
+  DriveLink& link_;
+  const SpeedPositionData& data_;
+  const StreamOptions& options_;
+  const std::atomic<bool>& stop_;
+  const std::function<void(const StreamProgress&)>& progress_;
+  const std::uint8_t address_;
+
+  StreamReport report_;
+  FeederState state_;
+  StreamProgress shown_;
+  Clock::time_point start_{};
+  Clock::time_point nextReading_{};
+  Clock::time_point lastMovement_{};
+  std::optional<int> lastHead_;
+  bool motionStarted_ = false;
+  bool sawEmpty_ = false;
+  bool durationNoted_ = false;
+};
 
 }  // namespace
 
 StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const StreamOptions& options,
                        const std::atomic<bool>& stop,
                        const std::function<void(const StreamProgress&)>& progress) {
-  StreamReport report;
-  const std::uint8_t address = link.DriveAddressByte();
-  auto finish = [&](StreamEnd end, std::string reason) {
-    report.end = end;
-    report.reason = std::move(reason);
-    return report;
-  };
-  auto lost = [&] {
-    return finish(StreamEnd::PortLost,
-                  "the port failed (device unplugged or the drive "
-                  "simulator gone) after " +
-                      std::to_string(report.sent) + " points");
-  };
-
-  if (!options.append && !link.WriteRegister(address, Reg::ClearQueue, 1)) {
-    if (link.PortLost()) return lost();
-    return finish(StreamEnd::ClearRefused,
-                  DriveName(link) + " did not confirm clearing its queue (register 309 := 1)");
-  }
-
-  FeederState state;
-  state.streaming = true;
-  StreamProgress shown;
-  bool motionStarted = false;
-  bool sawEmpty = false;
-  std::optional<int> lastHead;
-  const Clock::time_point start = Clock::now();
-  Clock::time_point lastAnswer = start;
-  Clock::time_point lastMovement = start;
-  Clock::time_point nextTick = start;
-  const Clock::duration tick = TickOf(options.feed);
-
-  auto done = [&] {
-    if (options.duration) return Clock::now() - start >= *options.duration;
-    return report.sent >= options.points;
-  };
-  Clock::time_point nextReading = start;
-  // False when the port failed under the reading.
-  auto recordIfDue = [&] {
-    if (!options.record || Clock::now() < nextReading) return true;
-    const Clock::time_point takenAt = Clock::now();
-    options.record(takenAt, ReadMonitorValues(link, address));
-    nextReading = std::max(nextReading + options.recordInterval, takenAt);
-    return !link.PortLost();
-  };
-  while (!done()) {
-    if (stop.load()) break;
-    std::this_thread::sleep_until(nextTick);
-    nextTick = std::max(nextTick + tick, Clock::now());
-    if (!recordIfDue()) return lost();
-
-    if (!options.duration) state.budget = static_cast<std::int64_t>(options.points - report.sent);
-    const FeedStepResult step = PacedFeedStep(link, options.feed, address, data, state);
-    if (options.feed == FeedMode::Fast) {
-      // Fast feed knows when the queue can have room again: sleep until then, not tick by tick.
-      nextTick = std::min(std::max(nextTick, state.nextCheck), Clock::now() + kLongestNap);
-    }
-    if (step.skipped) continue;
-    // Points the drive confirmed count even when a later one of the same step failed: the
-    // report says how far the drive got.
-    report.sent += static_cast<std::uint64_t>(step.pointsSent);
-
-    const Clock::time_point now = Clock::now();
-    if (step.portLost) return lost();
-    if (step.undetermined) return finish(StreamEnd::Undetermined, *step.undetermined);
-    if (step.stateAnswered) {
-      lastAnswer = now;
-    } else if (now - lastAnswer > options.silenceLimit) {
-      return finish(StreamEnd::DriveSilent, DriveName(link) + " stopped answering after " +
-                                                std::to_string(report.sent) + " points");
-    }
-    if (step.pointsWaiting) shown.waiting = *step.pointsWaiting + step.pointsSent;
-    if (step.pointsSent > 0 || (step.pointsWaiting && lastHead && *lastHead != state.head)) {
-      lastMovement = now;
-    }
-    if (step.pointsWaiting) lastHead = state.head;
-
-    // Seen empty while points were flowing: the drive ran out (counted once per emptying).
-    const bool empty = step.pointsWaiting && *step.pointsWaiting == 0;
-    if (empty && report.sent > static_cast<std::uint64_t>(step.pointsSent) && !sawEmpty &&
-        (motionStarted || !options.startMotion)) {
-      ++report.ranEmpty;
-    }
-    if (step.pointsWaiting) sawEmpty = empty;
-
-    // Motion starts once the queue is full: seen full, or filled by this burst (fast feed looks
-    // again only once the drive can have drained, which it does not before the start).
-    const bool filled =
-        step.stateAnswered && QueuedPoints(state.head, state.tail) >= kQueueSlots - 1;
-    if (options.startMotion && !motionStarted && (step.noRoom || filled || done())) {
-      if (!WriteRunState(link, RunState::Run)) {
-        if (link.PortLost()) return lost();
-        return finish(StreamEnd::StartRefused,
-                      DriveName(link) + " did not confirm the start (register 316 := 1)");
-      }
-      motionStarted = true;
-      lastMovement = Clock::now();
-    }
-    shown.sent = report.sent;
-    shown.ranEmpty = report.ranEmpty;
-    shown.stalledFor = step.noRoom ? Clock::now() - lastMovement : Clock::duration{};
-    if (progress) progress(shown);
-    if (step.noRoom && Clock::now() - lastMovement > options.stallLimit) {
-      return finish(
-          StreamEnd::Stalled,
-          "the queue is full and " + DriveName(link) + " consumed nothing for " +
-              std::to_string(
-                  std::chrono::duration_cast<std::chrono::seconds>(options.stallLimit).count()) +
-              " s (motion not started? --run starts it) after " + std::to_string(report.sent) +
-              " points");
-    }
-  }
-  report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const bool interrupted = stop.load();
-
-  if (motionStarted) {
-    // Let the drive empty its queue (unless interrupted), then stop the motion.
-    const auto period = link.ReadPair(address, Reg::QlxPeriod, Reg::QlxPeriod);
-    const int periodMs = std::max<int>(1, period ? period->first : 10);
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) + std::chrono::seconds(2);
-    shown.draining = true;
-    while (!interrupted && !stop.load() && Clock::now() < deadline) {
-      if (!recordIfDue()) return lost();
-      const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
-      if (link.PortLost()) return lost();
-      if (ends) {
-        shown.waiting = QueuedPoints(ends->first, ends->second);
-        if (progress) progress(shown);
-        if (shown.waiting == 0) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(periodMs, 50)));
-    }
-    if (!WriteRunState(link, RunState::Stop)) {
-      if (link.PortLost()) return lost();
-      return finish(StreamEnd::StopRefused,
-                    DriveName(link) + " did not confirm the stop (register 316 := 0)");
-    }
-  }
-  if (interrupted) return finish(StreamEnd::Interrupted, "interrupted");
-  return report;
+  return StreamRun(link, data, options, stop, progress).Run();
 }
 
 }  // namespace qlx

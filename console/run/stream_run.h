@@ -19,6 +19,8 @@
 namespace qlx {
 
 struct StreamOptions {
+  std::uint8_t station = 1;  // the drive whose queue is fed (255: every drive)
+  int queueWriteMode = 1;    // 1 one 0x7A request per point, 2 the 0x7C + 0x7D pair
   FeedMode feed = FeedMode::Fast;
   // Points to send; the list repeats from its start.
   std::uint64_t points = 0;
@@ -43,7 +45,7 @@ enum class StreamEnd {
   Stalled,      // queue full, nothing consumed for stallLimit
   DriveSilent,
   PortLost,
-  Undetermined,  // the link could not tell whether a point arrived
+  Undetermined,  // a point's fate stayed open, or the queue is not where the host put it
   ClearRefused,  // register 309 not confirmed
   StartRefused,  // register 316 := 1 not confirmed
   StopRefused,   // register 316 := 0 not confirmed
@@ -63,11 +65,11 @@ struct StreamReport {
   std::string reason;  // one line for a person when end != Done
   std::uint64_t sent = 0;
   std::uint64_t ranEmpty = 0;
-  double seconds = 0;  // of feeding, without the drain
+  double seconds = 0;  // of feeding, without the drain; also when the stream ended early
   bool Succeeded() const { return end == StreamEnd::Done; }
 };
 
-// Streams `data` to the link's drive address in the link's queue write mode. `progress` is
+// Streams `data` to the options' station in their queue write mode. `progress` is
 // called after every feed tick (may be empty); `stop` ends the stream between two ticks.
 StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const StreamOptions& options,
                        const std::atomic<bool>& stop,

@@ -1,8 +1,14 @@
 #include "console/ui/console_settings.h"
 
+#include "console/ui/console_session.h"
+
+#include <QCoreApplication>
+#include <QString>
+
 #include <array>
 #include <string>
 
+#include "common/file_limits.h"
 #include "console/comm/decimal_text.h"
 #include "platform/profile.h"
 #include "platform/qt/config_location.h"
@@ -34,8 +40,11 @@ std::filesystem::path ConsoleSettingsPath() {
   return platform::ConfigDirectory() / "QlxConsole.ini";
 }
 
-ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file) {
+ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file, bool* tooLarge) {
   ConsoleSettings settings;
+  const bool refused = platform::ProfileFileStateOf(file) == platform::ProfileFileState::TooLarge;
+  if (tooLarge) *tooLarge = refused;
+  if (refused) return settings;
   const std::string feed = platform::ReadProfileString(file, kSection, kFeedKey, "fast");
   settings.feed = feed == "exact" ? FeedMode::Exact : FeedMode::Fast;
   settings.gapUs = ReadNumber(file, kGapKey, settings.gapUs, 0, 1'000'000);
@@ -45,6 +54,16 @@ ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file) {
     if (!recent.empty()) settings.recentFiles.push_back(recent);
   }
   return settings;
+}
+
+std::string SettingsFileTooLargeText(const std::filesystem::path& file) {
+  return QCoreApplication::translate(
+             "SysConfig",
+             "设置文件%1大于%2 "
+             "MB，不是QLX的设置文件：未读取，使用默认设置，关闭时也不覆盖它。请移走或删除该文件。")
+      .arg(QString::fromStdString(file.string()))
+      .arg(kLargestSettingsFileBytes / kBytesPerMegabyte)
+      .toStdString();
 }
 
 bool SaveConsoleSettings(const std::filesystem::path& file, const ConsoleSettings& settings) {
@@ -81,8 +100,9 @@ void ForgetRecentFile(ConsoleSettings& settings, const std::string& file) {
   std::erase(settings.recentFiles, file);
 }
 
-void ApplyConsoleSettings(const ConsoleSettings& settings, DriveLink& link) {
-  link.SetFeed(settings.feed);
+void ApplyConsoleSettings(const ConsoleSettings& settings, ui::ConsoleSession& session) {
+  session.SetFeed(settings.feed);
+  DriveLink& link = session.Link();
   LinkTiming timing = link.Timing();
   timing.quietGap = std::chrono::microseconds(settings.gapUs);
   timing.lateAnswerBound = std::chrono::milliseconds(settings.lateAnswerMs);

@@ -11,6 +11,7 @@
 #include "console/comm/decimal_text.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
+#include "console/ui/console_settings.h"
 #include "platform/profile.h"
 #include "platform/qt/config_location.h"
 
@@ -58,20 +59,37 @@ std::filesystem::path SysConfigPath() {
   return platform::ConfigDirectory() / std::string(kSysConfigFileName);
 }
 
-std::string SysConfigReadErrorText(const std::filesystem::path& file) {
+std::string SysConfigReadText(const std::filesystem::path& file, SysConfigRead read) {
+  const QString name = QString::fromStdString(file.string());
+  switch (read) {
+    case SysConfigRead::Loaded: return {};
+    case SysConfigRead::Missing:
+      return QCoreApplication::translate("SysConfig",
+                                         "还没有设置文件%1，使用默认设置。关闭时将创建该文件。")
+          .arg(name)
+          .toStdString();
+    case SysConfigRead::TooLarge: return SettingsFileTooLargeText(file);
+    case SysConfigRead::Incomplete: break;
+  }
   return QCoreApplication::translate("SysConfig", "读取文件%1错误,请检查文件完整性。")
-      .arg(QString::fromStdString(file.string()))
+      .arg(name)
       .toStdString();
 }
 
-bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
-                   std::string* refusedAddress) {
+SysConfigRead LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
+                            ParamTexts& texts, std::string* refusedAddress) {
+  switch (platform::ProfileFileStateOf(file)) {
+    case platform::ProfileFileState::Missing: return SysConfigRead::Missing;
+    case platform::ProfileFileState::TooLarge: return SysConfigRead::TooLarge;
+    case platform::ProfileFileState::Unreadable: return SysConfigRead::Incomplete;
+    case platform::ProfileFileState::Readable: break;
+  }
   std::array<std::string, kSysConfigKeys + 1> values;
   for (int n = 1; n <= kSysConfigKeys; ++n) {
     std::string value =
         platform::ReadProfileString(file, kSysConfigSection, SysConfigKey(n), kMissing);
-    if (value == kMissing || (n > kLastTextKey && value.empty())) return false;
-    if (n <= kLastTextKey) SetParamText(n, value);
+    if (value == kMissing || (n > kLastTextKey && value.empty())) return SysConfigRead::Incomplete;
+    if (n <= kLastTextKey) texts.Set(n, value);
     values[static_cast<std::size_t>(n)] = std::move(value);
   }
   if (const auto address = ParseDriveAddress(values[kAddressKey])) {
@@ -84,16 +102,17 @@ bool LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settin
   }
   settings.channel1 = ParseLeadingInt(values[kChannel1Key]);
   settings.channel2 = ParseLeadingInt(values[kChannel2Key]);
-  return true;
+  return SysConfigRead::Loaded;
 }
 
-bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings) {
+bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings,
+                   const ParamTexts& texts) {
   std::error_code ignored;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   // Keys and values stay alive here while the entries point at them.
   std::array<std::string, kSysConfigKeys + 1> keys;
   std::array<std::string, kSysConfigKeys + 1> values;
-  for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = ParamText(n);
+  for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = texts.Text(n);
   values[kAddressKey] = std::to_string(settings.driveAddress);
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     values[kFirstStoredKey + i] = FormatWhole(settings.stored[i]);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/options/option_parser.h"
 #include "common/printable_text.h"
 
 namespace {
@@ -25,16 +26,6 @@ bool HasControlCharacter(const std::string& text) {
     if (c < 0x20 || c == 0x7f) return true;
   }
   return false;
-}
-
-// The value of the option `name` that argument i starts: after "=" in the same argument, or the
-// next argument (i then moves past it). Nothing when the option is the last argument.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                       const std::string& name) {
-  const std::string& argument = arguments[i];
-  if (name.size() < argument.size()) return argument.substr(name.size() + 1);
-  if (i + 1 < arguments.size()) return arguments[++i];
-  return std::nullopt;
 }
 
 CommandLine Fail(std::string why) {
@@ -82,45 +73,65 @@ std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values,
     if (const std::string* csv = value("--csv")) job.csvPath = *csv;
     if (job.outputPath.empty() && job.csvPath.empty() && value("--png") == nullptr)
       return "give --output FILE, --csv FILE or --png FILE";
+    qlx::CheckJobLimits(job);
   } catch (const qlx::TrajectoryError& e) {
     return e.what();
   }
   return {};
 }
 
+// The options in the shared reading (common/options): "--name VALUE" or "--name=VALUE"; which
+// of them go together is judged below, in the order given.
+qlx::options::OptionParser PlotwickOptions() {
+  qlx::options::OptionParser parser;
+  parser.Flag({"--help", "-h"}).Flag({"--version"}).Value("--lang").Value("--screenshot");
+  for (const char* name : kTrajectoryOptions) parser.Value(name);
+  for (const FormulaOption& option : kFormulaOptions) parser.Value(option.name);
+  return parser.Positional();
+}
+
+const FormulaOption* FindFormulaOption(const std::string& name) {
+  for (const FormulaOption& candidate : kFormulaOptions) {
+    if (name == candidate.name) return &candidate;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  qlx::options::ParsedArguments parsed;
+  try {
+    parsed = PlotwickOptions().Parse(arguments);
+  } catch (const qlx::options::OptionError& error) {
+    return Fail(error.what());
+  }
   CommandLine result;
   bool actionGiven = false;
   std::map<std::string, std::string> trajectoryValues;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h" || argument == "--version") {
-      const bool version = argument == "--version";
+  for (qlx::options::GivenOption& given : parsed.options) {
+    const std::string& name = given.name;
+    if (name == "--help" || name == "--version") {
+      const bool version = name == "--version";
       if (actionGiven || !trajectoryValues.empty())
-        return Fail(std::string(version ? "--version" : "--help") +
-                    " cannot be combined with other options");
+        return Fail(name + " cannot be combined with other options");
       result.action = version ? CommandLine::Action::Version : CommandLine::Action::Help;
       actionGiven = true;
       continue;
     }
-    const std::string name = argument.substr(0, argument.find('='));
+    std::string value = std::move(*given.value);
     if (name == "--lang") {
-      std::optional<std::string> code = OptionValue(arguments, i, name);
-      if (!code) return Fail("--lang needs a language (zh or en)");
-      if (*code != "zh" && *code != "en")
-        return Fail("--lang takes zh or en, not '" + qlx::PrintableText(*code) + "'");
+      if (value != "zh" && value != "en")
+        return Fail("--lang takes zh or en, not '" + qlx::PrintableText(value) + "'");
       if (!result.language.empty()) return Fail("--lang is given twice");
-      result.language = std::move(*code);
+      result.language = std::move(value);
       continue;
     }
     if (name == "--screenshot") {
       if (actionGiven || !trajectoryValues.empty())
         return Fail("--screenshot cannot be combined with other options");
-      std::optional<std::string> file = OptionValue(arguments, i, name);
-      if (!file || file->empty()) return Fail("--screenshot needs a file name");
-      result.imagePath = std::move(*file);
+      if (value.empty()) return Fail("--screenshot needs a file name");
+      result.imagePath = std::move(value);
       result.action = CommandLine::Action::Screenshot;
       actionGiven = true;
       continue;
@@ -128,32 +139,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (IsTrajectoryOption(name)) {
       if (actionGiven)
         return Fail(name + " cannot be combined with --eval, --normalise, --derive or --help");
-      std::optional<std::string> value = OptionValue(arguments, i, name);
-      if (!value) return Fail(name + " needs a value");
       // Values end up in a file's lines and in one-line messages: no line breaks or other
       // control characters.
-      if (HasControlCharacter(*value))
+      if (HasControlCharacter(value))
         return Fail(name + ": the value contains a control character");
-      if (!trajectoryValues.emplace(name, std::move(*value)).second)
+      if (!trajectoryValues.emplace(name, std::move(value)).second)
         return Fail(name + " is given twice");
       continue;
     }
-    const FormulaOption* option = nullptr;
-    for (const FormulaOption& candidate : kFormulaOptions) {
-      if (name == candidate.name) option = &candidate;
-    }
-    if (option == nullptr) return Fail("unknown argument: " + qlx::PrintableText(argument));
+    const FormulaOption* option = FindFormulaOption(name);
     if (actionGiven) return Fail("give only one of --eval, --normalise, --derive and --help");
     if (!trajectoryValues.empty())
       return Fail(name + " cannot be combined with trajectory options");
-    std::optional<std::string> formula = OptionValue(arguments, i, name);
-    if (!formula) return Fail(name + " needs a formula");
     // The result is printed on one line; a formula with line breaks or other control
     // characters is refused rather than echoed into the output.
-    if (HasControlCharacter(*formula))
+    if (HasControlCharacter(value))
       return Fail(name + ": the formula contains a control character");
     result.action = option->action;
-    result.formula = std::move(*formula);
+    result.formula = std::move(value);
     actionGiven = true;
   }
   if (!trajectoryValues.empty()) {
@@ -165,12 +168,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       result.imagePath = png->second;
     }
   }
+  // A file named alone opens in the window, as a desktop's "open with" asks.
+  if (!parsed.positional.empty()) {
+    if (parsed.positional.size() > 1) return Fail("give one trajectory file to open, not several");
+    if (parsed.positional.front().empty()) return Fail("the file to open has an empty name");
+    if (result.action != CommandLine::Action::Window)
+      return Fail("a file to open (" + qlx::PrintableText(parsed.positional.front()) +
+                  ") goes with the window only, not with other options");
+    result.openPath = parsed.positional.front();
+  }
   return result;
 }
 
 std::string UsageText() {
-  return "Usage: plotwick [OPTION]\n"
-         "Trajectory editor. Without options it opens the editor window.\n"
+  return "Usage: plotwick [OPTION]... | plotwick [--lang L] [FILE]\n"
+         "Trajectory editor. Without options it opens the editor window; with a FILE, a\n"
+         "speed-position file, the window shows that trajectory.\n"
+         "Options take their value as the next argument or after '=' (--eval=-x).\n"
          "\n"
          "Formula engine (prints the result, or the error text, on one line):\n"
          "  --eval F        numeric value of the formula F\n"
@@ -183,9 +197,10 @@ std::string UsageText() {
          "  --formula F             position as a formula in x (time in ms)\n"
          "  --keypoints \"x,y;...\"  or key points (time in ms, position)\n"
          "  --method M              linear (default), spline or lagrange, for --keypoints\n"
-         "  --period T              sampling period in ms, as typed (default 100)\n"
-         "  --count N               number of samples (default 100; 1000 when N is not a\n"
-         "                          positive whole number)\n"
+         "  --period T              sampling period in ms, as typed (default 100; at most\n"
+         "                          1000000 in size)\n"
+         "  --count N               number of samples (default 100, at most 10000000; 1000\n"
+         "                          when N is not a positive whole number)\n"
          "  --mode M                relative (default) or absolute positions in the file\n"
          "  --output FILE           speed-position file for the console\n"
          "  --csv FILE              table of t, position, velocity, acceleration\n"

@@ -8,7 +8,7 @@
 
 struct CommandLine {
   enum class Action {
-    Window,      // no arguments: the editor window
+    Window,      // no arguments (or only --lang, or a FILE): the editor window
     Help,        // --help
     Version,     // --version
     Evaluate,    // --eval F
@@ -21,12 +21,14 @@ struct CommandLine {
   std::string formula;            // the formula of --eval, --normalise or --derive
   std::string imagePath;          // the file of --screenshot, or of --png with a trajectory
   std::string language;           // --lang zh|en: the window's language; empty when not given
+  std::string openPath;           // FILE: a speed-position file the window shows; may be empty
   std::string error;              // set when the arguments cannot be used; says why, in one line
   qlx::TrajectoryJob trajectory;  // what --formula/--keypoints ... ask to make and write
 };
 
-// `arguments` without the program name. Options take their value as the next argument or after
-// "=" (--eval=F), so a formula that starts with "-" can be given as --eval=-x.
+// `arguments` without the program name, read as every program of the tool set reads its options
+// (common/options): the value as the next argument or after "=" (--eval=F, --eval -x). An
+// argument that is no option is a file for the window to open.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 std::string UsageText();

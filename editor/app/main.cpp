@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/options/option_parser.h"
 #include "editor/app/command_line.h"
 #include "editor/app/formula_commands.h"
 #include "editor/app/trajectory_command.h"
@@ -13,7 +14,7 @@
 int main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {
-    std::cerr << "plotwick: " << command.error << " (see plotwick --help)\n";
+    std::cerr << qlx::options::UsageErrorLine("plotwick", command.error) << '\n';
     return 2;
   }
   switch (command.action) {

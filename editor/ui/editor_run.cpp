@@ -8,9 +8,10 @@
 #include "platform/atomic_file.h"
 #include "platform/qt/image_file.h"
 
-int RunEditorWindow(QApplication& app) {
+int RunEditorWindow(QApplication& app, const QString& file) {
   PlotwickWindow window;
   window.show();
+  if (!file.isEmpty()) window.OpenTrajectoryFile(file);
   return app.exec();
 }
 

@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
 #include "editor/generation/sample_inputs.h"
 #include "editor/ui/key_swallower.h"
 
@@ -25,6 +30,17 @@ const char* const kInitialY[] = {"0", "10000", "10000", "-10000", "-10000", "0"}
 float CellValue(const QTableWidgetItem* item) {
   if (!item) return 0.0f;
   return static_cast<float>(qlx::LeadingDecimalValue(item->text().toStdString()));
+}
+
+// The whole text, blanks around it aside, is one finite decimal number ("12.5", "-3", "1e3").
+bool HoldsNumber(const QString& text) {
+  const std::string trimmed = text.trimmed().toStdString();
+  const char* begin = trimmed.data();
+  const char* end = begin + trimmed.size();
+  if (trimmed.size() > 1 && trimmed[0] == '+' && trimmed[1] != '-') ++begin;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  return !trimmed.empty() && error == std::errc() && stop == end && std::isfinite(value);
 }
 
 }  // namespace
@@ -139,6 +155,21 @@ void KeyPointPage::ReadKeyPoints() {
     xs_.push_back(CellValue(xItem));
     ys_.push_back(CellValue(yItem));
   }
+}
+
+QString KeyPointPage::NotNumberWarning() const {
+  QStringList cells;
+  for (int c = 1; c < grid_->columnCount(); ++c) {
+    for (int r = 1; r <= 2 && r < grid_->rowCount(); ++r) {
+      const QTableWidgetItem* item = grid_->item(r, c);
+      if (item == nullptr || item->text().trimmed().isEmpty() || HoldsNumber(item->text()))
+        continue;
+      cells << tr("第%1点的%2（“%3”）").arg(c).arg(r == 1 ? 'X' : 'Y').arg(item->text());
+    }
+  }
+  if (cells.isEmpty()) return {};
+  return tr("插值表中有不是数字的文本，已按其开头的数字（没有数字时为0）绘制：%1。")
+      .arg(cells.join(tr("、")));
 }
 
 void KeyPointPage::WriteBack() {

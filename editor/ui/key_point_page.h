@@ -20,6 +20,9 @@ class KeyPointPage : public QWidget {
   void BuildKeyPointGrid(int columns, int rows);
   // Reads every key-point column (empty or non-numeric cells give 0).
   void ReadKeyPoints();
+  // A warning naming the cells whose text is no number (they read as the number they start
+  // with, or 0: "abc" is 0), empty when every filled cell holds a number.
+  QString NotNumberWarning() const;
   const std::vector<float>& Xs() const { return xs_; }
   const std::vector<float>& Ys() const { return ys_; }
 

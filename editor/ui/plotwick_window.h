@@ -61,6 +61,11 @@ class PlotwickWindow : public QMainWindow {
   // The last draw's samples, what "save" writes.
   const qlx::TrajectorySamples& Samples() const { return samples_; }
 
+  // Shows a speed-position file in the plots (plotwick FILE), after asking whether its
+  // positions are relative or absolute; its samples are then what "save" writes. A file that
+  // cannot be shown is said so, and text in it that is not a number is pointed out.
+  void OpenTrajectoryFile(const QString& path);
+
  public slots:
   void DrawTrajectory();
   void SaveTrajectory();
@@ -71,6 +76,7 @@ class PlotwickWindow : public QMainWindow {
   QWidget* BuildCentralWidget();
   void Generate();
   QString FormulaWarning() const;
+  QString InputWarnings() const;
 
   EquationPage* equationPage_ = nullptr;
   KeyPointPage* keyPointPage_ = nullptr;

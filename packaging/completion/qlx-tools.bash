@@ -67,7 +67,11 @@ _qlx() {
     --baud) _qlx_reply -W "$_qlx_baud_rates"; return ;;
     --lang) _qlx_reply -W "zh en"; return ;;
   esac
-  [[ $cur == -* ]] && _qlx_reply -W "--port --baud --connect --lang --version --help"
+  if [[ $cur == -* ]]; then
+    _qlx_reply -W "--port --baud --connect --lang --version --help"
+  else
+    _qlx_files '*.txt'
+  fi
 }
 
 _qlxctl() {
@@ -79,7 +83,9 @@ _qlxctl() {
     --check) _qlx_reply -W "crc xor"; return ;;
     --mode) _qlx_reply -W "7a 7c7d"; return ;;
     --feed) _qlx_reply -W "exact fast"; return ;;
-    --address | --points | --seconds | --interval | --count | --gap-us | --late-answer-ms) return ;;
+    --motion) _qlx_reply -W "relative absolute"; return ;;
+    --address | --points | --seconds | --interval | --count | --gap-us | --late-answer-ms | \
+      --max-speed | --max-accel | --period) return ;;
     --record) _qlx_files '*.csv'; return ;;
   esac
 
@@ -101,17 +107,24 @@ _qlxctl() {
   case $command in
     "")
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--port --baud --address --check --feed --gap-us --late-answer-ms --version
-                       --help"
+        _qlx_reply -W "--port --baud --address --check --feed --gap-us --late-answer-ms --strict
+                       --version --help"
       else
         _qlx_reply -W "probe detect read write params update backup restore enable release
                        clear-fault save run stop pause estop move-rel move-abs stream flash
-                       monitor"
+                       monitor check"
       fi
       ;;
     stream)
       if [[ $cur == -* ]]; then
         _qlx_reply -W "--points --seconds --mode --run --append --record"
+      else
+        _qlx_files '*.txt'
+      fi
+      ;;
+    check)
+      if [[ $cur == -* ]]; then
+        _qlx_reply -W "--max-speed --max-accel --mode --motion --period"
       else
         _qlx_files '*.txt'
       fi
@@ -140,9 +153,12 @@ _plotwick() {
     --lang) _qlx_reply -W "zh en"; return ;;
     --formula | --keypoints | --period | --count | --eval | --normalise | --derive) return ;;
   esac
-  [[ $cur == -* ]] && _qlx_reply -W "--formula --keypoints --method --period --count --mode
-                                     --output --csv --png --eval --normalise --derive
-                                     --screenshot --lang --version --help"
+  if [[ $cur == -* ]]; then
+    _qlx_reply -W "--formula --keypoints --method --period --count --mode --output --csv --png
+                   --eval --normalise --derive --screenshot --lang --version --help"
+  else
+    _qlx_files '*.txt'
+  fi
 }
 
 _qlx_drivesim() {
@@ -153,10 +169,11 @@ _qlx_drivesim() {
     --link | --log | --report) _qlx_files '*'; return ;;
     --stations | --baud | --turnaround-us | --frame-gap-ms | --erase-ms | --save-ms | --drop | \
       --corrupt | --delay | --delay-ms | --wrong-echo | --silent-after | --lose | --burst | \
-      --burst-bits | --slip | --seed | --keep) return ;;
+      --burst-bits | --slip | --seed | --keep | --lag-ms | --max-speed | --max-accel) return ;;
   esac
   [[ $cur == -* ]] && _qlx_reply -W "--stations --check --link --baud --turnaround-us
-                                     --frame-gap-ms --erase-ms --save-ms --drop --corrupt
+                                     --frame-gap-ms --erase-ms --save-ms --lag-ms
+                                     --max-speed --max-accel --drop --corrupt
                                      --delay --delay-ms --wrong-echo --silent-after --lose
                                      --burst --burst-bits --slip --seed
                                      --log --report --keep --version --help"

@@ -35,6 +35,11 @@ depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
 for dependency in libc6 libstdc++6 libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins; do
   grep -qxF "$dependency" <<<"$depends" || fail "Depends lacks $dependency: $(field Depends)"
 done
+# The completion files work once bash-completion loads them; the Chinese texts need the font.
+recommends=$(field Recommends | tr ',' '\n' | awk '{ print $1 }')
+for recommended in bash-completion fonts-noto-cjk; do
+  grep -qxF "$recommended" <<<"$recommends" || fail "Recommends lacks $recommended: $(field Recommends)"
+done
 
 echo "== contents (dpkg -c)"
 dpkg-deb -c "$deb" | awk '{ print $1, $6, $7, $8 }'

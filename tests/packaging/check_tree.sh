@@ -41,12 +41,12 @@ if [ -z "$pc" ]; then
   fail "no pkgconfig/kolvane.pc"
 else
   libdir=$(dirname "$(dirname "$pc")")
-  real=$libdir/libkolvane.so.1.0.0
+  real=$libdir/libkolvane.so.1.1.0
   [ -f "$real" ] && [ ! -L "$real" ] || fail "${real#"$tree"/} is missing"
   soname=$(readelf -d "$real" 2>/dev/null | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
   [ "$soname" = libkolvane.so.1 ] || fail "libkolvane's SONAME is '$soname', not libkolvane.so.1"
-  [ "$(readlink "$libdir/libkolvane.so.1")" = libkolvane.so.1.0.0 ] ||
-    fail "libkolvane.so.1 does not link to libkolvane.so.1.0.0"
+  [ "$(readlink "$libdir/libkolvane.so.1")" = libkolvane.so.1.1.0 ] ||
+    fail "libkolvane.so.1 does not link to libkolvane.so.1.1.0"
   [ -L "$libdir/libkolvane.so" ] && [ "$(readlink -f "$libdir/libkolvane.so")" = "$(readlink -f "$real")" ] ||
     fail "libkolvane.so does not link to the library"
   # The pc file names the prefix and the folders the files are really in below it.
@@ -68,6 +68,8 @@ for name in qlx plotwick; do
   fi
   exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   [ -x "$tree/bin/$exec_program" ] || fail "$name.desktop: Exec=$exec_program is not in bin/"
+  # A file opened with the program from a file manager reaches it on the command line.
+  grep -qx "Exec=$exec_program %f" "$entry" || fail "$name.desktop: Exec does not pass the file (%f)"
   [ "$(sed -n 's/^Icon=//p' "$entry")" = "$name" ] || fail "$name.desktop: Icon is not $name"
 done
 
@@ -109,13 +111,20 @@ for program in qlx qlxctl plotwick qlx-drivesim; do
   {
     offered "$file" "$program" -
     # qlxctl's command options follow their command.
-    [ "$program" = qlxctl ] && for command in stream monitor; do
+    [ "$program" = qlxctl ] && for command in stream monitor check; do
       offered "$file" qlxctl --port /dev/null "$command" -
     done
   } | sort -u >"$scratch/offered"
   for option in $("$tree/bin/$program" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
     grep -qx -e "$option" "$scratch/offered" || fail "completion for $program does not offer $option"
   done
+done
+# qlx FILE and plotwick FILE: a word that is no option completes to a trajectory file.
+touch "$scratch/run.txt" "$scratch/run.csv"
+for program in qlx plotwick; do
+  offered "$completions/$program" "$program" "$scratch/run" >"$scratch/offered"
+  grep -qx "$scratch/run.txt" "$scratch/offered" && ! grep -q "run.csv" "$scratch/offered" ||
+    fail "completion for $program does not offer the .txt file to open: $(cat "$scratch/offered")"
 done
 offered "$completions/qlxctl" qlxctl --port /dev/null fl | grep -qx flash ||
   fail "completion for qlxctl does not complete the command 'fl' to flash"

@@ -180,3 +180,37 @@ TEST_F(ProfileTest, SeveralKeysGoInOneRewriteOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+using qlx::platform::ProfileFileState;
+using qlx::platform::ProfileFileStateOf;
+
+// A settings file is a few hundred bytes; one past 1 MiB is not read, so a wrong file (a log, a
+// device) can neither fill the memory nor hold the program up, and it is never written over.
+TEST_F(ProfileTest, AFileTooLargeIsNeitherReadNorWritten) {
+  Store("[Custom]\nParam1=kept\n");
+  EXPECT_EQ(ProfileFileStateOf(file_), ProfileFileState::Readable);
+  fs::resize_file(file_, 1024 * 1024);
+  EXPECT_EQ(ProfileFileStateOf(file_), ProfileFileState::Readable) << "the limit itself is fine";
+  EXPECT_EQ(Read("Custom", "Param1"), "kept");
+  // One line of 50 MB, as a damaged SysConfig.ini had (sparse: its size is all there is to it).
+  fs::resize_file(file_, 50 * 1024 * 1024);
+  EXPECT_EQ(ProfileFileStateOf(file_), ProfileFileState::TooLarge);
+  EXPECT_EQ(Read("Custom", "Param1"), "<default>");
+  EXPECT_FALSE(WriteProfileString(file_, "Custom", "Param1", "new"));
+  EXPECT_EQ(fs::file_size(file_), 50u * 1024 * 1024) << "left as it was";
+  // A device has no size to look at: the read stops past the limit.
+  EXPECT_EQ(ProfileFileStateOf("/dev/zero"), ProfileFileState::TooLarge);
+  EXPECT_EQ(ReadProfileString("/dev/zero", "Custom", "Param1", "<default>"), "<default>");
+}
+
+TEST_F(ProfileTest, FileStateTellsMissingFromUnreadable) {
+  EXPECT_EQ(ProfileFileStateOf(file_), ProfileFileState::Missing);
+  fs::create_symlink(dir_ / "nowhere.ini", file_);
+  EXPECT_EQ(ProfileFileStateOf(file_), ProfileFileState::Missing) << "a link to nothing";
+  EXPECT_EQ(ProfileFileStateOf(dir_), ProfileFileState::Unreadable);
+  EXPECT_FALSE(WriteProfileString(dir_, "Custom", "Param1", "x"));
+}
+
+}  // namespace

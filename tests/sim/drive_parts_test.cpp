@@ -1,29 +1,19 @@
-// The drive's building blocks on their own: checksum, queue ring, framing, faults, options.
+// The drive's building blocks on their own: flash, queue ring, framing, faults, options.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "sim/consumed_log.h"
-#include "sim/crc32_mpeg2.h"
 #include "sim/fault_injector.h"
 #include "sim/flash_memory.h"
 #include "sim/frame_assembler.h"
 #include "sim/point_queue.h"
 #include "sim/sim_options.h"
+#include "sim/station.h"
 
 namespace qlx::sim {
 namespace {
-
-TEST(Crc32Mpeg2, MatchesPublishedCheckAndTheHostsImageChecksum) {
-  const char* text = "123456789";
-  EXPECT_EQ(Crc32Mpeg2(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)),
-            0x0376E6E7U);
-  // Header 1;10 and the point (100, 5).
-  const std::uint16_t image[] = {1, 10, 100, 5};
-  EXPECT_EQ(Crc32Mpeg2OfWords(image, 4), 0xE195D49AU);
-}
 
 TEST(FlashMemory, VerifiesOnlyTheImageItsHeaderDescribesAgainstTheStoredChecksum) {
   FlashMemory flash;
@@ -39,7 +29,7 @@ TEST(FlashMemory, VerifiesOnlyTheImageItsHeaderDescribesAgainstTheStoredChecksum
   flash.Write(2, 0x0F0F);
   EXPECT_EQ(flash.Word(2), 100 & 0x0F0F);
   EXPECT_EQ(flash.Verify(), VerifyResult::Mismatch);
-  EXPECT_FALSE(flash.Write(FlashMemory::kWords, 1));
+  EXPECT_FALSE(flash.Write(kFlashWords, 1));
 
   // A header claiming more words than the flash holds never matches.
   flash.Erase();
@@ -197,6 +187,14 @@ TEST(CommandLine, ReadsTimingFaultsAndOutputs) {
   EXPECT_EQ(harsh.burstMinBits, 3);
   EXPECT_EQ(harsh.burstMaxBits, 40);
   EXPECT_DOUBLE_EQ(harsh.slip, 0.01);
+  const FollowModel follow =
+      ParseCommandLine({"--lag-ms", "2.5", "--max-speed", "3", "--max-accel=0.01"}).bus.follow;
+  EXPECT_DOUBLE_EQ(follow.lagMs, 2.5);
+  EXPECT_DOUBLE_EQ(follow.maxSpeed, 3);
+  EXPECT_DOUBLE_EQ(follow.maxAccel, 0.01);
+  const FollowModel unchanged = ParseCommandLine({}).bus.follow;
+  EXPECT_DOUBLE_EQ(unchanged.lagMs, Station::kFollowLagMs);
+  EXPECT_FALSE(unchanged.Limited());
   const FaultOptions single = ParseCommandLine({"--burst-bits", "16"}).bus.faults;
   EXPECT_EQ(single.burstMinBits, 16);
   EXPECT_EQ(single.burstMaxBits, 16);
@@ -247,6 +245,8 @@ TEST(CommandLine, RefusesWhatMakesNoSense) {
       {"--drop", "x"},         {"--baud", "-1"},       {"--baud"},
       {"--lose", "2"},         {"--burst-bits", "0"},  {"--burst-bits", "65"},
       {"--burst-bits", "9-3"}, {"--burst-bits", "3-"}, {"--frobnicate"},
+      {"--lag-ms", "0"},       {"--lag-ms", "20ms"},   {"--max-speed", "-2"},
+      {"--max-accel", "nan"},  {"--max-accel", ""},
   };
   for (const auto& arguments : bad) {
     EXPECT_THROW(ParseCommandLine(arguments), std::invalid_argument) << arguments[0];

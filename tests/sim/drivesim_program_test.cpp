@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/link_host.h"
 
 namespace qlx::sim::test {
@@ -123,7 +123,8 @@ TEST(DriveSimProgram, HelpNamesEveryOptionAndBadOptionsFail) {
         "--frame-gap-ms", "--erase-ms",   "--save-ms",    "--drop",         "--corrupt",
         "--delay",        "--delay-ms",   "--wrong-echo", "--silent-after", "--lose",
         "--burst",        "--burst-bits", "--slip",       "--seed",         "--log",
-        "--report",       "--keep",       "--help"}) {
+        "--report",       "--keep",       "--lag-ms",     "--max-speed",    "--max-accel",
+        "--help"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   Program bad = Launch({"--stations", "0"});

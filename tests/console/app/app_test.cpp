@@ -16,6 +16,7 @@
 #include "console/comm/param_rows.h"
 #include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
+#include "console/ui/console_session.h"
 #include "tests/console/app/window_fixture.h"
 #include "tests/support/patient_link.h"
 
@@ -46,7 +47,8 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
       {{"qlx", "--baud", "12345"}, false, "", "", false},
       {{"qlx", "--connect=yes"}, false, "", "", false},
       {{"qlx", "--verbose"}, false, "", "", false},
-      {{"qlx", "stray"}, false, "", "", false},
+      {{"qlx", "a.txt", "b.txt"}, false, "", "", false},  // one file to open at most
+      {{"qlx", ""}, false, "", "", false},
   };
   for (const Case& c : cases) {
     QString error;
@@ -69,6 +71,10 @@ TEST(StartOptionsTest, AcceptsPortBaudAndConnectAndRejectsTheRest) {
        {QStringList{"qlx", "--lang"}, QStringList{"qlx", "--lang", "de"}}) {
     EXPECT_FALSE(ParseStartOptions(wrong, nullptr).has_value()) << wrong.join(' ').toStdString();
   }
+  // qlx FILE: the trajectory file the main window loads at start, also after "--".
+  EXPECT_EQ(ParseStartOptions({"qlx", "sine.txt", "--connect"}, nullptr)->file, "sine.txt");
+  EXPECT_EQ(ParseStartOptions({"qlx", "--", "-odd.txt"}, nullptr)->file, "-odd.txt");
+  EXPECT_TRUE(ParseStartOptions({"qlx"}, nullptr)->file.isEmpty());
   EXPECT_TRUE(ParseStartOptions({"qlx", "--help"}, nullptr)->help);
   EXPECT_TRUE(ParseStartOptions({"qlx", "--version"}, nullptr)->version);
   EXPECT_FALSE(ParseStartOptions({"qlx", "--version=1"}, nullptr).has_value());
@@ -102,7 +108,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       windows.PresetPort(QString::fromStdString(bus.SlavePath()), baud);
       windows.SetConnectAtStart(true);
       MainWindow& window = windows.Main();
-      window.Link().SetTiming(PatientTiming(window.Link().Timing()));
+      window.Session().Link().SetTiming(PatientTiming(window.Session().Link().Timing()));
       window.show();
       ASSERT_TRUE(RunUntil([&] {
         return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
@@ -122,16 +128,15 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
                 "115200");
       EXPECT_TRUE(MainTimer(window, 1)->isActive());
     }
-    CloseCom();
     bus.Stop();
-    ResetConsoleState();
   }
 }
 
 TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     ConsoleEnvironment environment;
-    MainWindow window;
+    ui::ConsoleSession session;
+    MainWindow window(session);
     window.SetHooks(environment.Hooks());
     window.show();
     app::SignalCloser closer(&window);

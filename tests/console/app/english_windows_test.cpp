@@ -60,7 +60,7 @@ void ExpectEnglishStatus(const MainWindow& window, const char* when) {
 }
 
 TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ExpectEnglishStatus(window, "at the start");
   ASSERT_TRUE(session.Connect());
@@ -91,7 +91,7 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
 
 // A refused parameter is explained in English, naming the row as the table shows it.
 TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   environment.messages.clear();
   session.Params().SetCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));

@@ -27,7 +27,7 @@ class FlashWindowTest : public ::testing::Test {
 };
 
 TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   const auto file = environment.WriteFile(
       "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
@@ -42,12 +42,12 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   // A job of the test's own holds the link thread, so the download is surely still to come
   // while the test looks at it and presses the button again.
   std::promise<void> release;
-  window.LinkThread().Post(nullptr, QString(), [held = release.get_future().share()](DriveLink&) {
-    (void)held.wait_for(kHangLimit);
-  });
+  window.Session().Thread().Post(
+      nullptr, QString(),
+      [held = release.get_future().share()](DriveLink&) { (void)held.wait_for(kHangLimit); });
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
   EXPECT_TRUE(Part<QProgressBar>(window, QStringLiteral("progressBar"))->isVisible());
-  EXPECT_TRUE(window.LinkThread().Pending(QStringLiteral("flash")));
+  EXPECT_TRUE(window.Session().Thread().Pending(QStringLiteral("flash")));
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))
       ->click();  // a second press while one is under way does nothing
   release.set_value();
@@ -72,12 +72,12 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   // The timers run again once the line is free, and the second press left nothing behind.
   EXPECT_TRUE(MainTimer(window, 1)->isActive());
   session.Settle();
-  EXPECT_FALSE(window.LinkThread().Pending(QStringLiteral("flash")));
+  EXPECT_FALSE(window.Session().Thread().Pending(QStringLiteral("flash")));
   EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   session.Load(environment.WriteFile("long.txt", RampText(3000)));
   ASSERT_TRUE(session.Connect());

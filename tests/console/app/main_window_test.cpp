@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "console/axes/axis_network_window.h"
@@ -57,6 +58,45 @@ QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entr
 }
 
 // The 组网 menu's entries and the window each opens, found by object name when asked.
+// A file with text that is not a number is loaded as the console always read it ("abc" as 0,
+// "12x34" as 12), and a message names its lines; a file too large is refused with a message and
+// what was loaded stays.
+TEST_F(MainWindowTest, LoadNamesLinesThatAreNoNumbersAndRefusesAFileTooLarge) {
+  ConsoleOnBus session(environment);
+  MainWindow& window = session.Window();
+  ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == 1; }));  // no settings yet
+  environment.messages.clear();
+  const auto odd = environment.WriteFile("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n");
+  session.Load(odd);
+  ASSERT_EQ(environment.messages.size(), 1);
+  EXPECT_EQ(environment.messages.last(),
+            "odd.txt中有不是数字的文本：第2, 3行（共2行）。每个值已按其开头的数字读取（没有数字时"
+            "为0）。");
+  EXPECT_EQ(window.Trajectory().positions, (std::vector<std::int32_t>{0, 12, 5}));
+  EXPECT_EQ(window.windowTitle(), "odd.txt - QLX");
+  EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
+
+  const auto huge = environment.WriteFile("huge.txt", RampText(3));
+  std::filesystem::resize_file(huge, 257ull * 1024 * 1024);
+  session.Load(huge);
+  ASSERT_EQ(environment.messages.size(), 2);
+  EXPECT_EQ(environment.messages.last(), "huge.txt大于256 MB，不是轨迹文件，未读取。");
+  EXPECT_EQ(window.Trajectory().positions.size(), 3u) << "what was loaded stays";
+  EXPECT_EQ(window.windowTitle(), "odd.txt - QLX");
+  EXPECT_EQ(window.RecentFiles().front(), odd.string());
+
+  // qlx FILE: as Load, and a file that is not there is said so.
+  const auto good = environment.WriteFile("good.txt", RampText(4));
+  window.OpenFile(QString::fromStdString(good.string()));
+  EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
+  EXPECT_EQ(window.Trajectory().positions.size(), 4u);
+  const auto missing = environment.Folder() / "missing.txt";
+  window.OpenFile(QString::fromStdString(missing.string()));
+  ASSERT_EQ(environment.messages.size(), 3);
+  EXPECT_EQ(environment.messages.last().toStdString(), "文件不存在：" + missing.string());
+  EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
+}
+
 std::array<std::pair<const char*, std::function<QWidget*()>>, 3> SecondaryWindows(
     MainWindow& window) {
   return {{{"组网(多轴)",
@@ -93,7 +133,7 @@ void ChooseFromNextPopup(const QString& entry) {
 }
 
 TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   EXPECT_EQ(window.windowTitle(), "QLX");
 
@@ -153,7 +193,7 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
 }
 
 TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_NE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), nullptr);
   ASSERT_NE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), nullptr);
@@ -177,7 +217,7 @@ TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
 }
 
 TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   const auto good = environment.WriteFile("good.txt", RampText(3));
   const auto bad = environment.WriteFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
@@ -197,7 +237,8 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   EXPECT_EQ(window.Trajectory().positions.size(), 2u);  // the points read stay loaded
-  EXPECT_EQ(window.windowTitle(), "bad.txt - QLX");
+  // A refused file does not name the window, nor does the file it replaced any more.
+  EXPECT_EQ(window.windowTitle(), "QLX");
 
   session.Load(good);
   ASSERT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
@@ -211,7 +252,7 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
 }
 
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
       ->setCurrentIndex(1);  // actual position
@@ -263,12 +304,12 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Bus().WriteRegister(1, 40, 1);
   ASSERT_TRUE(RunUntil([&] { return session.PartColour(3) == kGreen; }));
   EXPECT_EQ(session.Part(3), "使能");
-  EXPECT_TRUE(session.Window().Link().MotorEnabled());
+  EXPECT_TRUE(session.Window().Session().MotorEnabled());
   session.Bus().WriteRegister(1, 40, 0);
   ASSERT_TRUE(RunUntil([&] { return session.Part(3) == "释放"; }));
   EXPECT_EQ(session.PartColour(3), kRed);
@@ -280,7 +321,7 @@ TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
 }
 
 TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();
   const struct {
@@ -312,7 +353,7 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
 }
 
 TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();
   QTest::keyClick(session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton")),
@@ -340,7 +381,7 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   const auto entries = SecondaryWindows(window);
@@ -366,7 +407,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
@@ -422,7 +463,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
 // Frames on the screen: a window's frame must lie inside the area windows may take, and the
 // windows that open together must leave one another's controls in view.
 TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
-  ConsoleSession session(environment);  // 120 pixels from the left: too little for the panel
+  ConsoleOnBus session(environment);  // 120 pixels from the left: too little for the panel
   MainWindow& window = session.Window();
   const QRect area = window.screen()->availableGeometry();
   QWidget* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
@@ -469,7 +510,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
 
 // At its least size each window keeps every row of its grid in view, and the grid off its chart.
 TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   AxisNetworkWindow* network =
@@ -507,7 +548,7 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
 }
 
 TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   QString title;
   QStringList texts;
   QTimer::singleShot(50, [&] {

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
   qlx::sim::BusOptions options = qlx::test::FastBus();
   options.timing.baud = 115200;  // a real line's pace
-  qlx::test::ConsoleSession session(environment, options);
+  qlx::test::ConsoleOnBus session(environment, options);
   // The windows stay where the console put them when they opened.
   MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))

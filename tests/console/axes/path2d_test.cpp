@@ -2,10 +2,14 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/path_window_2d.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
@@ -29,12 +33,13 @@ TEST(Path2D, PathFillsFromBothDrives) {
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
   ASSERT_TRUE(link.OnLink(
-      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, code::kMotorEnable); }));
 
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
   QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window, [&link] {
-    link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); });
+    const std::uint8_t station = link.Session().Settings().DriveAddressByte();
+    link.OnLink([station](DriveLink& d) { return WriteRunState(d, station, RunState::Run); });
   });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -44,7 +49,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Link().DriveAddress(), 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
@@ -77,11 +82,44 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_TRUE(window.HistoryTimerActive()) << "the plot keeps following the drives";
 }
 
+// An axis file with text that is not a number is read as ever, and a message names its lines;
+// one too large is refused with a message and the axis keeps what it had.
+TEST(Path2D, AxisFilesWithTextThatIsNoNumberOrTooLargeAreNamed) {
+  SimLink link;
+  ASSERT_TRUE(link.Opened());
+  QTemporaryDir dir;
+  const QString odd = dir.filePath(QStringLiteral("odd.txt"));
+  std::ofstream(odd.toStdString()) << "2;10\r\n7;1\r\n9;q\r\n";
+  const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+  std::ofstream(huge.toStdString()) << "1;10\r\n1;1\r\n";
+  std::filesystem::resize_file(huge.toStdString(), 257ull * 1024 * 1024);
+  QString next;
+  QStringList messages;
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&](QWidget*, const QString&) { return next; };
+  hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
+  PathWindow2D window(link.Session(), nullptr);
+  window.SetHooks(hooks);
+  next = odd;
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
+  EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(window.Axis(0).data.speeds, (std::vector<std::int32_t>{1, 0}));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(
+      messages.last(),
+      "odd.txt中有不是数字的文本：第3行（共1行）。每个值已按其开头的数字读取（没有数字时为0）。");
+  next = huge;
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages.last(), "huge.txt大于256 MB，不是轨迹文件，未读取。");
+  EXPECT_EQ(window.Axis(0).data.positions, (std::vector<std::int32_t>{7, 9}));
+}
+
 TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({1, 2});
     ASSERT_TRUE(link.Opened());
-    PathWindow2D window(link.Thread(), nullptr);
+    PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] {
       return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
@@ -95,11 +133,11 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
     link.UseConsoleTiming();
-    PathWindow2D window(link.Thread(), nullptr);
+    PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
-    EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
+    EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
     for (const auto& frame : link.Requests()) EXPECT_EQ(frame.address, 1);
   }
 }
@@ -107,7 +145,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
 TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.show();
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &PathWindow2D::mainTimersRestartRequested);

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/support/patient_link.h"
 
 namespace qlx::test {
@@ -49,27 +49,28 @@ SimLink::SimLink(std::vector<std::uint8_t> stations, sim::BusOptions options) {
   sim_ = std::make_unique<sim::DriveSim>(options);
   sim_->Start();
 
-  static const bool initialised = (InitLib(), true);
-  (void)initialised;
+  session_ = std::make_unique<ui::ConsoleSession>();
+  consoleTiming_ = session_->Link().Timing();
   opened_ = OpenComPath(sim_->SlavePath().c_str(), 115200, 8, 0, 0) == 1;
-  link_.SetTiming(PatientTiming());
-  thread_ = std::make_unique<ui::LinkThread>(link_);
+  session_->Link().SetTiming(PatientTiming(session_->Link().Timing()));
+  session_->Link().LineOpened();
 }
 
-void SimLink::UseConsoleTiming() { link_.SetTiming(LinkTiming{}); }
+void SimLink::UseConsoleTiming() { session_->Link().SetTiming(consoleTiming_); }
 
 SimLink::~SimLink() {
-  thread_.reset();
+  session_->EndLinkThread();
   ClosePort();
+  session_.reset();
   sim_->Stop();
 }
 
 void SimLink::ClosePort() {
   if (!opened_) return;
-  // The port belongs to the link thread while it runs.
-  if (thread_) {
-    thread_->Post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
-    thread_->WaitIdle();
+  // The port belongs to the link thread while it runs; once it has ended, to this thread.
+  if (Thread().isRunning()) {
+    Thread().Post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
+    Thread().WaitIdle();
   } else {
     CloseCom();
   }
@@ -78,15 +79,15 @@ void SimLink::ClosePort() {
 
 bool SimLink::OnLink(const std::function<bool(DriveLink&)>& work) {
   bool result = false;
-  thread_->Post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
-  thread_->WaitIdle();
+  Thread().Post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
+  Thread().WaitIdle();
   return result;
 }
 
 void SimLink::Settle() {
-  thread_->WaitIdle();
+  Thread().WaitIdle();
   QCoreApplication::processEvents();
-  thread_->WaitIdle();
+  Thread().WaitIdle();
 }
 
 std::vector<HeardFrame> SimLink::Requests() const {
@@ -101,10 +102,10 @@ std::vector<HeardFrame> SimLink::AllRequests() {
   if (!opened_ || sim_->FrameLogBeingWritten().empty()) return Requests();
   Settle();
   const std::uint16_t marker = ++lastMarker_;
-  thread_->Post(nullptr, QString(), [marker](DriveLink& link) {
-    SendData(kMarkerStation, Code::Probe, marker, marker, link.CheckMode());
+  Thread().Post(nullptr, QString(), [marker](DriveLink& link) {
+    SendData(kMarkerStation, code::kProbe, marker, marker, link.CheckMode());
   });
-  thread_->WaitIdle();
+  Thread().WaitIdle();
   std::vector<HeardFrame> before;
   const bool heard = RunUntil([&] {
     before.clear();

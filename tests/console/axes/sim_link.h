@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/comm/drive_link.h"
-#include "console/ui/link_thread.h"
+#include "console/ui/console_session.h"
 #include "sim/drivesim.h"
 #include "tests/support/event_wait.h"
 
@@ -26,8 +26,8 @@ struct HeardFrame {
 
 class SimLink {
  public:
-  // Starts the bus with these stations (all CRC), opens the port and starts a link thread on a
-  // link of the test's own (drive address 1, CRC, 7A writes, fast feed, patient timing: see
+  // Starts the bus with these stations (all CRC), opens the port and starts a console session of
+  // the test's own (drive address 1, CRC, 7A writes, fast feed, patient timing: see
   // tests/support/patient_link.h). `options` shapes the bus; its stations are replaced.
   explicit SimLink(std::vector<std::uint8_t> stations = {1, 2, 3}, sim::BusOptions options = {});
   ~SimLink();
@@ -35,8 +35,9 @@ class SimLink {
   SimLink& operator=(const SimLink&) = delete;
 
   sim::DriveSim& Sim() { return *sim_; }
-  DriveLink& Link() { return link_; }
-  ui::LinkThread& Thread() { return *thread_; }
+  DriveLink& Link() { return session_->Link(); }
+  ui::ConsoleSession& Session() { return *session_; }
+  ui::LinkThread& Thread() { return session_->Thread(); }
   bool Opened() const { return opened_; }
   void ClosePort();
   // The console's own exchange timing, for a test of a drive that does not answer: each
@@ -65,12 +66,12 @@ class SimLink {
 
  private:
   QTemporaryDir dir_;
-  DriveLink link_;
-  std::unique_ptr<ui::LinkThread> thread_;
+  std::unique_ptr<ui::ConsoleSession> session_;
   std::string logPath_;
   std::unique_ptr<sim::DriveSim> sim_;
   bool opened_ = false;
   std::uint16_t lastMarker_ = 0;
+  LinkTiming consoleTiming_;
 };
 
 // Requests with one of these codes, in order.

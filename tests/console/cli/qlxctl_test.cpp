@@ -83,7 +83,10 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   TempDir dir;
   const std::string mismatch = dir.File("short.txt", "4;10\r\n1;1\r\n2;2\r\n3;3\r\n").string();
   ExpectOneLineFailure(RunQlxctl({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
-  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
+  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1,
+                       "cannot open " + dir.Path().string() + ": it is not a serial device");
+  ExpectOneLineFailure(RunQlxctl({"--port", "tcp://no-such-host.invalid:4000", "probe"}), 1,
+                       "cannot connect to tcp://no-such-host.invalid:4000: unknown host");
   {
     // Another program holds the port for itself.
     const int holder = ::open(silent.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -154,6 +157,37 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
   EXPECT_EQ(drive.Get(12), 4) << "untouched parameters are written back as read";
 }
 
+// A drive with a backlog answers every request in order, each answer this long after the one
+// before: params prints its true values (or fails), never the values of other registers.
+TEST(Qlxctl, ParamsOfADriveThatAnswersLateInOrderAreItsOwn) {
+  for (const int gapMs : {70, 100, 150, 250}) {
+    SCOPED_TRACE(std::to_string(gapMs) + " ms");
+    std::chrono::steady_clock::time_point lastDue{};
+    FakeDrive drive;
+    drive.Set(12, 4);
+    drive.Set(36, 1);
+    drive.Set(37, 2);
+    drive.Set(87, 1);
+    drive.Set(313, 10);
+    drive.Set(314, 20);
+    drive.Set(315, 1);
+    drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
+      const auto now = std::chrono::steady_clock::now();
+      lastDue = std::max(lastDue, now) + std::chrono::milliseconds(gapMs);
+      return Reply::Default().Later(std::chrono::ceil<std::chrono::milliseconds>(lastDue - now));
+    });
+    const Outcome o = RunQlxctl(With(drive, {"params"}));
+    if (o.code != 0) {
+      ExpectOneLineFailure(o, 1, "");
+      continue;
+    }
+    for (const char* line : {"baud=115200\n", "control-mode=位置\n", "period=10\n",
+                             "alarm-limit=20\n", "run-mode=内部FLASH\n"}) {
+      EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
+    }
+  }
+}
+
 TEST(Qlxctl, RunStateMovesAndEmergencyStop) {
   FakeDrive drive;
   EXPECT_EQ(RunQlxctl(With(drive, {"run"})).code, 0);
@@ -188,6 +222,67 @@ TEST(Qlxctl, StreamSendsTheRequestedPointsWrapping) {
   EXPECT_EQ(points,
             (std::vector<std::string>{"7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0", "7C:65535/65236",
                                       "7D:7/0", "7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0"}));
+}
+
+// "abc;1" goes out as position 0 and "12x34;9q" as (12, 9), as the console has always read such
+// files; qlxctl names the lines on stderr, and --strict refuses the file before the line is
+// touched.
+TEST(Qlxctl, TextThatIsNoNumberIsNamedAndRefusedWhenStrict) {
+  TempDir dir;
+  const std::string file = dir.File("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n").string();
+  const std::string warning =
+      "qlxctl: warning: " + file +
+      ": text that is not a number on lines 2, 3 (2 in all), read as the number each value "
+      "starts with (0 for none); --strict refuses such a file\n";
+  {
+    FakeDrive drive;
+    drive.Set(312, 3);
+    const Outcome o = RunQlxctl(With(drive, {"stream", file, "--mode=7c7d"}));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, warning);
+    std::vector<std::string> points;
+    for (const auto& r : drive.Requests()) {
+      if (r.code == 0x7C || r.code == 0x7D) points.push_back(test::Describe(r));
+    }
+    EXPECT_EQ(points, (std::vector<std::string>{"7C:0/0", "7D:1/0", "7C:0/12", "7D:9/0", "7C:0/5",
+                                                "7D:5/0"}));
+  }
+  {
+    FakeDrive drive;
+    const Outcome o = RunQlxctl(With(drive, {"flash", file}));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, warning);
+  }
+  FakeDrive drive;
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"stream", file}, std::vector<std::string>{"flash", file}}) {
+    // --strict anywhere on the line, also after the command.
+    std::vector<std::string> args = With(drive, command);
+    args.push_back("--strict");
+    ExpectOneLineFailure(RunQlxctl(args), 1,
+                         file +
+                             ": text that is not a number on lines 2, 3 (2 in all); refused "
+                             "(--strict)");
+  }
+  EXPECT_EQ(drive.FrameCount(), 0u) << "a refused file sends nothing";
+  const std::string clean = dir.File("clean.txt", "1;10\r\n 7 ;\t-8\r\n").string();
+  const Outcome o = RunQlxctl(With(drive, {"--strict", "flash", clean}));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "") << "blanks around a number are no fault";
+}
+
+// A file larger than any speed-position file is refused before it is read (a sparse file: its
+// size is all there is to it).
+TEST(Qlxctl, ATrajectoryFileTooLargeIsRefusedUnread) {
+  TempDir dir;
+  const std::filesystem::path huge = dir.File("huge.txt", "1;10\r\n1;1\r\n");
+  std::filesystem::resize_file(huge, 257ull * 1024 * 1024);
+  FakeDrive drive;
+  for (const char* command : {"stream", "flash"}) {
+    ExpectOneLineFailure(RunQlxctl(With(drive, {command, huge.string()})), 1,
+                         huge.string() + " is larger than 256 MB");
+  }
+  EXPECT_EQ(drive.FrameCount(), 0u);
 }
 
 TEST(Qlxctl, MonitorPrintsCsv) {
@@ -328,8 +423,8 @@ TEST(Qlxctl, VanishedPortEndsStreamAndMonitor) {
 
 // A drive that stops answering ends the monitor: it does not print nothing for ever.
 TEST(Qlxctl, MonitorGivesUpOnASilentDrive) {
-  FakeDrive drive;
   std::atomic<bool> silent{false};
+  FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });
@@ -590,7 +685,9 @@ TEST(Qlxctl, KilledSer2netEndsTheStreamWithAClearFailure) {
   ExpectOneLineFailure(o, 1, "the connection to " + server.Url() + " was closed or lost");
 
   // Nothing listens there any more: the command says it cannot connect.
-  ExpectOneLineFailure(RunQlxctl({"--port", server.Url(), "probe"}), 1, "cannot connect to");
+  ExpectOneLineFailure(
+      RunQlxctl({"--port", server.Url(), "probe"}), 1,
+      "cannot connect to " + server.Url() + ": no network serial server listens on that port");
   ExpectOneLineFailure(RunQlxctl({"--port", "tcp://127.0.0.1", "probe"}), 2,
                        "is not tcp://HOST:PORT");
 }

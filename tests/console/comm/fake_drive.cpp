@@ -113,6 +113,15 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> FakeDrive::DefaultWords(
   }
 }
 
+void FakeDrive::TakePoint(const kolvane::FrameFields& request) {
+  // A drive that takes a point moves its queue's tail, answered or not; a 0x7D needs its 0x7C.
+  if (request.code == 0x7C) positionPending_ = true;
+  const bool speedWithPosition = request.code == 0x7D && positionPending_;
+  if (request.code != 0x7A && !speedWithPosition) return;
+  positionPending_ = false;
+  registers_[311] = static_cast<std::uint16_t>((registers_[311] + 1) % 128);
+}
+
 void FakeDrive::Answer(const kolvane::FrameBytes& frame) {
   const std::int16_t mode = checkMode_.load();
   Received received{frame, kolvane::ParseFields(frame), kolvane::CheckMatches(frame, mode)};
@@ -126,10 +135,13 @@ void FakeDrive::Answer(const kolvane::FrameBytes& frame) {
     if (!received.checkOk) return;
     if (request.address != station_ && request.address != 255) return;
     Reply reply = hook_ ? hook_(request, index) : Reply::Default();
+    if (reply.kind == Reply::Kind::Unheard) return;
+    TakePoint(request);
     delay = reply.delay;
     std::optional<std::pair<std::uint16_t, std::uint16_t>> words;
     switch (reply.kind) {
-      case Reply::Kind::Silent: return;
+      case Reply::Kind::Silent:
+      case Reply::Kind::Unheard: return;
       case Reply::Kind::Raw: out = reply.raw; break;
       case Reply::Kind::Words: words = std::make_pair(reply.word1, reply.word2); break;
       case Reply::Kind::Default: words = DefaultWords(request); break;

@@ -18,8 +18,10 @@
 
 namespace qlx::test {
 
+// What the drive does with a request it heard. Silent: it acts on it but its answer is lost;
+// Unheard: the request was lost on the line, so nothing happens at all.
 struct Reply {
-  enum class Kind { Default, Silent, Words, Raw };
+  enum class Kind { Default, Silent, Unheard, Words, Raw };
   Kind kind = Kind::Default;
   std::uint16_t word1 = 0;
   std::uint16_t word2 = 0;
@@ -35,6 +37,7 @@ struct Reply {
 
   static Reply Default() { return {}; }
   static Reply Silent() { return {Kind::Silent, 0, 0, {}}; }
+  static Reply Unheard() { return {Kind::Unheard, 0, 0, {}}; }
   static Reply Words(std::uint16_t w1, std::uint16_t w2) { return {Kind::Words, w1, w2, {}}; }
   static Reply Raw(std::vector<std::uint8_t> bytes) { return {Kind::Raw, 0, 0, std::move(bytes)}; }
 };
@@ -71,6 +74,8 @@ class FakeDrive {
  private:
   void Serve();
   void SendDue();
+  // A queue write moves the queue's tail (register 311) on the ring of 128.
+  void TakePoint(const kolvane::FrameFields& request);
   void Answer(const kolvane::FrameBytes& frame);
   std::optional<std::pair<std::uint16_t, std::uint16_t>> DefaultWords(
       const kolvane::FrameFields& request);
@@ -90,6 +95,7 @@ class FakeDrive {
   };
   std::vector<Due> later_;  // answers held back, sent from the serving thread
   Hook hook_;
+  bool positionPending_ = false;
   std::thread thread_;
 };
 

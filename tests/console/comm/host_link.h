@@ -10,21 +10,13 @@
 
 namespace qlx::test {
 
-// Exchange timing of the tests: the written waits and read time-out, but a shorter wait for
-// late answers than a console's, since the test drives answer at once or never.
-inline LinkTiming TestTiming() {
-  LinkTiming timing;
-  timing.lateAnswerBound = std::chrono::milliseconds(100);
-  return timing;
-}
-
 class HostLink {
  public:
   explicit HostLink(const std::string& path, std::uint32_t baud = 115200) {
     static const bool initialised = (InitLib(), true);
     (void)initialised;
-    link_.SetTiming(TestTiming());
     opened_ = OpenComPath(path.c_str(), baud, 8, 0, 0) == 1;
+    link_.LineOpened();
   }
   ~HostLink() { CloseCom(); }
   HostLink(const HostLink&) = delete;

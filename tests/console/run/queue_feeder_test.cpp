@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/run/queue_feeder.h"
 #include "tests/console/comm/fake_drive.h"
@@ -20,8 +20,8 @@ using test::Reply;
 std::vector<kolvane::FrameFields> PointRequests(const FakeDrive& drive) {
   std::vector<kolvane::FrameFields> out;
   for (const auto& r : drive.Requests()) {
-    if (r.code == Code::QueuePoint || r.code == Code::QueuePointPosition ||
-        r.code == Code::QueuePointSpeed) {
+    if (r.code == code::kQueuePoint || r.code == code::kQueuePointPosition ||
+        r.code == code::kQueuePointSpeed) {
       out.push_back(r);
     }
   }
@@ -98,40 +98,83 @@ TEST(FeedStep, WrapsToTheFirstPointAfterTheLast) {
   EXPECT_EQ(state.nextIndex, 1);
 }
 
-TEST(FeedStep, UnsentPointIsRetriedOnTheNextStep) {
+// A point write whose answer does not come: the queue's tail tells whether the drive took it.
+// Only a point it did not take goes out again, up to three times in a step; the step after
+// sends it again if none arrived.
+struct LostWriteCase {
+  const char* name;
+  Reply firstWrites;  // to the first `lost` point writes
+  int lost;
+  bool sentInFirstStep;
+  std::size_t writesInFirstStep;
+};
+
+class LostWriteTest : public testing::TestWithParam<LostWriteCase> {};
+
+TEST_P(LostWriteTest, PointIsSentAgainOnlyWhenTheDriveDidNotTakeIt) {
+  const LostWriteCase& c = GetParam();
+  int writes = 0;
   FakeDrive drive;
   drive.Set(312, 3);
-  std::atomic<bool> answer{false};
-  drive.SetHook([&answer](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::QueuePoint && !answer ? Reply::Silent() : Reply::Default();
+  drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
+    if (request.code == code::kQueuePoint && writes++ < c.lost) return c.firstWrites;
+    return Reply::Default();
   });
   HostLink link(drive.Path());
   const std::vector<std::int32_t> positions{70000, 5}, speeds{-1, 6};
   FeederState state{.streaming = true};
 
   FeedStepResult result = FeedStep(link.Link(), 1, positions, speeds, state);
-  EXPECT_FALSE(result.pointSent);
-  EXPECT_FALSE(result.redraw);
+  EXPECT_EQ(result.pointSent, c.sentInFirstStep);
   EXPECT_EQ(result.sentPosition, 70000);
-  EXPECT_EQ(state.nextIndex, 0);
-  answer = true;
-  result = FeedStep(link.Link(), 1, positions, speeds, state);
-  EXPECT_TRUE(result.pointSent);
-  const auto points = PointRequests(drive);
-  ASSERT_EQ(points.size(), 4u);  // three unanswered attempts, then the retry
-  for (const auto& p : points) {
+  EXPECT_FALSE(result.undetermined) << *result.undetermined;
+  EXPECT_EQ(PointRequests(drive).size(), c.writesInFirstStep);
+  if (!c.sentInFirstStep) {
+    EXPECT_EQ(state.nextIndex, 0);
+    result = FeedStep(link.Link(), 1, positions, speeds, state);
+    EXPECT_TRUE(result.pointSent);
+  }
+  EXPECT_EQ(state.nextIndex, 1);
+  EXPECT_EQ(drive.Get(311), 1) << "the drive took the point once";
+  for (const auto& p : PointRequests(drive)) {
     EXPECT_EQ(p.word1, 4464) << "low word of 70000";
     EXPECT_EQ(p.word2, 0xFFFF);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostWriteTest,
+    testing::Values(LostWriteCase{"AnswerLost", Reply::Silent(), 1, true, 1},
+                    LostWriteCase{"RequestLost", Reply::Unheard(), 1, true, 2},
+                    LostWriteCase{"ThreeRequestsLost", Reply::Unheard(), 3, false, 3}),
+    [](const testing::TestParamInfo<LostWriteCase>& info) { return info.param.name; });
+
+// The exact step as written: every tick reads the queue itself, also right after a full queue,
+// and never the QLX period (fast feed alone paces itself by it).
+TEST(FeedStep, TheExactStepLooksAtEveryTickAndNeverReadsThePeriod) {
+  FakeDrive drive;
+  drive.Set(312, 0);  // full
+  HostLink link(drive.Path());
+  SpeedPositionData data;
+  data.positions = {1, 2};
+  data.speeds = {3, 4};
+  FeederState state{.streaming = true};
+  for (int tick = 0; tick < 3; ++tick) {
+    const FeedStepResult step = PacedFeedStep(link.Link(), FeedMode::Exact, 1, data, state);
+    EXPECT_FALSE(step.skipped) << "tick " << tick;
+    EXPECT_TRUE(step.noRoom);
+  }
+  std::vector<std::string> sent;
+  for (const auto& r : drive.Requests()) sent.push_back(test::Describe(r));
+  EXPECT_EQ(sent, (std::vector<std::string>{"95:312/312", "95:312/312", "95:312/312"}));
 }
 
 TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   FakeDrive drive;
   drive.Set(312, 3);
   HostLink link(drive.Path());
-  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{-2}, speeds{5};
-  FeederState state{.streaming = true};
+  FeederState state{.streaming = true, .queueWriteMode = 2};
   EXPECT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   const auto points = PointRequests(drive);
   ASSERT_EQ(points.size(), 2u);
@@ -145,14 +188,13 @@ TEST(FeedStep, SecondWriteModeSendsTheSpeedOnlyAfterItsPosition) {
   FakeDrive drive;
   drive.Set(312, 3);
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::QueuePointPosition ? Reply::Silent() : Reply::Default();
+    return request.code == code::kQueuePointPosition ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{1}, speeds{2};
-  FeederState state{.streaming = true};
+  FeederState state{.streaming = true, .queueWriteMode = 2};
   EXPECT_FALSE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
-  for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, Code::QueuePointPosition);
+  for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, code::kQueuePointPosition);
   EXPECT_EQ(state.nextIndex, 0);
 }
 

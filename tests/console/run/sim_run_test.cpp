@@ -57,7 +57,7 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
   const std::unique_ptr<HostLink> host = PatientHost(bus);
   HostLink& link = *host;
   ASSERT_TRUE(link.Opened());
-  ASSERT_TRUE(WriteRunState(link.Link(), RunState::Run));
+  ASSERT_TRUE(WriteRunState(link.Link(), 1, RunState::Run));
 
   FeederState state;
   state.streaming = true;
@@ -66,7 +66,7 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
     if (FeedStep(link.Link(), 1, data, state).pointSent) ++sent;
   }
   ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, test::kHangLimit));
-  ASSERT_TRUE(WriteRunState(link.Link(), RunState::Stop));
+  ASSERT_TRUE(WriteRunState(link.Link(), 1, RunState::Stop));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
   ASSERT_TRUE(consumed.complete);
@@ -90,7 +90,7 @@ TEST(SimFlash, ExampleIsVerifiedByTheDrive) {
   data.headerPeriod = 10;
   data.positions = {100};
   data.speeds = {5};
-  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
+  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data, 1);
   EXPECT_TRUE(result.Succeeded()) << DescribeFlashOutcome(result.outcome);
   EXPECT_EQ(result.status.back(), (StatusText{5, "完成", kGreen}));
   EXPECT_EQ(bus.LastFlashVerify(1), sim::VerifyResult::Match);
@@ -112,7 +112,7 @@ TEST(SimFlash, ImageDisagreeingWithItsHeaderIsRejected) {
   data.headerPeriod = 10;
   data.positions = {100};
   data.speeds = {5};
-  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
+  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data, 1);
   EXPECT_EQ(result.outcome, FlashOutcome::VerifyMismatch);
   EXPECT_EQ(result.status.back(), (StatusText{5, "校验错误", kLightGrey}));
   EXPECT_EQ(bus.LastFlashVerify(1), sim::VerifyResult::Mismatch);

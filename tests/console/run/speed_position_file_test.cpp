@@ -93,6 +93,59 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OtherWhiteSpace", "\t1;\v2\f\n\t7\t;\t8\t\n", true, 1, 2, {7}, {8}}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
+// Text that is not a number is read as ever, and its lines are counted and listed: a field is a
+// number when it is one whole number with blanks around it at most. Lines without ';' are not
+// read, so not judged.
+TEST(ReadSpeedPositionFile, LinesWithTextThatIsNoNumberAreNamed) {
+  std::string many = "12;10\n";
+  for (int i = 0; i < 12; ++i) many += "x;1\n";
+  const struct {
+    std::string content;
+    std::size_t count;
+    std::vector<std::size_t> listed;
+    std::string shown;
+  } cases[] = {
+      {"3;10\r\n100;5\r\n-200;+5\r\n 300 ;\t5 \r\n", 0, {}, ""},
+      {"3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n", 2, {2, 3}, "2, 3"},
+      {"3;1\n5;\n;9\n ; \n", 3, {2, 3, 4}, "2, 3, 4"},
+      {"1;1\n1;2;3\n", 1, {2}, "2"},
+      {"2.9;10.5\n12.7;-3e2\n-0;+4\n", 2, {1, 2}, "1, 2"},
+      {"2;5\n\nremark\n1;1\n", 0, {}, ""},
+      {"1;1\n+-5;1\n", 1, {2}, "2"},
+      {many, 12, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "2, 3, 4, 5, 6, 7, 8, 9, 10, 11, …"},
+  };
+  for (const auto& c : cases) {
+    TempFile file(c.content);
+    SpeedPositionData data;
+    SpeedPositionReadReport report;
+    ASSERT_TRUE(ReadSpeedPositionFile(file.Path(), data, &report)) << c.content;
+    EXPECT_EQ(report.notNumberLines, c.count) << c.content;
+    EXPECT_EQ(report.listedNotNumberLines, c.listed) << c.content;
+    EXPECT_EQ(ListedNotNumberLines(report), c.shown) << c.content;
+  }
+  TempFile odd("3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n");
+  SpeedPositionData data;
+  ASSERT_TRUE(ReadSpeedPositionFile(odd.Path(), data));
+  EXPECT_EQ(data.positions, (std::vector<std::int32_t>{0, 12, 5})) << "read as stored files expect";
+  EXPECT_EQ(data.speeds, (std::vector<std::int32_t>{1, 9, 5}));
+}
+
+// The size is looked at before anything is read: a sparse file of 257 MiB is refused at once.
+TEST(ReadSpeedPositionFile, AFileTooLargeIsRefusedUnread) {
+  TempFile huge("1;10\n1;1\n");
+  fs::resize_file(huge.Path(), 257ull * 1024 * 1024);
+  SpeedPositionData data;
+  data.positions = {42};
+  data.speeds = {43};
+  SpeedPositionReadReport report;
+  EXPECT_FALSE(ReadSpeedPositionFile(huge.Path(), data, &report));
+  EXPECT_TRUE(report.tooLarge);
+  EXPECT_EQ(data.positions, std::vector<std::int32_t>{42}) << "what was loaded stays";
+  const TrajectoryLoad load = LoadTrajectoryFile(huge.Path(), data);
+  EXPECT_FALSE(load.opened);
+  EXPECT_TRUE(load.report.tooLarge);
+}
+
 TEST(ReadSpeedPositionFile, CountCheck) {
   TempFile good("3;10\r\n100;5\r\n200;5\r\n300;5\r\n");
   TempFile short_("4;10\r\n1;1\r\n2;2\r\n3;3\r\n");
@@ -133,6 +186,21 @@ TEST(ReadSpeedPositionFile, UnopenableLeavesDataUntouched) {
   EXPECT_FALSE(ReadSpeedPositionFile(fs::temp_directory_path(), data));
   EXPECT_EQ(data.headerCount, 7);
   EXPECT_EQ(data.positions, std::vector<std::int32_t>{1});
+}
+
+// Messages about a point name its line: blank and comment lines count, a point line of only
+// a separator is a point, carriage returns end no line.
+TEST(ReadSpeedPositionFile, KeepsTheLineOfEveryPoint) {
+  TempFile file("4;10\r\n100;5\r\n\r\n# turn\r\n200;5\r\r\n;\n\n300;5");
+  SpeedPositionData data;
+  data.lines = {99};
+  ASSERT_TRUE(ReadSpeedPositionFile(file.Path(), data));
+  EXPECT_EQ(data.positions, (std::vector<std::int32_t>{100, 200, 0, 300}));
+  EXPECT_EQ(data.lines, (std::vector<std::size_t>{2, 5, 6, 8}));
+
+  TempFile headless("100;5\n200;5\n");
+  ASSERT_TRUE(ReadSpeedPositionFile(headless.Path(), data));
+  EXPECT_EQ(data.lines, (std::vector<std::size_t>{2}));
 }
 
 TEST(ReadSpeedPositionFile, NumbersBeyond32BitsSaturateAndAreCounted) {

@@ -29,6 +29,7 @@ TEST(ParseCommandLine, Actions) {
       {{"--version"}, CommandLine::Action::Version, ""},
       {{"--eval", "2^3^2"}, CommandLine::Action::Evaluate, "2^3^2"},
       {{"--eval=-x"}, CommandLine::Action::Evaluate, "-x"},
+      {{"--eval", "-x"}, CommandLine::Action::Evaluate, "-x"},
       {{"--normalise", "x*(2+3)"}, CommandLine::Action::Normalise, "x*(2+3)"},
       {{"--derive", "-x^2"}, CommandLine::Action::Derive, "-x^2"},
       {{"--derive="}, CommandLine::Action::Derive, ""},
@@ -60,7 +61,7 @@ TEST(ParseCommandLine, AnUnknownArgumentIsQuotedOnOneLineWithoutControlCharacter
   const CommandLine command =
       ParseCommandLine({"--x\n\x1b[2Jy\xc2\x9b"
                         "1m位"});
-  EXPECT_EQ(command.error, "unknown argument: --x\\x0A\\x1B[2Jy\\u009B1m位");
+  EXPECT_EQ(command.error, "unknown option --x\\x0A\\x1B[2Jy\\u009B1m位");
 }
 
 // --lang goes with the window (and any other face, where it changes nothing).
@@ -88,7 +89,7 @@ TEST(ParseCommandLine, UnusableArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"--eval"},
       {"--frobnicate"},
-      {"2^3"},
+      {"--help=1"},
       {"--eval", "1", "--derive", "x"},
       {"--help", "--eval", "1"},
       {"--version", "--help"},
@@ -97,6 +98,55 @@ TEST(ParseCommandLine, UnusableArguments) {
   };
   for (const auto& arguments : cases)
     EXPECT_NE(ParseCommandLine(arguments).error, "") << arguments[0];
+}
+
+// plotwick FILE opens the window on the file, as a desktop's "open with" passes it; a file goes
+// with nothing but the language.
+TEST(ParseCommandLine, AFileOpensInTheWindow) {
+  const std::pair<std::vector<std::string>, std::string> opened[] = {
+      {{"sine.txt"}, "sine.txt"},
+      {{"--lang", "en", "sine.txt"}, "sine.txt"},
+      {{"sine.txt", "--lang=zh"}, "sine.txt"},
+      {{"--", "-odd.txt"}, "-odd.txt"},
+      {{}, ""},
+  };
+  for (const auto& [arguments, file] : opened) {
+    const CommandLine command = ParseCommandLine(arguments);
+    EXPECT_EQ(command.error, "") << file;
+    EXPECT_EQ(command.action, CommandLine::Action::Window) << file;
+    EXPECT_EQ(command.openPath, file);
+  }
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"a.txt", "b.txt"}, "give one trajectory file to open, not several"},
+      {{""}, "the file to open has an empty name"},
+      {{"a.txt", "--eval", "1"},
+       "a file to open (a.txt) goes with the window only, not with other "
+       "options"},
+      {{"--formula", "x", "--output", "o.txt", "a.txt"},
+       "a file to open (a.txt) goes with the window only, not with other options"},
+      {{"--screenshot", "s.png", "a.txt"},
+       "a file to open (a.txt) goes with the window only, not with other options"},
+  };
+  for (const auto& [arguments, error] : refused) {
+    EXPECT_EQ(ParseCommandLine(arguments).error, error);
+  }
+}
+
+// Limits are checked with the arguments: a job beyond them is an unusable command line.
+TEST(ParseCommandLine, LimitsOfTheTrajectoryOptions) {
+  std::string manyKeyPoints;
+  for (int k = 0; k <= 20'000; ++k) manyKeyPoints += std::to_string(k) + ",0;";
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--keypoints", manyKeyPoints, "--csv", "a.csv"},
+       "20001 key points are more than 20000, the most a draw takes"},
+      {{"--formula", std::string(70'000, 'x'), "--csv", "a.csv"},
+       "the formula has 70000 characters, more than 65536, the most the formula engine reads"},
+      {{"--formula", "x", "--count", "10000001", "--png", "a.png"},
+       "the point count 10000001 is more than 10000000, the most a draw makes"},
+  };
+  for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).error, error);
+  EXPECT_EQ(ParseCommandLine({"--formula", "x", "--count", "10000000", "--csv", "a.csv"}).error,
+            "");
 }
 
 std::pair<int, std::string> RunCommand(CommandLine::Action action, const std::string& formula) {
@@ -148,7 +198,7 @@ TEST(PlotwickProgram, EngineFacesAndUsage) {
   EXPECT_NE(usage.find("Usage: plotwick"), std::string::npos);
   const auto [badStatus, complaint] = RunProgram("--nonsense");
   EXPECT_EQ(badStatus, 2);
-  EXPECT_NE(complaint.find("unknown argument: --nonsense"), std::string::npos);
+  EXPECT_EQ(complaint, "plotwick: unknown option --nonsense (see plotwick --help)\n");
 }
 
 // Width and height from a PNG file's header, or (0, 0) when it is not a PNG.

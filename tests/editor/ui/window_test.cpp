@@ -217,6 +217,48 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   EXPECT_EQ(editor.warnings.size(), 1);
 }
 
+// Drawn as written, with a word: an empty formula, a period of 0, a negative period.
+TEST(EditorWindow, InputsThatDrawAsWrittenAreNamed) {
+  const struct {
+    const char* formula;
+    const char* period;
+    std::vector<float> positions;
+    QString warning;
+  } cases[] = {
+      {" ", "100", {0, 0}, QStringLiteral("函数为空：每个位置都是0。")},
+      {"10*x", "0", {0, 0}, QStringLiteral("周期为0：所有点都在t = 0 ms，轨迹静止不动。")},
+      {"10*x",
+       "-100",
+       {-0.0f, -1000},
+       QStringLiteral(
+           "周期为负（-100 ms）：点从0开始沿时间倒退，第一个点（t = -0）处为0的位置写作-0。")},
+  };
+  for (const auto& c : cases) {
+    Editor editor;
+    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("2"));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))
+        ->setText(QString::fromLatin1(c.period));
+    FormulaEdit(editor.window)->SetText(QString::fromLatin1(c.formula));
+    editor.Draw();
+    EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+    EXPECT_EQ(editor.window.Samples().positions, c.positions) << c.formula << " " << c.period;
+    EXPECT_EQ(editor.warnings, QStringList{c.warning});
+  }
+}
+
+// A count beyond the limit is refused before anything is drawn.
+TEST(EditorWindow, CountBeyondTheLimitIsRefused) {
+  Editor editor;
+  editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))
+      ->setText(QStringLiteral("100000000"));
+  editor.Draw();
+  EXPECT_EQ(editor.errors,
+            QStringList{QStringLiteral(
+                "the point count 100000000 is more than 10000000, the most a draw makes")});
+  EXPECT_TRUE(editor.window.Samples().positions.empty());
+  EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
+}
+
 TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
   Editor editor;
   editor.UseKeyPoints();
@@ -235,6 +277,81 @@ TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
   EXPECT_FLOAT_EQ(PlotOf(w, 0)->xMin, 0.0f);
   EXPECT_LE(PlotOf(w, 2)->yMin, 0.0f);
   EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
+}
+
+// A key point whose text is no number still draws, as the number it starts with ("abc" as 0),
+// and a warning names the cells.
+TEST(EditorWindow, KeyPointsThatAreNoNumbersDrawAndWarn) {
+  Editor editor;
+  editor.UseKeyPoints();
+  editor.Draw();
+  EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warnings.join(' ').toStdString();
+  const std::vector<float> clean = editor.window.Samples().positions;
+  QTableWidget* grid = KeyPointGrid(editor.window);
+  grid->item(2, 2)->setText(QStringLiteral("abc"));
+  grid->item(1, 3)->setText(QStringLiteral("3000x"));
+  editor.Draw();
+  EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  ASSERT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(editor.warnings[0],
+            QStringLiteral("插值表中有不是数字的文本，已按其开头的数字（没有数字时为0）绘制：第2点"
+                           "的Y（“abc”）、第3点的X（“3000x”）。"));
+  ASSERT_EQ(editor.window.Samples().positions.size(), clean.size());
+  EXPECT_FLOAT_EQ(editor.window.Samples().positions[10], 0.0f) << "key point 2 at y = 0";
+  EXPECT_NE(editor.window.Samples().positions, clean);
+  // Numbers written with blanks, a sign, a fraction or an exponent are numbers.
+  grid->item(2, 2)->setText(QStringLiteral(" +1e4 "));
+  grid->item(1, 3)->setText(QStringLiteral("3000.0"));
+  editor.Draw();
+  EXPECT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(editor.window.Samples().positions, clean);
+}
+
+// plotwick FILE: the file's trajectory in the plots, its positions as the user says they are
+// meant; "save" then writes it again.
+TEST(EditorWindow, OpensASpeedPositionFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("t.txt"));
+  std::ofstream(path.toStdString(), std::ios::binary) << "3;100\r\n10;1\r\n5;2\r\n-3;abc\r\n";
+  Editor editor;
+  editor.window.OpenTrajectoryFile(path);
+  EXPECT_EQ(editor.modeAsked, 1);
+  EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 15, 12}));  // relative
+  EXPECT_EQ(editor.window.Samples().velocities, (std::vector<float>{1, 2, 0}));
+  EXPECT_EQ(editor.Curve(0).xValues, (std::vector<float>{0, 100, 200}));
+  EXPECT_EQ(editor.Curve(0).yValues, (std::vector<float>{10, 15, 12}));
+  EXPECT_EQ(editor.Curve(2).yValues, (std::vector<float>{0.01f, -0.02f, 0}));
+  EXPECT_EQ(editor.window.windowTitle(), QStringLiteral("t.txt - Plotwick"));
+  EXPECT_EQ(editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))->text(), "100");
+  EXPECT_EQ(editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->text(), "3");
+  ASSERT_EQ(editor.warnings.size(), 1);
+  EXPECT_EQ(
+      editor.warnings[0],
+      QStringLiteral("t.txt中有不是数字的文本：第4行（共1行）。每个值已按其开头的数字读取（没有"
+                     "数字时为0）。"));
+
+  // Saved as absolute positions.
+  editor.mode = 2;
+  editor.savePath = dir.filePath(QStringLiteral("abs.txt"));
+  editor.window.SaveTrajectory();
+  EXPECT_EQ(ReadFile(editor.savePath), QByteArray("3;100\r\n10;1\r\n15;2\r\n12;0\r\n"));
+  // Opened as absolute, the positions are the column itself.
+  editor.window.OpenTrajectoryFile(path);
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
+
+  // Cancelled: nothing changes. Not there, or no trajectory: said so.
+  editor.mode = std::nullopt;
+  editor.window.OpenTrajectoryFile(editor.savePath);
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
+  editor.window.OpenTrajectoryFile(dir.filePath(QStringLiteral("missing.txt")));
+  std::ofstream(dir.filePath(QStringLiteral("empty.txt")).toStdString()) << "3;100\r\n";
+  editor.window.OpenTrajectoryFile(dir.filePath(QStringLiteral("empty.txt")));
+  ASSERT_EQ(editor.errors.size(), 2);
+  EXPECT_TRUE(editor.errors[0].startsWith(QStringLiteral("cannot read ")))
+      << editor.errors[0].toStdString();
+  EXPECT_TRUE(editor.errors[1].endsWith(QStringLiteral("empty.txt has no points")));
+  EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
 }
 
 TEST(EditorWindow, EmptyKeyPointGridDrawsEmptyPlots) {
