@@ -23,6 +23,7 @@
 #include "fuzz/pty_line.h"
 #include "kolvane.h"
 #include "link/codec/link_frame.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ qlx::DriveLink& Link() {
   static qlx::DriveLink* link = [] {
     auto* made = new qlx::DriveLink;
     qlx::LinkTiming timing;
-    // The answer is written the moment the request is read; a long read time-out only keeps a
-    // busy machine from missing it. Nothing comes late.
-    timing.readTimeout = std::chrono::milliseconds(3000);
+    // The answer is written the moment the request is read; the read time-out only catches a
+    // hang, so a busy machine cannot make the link miss it. Nothing comes late.
+    timing.readTimeout = qlx::test::kHangLimit;
     timing.lateAnswerBound = std::chrono::milliseconds(0);
     made->SetTiming(timing);
     return made;

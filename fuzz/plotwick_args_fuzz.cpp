@@ -1,6 +1,7 @@
 // plotwick's command line: the input, cut at NUL bytes, is the argument list.
 //  - Parsing never fails in any other way than with a one-line reason (no exception escapes).
-//  - A usable command line asks for exactly one thing, with what that thing needs.
+//  - A usable command line asks for exactly one thing, with what that thing needs; the window
+//    takes no other argument than its language.
 //  - The formula faces print one line for whatever formula they are given.
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command.error.find('\n') != std::string::npos) std::abort();
     return 0;
   }
+  // The window's language is one of the two, or not given.
+  if (command.language != "" && command.language != "zh" && command.language != "en") std::abort();
   using Action = CommandLine::Action;
   switch (command.action) {
     case Action::Window:

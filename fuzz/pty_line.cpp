@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "kolvane.h"
+#include "tests/support/hang_limit.h"
 
 namespace qlx::fuzz {
 
@@ -51,8 +54,15 @@ int Queued(const PtyLine& line) {
 }
 
 void WaitForInput(const PtyLine& line, int count) {
-  for (int spin = 0; Queued(line) < count; ++spin) {
-    if (spin > 1000000) std::abort();
+  // The kernel hands written bytes to the other side on a worker thread of its own, which a
+  // busy machine runs late: the bytes are awaited however long that takes, short of a hang.
+  const auto deadline = std::chrono::steady_clock::now() + qlx::test::kHangLimit;
+  while (Queued(line) < count) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "pty_line: %d bytes written to the pseudo-terminal never arrived\n",
+                   count);
+      std::abort();
+    }
     std::this_thread::yield();
   }
 }

@@ -23,7 +23,8 @@ void TakeAll(int fd, std::uint8_t* bytes, std::size_t length);
 
 // Bytes in the device's input queue.
 int Queued(const PtyLine& line);
-// Waits until the device's input queue holds at least `count` bytes.
+// Waits until the device's input queue holds at least `count` bytes; aborts only when they have
+// not come within the tests' hang limit.
 void WaitForInput(const PtyLine& line, int count);
 
 }  // namespace qlx::fuzz

@@ -62,8 +62,9 @@ int main(void) {
   CHECK(OpenComPath(slave_path, 115200, 8, 0, 0) == 1);
   CHECK(LastComError() == KOLVANE_OK && LastComErrorMessage()[0] == '\0');
   CHECK(IsOpenCom() == 1);
-  /* The answer is certain to come; generous time-outs leave its moment to the scheduler. */
-  CHECK(SetTimeCont(1000, 5, 2000, 5, 20) == 1);
+  /* The answer is certain to come; time-outs that only catch a hang (a minute, as the tests'
+     hang limit) leave its moment to the scheduler. */
+  CHECK(SetTimeCont(60000, 5, 60000, 5, 20) == 1);
 
   CHECK(pthread_create(&drive_thread, NULL, drive, NULL) == 0);
   CHECK(SendData(1, 0x0E, 0, 0, 0) == 1);

@@ -130,8 +130,10 @@ TEST_F(FrameTest, RequestAndAnswerWithScriptedDrive) {
                                      static_cast<std::uint16_t>(fields.word2 + 1), 0));
     }
   });
-  // Generous time-outs: the answer is certain to come, its moment is up to the scheduler.
-  ASSERT_EQ(SetTimeCont(1000, 5, 2000, 5, 20), 1);
+  // Time-outs that only catch a hang: the answer is certain to come, its moment is up to the
+  // scheduler.
+  const auto patient = static_cast<std::uint32_t>(kolvane_test::kHangLimit.count());
+  ASSERT_EQ(SetTimeCont(patient, 5, patient, 5, 20), 1);
   for (std::uint16_t i = 0; i < 50; ++i) {
     ASSERT_EQ(SendData(3, 0x95, i, static_cast<std::uint16_t>(1000 + i), 0), 1);
     std::uint16_t word1 = 0, word2 = 0;

@@ -86,7 +86,7 @@ void Pty::Write(const Bytes& bytes) const {
 
 void Pty::Deliver(const Bytes& bytes) const {
   Write(bytes);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   int queued = 0;
   while (::ioctl(slave_, FIONREAD, &queued) == 0 &&
          static_cast<std::size_t>(queued) < bytes.size() &&

@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/hang_limit.h"
+
 namespace kolvane_test {
 
 using Bytes = std::vector<std::uint8_t>;
+using qlx::test::kHangLimit;
 using std::chrono::milliseconds;
 
 class Pty {
@@ -29,7 +32,7 @@ class Pty {
   int Slave() const { return slave_; }
 
   // Reads from the master until `count` bytes came or `timeout` passed.
-  Bytes Read(std::size_t count, milliseconds timeout = milliseconds(2000)) const;
+  Bytes Read(std::size_t count, milliseconds timeout = kHangLimit) const;
   // Takes whatever the master has right now.
   Bytes ReadAvailable() const;
   void Write(const Bytes& bytes) const;
@@ -63,7 +66,7 @@ class Peer {
 class Signal {
  public:
   void Raise() { promise_.set_value(); }
-  void Wait(milliseconds limit = milliseconds(3000)) { (void)future_.wait_for(limit); }
+  void Wait(milliseconds limit = kHangLimit) { (void)future_.wait_for(limit); }
 
  private:
   std::promise<void> promise_;

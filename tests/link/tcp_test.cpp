@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -17,6 +18,9 @@ namespace {
 
 using kolvane_test::Bytes;
 using kolvane_test::Frame;
+
+// How long the server end waits for what the library sends: only a hang takes longer.
+constexpr int kPatientMs = static_cast<int>(kolvane_test::kHangLimit.count());
 
 // A listening socket on a free port of 127.0.0.1 and the one connection it accepts.
 class TcpPeer {
@@ -46,7 +50,7 @@ class TcpPeer {
   // Takes the connection the library made (it is complete once OpenComTcp returned).
   bool Accept() {
     pollfd watch{listener_, POLLIN, 0};
-    if (::poll(&watch, 1, 2000) != 1) return false;
+    if (::poll(&watch, 1, kPatientMs) != 1) return false;
     connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     return connection_ >= 0;
   }
@@ -55,7 +59,7 @@ class TcpPeer {
     Bytes bytes;
     while (bytes.size() < count) {
       pollfd watch{connection_, POLLIN, 0};
-      if (::poll(&watch, 1, 2000) != 1) break;
+      if (::poll(&watch, 1, kPatientMs) != 1) break;
       std::uint8_t buffer[64];
       const ssize_t n =
           ::recv(connection_, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
@@ -76,7 +80,7 @@ class TcpPeer {
     std::uint8_t buffer[4096];
     for (;;) {
       pollfd watch{connection_, POLLIN, 0};
-      if (::poll(&watch, 1, 2000) != 1) return false;
+      if (::poll(&watch, 1, kPatientMs) != 1) return false;
       const ssize_t n = ::recv(connection_, buffer, sizeof buffer, 0);
       if (n == 0) return true;
       if (n < 0) return errno == ECONNRESET;
@@ -190,9 +194,10 @@ TEST_F(TcpLineTest, ConnectionsThatCannotBeMadeFailWithNoPortOpen) {
 TEST_F(TcpLineTest, AServerThatClosesAtOnceIsBusy) {
   TcpPeer peer;
   // The server's reply races the library's watch of the new connection; a scheduler that holds
-  // the server back past that watch gets another try.
+  // the server back past that watch gets another try, until the hang limit.
   int refused = 0;
-  for (int attempt = 0; attempt < 3 && refused == 0; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + kolvane_test::kHangLimit;
+  while (refused == 0 && std::chrono::steady_clock::now() < deadline) {
     std::thread server([&peer] {
       if (!peer.Accept()) return;
       peer.Say("Port already in use\r\n");

@@ -3,7 +3,9 @@
 // Each scripted drive sends a first part of an 8-byte answer, then waits until the host's read
 // has returned before sending the rest. A read that ends as its time-outs say therefore gets
 // exactly the first part; one that waits too long gets the rest too (after the peer's safety
-// limit). No test looks at a clock.
+// limit). A first part that must arrive within a total time-out is in the port's input before
+// the read starts; one sent later goes to a read without a total time-out, which waits for it.
+// No test looks at a clock.
 #include <termios.h>
 
 #include <chrono>
@@ -21,6 +23,8 @@ using kolvane_test::Pty;
 using kolvane_test::Signal;
 
 constexpr std::uint32_t kMax = 0xFFFFFFFF;
+// A time-out that ends a read only when the bytes it waits for never come.
+constexpr auto kPatient = static_cast<std::uint32_t>(kolvane_test::kHangLimit.count());
 
 struct Timeouts {
   std::uint32_t interval, multiplier, constant;
@@ -30,9 +34,9 @@ struct DriveScript {
   milliseconds firstDelay;  // before the first byte
   std::size_t firstPart;    // bytes sent before the read returns
   milliseconds gap;         // between the bytes of the first part (0: all in one write)
-  // How long the drive waits for the read to return before it sends the rest anyway. Short
-  // where the read is meant to wait for the rest.
-  milliseconds restLimit = milliseconds(3000);
+  // How long the drive waits for the read to return before it sends the rest anyway: until the
+  // hang limit, or short where the read is meant to wait for the rest.
+  milliseconds restLimit = kolvane_test::kHangLimit;
 };
 
 struct ReadCase {
@@ -52,10 +56,18 @@ class TimeoutTest : public LibraryTest {
   // Runs one read against the scripted drive; returns the count, checks the result is 1.
   std::uint32_t ReadAgainst(const DriveScript& script) {
     const Bytes answer = kolvane_test::Frame(1, 0x95, 0x1234, 0x5678, 0);
+    // A first part sent at once is in the port's input before the read starts, so the read
+    // finds it however late the scheduler runs the drive, and only its time-outs end it.
+    const bool atOnce = script.firstDelay.count() == 0 && script.gap.count() == 0;
+    if (atOnce) {
+      pty_.Deliver(Bytes(answer.begin(), answer.begin() + static_cast<long>(script.firstPart)));
+    }
     Signal readReturned;
     Peer drive([&] {
       std::this_thread::sleep_for(script.firstDelay);
-      if (script.gap.count() == 0) {
+      if (atOnce) {
+        // Sent already.
+      } else if (script.gap.count() == 0) {
         pty_.Write(Bytes(answer.begin(), answer.begin() + static_cast<long>(script.firstPart)));
       } else {
         for (std::size_t i = 0; i < script.firstPart; ++i) {
@@ -106,7 +118,7 @@ TEST_F(TimeoutTest, ReadsEndAsTheTimeoutsSay) {
        {milliseconds(150), 8, milliseconds(0)},
        8},
       {"bytes spaced within the interval all arrive",
-       {1000, 0, 0},
+       {kPatient, 0, 0},
        {milliseconds(0), 8, milliseconds(5)},
        8},
       {"total constant ends a read that got a byte",
@@ -127,7 +139,7 @@ TEST_F(TimeoutTest, ReadsEndAsTheTimeoutsSay) {
        {milliseconds(0), 0, milliseconds(0)},
        0},
       {"interval and multiplier max: returns on the first bytes",
-       {kMax, kMax, 5000},
+       {kMax, kMax, kPatient},
        {milliseconds(0), 2, milliseconds(0)},
        2},
       {"interval and multiplier max: waits at most the constant",
@@ -174,7 +186,8 @@ TEST_F(TimeoutTest, WriteToAStalledLineTimesOutWithoutLeavingHalfAFrame) {
   // Whatever was queued for the line is gone, so the next frame arrives whole and alone.
   pty_.Read(1 << 20, milliseconds(0));
   ASSERT_EQ(SendData(1, 0x0E, 0, 0, 0), 1);
-  EXPECT_EQ(kolvane_test::Hex(pty_.Read(16, milliseconds(200))), "01 0E 00 00 00 00 68 0B");
+  EXPECT_EQ(kolvane_test::Hex(pty_.Read(8)), "01 0E 00 00 00 00 68 0B");
+  EXPECT_EQ(kolvane_test::Hex(pty_.ReadAvailable()), "");
 }
 
 }  // namespace

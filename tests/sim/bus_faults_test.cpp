@@ -9,8 +9,6 @@
 namespace qlx::sim::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST_F(BusTest, DroppedAnswersFollowTheSeed) {
   FaultOptions faults;
   faults.drop = 0.5;
@@ -25,7 +23,7 @@ TEST_F(BusTest, DroppedAnswersFollowTheSeed) {
       if (sim_->Counters().answersDropped != droppedBefore) {
         answered += '-';
       } else {
-        answered += host_->ReadFrame(2000ms) ? 'A' : '?';
+        answered += host_->ReadFrame() ? 'A' : '?';
       }
     }
     const std::uint64_t dropped = sim_->Counters().answersDropped;
@@ -47,7 +45,7 @@ TEST_F(BusTest, CorruptedAnswersArriveWithOneBitFlipped) {
   StartBus(WithFaults(faults));
   for (int i = 0; i < 5; ++i) {
     host_->Send(1, code::kReadPair, reg::kQlxPeriod, reg::kQueueAlarmLimit, kCheckCrc);
-    const auto frame = host_->ReadFrame(2000ms);
+    const auto frame = host_->ReadFrame();
     ASSERT_TRUE(frame);
     const kolvane::FrameBytes clean = kolvane::BuildFrame(1, code::kReadPair, 10, 20, kCheckCrc);
     int flipped = 0;
@@ -62,11 +60,12 @@ TEST_F(BusTest, DelayedAnswersComeLate) {
   FaultOptions faults;
   faults.delay = 1;
   faults.delayBy = Millis(300);
-  StartBus(WithFaults(faults));
+  StartBus(Logged(WithFaults(faults)));
   host_->Send(1, code::kProbe, 0, 0, kCheckCrc);
-  EXPECT_FALSE(host_->ReadFrame(60ms));
-  EXPECT_TRUE(host_->ReadFrame(3000ms));
+  EXPECT_TRUE(host_->ReadFrame());
   EXPECT_EQ(sim_->Counters().answersDelayed, 1U);
+  // By the bus's own clock, so a host held back by a busy machine cannot blur it.
+  EXPECT_GE(FirstAnswerAfter(), 0.3 - 1e-6);
 }
 
 TEST_F(BusTest, WrongEchoAltersOnlyEchoAnswers) {

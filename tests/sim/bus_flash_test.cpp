@@ -9,13 +9,11 @@
 namespace qlx::sim::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 class FlashTest : public BusTest {
  protected:
   // Returns the verify answer, or nothing when a step went unanswered.
   std::optional<Answer> Download(const std::vector<std::uint16_t>& image, std::uint32_t crc) {
-    const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc, 3000ms);
+    const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc);
     if (!erased || erased->word1 != 0 || erased->word2 != 0) return std::nullopt;
     for (std::size_t i = 0; i < image.size(); ++i) {
       if (!host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), image[i]))
@@ -57,7 +55,7 @@ TEST_F(FlashTest, MatchingChecksumVerifiesAndAWrongOneIsRejected) {
 
   // A word lost on the way (here: never written) fails the verify too.
   std::vector<std::uint16_t> holed = image;
-  const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc, 3000ms);
+  const auto erased = host_->Exchange(1, code::kFlashErase, 0, 0, kCheckCrc);
   ASSERT_TRUE(erased);
   for (std::size_t i = 0; i < holed.size(); ++i) {
     if (i != 17) host_->Exchange(1, code::kFlashWriteWord, static_cast<std::uint16_t>(i), holed[i]);
@@ -73,12 +71,13 @@ TEST_F(FlashTest, MatchingChecksumVerifiesAndAWrongOneIsRejected) {
 TEST_F(FlashTest, EraseAnswersOnlyAfterItsDelay) {
   BusOptions options = FastBus();
   options.eraseDelay = Millis(400);
-  StartBus(options);
+  StartBus(Logged(options));
   host_->Send(1, code::kFlashErase, 0, 0, kCheckCrc);
-  EXPECT_FALSE(host_->ReadFrame(100ms)) << "answered before the erase finished";
-  const auto late = host_->ReadFrame(3000ms);
+  const auto late = host_->ReadFrame();
   ASSERT_TRUE(late);
   EXPECT_EQ(kolvane::ParseFields(*late).code, code::kFlashErase);
+  // By the bus's own clock, so a host held back by a busy machine cannot blur it.
+  EXPECT_GE(FirstAnswerAfter(), 0.4 - 1e-6) << "answered before the erase finished";
 }
 
 }  // namespace

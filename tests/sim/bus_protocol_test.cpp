@@ -6,15 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
 
 #include "common/protocol/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST_F(BusTest, EachStationAnswersOnlyUnderItsOwnCheck) {
   StartBus(FastBus({{1, kCheckCrc}, {2, kCheckXor}}));
@@ -38,7 +35,7 @@ TEST_F(BusTest, EachStationAnswersOnlyUnderItsOwnCheck) {
 
   // The answer is the drive's own frame: address, code and words, checked as the station speaks.
   host_->Send(1, code::kProbe, 0, 0, 0);
-  const auto frame = host_->ReadFrame(2000ms);
+  const auto frame = host_->ReadFrame();
   ASSERT_TRUE(frame);
   EXPECT_EQ(*frame, (kolvane::FrameBytes{0x01, 0x0E, 0, 0, 0, 0, 0x68, 0x0B}));
 }
@@ -92,11 +89,14 @@ TEST_F(BusTest, AbsentStationsAndUnknownCodesGetNoAnswer) {
 TEST_F(BusTest, BroadcastRunsOnEveryStationOfItsCheckAndTheLowestAnswers) {
   StartBus(FastBus({{2, kCheckCrc}, {3, kCheckXor}, {5, kCheckXor}, {7, kCheckCrc}}));
   host_->Send(255, code::kMotorEnable, 0, 0, kCheckXor);
-  const auto frame = host_->ReadFrame(2000ms);
+  const auto frame = host_->ReadFrame();
   ASSERT_TRUE(frame);
   EXPECT_EQ((*frame)[0], 3);
   EXPECT_TRUE(kolvane::CheckMatches(*frame, kCheckXor));
-  EXPECT_FALSE(host_->ReadFrame(100ms)) << "only one station answers";
+  EXPECT_EQ(sim_->Line(3).answers, 1U);
+  for (std::uint8_t other : {2, 5, 7}) {
+    EXPECT_EQ(sim_->Line(other).answers, 0U) << "only one station answers: " << int{other};
+  }
   EXPECT_EQ(sim_->ReadRegister(2, reg::kEnableState), 0);
   EXPECT_EQ(sim_->ReadRegister(3, reg::kEnableState), 1);
   EXPECT_EQ(sim_->ReadRegister(5, reg::kEnableState), 1);
@@ -149,12 +149,9 @@ TEST_F(BusTest, DevicePersistsBetweenClientsAndStaysExclusiveForEach) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   auto eventuallyOpens = [&] {
-    // The bus ends a left-over exclusive use when it sees the client close; give it a moment.
-    int result = otherUserOpens();
-    for (int attempt = 0; attempt < 400 && result == EBUSY; ++attempt) {
-      std::this_thread::sleep_for(5ms);
-      result = otherUserOpens();
-    }
+    // The bus ends a left-over exclusive use when it sees the client close.
+    int result = EBUSY;
+    qlx::test::WaitUntil([&] { return (result = otherUserOpens()) != EBUSY; });
     return result;
   };
   if (geteuid() == 0) chmod(sim_->SlavePath().c_str(), 0666);

@@ -52,7 +52,7 @@ TEST(DriveSimFiles, LogAndReportReplaceTheOldOnesAtStopAndFollowNoPlantedLink) {
     }
     EXPECT_TRUE(sim.WaitFor(
         [&] { return Load(sim.FrameLogBeingWritten()).find(" TX ") != std::string::npos; },
-        Millis(2000)));
+        qlx::test::kHangLimit));
     EXPECT_EQ(Load(options.logPath), "old log");
     EXPECT_EQ(Load(options.reportPath), "old report");
     sim.Stop();

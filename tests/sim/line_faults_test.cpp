@@ -30,8 +30,21 @@ TEST_F(BusTest, SomeRequestsAreLostAndTheRestAnsweredAsTheSeedSays) {
   auto pattern = [&] {
     StartBus(WithFaults(faults));
     std::string answered;
-    for (int i = 0; i < 16; ++i)
-      answered += host_->Exchange(1, code::kProbe, 0, 0, kCheckCrc, 200ms) ? 'A' : '-';
+    for (std::uint64_t i = 1; i <= 16; ++i) {
+      const std::uint64_t lostBefore = sim_->Counters().requestsLost;
+      host_->Send(1, code::kProbe, 0, 0, kCheckCrc);
+      // Lost or heard: the bus has dealt with the request; a heard one is answered.
+      EXPECT_TRUE(WaitFor([&] {
+        const BusCounters counters = sim_->Counters();
+        return counters.requestsLost + counters.framesHeard == i;
+      }));
+      if (sim_->Counters().requestsLost != lostBefore) {
+        answered += '-';
+      } else {
+        const auto frame = host_->ReadFrame();
+        answered += frame && kolvane::CheckMatches(*frame, kCheckCrc) ? 'A' : '?';
+      }
+    }
     const BusCounters counters = sim_->Counters();
     TearDown();
     EXPECT_EQ(static_cast<std::uint64_t>(std::count(answered.begin(), answered.end(), '-')),
@@ -81,6 +94,9 @@ TEST_F(BusTest, DamagedFramesThatPassACheckAreCountedForThatCheck) {
     const std::uint8_t station = static_cast<std::uint8_t>(1 + i % 2);
     host_->Exchange(station, code::kProbe, 0, 0, station == 1 ? kCheckCrc : kCheckXor, 100ms);
   }
+  // A damaged request goes unanswered, so the host does not wait for the bus to take each one.
+  // Stopped, the bus holds still and its counters agree with one another.
+  sim_->Stop();
   const BusCounters counters = sim_->Counters();
   EXPECT_GT(counters.requestsDamaged, 0U);
   EXPECT_GT(counters.answersDamaged, 0U);
@@ -105,8 +121,7 @@ TEST_F(BusTest, CorruptedAnswersAreCountedAsDamagedAndNonePasses) {
   FaultOptions faults;
   faults.corrupt = 1;
   StartBus(WithFaults(faults, {{1, kCheckXor}}));
-  for (int i = 0; i < 10; ++i)
-    EXPECT_FALSE(host_->Exchange(1, code::kProbe, 0, 0, kCheckXor, 100ms));
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(host_->Exchange(1, code::kProbe, 0, 0, kCheckXor));
   const BusCounters counters = sim_->Counters();
   EXPECT_EQ(counters.checks[1].damagedAnswers, 10U);
   EXPECT_EQ(counters.checks[1].answersPassed, 0U);

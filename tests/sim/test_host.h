@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/codec/link_frame.h"
+#include "tests/support/hang_limit.h"
 
 namespace qlx::sim::test {
 
@@ -29,14 +30,15 @@ class TestHost {
   void SendRaw(const std::uint8_t* bytes, std::size_t length);
   void Send(std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2,
             std::int16_t checkMode);
-  // The next frame within the time-out, or nothing.
-  std::optional<kolvane::FrameBytes> ReadFrame(std::chrono::milliseconds timeout);
+  // The next frame within the time-out, or nothing. A frame that is sure to come is awaited
+  // until the hang limit; a short time-out is for a frame that should not come.
+  std::optional<kolvane::FrameBytes> ReadFrame(
+      std::chrono::milliseconds timeout = qlx::test::kHangLimit);
 
   // One request and the answer accepted under checkMode, or nothing.
-  std::optional<Answer> Exchange(
-      std::uint8_t address, std::uint8_t code, std::uint16_t word1, std::uint16_t word2,
-      std::int16_t checkMode = 0,
-      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+  std::optional<Answer> Exchange(std::uint8_t address, std::uint8_t code, std::uint16_t word1,
+                                 std::uint16_t word2, std::int16_t checkMode = 0,
+                                 std::chrono::milliseconds timeout = qlx::test::kHangLimit);
 
  private:
   int fd_ = -1;

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/hang_limit.h"
+
 extern char** environ;
 
 namespace qlx::test {
@@ -121,7 +123,7 @@ bool Ser2netServer::StartOn(const std::string& program, const std::string& devic
     pid_ = -1;
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (Listening(port)) {
       port_ = port;

@@ -18,6 +18,7 @@
 #include "console/params/parameter_window.h"
 #include "console/ui/console_session.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx::test {
 namespace {
@@ -107,15 +108,16 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       windows.PresetPort(QString::fromStdString(bus.SlavePath()), baud);
       windows.SetConnectAtStart(true);
       MainWindow& window = windows.Main();
+      window.Session().Link().SetTiming(PatientTiming(window.Session().Link().Timing()));
       window.show();
-      ASSERT_TRUE(WaitFor([&] {
+      ASSERT_TRUE(RunUntil([&] {
         return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
       }));
       EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
                     ->CellText(ParamRow::Port)
                     .toStdString(),
                 bus.SlavePath());
-      EXPECT_TRUE(WaitFor([&] {
+      EXPECT_TRUE(RunUntil([&] {
         return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
                    ->findChild<QPushButton*>(QStringLiteral("connectButton"))
                    ->text() == "断开";
@@ -141,7 +143,7 @@ TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
     QSignalSpy closed(&window, &MainWindow::closed);
     ASSERT_FALSE(std::filesystem::exists(environment.ConfigFile()));
     std::raise(signalNumber);
-    ASSERT_TRUE(WaitFor([&] { return closed.count() == 1; })) << signalNumber;
+    ASSERT_TRUE(RunUntil([&] { return closed.count() == 1; })) << signalNumber;
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(std::filesystem::exists(environment.ConfigFile()));
   }

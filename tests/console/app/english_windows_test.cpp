@@ -65,7 +65,7 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
   ExpectEnglishStatus(window, "at the start");
   ASSERT_TRUE(session.Connect());
   ExpectEnglishStatus(window, "connected");
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(RunUntil(
       [&] { return window.findChild<ControlPanel*>(QStringLiteral("controlPanel")) != nullptr; }));
   session.Windows().toggleAxisNetworkWindow();
   session.Windows().togglePath2dWindow();

@@ -32,7 +32,7 @@ class ExploreChartTest : public ::testing::Test {
     chart.SetHooks(environment.Hooks());
     chart.resize(640, 400);
     chart.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart, static_cast<int>(kHangLimit.count())));
     chart.Refresh(Ramp(0, 10), Ramp(5000, -1));
   }
 

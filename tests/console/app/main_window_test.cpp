@@ -64,7 +64,7 @@ QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entr
 TEST_F(MainWindowTest, LoadNamesLinesThatAreNoNumbersAndRefusesAFileTooLarge) {
   ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
-  ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == 1; }));  // no settings yet
+  ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == 1; }));  // no settings yet
   environment.messages.clear();
   const auto odd = environment.WriteFile("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n");
   session.Load(odd);
@@ -272,11 +272,11 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   QLineSeries* series1 = ChartSeries(*chart, QStringLiteral("channel1"));
   QLineSeries* series2 = ChartSeries(*chart, QStringLiteral("channel2"));
   QValueAxis* left = ChartAxis(*chart, QStringLiteral("leftAxis"));
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunUntil([&] {
     return series1->count() == 100 && series1->at(99).y() != 0 && series2->at(99).y() != 0;
   }));
   // Wait until a few ticks have passed, then freeze the display and compare.
-  WaitFor([&] { return series1->at(95).y() != 0; });
+  ASSERT_TRUE(RunUntil([&] { return series1->at(95).y() != 0; }));
   window.stopMainTimers();
 
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
@@ -307,15 +307,16 @@ TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
   ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Bus().WriteRegister(1, 40, 1);
-  ASSERT_TRUE(WaitFor([&] { return session.PartColour(3) == kGreen; }));
+  ASSERT_TRUE(RunUntil([&] { return session.PartColour(3) == kGreen; }));
   EXPECT_EQ(session.Part(3), "使能");
   EXPECT_TRUE(session.Window().Session().MotorEnabled());
   session.Bus().WriteRegister(1, 40, 0);
-  ASSERT_TRUE(WaitFor([&] { return session.Part(3) == "释放"; }));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(3) == "释放"; }));
   EXPECT_EQ(session.PartColour(3), kRed);
 
+  session.UseConsoleTiming();
   session.Bus().Stop();
-  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == "断开"; }));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(1) == "断开"; }));
   EXPECT_EQ(session.PartColour(1), kRed);
 }
 
@@ -343,10 +344,11 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
   EXPECT_EQ(session.Bus().ReadRegister(1, 316), 0);
 
   // A drive that does not confirm is named as such.
+  session.UseConsoleTiming();
   session.Bus().Stop();
   ChooseFromNextPopup("Run");
   session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
-  EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "运行命令未得到驱动器确认"; }));
+  EXPECT_TRUE(RunUntil([&] { return session.Part(5) == "运行命令未得到驱动器确认"; }));
   EXPECT_EQ(session.PartColour(5), kRed);
 }
 
@@ -410,8 +412,8 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   ASSERT_TRUE(session.Connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   const auto position = ui::ValueCell::ActualPosition;
-  ASSERT_TRUE(
-      WaitFor([&] { return !grid->Value(position).isEmpty() && session.PartColour(1) == kGreen; }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return !grid->Value(position).isEmpty() && session.PartColour(1) == kGreen; }));
   EXPECT_FALSE(grid->Stale());
   EXPECT_TRUE(
       window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
@@ -435,7 +437,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_FALSE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Stale());
   EXPECT_TRUE(
       window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
-  EXPECT_TRUE(WaitFor([&] { return session.PartColour(1) == kGreen; }));
+  EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kGreen; }));
 
   // Closing the 3D window restarts nothing: the pause stays in view.
   MenuAction(window, "组网", "3D轨迹")->trigger();
@@ -529,7 +531,7 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
   for (const auto& w : windows) {
     const QSize least = w.window->minimumSize().expandedTo(w.window->minimumSizeHint());
     w.window->resize(least);
-    ASSERT_TRUE(WaitFor([&] { return w.window->size() == least; })) << w.name;
+    ASSERT_TRUE(RunUntil([&] { return w.window->size() == least; })) << w.name;
     QCoreApplication::processEvents();
     for (int row = 0; row < w.grid->rowCount(); ++row) {
       EXPECT_LE(w.grid->rowViewportPosition(row) + w.grid->rowHeight(row),

@@ -83,7 +83,7 @@ TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
   QPushButton* connect = session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"));
 
   session.RemoveBus();
-  ASSERT_TRUE(WaitFor([&] { return connect->text() == "连接"; }, 30000));
+  ASSERT_TRUE(RunUntil([&] { return connect->text() == "连接"; }));
   EXPECT_EQ(session.Part(1), "断开");
   EXPECT_EQ(session.PartColour(1), kRed);
   EXPECT_FALSE(session.Window().Session().Connected());
@@ -97,6 +97,7 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   sim::BusOptions otherStation = FastBus();
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
   ConsoleOnBus session(environment, otherStation);
+  session.UseConsoleTiming();
 
   ASSERT_FALSE(session.Connect());
   EXPECT_EQ(session.Part(5), "与驱动器通讯失败");
@@ -215,7 +216,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   QSignalSpy saved(&params, &ParameterWindow::saveToFlashFinished);
   params.findChild<QPushButton*>(QStringLiteral("saveToFlashButton"))->click();
   session.Settle();
-  ASSERT_TRUE(WaitFor([&] { return saved.count() == 1; }, 15000));
+  ASSERT_TRUE(RunUntil([&] { return saved.count() == 1; }));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
   EXPECT_EQ(session.Bus().Counters(1).saves, 1u);
 }
@@ -297,7 +298,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
   // active window, whose editor keeps the focus until Enter.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunUntil([&] {
     params.activateWindow();
     QCoreApplication::processEvents();
     return params.isActiveWindow();
@@ -305,7 +306,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   grid->editItem(grid->item(ParamRow::QlxPeriod, 1));
   QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == editor; }));
+  ASSERT_TRUE(RunUntil([&] { return QApplication::focusWidget() == editor; }));
   editor->setText(QStringLiteral("25"));
   QCoreApplication::processEvents();
   ASSERT_FALSE(editor.isNull());
@@ -315,7 +316,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
   // The delegate commits on the next pass of the event loop.
   QCoreApplication::processEvents();
   EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "25");
-  EXPECT_TRUE(WaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
+  EXPECT_TRUE(RunUntil([&] { return editor.isNull() || !editor->isVisible(); }));
 }
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {

@@ -49,7 +49,7 @@ TEST(ProgramLauncherTest, FindsOnPathStartsDetachedAndToleratesAMissingProgram) 
 
   EXPECT_EQ(platform::FindCompanionProgram("qlx-test-companion"), script);
   EXPECT_TRUE(platform::StartCompanionProgram("qlx-test-companion", {"hello; rm -rf /"}));
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(marker); }));
+  ASSERT_TRUE(RunUntil([&] { return QFile::exists(marker); }));
   QFile written(marker);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll().trimmed(), "hello; rm -rf /");  // passed as one argument

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "console/main/main_window.h"
 #include "console/main/value_grid.h"
@@ -30,11 +31,12 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   ASSERT_EQ(session.Bus().ReadRegister(1, 316), 1);
 
   // More than one pass: the trajectory repeats while streaming stays on.
-  ASSERT_TRUE(WaitFor([&] { return session.Bus().Consumed(1).count >= kPoints + 10; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return session.Bus().Consumed(1).count >= kPoints + 10; }));
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text(), "实时数据发送");
   session.Settle();  // a tick under way when streaming stopped still ends
   const std::int32_t resumeAt = window.Feeder().nextIndex;
+  const std::uint64_t queuedAtStop = session.Bus().Counters(1).pointsQueued;
 
   const sim::ConsumedSummary consumed = session.Bus().Consumed(1);
   ASSERT_TRUE(consumed.complete);
@@ -50,9 +52,13 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
                    ->Value(ui::ValueCell::QueueStatus)
                    .isEmpty());
 
-  // Streaming off: the index stays where it was and nothing more is queued.
-  WaitFor([&] { return false; }, 100);
+  // Streaming off: the feed timer goes on ticking, yet the index stays where it was and nothing
+  // more is queued.
+  QSignalSpy feedTicks(MainTimer(window, 3), &QTimer::timeout);
+  ASSERT_TRUE(RunUntil([&] { return feedTicks.count() >= 20; }));
+  session.Settle();
   EXPECT_EQ(window.Feeder().nextIndex, resumeAt);
+  EXPECT_EQ(session.Bus().Counters(1).pointsQueued, queuedAtStop);
 }
 
 // A drive that goes silent, then a port that disappears, while streaming: the window shows
@@ -64,24 +70,22 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   session.Load(environment.WriteFile("ramp.txt", RampText(40)));
   ASSERT_TRUE(session.Connect());
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
-  ASSERT_TRUE(WaitFor([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
+  ASSERT_TRUE(RunUntil([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
 
   int ticks = 0;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
   probe.start(1);
+  session.UseConsoleTiming();
   session.Bus().Stop();  // silent: the line stays, nobody answers
-  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == "断开"; }, 15000));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(1) == "断开"; }));
   ticks = 0;
-  ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 100; }));
 
   session.RemoveBus();  // the device is gone
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() ==
-               "实时数据发送";
-      },
-      10000));
+  ASSERT_TRUE(RunUntil([&] {
+    return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() == "实时数据发送";
+  }));
   // Silent in the middle of a burst, the link may already have stopped the stream because it
   // could not tell whether the last point arrived; otherwise the lost port stopped it.
   const QStringList reasons{"串口失效，已停止发送", "无法确认驱动器是否收到数据点，已停止发送"};
@@ -89,7 +93,7 @@ TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   EXPECT_EQ(session.PartColour(5), QColor(255, 0, 0));
   EXPECT_EQ(session.Part(1), "断开");
   ticks = 0;
-  ASSERT_TRUE(WaitFor([&] { return ticks >= 100; }));
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 100; }));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
     const qsizetype before = environment.messages.size();
     {
       ConsoleOnBus session(environment);
-      ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; })) << address;
+      ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == before + 1; })) << address;
       EXPECT_EQ(environment.messages.last(),
                 QStringLiteral(
                     "SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
@@ -189,7 +189,7 @@ TEST_F(SysConfigTest, SettingsFilesTooLargeAreNamedLeftAloneAndDefaultsUsed) {
     std::filesystem::resize_file(file, 50 * 1024 * 1024);
     {
       ConsoleOnBus session(fresh);
-      ASSERT_TRUE(WaitFor([&] { return !fresh.messages.isEmpty(); })) << name;
+      ASSERT_TRUE(RunUntil([&] { return !fresh.messages.isEmpty(); })) << name;
       EXPECT_EQ(fresh.messages.size(), 1) << name;
       EXPECT_EQ(fresh.messages.last().toStdString(),
                 "设置文件" + file.string() +

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "console/params/parameter_window.h"
 #include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx::test {
 
@@ -26,10 +26,6 @@ QTimer* MainTimer(const MainWindow& window, int id) {
   static const char* const kNames[] = {"monitorTimer", "linkTimer", "feedTimer", "startupTimer"};
   if (id < 1 || id > 4) return nullptr;
   return window.findChild<QTimer*>(QLatin1String(kNames[id - 1]));
-}
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-  return QTest::qWaitFor(condition, timeoutMs);
 }
 
 ConsoleEnvironment::ConsoleEnvironment() {
@@ -102,12 +98,14 @@ ConsoleOnBus::ConsoleOnBus(ConsoleEnvironment& environment, const sim::BusOption
   windows_ = std::make_unique<app::ConsoleWindows>();
   windows_->SetHooks(environment.Hooks());
   window_ = &windows_->Main();
+  consoleTiming_ = window_->Session().Link().Timing();
+  window_->Session().Link().SetTiming(PatientTiming(consoleTiming_));
   // Low enough that the windows placed above its top stay on the screen: the offscreen window
   // system moves a window whose top lies above the screen down by its frame, at a moment of its
   // own choosing.
   window_->move(120, 120);
   window_->show();
-  WaitFor([this] {
+  RunUntil([this] {
     return window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
   });
 }
@@ -120,6 +118,8 @@ ConsoleOnBus::~ConsoleOnBus() {
 }
 
 MainWindow& ConsoleOnBus::Window() { return *window_; }
+
+void ConsoleOnBus::UseConsoleTiming() { window_->Session().Link().SetTiming(consoleTiming_); }
 
 ParameterWindow& ConsoleOnBus::Params() {
   return *window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));

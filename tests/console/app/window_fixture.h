@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "sim/drivesim.h"
+#include "tests/support/event_wait.h"
 
+#include "console/comm/drive_link.h"
 #include "console/ui/dialog_hooks.h"
 
 class MainWindow;
@@ -30,9 +32,6 @@ namespace qlx::test {
 
 // The main window's timers by their number: 1 monitor, 2 link state, 3 feed, 4 start-up.
 QTimer* MainTimer(const MainWindow& window, int id);
-
-// Runs the event loop until `condition` holds; false after `timeoutMs`.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // QLX_CONFIG_DIR names a fresh folder; message boxes and file dialogs of the windows given
 // hooks() are answered here.
@@ -68,7 +67,8 @@ std::string TrajectoryText(int headerCount, int period,
 // `count` points of a slow ramp, header matching.
 std::string RampText(int count, int period = 10);
 
-// A main window against a running virtual bus, its parameter window already open.
+// A main window against a running virtual bus, its parameter window already open. Its link
+// waits for answers patiently (tests/support/patient_link.h).
 class ConsoleOnBus {
  public:
   explicit ConsoleOnBus(ConsoleEnvironment& environment,
@@ -80,6 +80,9 @@ class ConsoleOnBus {
   sim::DriveSim& Bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.
   void RemoveBus() { bus_.reset(); }
+  // The console's own exchange timing, for a test of a drive that stops answering: each
+  // unanswered request then costs what it costs the console.
+  void UseConsoleTiming();
   // A new bus in place of the old one (the same path when both are made with a link path).
   void StartBus(const sim::BusOptions& options);
   MainWindow& Window();
@@ -103,6 +106,7 @@ class ConsoleOnBus {
   std::unique_ptr<sim::DriveSim> bus_;
   std::unique_ptr<app::ConsoleWindows> windows_;
   MainWindow* window_ = nullptr;
+  LinkTiming consoleTiming_;
 };
 
 }  // namespace qlx::test

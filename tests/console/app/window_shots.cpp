@@ -116,8 +116,12 @@ int main(int argc, char** argv) {
   session.Settle();
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   window.writeRunState(qlx::RunState::Run);
-  // Ten seconds fill the chart's hundred monitor samples.
-  qlx::test::WaitFor([] { return false; }, 11000);
+  // About ten seconds fill the chart's hundred monitor samples: all of them taken while the
+  // drive moves once the oldest has left zero.
+  if (!qlx::test::RunUntil([&] { return window.History().Samples(0).front() != 0; })) {
+    std::fprintf(stderr, "qlx_window_shots: the chart did not fill\n");
+    return 1;
+  }
   session.Params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
   session.Settle();
   if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;

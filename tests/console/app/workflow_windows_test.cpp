@@ -127,7 +127,7 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
   EXPECT_EQ(start->text(), QString::fromUtf8("停止记录"));
 
   // Rows reach the file while the recording goes on, within about a second each.
-  ASSERT_TRUE(WaitFor([&] { return RowsWritten(csv) >= 12; }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return RowsWritten(csv) >= 12; }));
   window.stopMainTimers();
   session.Settle();
   start->trigger();  // stop
@@ -184,7 +184,7 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   // Streaming starts the monitors of the selected axes (the files are the zeros of a window
   // that loaded none; motion is not started).
   qlx::test::StreamButton(*axes)->click();
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunUntil([&] {
     return qlx::test::AxisSeries(*axes, 2)->count() == AxisNetworkWindow::kChartSamples;
   }));
 
@@ -198,7 +198,7 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   const double zoomedMax = qlx::test::PositionAxis(*axes)->max();
   const double lastBefore =
       qlx::test::AxisSeries(*axes, 2)->at(AxisNetworkWindow::kChartSamples - 1).y();
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunUntil([&] {
     return qlx::test::AxisSeries(*axes, 2)->at(AxisNetworkWindow::kChartSamples - 1).y() !=
            lastBefore;
   }));
@@ -211,13 +211,12 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
       std::make_pair(zoomedMin, zoomedMax));
 
   qlx::test::StreamButton(*axes)->click();
-  ASSERT_TRUE(WaitFor([&] { return RowsWritten(csv) >= 10; }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return RowsWritten(csv) >= 10; }));
   // Unselected (the window reads its check boxes when streaming is switched), the axes'
   // monitors stop taking readings; what is under way still arrives.
   for (int axis = 1; axis <= 2; ++axis) qlx::test::AxisCheck(*axes, axis)->setChecked(false);
   qlx::test::StreamButton(*axes)->click();
   qlx::test::StreamButton(*axes)->click();
-  QTest::qWait(250);
   session.Settle();
   start->trigger();
   EXPECT_TRUE(qlx::test::RecordingLabel(*axes)->isHidden());
@@ -255,7 +254,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   const fs::path backup = environment.Folder() / "drive.txt";
   environment.nextSaveFile = QString::fromStdString(backup.string());
   params.findChild<QAction*>(QStringLiteral("exportAction"))->trigger();
-  ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return finished.count() == 1; }));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
   std::ifstream in(backup);
   std::stringstream text;
@@ -270,7 +269,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   session.Bus().WriteRegister(1, 315, 2);
   environment.nextOpenFile = QString::fromStdString(backup.string());
   params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
-  ASSERT_TRUE(WaitFor([&] { return finished.count() == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return finished.count() == 2; }));
   EXPECT_TRUE(finished.at(1).at(0).toBool());
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), 7);
   EXPECT_EQ(session.Bus().ReadRegister(1, 315), 1);
@@ -364,10 +363,10 @@ TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
       << server.Log();
   EXPECT_EQ(session.Part(5), QString::fromUtf8("连接到驱动器"));
   EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "9");
-  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == QString::fromUtf8("连接"); }));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(1) == QString::fromUtf8("连接"); }));
 
   server.Kill();
-  ASSERT_TRUE(WaitFor([&] { return session.Part(1) == QString::fromUtf8("断开"); }));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(1) == QString::fromUtf8("断开"); }));
   EXPECT_EQ(session.PartColour(1), QColor(255, 0, 0));
 }
 

@@ -94,14 +94,12 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据停止"));
   // Twice round each file and one more, so the wrap to the first point is seen too.
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        for (const auto& [axis, file] : kFiles) {
-          if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
-        }
-        return true;
-      },
-      30000));
+  ASSERT_TRUE(RunUntil([&] {
+    for (const auto& [axis, file] : kFiles) {
+      if (Consumed(axis) < 2 * file.positions.size() + 1) return false;
+    }
+    return true;
+  }));
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据发送"));
 
@@ -266,8 +264,7 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Enter);
-  link.Thread().WaitIdle();
-  EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, code::kEmergencyStop, 0, 0}}));
+  EXPECT_EQ(link.AllRequests(), (std::vector<HeardFrame>{{255, code::kEmergencyStop, 0, 0}}));
 
   link.Session().SetDriveAddress(1);
   qlx::test::AxisCheck(window, 1)->setChecked(true);

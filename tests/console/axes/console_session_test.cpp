@@ -137,6 +137,7 @@ TEST(ConsoleSession, AJobRunsWithTheSettingsAsTheyWereWhenAsked) {
 TEST(LinkThread, StopEndsAJobWaitingOnASilentLine) {
   SimLink link({2});  // station 1 answers nothing
   ASSERT_TRUE(link.Opened());
+  link.UseConsoleTiming();
   bool queuedRan = false;
   LinkFailure failure = LinkFailure::None;
   std::mutex lock;

@@ -47,9 +47,8 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
   auto* control = panel.findChild<QAbstractButton*>(QString::fromLatin1(c.control));
   ASSERT_NE(control, nullptr);
   QTest::mouseClick(control, Qt::LeftButton);
-  link.Settle();
 
-  const std::vector<HeardFrame> heard = link.Requests();
+  const std::vector<HeardFrame> heard = link.AllRequests();
   const auto probes = test::WithCodes(heard, {code::kProbe});
   if (c.probes) {
     ASSERT_EQ(probes.size(), 1u);
@@ -106,11 +105,10 @@ TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
     const std::uint8_t code = std::string(control) == "moveRelative" ? 0x29 : 0x28;
     for (const Case& c : cases) {
       edit->setText(QString::fromUtf8(c.text));
-      const std::size_t mark = link.Mark();
+      const std::size_t mark = link.AllRequests().size();
       QTest::mouseClick(panel.findChild<QPushButton*>(QString::fromLatin1(control)),
                         Qt::LeftButton);
-      link.Settle();
-      const auto moves = test::WithCodes(link.RequestsSince(mark), {code});
+      const auto moves = test::WithCodes(link.AllRequestsSince(mark), {code});
       ASSERT_EQ(moves.size(), 1u) << control << " " << c.text;
       EXPECT_EQ(moves[0], (HeardFrame{1, code, c.high, c.low})) << control << " '" << c.text << "'";
     }
@@ -121,6 +119,7 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
   SimLink link;
   ASSERT_TRUE(link.Opened());
   link.Session().SetDriveAddress(7);  // no such station on the bus
+  link.UseConsoleTiming();
   QStringList messages;
   ControlPanel panel(link.Session(), nullptr);
   ui::DialogHooks hooks;
@@ -131,8 +130,7 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
     QTest::mouseClick(panel.findChild<QAbstractButton*>(QString::fromLatin1(control)),
                       Qt::LeftButton);
   }
-  link.Settle();
-  EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
+  EXPECT_TRUE(test::WithoutCode(link.AllRequests(), code::kProbe).empty());
   EXPECT_EQ(messages,
             QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
 }
@@ -144,15 +142,14 @@ TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   link.Session().SetDriveAddress(3);
   QTest::keyClick(panel.findChild<QLineEdit*>(QStringLiteral("distance")), Qt::Key_Escape);
   QTest::keyClick(&panel, Qt::Key_Return);
-  link.Settle();
-  EXPECT_EQ(test::WithoutCode(link.Requests(), code::kProbe),
+  EXPECT_EQ(test::WithoutCode(link.AllRequests(), code::kProbe),
             (std::vector<HeardFrame>{{3, code::kEmergencyStop, 0, 0}}));
 
   link.Session().SetDriveAddress(7);
-  const std::size_t mark = link.Mark();
+  link.UseConsoleTiming();
+  const std::size_t mark = link.AllRequests().size();
   QTest::keyClick(&panel, Qt::Key_Escape);
-  link.Settle();
-  const auto heard = link.RequestsSince(mark);
+  const auto heard = link.AllRequestsSince(mark);
   EXPECT_FALSE(heard.empty());
   EXPECT_TRUE(test::WithoutCode(heard, code::kProbe).empty()) << "no stop without an answer";
 }

@@ -24,11 +24,20 @@ using test::HeardFrame;
 using test::RunUntil;
 using test::SimLink;
 
-// The line at its real pace, so a burst of points takes a while.
+// The line at its real pace.
 sim::BusOptions RealLine() {
   sim::BusOptions options;
   options.eraseDelay = sim::Millis(300);
   return options;
+}
+
+// A quiet time after every answer makes a burst of points or a flash download last tens of
+// seconds, so the test's Escape surely comes while it runs, however late a busy machine runs
+// the test's thread.
+void Unhurried(SimLink& link) {
+  LinkTiming timing = link.Link().Timing();
+  timing.quietGap = std::chrono::milliseconds(200);
+  link.Link().SetTiming(timing);
 }
 
 std::size_t IndexOf(const std::vector<HeardFrame>& frames, std::uint8_t code) {
@@ -43,7 +52,7 @@ std::size_t IndexOf(const std::vector<HeardFrame>& frames, std::uint8_t code) {
 TEST(LinkThread, EscapeCutsABurstShort) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
-  ASSERT_TRUE(link.Sim().WaitFor([] { return true; }, sim::Millis(1)));
+  Unhurried(link);
   ControlPanel panel(link.Session(), nullptr);
   SpeedPositionData data;
   for (int k = 0; k < 200; ++k) {
@@ -74,6 +83,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
 TEST(LinkThread, EscapeStopsAFlashDownload) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
+  Unhurried(link);
   AxisNetworkWindow network(link.Session(), nullptr);
   SpeedPositionData data;
   data.headerCount = 2000;
@@ -99,6 +109,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
 TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   SimLink link({2});  // nothing at station 1, the link's drive address
   ASSERT_TRUE(link.Opened());
+  link.UseConsoleTiming();
   AxisNetworkWindow network(link.Session(), nullptr);
   qlx::test::AxisCheck(network, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(network), Qt::LeftButton);
@@ -106,11 +117,11 @@ TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&ticks] { ++ticks; });
   probe.start(1);
-  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }));
   EXPECT_EQ(link.Sim().Counters(2).pointsQueued, 0u);
   link.Sim().Stop();
   ticks = 0;
-  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }, 20000));
+  ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }));
 }
 
 }  // namespace

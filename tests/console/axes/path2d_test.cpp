@@ -132,6 +132,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
+    link.UseConsoleTiming();
     PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.

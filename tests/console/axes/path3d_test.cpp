@@ -46,7 +46,7 @@ void PlaceDrives(SimLink& link) {
         }
         return true;
       },
-      std::chrono::seconds(20)));
+      test::kHangLimit));
 }
 
 // The refreshes recorded so far: the points between each Clear and its Refresh.
@@ -101,7 +101,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
     }
   }
   // No file loaded: the axes have no points, so none is sent.
-  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {code::kQueuePoint}).empty());
+  EXPECT_TRUE(test::WithCodes(link.AllRequestsSince(mark), {code::kQueuePoint}).empty());
 }
 
 TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
@@ -109,6 +109,7 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
   {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
+    link.UseConsoleTiming();
     PathWindow3D window(link.Session(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     link.Thread().WaitIdle();

@@ -3,13 +3,43 @@
 #include <kolvane.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+
+#include "common/protocol/drive_protocol.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx::test {
+namespace {
+
+// The station of the frames that mark how far the bus has read the line: on no bus of the
+// tests, so nothing answers them.
+constexpr std::uint8_t kMarkerStation = 254;
+
+// Every request frame in a frame log, markers included.
+std::vector<HeardFrame> LoggedRequests(const std::string& path) {
+  std::vector<HeardFrame> frames;
+  std::ifstream log(path);
+  std::string line;
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    std::string seconds, direction;
+    if (!(fields >> seconds >> direction) || direction != "RX") continue;
+    unsigned bytes[8] = {};
+    bool complete = true;
+    for (unsigned& byte : bytes)
+      complete = complete && static_cast<bool>(fields >> std::hex >> byte);
+    if (!complete) continue;
+    frames.push_back({static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                      static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]),
+                      static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5])});
+  }
+  return frames;
+}
+
+}  // namespace
 
 SimLink::SimLink(std::vector<std::uint8_t> stations, sim::BusOptions options) {
   options.stations.clear();
@@ -20,9 +50,13 @@ SimLink::SimLink(std::vector<std::uint8_t> stations, sim::BusOptions options) {
   sim_->Start();
 
   session_ = std::make_unique<ui::ConsoleSession>();
+  consoleTiming_ = session_->Link().Timing();
   opened_ = OpenComPath(sim_->SlavePath().c_str(), 115200, 8, 0, 0) == 1;
+  session_->Link().SetTiming(PatientTiming(session_->Link().Timing()));
   session_->Link().LineOpened();
 }
+
+void SimLink::UseConsoleTiming() { session_->Link().SetTiming(consoleTiming_); }
 
 SimLink::~SimLink() {
   session_->EndLinkThread();
@@ -57,25 +91,41 @@ void SimLink::Settle() {
 }
 
 std::vector<HeardFrame> SimLink::Requests() const {
-  std::vector<HeardFrame> frames;
   // The log is put in place when the bus stops; while it runs, its lines are in a file beside.
   const std::string beingWritten = sim_->FrameLogBeingWritten();
-  std::ifstream log(beingWritten.empty() ? logPath_ : beingWritten);
-  std::string line;
-  while (std::getline(log, line)) {
-    std::istringstream fields(line);
-    std::string seconds, direction;
-    if (!(fields >> seconds >> direction) || direction != "RX") continue;
-    unsigned bytes[8] = {};
-    bool complete = true;
-    for (unsigned& byte : bytes)
-      complete = complete && static_cast<bool>(fields >> std::hex >> byte);
-    if (!complete) continue;
-    frames.push_back({static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                      static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]),
-                      static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5])});
-  }
+  std::vector<HeardFrame> frames = LoggedRequests(beingWritten.empty() ? logPath_ : beingWritten);
+  std::erase_if(frames, [](const HeardFrame& frame) { return frame.address == kMarkerStation; });
   return frames;
+}
+
+std::vector<HeardFrame> SimLink::AllRequests() {
+  if (!opened_ || sim_->FrameLogBeingWritten().empty()) return Requests();
+  Settle();
+  const std::uint16_t marker = ++lastMarker_;
+  Thread().Post(nullptr, QString(), [marker](DriveLink& link) {
+    SendData(kMarkerStation, code::kProbe, marker, marker, link.CheckMode());
+  });
+  Thread().WaitIdle();
+  std::vector<HeardFrame> before;
+  const bool heard = RunUntil([&] {
+    before.clear();
+    for (const HeardFrame& frame : LoggedRequests(sim_->FrameLogBeingWritten())) {
+      if (frame.address != kMarkerStation) {
+        before.push_back(frame);
+      } else if (frame.word1 == marker) {
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!heard) throw std::runtime_error("the bus never heard the frame the link sent last");
+  return before;
+}
+
+std::vector<HeardFrame> SimLink::AllRequestsSince(std::size_t mark) {
+  std::vector<HeardFrame> all = AllRequests();
+  if (mark >= all.size()) return {};
+  return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
 }
 
 std::vector<HeardFrame> SimLink::RequestsSince(std::size_t mark) const {
@@ -93,16 +143,6 @@ std::string SimLink::WriteTrajectory(const std::string& name,
   for (std::size_t i = 0; i < positions.size(); ++i)
     file << positions[i] << ';' << speeds[i] << '\n';
   return path;
-}
-
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QTest::qSleep(1);
-  }
-  return true;
 }
 
 std::vector<HeardFrame> WithCodes(const std::vector<HeardFrame>& frames,

@@ -12,6 +12,7 @@
 #include "console/comm/drive_link.h"
 #include "console/ui/console_session.h"
 #include "sim/drivesim.h"
+#include "tests/support/event_wait.h"
 
 namespace qlx::test {
 
@@ -26,8 +27,8 @@ struct HeardFrame {
 class SimLink {
  public:
   // Starts the bus with these stations (all CRC), opens the port and starts a console session of
-  // the test's own (drive address 1, CRC, 7A writes, fast feed). `options` shapes the bus; its
-  // stations are replaced.
+  // the test's own (drive address 1, CRC, 7A writes, fast feed, patient timing: see
+  // tests/support/patient_link.h). `options` shapes the bus; its stations are replaced.
   explicit SimLink(std::vector<std::uint8_t> stations = {1, 2, 3}, sim::BusOptions options = {});
   ~SimLink();
   SimLink(const SimLink&) = delete;
@@ -39,16 +40,25 @@ class SimLink {
   ui::LinkThread& Thread() { return session_->Thread(); }
   bool Opened() const { return opened_; }
   void ClosePort();
+  // The console's own exchange timing, for a test of a drive that does not answer: each
+  // unanswered request then costs what it costs the console.
+  void UseConsoleTiming();
   // Runs `work` on the link thread and waits for it: the port is the link thread's.
   bool OnLink(const std::function<bool(DriveLink&)>& work);
   // Lets the link thread finish what the windows asked of it, and the windows take the results.
   void Settle();
 
-  // Every request frame the bus heard so far, in order.
+  // Every request frame the bus heard so far, in order. The bus reads the line on a thread of
+  // its own: a frame the link has sent may not be in the log yet.
   std::vector<HeardFrame> Requests() const;
   // Requests heard after the first `mark` ones (a mark is Requests().size() at some moment).
   std::vector<HeardFrame> RequestsSince(std::size_t mark) const;
   std::size_t Mark() const { return Requests().size(); }
+  // Every request the link has sent until now, once the bus has read them all: the link thread
+  // finishes its work, then sends a frame to a station that is on no bus, and the log is read
+  // as far as that frame.
+  std::vector<HeardFrame> AllRequests();
+  std::vector<HeardFrame> AllRequestsSince(std::size_t mark);
 
   // Writes a speed-position file into the fixture's folder and returns its path.
   std::string WriteTrajectory(const std::string& name, const std::vector<std::int32_t>& positions,
@@ -60,10 +70,9 @@ class SimLink {
   std::string logPath_;
   std::unique_ptr<sim::DriveSim> sim_;
   bool opened_ = false;
+  std::uint16_t lastMarker_ = 0;
+  LinkTiming consoleTiming_;
 };
-
-// Lets the windows' timers run until condition() holds; false after `timeoutMs`.
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Requests with one of these codes, in order.
 std::vector<HeardFrame> WithCodes(const std::vector<HeardFrame>& frames,

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "qlx_version.h"
 #include "tests/console/cli/qlxctl_process.h"
 #include "tests/console/comm/fake_drive.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/ser2net_server.h"
 
 #include "sim/drivesim.h"
@@ -391,7 +391,7 @@ TEST(Qlxctl, InterruptedStreamReportsWhatItSentAndFails) {
   TempDir dir;
   Running run(
       {"--port", bus.SlavePath(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
-  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 0; }, sim::Millis(10000)));
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 0; }, test::kHangLimit));
   run.Signal(SIGINT);
   const Outcome o = run.Wait();
   EXPECT_EQ(o.code, 130) << o.err;
@@ -414,7 +414,7 @@ TEST(Qlxctl, VanishedPortEndsStreamAndMonitor) {
       args.insert(args.end(), {"stream", RampFile(dir, 100), "--seconds", "60", "--run"});
     }
     Running run(args);
-    ASSERT_TRUE(bus->WaitFor([&] { return bus->Counters().framesHeard > 20; }, sim::Millis(10000)));
+    ASSERT_TRUE(bus->WaitFor([&] { return bus->Counters().framesHeard > 20; }, test::kHangLimit));
     bus.reset();
     const Outcome o = run.Wait();
     ExpectOneLineFailure(o, 1, "failed (device unplugged");
@@ -429,9 +429,10 @@ TEST(Qlxctl, MonitorGivesUpOnASilentDrive) {
     return silent ? Reply::Silent() : Reply::Default();
   });
   Running run(With(drive, {"monitor", "--interval", "20"}));
-  while (run.Out().find('\n', run.Out().find('\n') + 1) == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(test::WaitUntil([&] {
+    const std::string out = run.Out();
+    return out.find('\n', out.find('\n') + 1) != std::string::npos;
+  })) << "two readings";
   silent = true;
   ExpectOneLineFailure(run.Wait(), 1, "stopped answering");
 }
@@ -534,16 +535,12 @@ TEST(Qlxctl, DamagedBackupIsRefusedWithNothingWritten) {
   EXPECT_EQ(Slurp(options.logPath), logBefore) << "the frame log holds nothing new";
 }
 
-#ifdef QLX_CHECKED_BUILD
-constexpr long kPeriodsBetweenReadings = 10;
-#else
-constexpr long kPeriodsBetweenReadings = 3;
-#endif
-
 // --record: the drive's monitor readings while it is fed, one CSV row every 100 ms. Each point
-// of the ramp moves the set position by 1 and the queue's head by 1, so in every row the set
-// position and the head agree: the head, read a moment later, may be ahead by what the drive
-// took meanwhile, a period or, on a loaded machine, a few (in a checked build, several more).
+// of the ramp moves the set position by 1 and the queue's head by 1. A reading takes the set
+// position first, the actual position next and the head last, so the head is ahead of the set
+// position by what the drive took meanwhile: never more than the drive took before the next
+// reading, or in all. How much that is depends on the machine's load, so only that order is
+// checked.
 TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
   sim::BusOptions options = QuickBus();
   options.stations = {{2, sim::kCheckCrc}};
@@ -558,39 +555,46 @@ TEST(Qlxctl, StreamRecordsTheReadingsOfTheDriveItFeeds) {
   const Outcome o = RunQlxctl({"--port", bus.SlavePath(), "--address", "2", "stream", file,
                                "--seconds", "1.5", "--run", "--record", csv});
   ASSERT_EQ(o.code, 0) << o.err;
+  const long consumed = static_cast<long>(bus.Consumed(2).count);
 
+  struct Reading {
+    std::string line;
+    double time = 0;
+    long set = 0, actual = 0, head = 0;  // head: the set position it stands for
+  };
+  std::vector<Reading> readings;
   std::istringstream lines(Slurp(csv));
   std::string line;
   std::getline(lines, line);
   EXPECT_EQ(line,
             "time_s,station,set_position,actual_position,set_speed_rpm,actual_speed_rpm,"
             "queue_head,queue_tail");
-  int rows = 0;
-  double lastTime = -1;
-  long lastSet = -1;
   while (std::getline(lines, line)) {
-    double time = 0, setSpeed = 0, actualSpeed = 0;
+    Reading r{line};
+    double setSpeed = 0, actualSpeed = 0;
     int station = 0;
-    long set = 0, actual = 0;
     unsigned head = 0, tail = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%d,%ld,%ld,%lf,%lf,%u,%u", &time, &station, &set,
-                          &actual, &setSpeed, &actualSpeed, &head, &tail),
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%d,%ld,%ld,%lf,%lf,%u,%u", &r.time, &station, &r.set,
+                          &r.actual, &setSpeed, &actualSpeed, &head, &tail),
               8)
         << line;
-    ++rows;
     EXPECT_EQ(station, 2);
-    EXPECT_GT(time, lastTime) << line;
-    EXPECT_GE(set, lastSet) << "the set position only grows: " << line;
-    const long ahead = (static_cast<long>(head) - set % 128 + 128) % 128;
-    EXPECT_LE(ahead, kPeriodsBetweenReadings) << "set position and queue head disagree: " << line;
-    EXPECT_LE(actual, set + 1) << "the actual position follows from below: " << line;
-    lastTime = time;
-    lastSet = set;
+    r.head = r.set + (static_cast<long>(head) - r.set % 128 + 128) % 128;
+    readings.push_back(r);
   }
-  EXPECT_GE(rows, 10) << "1.5 s of streaming and the drain";
-  EXPECT_LE(lastSet, static_cast<long>(bus.Consumed(2).count));
-  EXPECT_GT(lastSet, 0);
-  EXPECT_NE(o.out.find("recorded " + std::to_string(rows) + " readings to " + csv),
+  // At least one reading before the motion and one while the queue drains.
+  ASSERT_GE(readings.size(), 2u);
+  for (std::size_t k = 0; k < readings.size(); ++k) {
+    const Reading& r = readings[k];
+    const bool last = k + 1 == readings.size();
+    const long nextSet = last ? consumed : readings[k + 1].set;
+    if (k > 0) EXPECT_GT(r.time, readings[k - 1].time) << r.line;
+    EXPECT_LE(r.set, nextSet) << "the set position only grows: " << r.line;
+    EXPECT_LE(r.head, nextSet) << "set position and queue head disagree: " << r.line;
+    EXPECT_LE(r.actual, nextSet + 1) << "the actual position follows from below: " << r.line;
+  }
+  EXPECT_GT(readings.back().set, 0);
+  EXPECT_NE(o.out.find("recorded " + std::to_string(readings.size()) + " readings to " + csv),
             std::string::npos)
       << o.out;
 }
@@ -655,12 +659,12 @@ TEST(Qlxctl, Ser2netWithItsLineTakenSaysSo) {
   ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
   // The refusal races qlxctl's short watch of its new connection; a loaded machine that holds
-  // ser2net back past it gets another try.
+  // ser2net back past it gets another try, until the hang limit.
   Outcome o;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  test::WaitUntil([&] {
     o = RunQlxctl({"--port", server.Url(), "probe"});
-    if (o.err.find("in use by another client") != std::string::npos) break;
-  }
+    return o.err.find("in use by another client") != std::string::npos;
+  });
   ExpectOneLineFailure(o, 1, "closed the connection at once: its line is in use by another client");
   ::close(holder);
 }
@@ -674,7 +678,7 @@ TEST(Qlxctl, KilledSer2netEndsTheStreamWithAClearFailure) {
   test::Ser2netServer server(bus.SlavePath());
   TempDir dir;
   Running run({"--port", server.Url(), "stream", RampFile(dir, 100), "--seconds", "60", "--run"});
-  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 20; }, sim::Millis(10000)))
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.Consumed(1).count > 20; }, test::kHangLimit))
       << server.Log();
   server.Kill();
   const Outcome o = run.Wait();

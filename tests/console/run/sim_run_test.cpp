@@ -5,18 +5,29 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "console/run/flash_downloader.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
 #include "console/run/speed_position_file.h"
 #include "tests/console/comm/host_link.h"
+#include "tests/support/hang_limit.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
 using test::HostLink;
+
+// The console's end of the bus's line; the bus always answers, so the link waits for each
+// answer patiently.
+std::unique_ptr<HostLink> PatientHost(const sim::DriveSim& bus) {
+  auto host = std::make_unique<HostLink>(bus.SlavePath());
+  host->Link().SetTiming(test::PatientTiming(host->Link().Timing()));
+  return host;
+}
 
 sim::BusOptions QuickBus() {
   sim::BusOptions options;
@@ -43,7 +54,8 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
   sim::DriveSim bus(QuickBus());
   bus.Start();
   bus.WriteRegister(1, 313, 2);  // a 2 ms period keeps the drive ahead of the feed
-  HostLink link(bus.SlavePath());
+  const std::unique_ptr<HostLink> host = PatientHost(bus);
+  HostLink& link = *host;
   ASSERT_TRUE(link.Opened());
   ASSERT_TRUE(WriteRunState(link.Link(), 1, RunState::Run));
 
@@ -53,7 +65,7 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
   while (sent < kPoints + kWrapped) {
     if (FeedStep(link.Link(), 1, data, state).pointSent) ++sent;
   }
-  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, test::kHangLimit));
   ASSERT_TRUE(WriteRunState(link.Link(), 1, RunState::Stop));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
@@ -71,7 +83,8 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
 TEST(SimFlash, ExampleIsVerifiedByTheDrive) {
   sim::DriveSim bus(QuickBus());
   bus.Start();
-  HostLink link(bus.SlavePath());
+  const std::unique_ptr<HostLink> host = PatientHost(bus);
+  HostLink& link = *host;
   SpeedPositionData data;
   data.headerCount = 1;
   data.headerPeriod = 10;
@@ -92,7 +105,8 @@ TEST(SimFlash, ExampleIsVerifiedByTheDrive) {
 TEST(SimFlash, ImageDisagreeingWithItsHeaderIsRejected) {
   sim::DriveSim bus(QuickBus());
   bus.Start();
-  HostLink link(bus.SlavePath());
+  const std::unique_ptr<HostLink> host = PatientHost(bus);
+  HostLink& link = *host;
   SpeedPositionData data;
   data.headerCount = 2;
   data.headerPeriod = 10;

@@ -14,6 +14,7 @@
 #include "common/protocol/drive_protocol.h"
 #include "console/run/stream_run.h"
 #include "tests/console/comm/host_link.h"
+#include "tests/support/hang_limit.h"
 
 namespace qlx {
 namespace {
@@ -82,7 +83,7 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
   // The drive consumes what it holds; a stream that stopped early may leave it running.
   bus.WriteRegister(1, reg::kStartStop, 1);
-  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(60000)));
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, test::kHangLimit));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
   ASSERT_TRUE(consumed.complete);
@@ -147,7 +148,7 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     state.budget = 100;
     ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 1));
     while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
-    ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
+    ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, test::kHangLimit));
     ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 0));
     EXPECT_EQ(bus.ReadRegister(1, reg::kQueueHead), 100);
 
