@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
 #include "console/axes/axes_link.h"
 #include "console/axes/axis_feed.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
@@ -328,7 +328,7 @@ void AxisNetworkWindow::MonitorAxis(int axis) {
         // Fast feed leaves the queue state to the monitor.
         if (reading.values->Complete() && settings.feed == qlx::FeedMode::Fast) {
           if (const auto state =
-                  link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+                  link.ReadPair(station, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
             reading.queueState = state->first;
           }
         }

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
 #include "console/axes/path_timers.h"
-#include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
 
 #include <optional>

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/link_status.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
@@ -531,7 +531,7 @@ void MainWindow::MonitorTick() {
         // Fast feed leaves the queue state to the monitor.
         if (reading.values.Complete() && settings.feed == qlx::FeedMode::Fast) {
           if (const auto state =
-                  link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
+                  link.ReadPair(address, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
             reading.queueState = state->first;
           }
         }
