@@ -35,11 +35,12 @@ stored in its flash.
 The package also holds the library's header and pkg-config file.")
 
 # Dependencies come from what the programs and the library really link (dpkg-shlibdeps), plus
-# what Qt loads at run time: the platform plugins that show a window, and a font with the
-# windows' Chinese texts. bash-completion loads the completion files the package installs.
+# what Qt loads at run time: the platform plugins that show a window, a font with the windows'
+# Chinese texts, and Qt's own translations (the buttons of its message boxes and its file
+# dialogs in Chinese). bash-completion loads the completion files the package installs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, bash-completion")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n, bash-completion")
 # libkolvane.so.1 is public: the package says which version of it other packages need, and
 # runs ldconfig.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)

@@ -144,10 +144,6 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
         <translation>Draw</translation>
     </message>
     <message>
-        <source>The formula ends in the operator &quot;%1&quot; (character %2): its missing operand counts as 0.</source>
-        <translation>The formula ends in the operator &quot;%1&quot; (character %2): its missing operand counts as 0.</translation>
-    </message>
-    <message>
         <source>%1 - Plotwick</source>
         <translation>%1 - Plotwick</translation>
     </message>
@@ -166,6 +162,42 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
     <message>
         <source>周期为负（%1 ms）：点从0开始沿时间倒退，第一个点（t = -0）处为0的位置写作-0。</source>
         <translation>The period is negative (%1 ms): the samples run backwards in time from 0, and a position of 0 at the first sample (t = -0) is written -0.</translation>
+    </message>
+    <message>
+        <source>绘制失败：%1</source>
+        <translation>The draw failed: %1</translation>
+    </message>
+    <message>
+        <source>点数%1超过一次绘制最多生成的%2个点。</source>
+        <translation>The point count %1 is more than %2, the most a draw makes.</translation>
+    </message>
+    <message>
+        <source>周期%1 ms超出一次绘制可取的范围（最长%2 ms）。</source>
+        <translation>The period %1 ms is beyond what a draw takes (at most %2 ms).</translation>
+    </message>
+    <message>
+        <source>函数有%1个字符，超过公式引擎最多读取的%2个字符。</source>
+        <translation>The formula has %1 characters, more than %2, the most the formula engine reads.</translation>
+    </message>
+    <message>
+        <source>关键点有%1个，超过一次绘制最多接受的%2个。</source>
+        <translation>%1 key points are more than %2, the most a draw takes.</translation>
+    </message>
+    <message>
+        <source>%1个关键点、%2个点的计算量太大：关键点数乘以点数最多为%3（请减少点数或关键点）。</source>
+        <translation>%1 key points at %2 points are too much work: key points times points may be at most %3 (use fewer points or key points).</translation>
+    </message>
+    <message>
+        <source>函数以运算符“%1”结尾（第%2个字符）：缺少的运算数按0计算。</source>
+        <translation>The formula ends in the operator &quot;%1&quot; (character %2): its missing operand counts as 0.</translation>
+    </message>
+    <message>
+        <source>保存失败：%1</source>
+        <translation>The save failed: %1</translation>
+    </message>
+    <message>
+        <source>无法打开轨迹文件：%1</source>
+        <translation>Cannot open the trajectory file: %1</translation>
     </message>
 </context>
 <context>

@@ -313,6 +313,66 @@
         <source>速度位置文件(*.txt)</source>
         <translation>Speed-position files (*.txt)</translation>
     </message>
+    <message>
+        <source>网络模式</source>
+        <translation>Network mode</translation>
+    </message>
+    <message>
+        <source>脉冲方向模式</source>
+        <translation>Pulse/direction mode</translation>
+    </message>
+    <message>
+        <source>模拟量模式</source>
+        <translation>Analogue mode</translation>
+    </message>
+    <message>
+        <source>电流</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>T曲线</source>
+        <translation>T-curve</translation>
+    </message>
+    <message>
+        <source>S曲线</source>
+        <translation>S-curve</translation>
+    </message>
+    <message>
+        <source>QLX模式</source>
+        <translation>QLX mode</translation>
+    </message>
+    <message>
+        <source>PT模式</source>
+        <translation>PT mode</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>缺少数据</source>
+        <translation>Data missing</translation>
+    </message>
+    <message>
+        <source>状态正常</source>
+        <translation>Normal</translation>
+    </message>
 </context>
 <context>
     <name>ControlPanel</name>
@@ -399,6 +459,10 @@
     <message>
         <source>请联机后选择</source>
         <translation>Connect first, then choose</translation>
+    </message>
+    <message>
+        <source>送点方式</source>
+        <translation>Feed</translation>
     </message>
 </context>
 <context>
@@ -820,6 +884,13 @@
     <message>
         <source>界面语言将在程序重新启动后改为中文。</source>
         <translation>The windows will be in Chinese when the program starts again.</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::MonitorChart</name>
+    <message>
+        <source>共用纵轴</source>
+        <translation>Shared y-axis</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -31,7 +32,52 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const QString& text) {
   return radio;
 }
 
+// Puts `widgets` into `grid` from `row` on, `columns` to a row; returns the row after them.
+template <std::size_t N>
+int AddInRows(QGridLayout* grid, int row, const std::array<QPushButton*, N>& widgets, int columns) {
+  for (std::size_t i = 0; i < N; ++i) {
+    grid->addWidget(widgets[i], row + static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+  }
+  return row + (static_cast<int>(N) + columns - 1) / columns;
+}
+
 }  // namespace
+
+void ControlPanel::Arrange(const Arrangement& arrangement) {
+  // Layouts made anew; the widgets stay where they are in the tree.
+  for (QWidget* holder : {static_cast<QWidget*>(this), static_cast<QWidget*>(parts_.single),
+                          static_cast<QWidget*>(parts_.broadcast)}) {
+    delete holder->layout();
+  }
+  auto* singleLayout = new QGridLayout(parts_.single);
+  singleLayout->addWidget(parts_.distanceLabel, 0, 0);
+  singleLayout->addWidget(distance_, 0, 1, 1, arrangement.buttonColumns - 1);
+  AddInRows(singleLayout, 1, parts_.singleButtons, arrangement.buttonColumns);
+
+  auto* broadcastLayout = new QGridLayout(parts_.broadcast);
+  const int columns = arrangement.buttonColumns;
+  int row = 0;
+  if (arrangement.groupsStacked) {
+    broadcastLayout->addWidget(parts_.motionMode, row++, 0, 1, columns);
+    broadcastLayout->addWidget(parts_.writeMode, row++, 0, 1, columns);
+  } else {
+    broadcastLayout->addWidget(parts_.motionMode, row, 0, 1, columns / 2);
+    broadcastLayout->addWidget(parts_.writeMode, row++, columns / 2, 1, columns - columns / 2);
+  }
+  broadcastLayout->addWidget(parts_.feedMode, row++, 0, 1, columns);
+  AddInRows(broadcastLayout, row, parts_.broadcastButtons, columns);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(parts_.single);
+  layout->addWidget(parts_.broadcast);
+  layout->addStretch(1);
+}
+
+int ControlPanel::LeastWidth() {
+  ensurePolished();
+  layout()->activate();
+  return minimumSizeHint().expandedTo(minimumSize()).width();
+}
 
 ControlPanel::ControlPanel(qlx::ui::ConsoleSession& session, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session) {
@@ -42,68 +88,60 @@ ControlPanel::ControlPanel(qlx::ui::ConsoleSession& session, QWidget* parent)
 
 void ControlPanel::BuildLayout() {
   // Commands to the drive chosen in the parameter window.
-  auto* single = new QGroupBox(tr("地址为参数界面设定值"), this);
-  auto* distanceLabel = new QLabel(tr("距离(脉冲)"), single);
-  distance_ = new QLineEdit(QStringLiteral("100000"), single);
+  parts_.single = new QGroupBox(tr("地址为参数界面设定值"), this);
+  parts_.distanceLabel = new QLabel(tr("距离(脉冲)"), parts_.single);
+  distance_ = new QLineEdit(QStringLiteral("100000"), parts_.single);
   distance_->setObjectName(QStringLiteral("distance"));
-  auto* moveRelative = AddButton(single, "moveRelative", tr("相对运动"));
-  auto* moveAbsolute = AddButton(single, "moveAbsolute", tr("绝对运动"));
-  auto* clearEncoder = AddButton(single, "clearEncoder", tr("编码器清零"));
-  auto* clearQueue = AddButton(single, "clearQueue", tr("清空队列"));
-  auto* singleLayout = new QGridLayout(single);
-  singleLayout->addWidget(distanceLabel, 0, 0);
-  singleLayout->addWidget(distance_, 0, 1, 1, 3);
-  singleLayout->addWidget(moveRelative, 1, 0);
-  singleLayout->addWidget(moveAbsolute, 1, 1);
-  singleLayout->addWidget(clearEncoder, 1, 2);
-  singleLayout->addWidget(clearQueue, 1, 3);
+  auto* moveRelative = AddButton(parts_.single, "moveRelative", tr("相对运动"));
+  auto* moveAbsolute = AddButton(parts_.single, "moveAbsolute", tr("绝对运动"));
+  auto* clearEncoder = AddButton(parts_.single, "clearEncoder", tr("编码器清零"));
+  auto* clearQueue = AddButton(parts_.single, "clearQueue", tr("清空队列"));
+  parts_.singleButtons = {moveRelative, moveAbsolute, clearEncoder, clearQueue};
 
   // Commands to every drive on the bus.
-  auto* broadcast = new QGroupBox(tr("地址为255,广播"), this);
-  auto* motionMode = new QGroupBox(tr("运动模式"), broadcast);
-  auto* relativeMode = AddRadio(motionMode, "relativeMode", tr("相对运动模式"));
-  auto* absoluteMode = AddRadio(motionMode, "absoluteMode", tr("绝对运动模式"));
-  auto* motionLayout = new QVBoxLayout(motionMode);
+  parts_.broadcast = new QGroupBox(tr("地址为255,广播"), this);
+  parts_.motionMode = new QGroupBox(tr("运动模式"), parts_.broadcast);
+  auto* relativeMode = AddRadio(parts_.motionMode, "relativeMode", tr("相对运动模式"));
+  auto* absoluteMode = AddRadio(parts_.motionMode, "absoluteMode", tr("绝对运动模式"));
+  auto* motionLayout = new QVBoxLayout(parts_.motionMode);
   motionLayout->addWidget(relativeMode);
   motionLayout->addWidget(absoluteMode);
 
-  auto* writeMode = new QGroupBox(tr("写QLX队列命令选择"), broadcast);
-  auto* mode7A = AddRadio(writeMode, "queueWrite7A", QStringLiteral("7A"));
-  auto* mode7C7D = AddRadio(writeMode, "queueWrite7C7D", QStringLiteral("7C7D"));
-  // How the feed keeps a queue filled; a group of its own beside the write command.
-  auto* feedMode = new QWidget(writeMode);
-  auto* exactFeed = AddRadio(feedMode, "feedExact", tr("逐点送点"));
-  auto* fastFeed = AddRadio(feedMode, "feedFast", tr("快速送点"));
+  parts_.writeMode = new QGroupBox(tr("写QLX队列命令选择"), parts_.broadcast);
+  auto* mode7A = AddRadio(parts_.writeMode, "queueWrite7A", QStringLiteral("7A"));
+  auto* mode7C7D = AddRadio(parts_.writeMode, "queueWrite7C7D", QStringLiteral("7C7D"));
+  auto* writeLayout = new QVBoxLayout(parts_.writeMode);
+  writeLayout->addWidget(mode7A);
+  writeLayout->addWidget(mode7C7D);
+
+  // How the feed keeps a queue filled: a group of its own below the two written ones, so that
+  // the panel keeps its written width.
+  parts_.feedMode = new QGroupBox(tr("送点方式"), parts_.broadcast);
+  parts_.feedMode->setObjectName(QStringLiteral("feedModeGroup"));
+  auto* exactFeed = AddRadio(parts_.feedMode, "feedExact", tr("逐点送点"));
+  auto* fastFeed = AddRadio(parts_.feedMode, "feedFast", tr("快速送点"));
   (session_.Settings().feed == qlx::FeedMode::Exact ? exactFeed : fastFeed)->setChecked(true);
-  auto* feedLayout = new QVBoxLayout(feedMode);
-  feedLayout->setContentsMargins(0, 0, 0, 0);
+  auto* feedLayout = new QHBoxLayout(parts_.feedMode);
   feedLayout->addWidget(exactFeed);
   feedLayout->addWidget(fastFeed);
-  auto* writeLayout = new QGridLayout(writeMode);
-  writeLayout->addWidget(mode7A, 0, 0);
-  writeLayout->addWidget(mode7C7D, 1, 0);
-  writeLayout->addWidget(feedMode, 0, 1, 2, 1);
+  feedLayout->addStretch(1);
 
-  auto* enable = AddButton(broadcast, "enableAll", tr("电机使能"));
-  auto* clearFault = AddButton(broadcast, "clearFaultAll", tr("清除故障"));
-  auto* clearEncoderAll = AddButton(broadcast, "clearEncoderAll", tr("清编码器"));
-  auto* clearQueueAll = AddButton(broadcast, "clearQueueAll", tr("清除队列"));
-  auto* release = AddButton(broadcast, "releaseAll", tr("电机释放"));
-  auto* stop = AddButton(broadcast, "stopAll", tr("停止运动"));
-  auto* broadcastLayout = new QGridLayout(broadcast);
-  broadcastLayout->addWidget(motionMode, 0, 0, 1, 2);
-  broadcastLayout->addWidget(writeMode, 0, 2, 1, 2);
-  broadcastLayout->addWidget(enable, 1, 0);
-  broadcastLayout->addWidget(clearFault, 1, 1);
-  broadcastLayout->addWidget(clearEncoderAll, 1, 2);
-  broadcastLayout->addWidget(clearQueueAll, 1, 3);
-  broadcastLayout->addWidget(release, 2, 0);
-  broadcastLayout->addWidget(stop, 2, 1);
+  auto* enable = AddButton(parts_.broadcast, "enableAll", tr("电机使能"));
+  auto* clearFault = AddButton(parts_.broadcast, "clearFaultAll", tr("清除故障"));
+  auto* clearEncoderAll = AddButton(parts_.broadcast, "clearEncoderAll", tr("清编码器"));
+  auto* clearQueueAll = AddButton(parts_.broadcast, "clearQueueAll", tr("清除队列"));
+  auto* release = AddButton(parts_.broadcast, "releaseAll", tr("电机释放"));
+  auto* stop = AddButton(parts_.broadcast, "stopAll", tr("停止运动"));
+  parts_.broadcastButtons = {enable, clearFault, clearEncoderAll, clearQueueAll, release, stop};
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(single);
-  layout->addWidget(broadcast);
-  layout->addStretch(1);
+  // The written arrangement (four buttons a row, the two groups side by side) where its texts
+  // fit the written width; otherwise (longer texts, as in English) two buttons a row, then the
+  // groups one above the other.
+  for (const Arrangement arrangement :
+       {Arrangement{4, false}, Arrangement{2, false}, Arrangement{2, true}}) {
+    Arrange(arrangement);
+    if (LeastWidth() <= kWrittenWidth) break;
+  }
 
   using qlx::code::kClearEncoder;
   using qlx::code::kMotorEnable;

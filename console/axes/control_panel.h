@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -11,7 +12,10 @@
 #include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
 
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 // Formerly CScopeSetDlg.
@@ -28,12 +32,22 @@ class ControlPanel : public QWidget {
   // The edit's text as a signed 32-bit decimal number; anything else gives 0.
   std::int32_t DistanceValue() const;
 
+  // The panel's written width, which it keeps in either language.
+  static constexpr int kWrittenWidth = 285;
+
  signals:
   // "逐点送点" or "快速送点" was chosen (the session already follows it).
   void feedModeChosen(qlx::FeedMode mode);
 
  private:
+  struct Arrangement {
+    int buttonColumns;   // 4 as written, or 2
+    bool groupsStacked;  // the motion-mode and queue-write groups one above the other
+  };
   void BuildLayout();
+  void Arrange(const Arrangement& arrangement);
+  // The least width the panel's layout lets it take.
+  int LeastWidth();
   // Queues `work` on the link thread with the session's drive address; a probe of that station
   // first when `probe`, and then `silent` on this window's thread when the drive did not answer.
   void Run(bool probe, std::function<void(qlx::DriveLink&, std::uint8_t)> work,
@@ -52,5 +66,15 @@ class ControlPanel : public QWidget {
 
   qlx::ui::ConsoleSession& session_;
   QLineEdit* distance_ = nullptr;
+  struct Parts {
+    QGroupBox* single = nullptr;
+    QLabel* distanceLabel = nullptr;
+    std::array<QPushButton*, 4> singleButtons{};
+    QGroupBox* broadcast = nullptr;
+    QGroupBox* motionMode = nullptr;
+    QGroupBox* writeMode = nullptr;
+    QGroupBox* feedMode = nullptr;
+    std::array<QPushButton*, 6> broadcastButtons{};
+  } parts_;
   qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

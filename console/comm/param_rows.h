@@ -15,19 +15,27 @@ using OptionList = std::span<const std::string_view>;
 
 inline constexpr std::array<std::string_view, 5> kBaudRateOptions{"9600", "19200", "38400", "57600",
                                                                   "115200"};
-inline constexpr std::array<std::string_view, 3> kOperationModeOptions{"网络模式", "脉冲方向模式",
-                                                                       "模拟量模式"};
-inline constexpr std::array<std::string_view, 3> kControlModeOptions{"电流", "速度", "位置"};
-inline constexpr std::array<std::string_view, 4> kPlanningModeOptions{"T曲线", "S曲线", "QLX模式",
-                                                                      "PT模式"};
-// Also the status bar's run-mode part, which the windows translate; in the table they are the
-// values SysConfig.ini and the backups keep.
+// The option values are what the drive's registers mean, as SysConfig.ini, the backups and
+// qlxctl keep them; the windows show them translated (marked for the context "ConsoleText").
+inline constexpr std::array<std::string_view, 3> kOperationModeOptions{
+    QT_TRANSLATE_NOOP("ConsoleText", "网络模式"), QT_TRANSLATE_NOOP("ConsoleText", "脉冲方向模式"),
+    QT_TRANSLATE_NOOP("ConsoleText", "模拟量模式")};
+inline constexpr std::array<std::string_view, 3> kControlModeOptions{
+    QT_TRANSLATE_NOOP("ConsoleText", "电流"), QT_TRANSLATE_NOOP("ConsoleText", "速度"),
+    QT_TRANSLATE_NOOP("ConsoleText", "位置")};
+inline constexpr std::array<std::string_view, 4> kPlanningModeOptions{
+    QT_TRANSLATE_NOOP("ConsoleText", "T曲线"), QT_TRANSLATE_NOOP("ConsoleText", "S曲线"),
+    QT_TRANSLATE_NOOP("ConsoleText", "QLX模式"), QT_TRANSLATE_NOOP("ConsoleText", "PT模式")};
+// Also the status bar's run-mode part.
 inline constexpr std::array<std::string_view, 3> kRunModeOptions{
     QT_TRANSLATE_NOOP("ConsoleText", "实时数据"), QT_TRANSLATE_NOOP("ConsoleText", "内部FLASH"),
     QT_TRANSLATE_NOOP("ConsoleText", "内置正弦曲线")};
-inline constexpr std::array<std::string_view, 3> kStartStopOptions{"停止", "运行", "暂停"};
-inline constexpr std::array<std::string_view, 4> kParamQueueStateOptions{"队列满", "队列空",
-                                                                         "缺少数据", "状态正常"};
+inline constexpr std::array<std::string_view, 3> kStartStopOptions{
+    QT_TRANSLATE_NOOP("ConsoleText", "停止"), QT_TRANSLATE_NOOP("ConsoleText", "运行"),
+    QT_TRANSLATE_NOOP("ConsoleText", "暂停")};
+inline constexpr std::array<std::string_view, 4> kParamQueueStateOptions{
+    QT_TRANSLATE_NOOP("ConsoleText", "队列满"), QT_TRANSLATE_NOOP("ConsoleText", "队列空"),
+    QT_TRANSLATE_NOOP("ConsoleText", "缺少数据"), QT_TRANSLATE_NOOP("ConsoleText", "状态正常")};
 
 // Row numbers of the table (row 0 is the header).
 namespace ParamRow {

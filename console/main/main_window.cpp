@@ -22,6 +22,7 @@
 #include "console/comm/param_texts.h"
 #include "console/comm/status_text.h"
 #include "console/main/flash_download_job.h"
+#include "console/main/frame_placement.h"
 #include "console/main/monitor_chart.h"
 #include "console/main/qlx_status_bar.h"
 #include "console/main/run_state_menu.h"
@@ -82,6 +83,11 @@ MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
   connect(recording_, &qlx::ui::RecordingControl::statusChanged, statusBar_,
           &qlx::ui::QlxStatusBar::ShowRecording);
   BuildMenus();
+  chart_->SetSharedAxis(consoleSettings_.sharedYAxis);
+  connect(chart_, &qlx::ui::MonitorChart::sharedAxisChanged, this, [this](bool shared) {
+    consoleSettings_.sharedYAxis = shared;
+    qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
+  });
 
   const std::filesystem::path config = qlx::SysConfigPath();
   std::string refusedAddress;
@@ -236,6 +242,8 @@ void MainWindow::BuildMenus() {
   network->addAction(tr("3D轨迹"), this, &MainWindow::path3dWindowToggleRequested);
   QMenu* curves = menuBar()->addMenu(tr("曲线"));
   curves->addAction(QStringLiteral("Plotwick"), this, &MainWindow::startPlotwick);
+  curves->addSeparator();
+  curves->addAction(chart_->SharedAxisAction());
   languageMenu_ =
       new qlx::ui::LanguageMenu(menuBar(), QStringLiteral("qlx"), qlx::ConsoleSettingsPath(),
                                 [this](const QString& text) { hooks_.showMessage(this, text); });
@@ -293,37 +301,37 @@ QRect MainWindow::ClientRectOnScreen() const {
   return client;
 }
 
-QMargins MainWindow::WindowFrame() const {
-  const QRect frame = frameGeometry();
-  const QRect inner = geometry();
-  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
-}
-
 QRect MainWindow::AvailableArea() const { return screen()->availableGeometry(); }
 
+// Every window is placed by its frame: the secondary windows are not framed before they show, and
+// on some starts the main window is not framed yet either, so their frames are taken as the main
+// window's (or a likely one) until the window manager has drawn them; each is fitted to the
+// screen again once it has.
 void MainWindow::ArrangeStartupWindows(QWidget* controlPanel, QWidget* paramWindow) {
-  const QMargins frame = WindowFrame();
+  const QMargins frame = qlx::ui::FrameMarginsOf(this);
   const QRect client = ClientRectOnScreen();
   qlx::ui::StartupFrames wanted;
-  wanted.main = frameGeometry();
+  wanted.main = geometry().marginsAdded(frame);
   wanted.panel = qlx::ui::ControlPanelPlace(client, LeastSize(controlPanel)).marginsAdded(frame);
   wanted.params = qlx::ui::ParamWindowPlace(client, LeastSize(paramWindow)).marginsAdded(frame);
   const QSize mainLeast = LeastSize(this).grownBy(frame);
-  const qlx::ui::StartupFrames placed =
-      qlx::ui::ArrangeStartupWindows(AvailableArea(), wanted, mainLeast);
-  if (placed.main != wanted.main) {
-    move(placed.main.topLeft());
-    resize(placed.main.marginsRemoved(frame).size());
-  }
-  controlPanel->setGeometry(placed.panel.marginsRemoved(frame));
-  paramWindow->setGeometry(placed.params.marginsRemoved(frame));
+  const QRect area = AvailableArea();
+  const qlx::ui::StartupFrames placed = qlx::ui::ArrangeStartupWindows(area, wanted, mainLeast);
+  if (placed.main != wanted.main) qlx::ui::PlaceFrame(this, placed.main, frame);
+  qlx::ui::PlaceFrame(controlPanel, placed.panel, frame);
+  qlx::ui::PlaceFrame(paramWindow, placed.params, frame);
+  qlx::ui::KeepFrameInside(this, area, QRect());  // already shown: kept as it is framed
+  qlx::ui::KeepFrameInside(controlPanel, area, placed.panel.marginsRemoved(frame));
+  qlx::ui::KeepFrameInside(paramWindow, area, placed.params.marginsRemoved(frame));
 }
 
 void MainWindow::PlaceSecondary(QWidget* window, PlaceRule place) {
-  const QMargins frame = WindowFrame();
+  const QMargins frame = qlx::ui::FrameMarginsOf(this);
   const QRect wanted = place(ClientRectOnScreen(), LeastSize(window)).marginsAdded(frame);
-  window->setGeometry(qlx::ui::FitInside(wanted, AvailableArea()).marginsRemoved(frame));
+  const QRect area = AvailableArea();
+  const QRect fitted = qlx::ui::FitInside(wanted, area);
+  qlx::ui::PlaceFrame(window, fitted, frame);
+  qlx::ui::KeepFrameInside(window, area, fitted.marginsRemoved(frame));
 }
 
 void MainWindow::startPlotwick() {

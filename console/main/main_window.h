@@ -138,8 +138,6 @@ class MainWindow : public QMainWindow {
   void FillRecentFiles();
   void ApplyChannelSelections();
   QRect ClientRectOnScreen() const;
-  // The main window's title bar and borders.
-  QMargins WindowFrame() const;
   // The screen area windows may take (without panels and docks).
   QRect AvailableArea() const;
   // Makes each status-bar part wide enough for every text it may show.

@@ -1,5 +1,6 @@
 #include "console/main/monitor_chart.h"
 
+#include <QAction>
 #include <QChart>
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
@@ -102,6 +103,36 @@ MonitorChart::MonitorChart(QWidget* parent) : ExploreChartView(new QChart, paren
   connect(chart, &QChart::plotAreaChanged, this, &MonitorChart::PlaceNote);
   setRenderHint(QPainter::Antialiasing);
   connect(this, &ExploreChartView::liveViewRestored, this, &MonitorChart::Draw);
+
+  sharedAction_ = new QAction(tr("共用纵轴"), this);
+  sharedAction_->setObjectName(QStringLiteral("sharedAxisAction"));
+  sharedAction_->setCheckable(true);
+  connect(sharedAction_, &QAction::toggled, this, &MonitorChart::SetSharedAxis);
+  AddContextAction(sharedAction_);
+}
+
+void MonitorChart::SetSharedAxis(bool shared) {
+  if (shared == shared_) return;
+  shared_ = shared;
+  {
+    const QSignalBlocker quiet(sharedAction_);
+    sharedAction_->setChecked(shared);
+  }
+  series2_->detachAxis(shared ? right_ : left_);
+  series2_->attachAxis(shared ? left_ : right_);
+  right_->setVisible(!shared);
+  // The shared axis belongs to neither channel's colour.
+  const QColor leftColour = shared ? QColor(Qt::black) : kChannel1Colour;
+  left_->setLinePenColor(leftColour);
+  left_->setLabelsColor(leftColour);
+  // A zoom was made on the other axes: back to the live view; otherwise what the chart shows
+  // (live or paused) is scaled anew.
+  if (Zoomed()) {
+    resetView();
+  } else {
+    Rescale();
+  }
+  emit sharedAxisChanged(shared);
 }
 
 void MonitorChart::SetStale(bool stale, const QString& note) {
@@ -142,9 +173,18 @@ void MonitorChart::Refresh(const std::deque<double>& samples1, const std::deque<
 void MonitorChart::Draw() {
   series1_->replace(latest1_);
   series2_->replace(latest2_);
-  if (Zoomed()) return;
-  Autoscale(left_, latest1_);
-  Autoscale(right_, latest2_);
+  if (!Zoomed()) Rescale();
+}
+
+void MonitorChart::Rescale() {
+  const QList<QPointF> points1 = series1_->points();
+  const QList<QPointF> points2 = series2_->points();
+  if (shared_) {
+    Autoscale(left_, points1 + points2);
+    return;
+  }
+  Autoscale(left_, points1);
+  Autoscale(right_, points2);
 }
 
 }  // namespace qlx::ui

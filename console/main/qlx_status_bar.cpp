@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/rgb_qcolor.h"
 #include "console/comm/status_text.h"
@@ -15,6 +17,25 @@ namespace {
 
 constexpr std::array<int, kStatusParts - 1> kRightEdges{60, 90, 120, 150, 230};
 const QColor kNeutral = ToQColor(kLightGrey);
+constexpr int kLastPart = kStatusParts - 1;
+// Room around a part's text: 3 pixels before it, 2 after, 3 above and below the lines.
+constexpr int kTextLeft = 3;
+constexpr int kTextRight = 2;
+constexpr int kTextMargin = 3;
+
+// The height of `text` laid out in lines of `width` pixels, as paintEvent draws it.
+int WrappedHeight(const QString& text, const QFont& font, int width, const QTextOption& option) {
+  QTextLayout layout(text, font);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal height = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(1, width));
+    height += line.height();
+  }
+  layout.endLayout();
+  return static_cast<int>(std::ceil(height));
+}
 
 }  // namespace
 
@@ -28,6 +49,7 @@ void StatusParts::SetPart(int part, const QString& text, const QColor& colour) {
   texts_[static_cast<std::size_t>(part)] = text;
   colours_[static_cast<std::size_t>(part)] = colour;
   update(PartRect(part));
+  if (part == kLastPart) FitHeight();
 }
 
 QString StatusParts::Text(int part) const {
@@ -58,7 +80,7 @@ int StatusParts::RightEdge(int part) const {
     int needed = 0;
     // Room for the text as paintEvent draws it: 3 pixels before, 2 after, and the divider.
     for (const QString& text : partTexts_[static_cast<std::size_t>(i)]) {
-      needed = std::max(needed, fontMetrics().horizontalAdvance(text) + 6);
+      needed = std::max(needed, fontMetrics().horizontalAdvance(text) + kTextLeft + kTextRight + 1);
     }
     edge = std::max(int(kRightEdges[static_cast<std::size_t>(i)] * f), edge + needed);
   }
@@ -71,12 +93,41 @@ QRect StatusParts::PartRect(int part) const {
   return QRect(left, 0, right - left, height());
 }
 
+QRect StatusParts::TextRect(int part) const {
+  return PartRect(part).adjusted(kTextLeft, 0, -kTextRight, 0);
+}
+
+QTextOption StatusParts::TextOption(int part) {
+  QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+  option.setWrapMode(part == kLastPart ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                       : QTextOption::NoWrap);
+  return option;
+}
+
+int StatusParts::NeededHeight(int width) const {
+  const int line = fontMetrics().height() + 2 * kTextMargin;
+  const QString& message = texts_[kLastPart];
+  if (message.isEmpty()) return line;
+  const int room = width - RightEdge(kLastPart - 1) - kTextLeft - kTextRight;
+  const int lines = WrappedHeight(message, font(), room, TextOption(kLastPart));
+  return std::max(line, lines + 2 * kTextMargin);
+}
+
+void StatusParts::FitHeight() {
+  if (NeededHeight(width()) != height()) updateGeometry();
+}
+
+void StatusParts::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitHeight();
+}
+
 QSize StatusParts::sizeHint() const {
-  return QSize(RightEdge(kStatusParts - 2) + 200, fontMetrics().height() + 6);
+  return QSize(RightEdge(kStatusParts - 2) + 200, NeededHeight(width()));
 }
 
 QSize StatusParts::minimumSizeHint() const {
-  return QSize(RightEdge(kStatusParts - 2) + 40, fontMetrics().height() + 6);
+  return QSize(RightEdge(kStatusParts - 2) + 40, NeededHeight(width()));
 }
 
 void StatusParts::paintEvent(QPaintEvent*) {
@@ -87,9 +138,8 @@ void StatusParts::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect.adjusted(3, 0, -2, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     texts_[static_cast<std::size_t>(part)]);
+    painter.drawText(QRectF(TextRect(part)), texts_[static_cast<std::size_t>(part)],
+                     TextOption(part));
   }
 }
 

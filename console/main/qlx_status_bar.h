@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
+#include <QTextOption>
 #include <QWidget>
 
 #include <array>
@@ -21,7 +22,8 @@ inline constexpr int kStatusParts = 6;
 
 // The colour-filled parts. Right edges at 60, 90, 120, 150 and 230 pixels (widened together
 // when the font needs more room, and each part further to hold the texts it may show); the
-// last part reaches to the end.
+// last part reaches to the end and shows its message whole: a message wider than its room
+// takes as many lines as it needs, and the bar grows to hold them.
 class StatusParts : public QWidget {
   Q_OBJECT
  public:
@@ -32,6 +34,9 @@ class StatusParts : public QWidget {
   QString Text(int part) const;
   QColor Colour(int part) const;
   QRect PartRect(int part) const;
+  // Where the text of `part` is drawn within its part, and how it is wrapped there.
+  QRect TextRect(int part) const;
+  static QTextOption TextOption(int part);
   // The texts `part` may show: it is made wide enough for the widest (in the window's
   // language some are wider than the written widths allow).
   void SetPartTexts(int part, const QStringList& texts);
@@ -41,10 +46,15 @@ class StatusParts : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   double Scale() const;
   int RightEdge(int part) const;
+  // The height the parts need: one line, or the lines of the last part's message at `width`.
+  int NeededHeight(int width) const;
+  // Asks for another height when the message needs one.
+  void FitHeight();
 
   std::array<QString, kStatusParts> texts_;
   std::array<QColor, kStatusParts> colours_;

@@ -5,6 +5,7 @@
 
 #include "console/comm/param_rows.h"
 #include "console/params/combo_delegate.h"
+#include "console/params/param_value_text.h"
 #include "console/ui/grid_rows.h"
 #include "console/ui/qt_text.h"
 
@@ -58,7 +59,7 @@ ComboBoxDelegate* SetUpParamGrid(QTableWidget* grid,
 
     if (info.kind == ParamCellKind::Options) {
       DropDownOptions options;
-      for (std::string_view entry : info.options) options.items << FromView(entry);
+      options.items = ShownParamOptions(row);
       delegate->SetRowOptions(row, options);
     } else if (info.kind == ParamCellKind::PortList) {
       DropDownOptions options;

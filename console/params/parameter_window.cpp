@@ -18,6 +18,7 @@
 #include "console/params/combo_delegate.h"
 #include "console/params/open_problem_text.h"
 #include "console/params/param_grid.h"
+#include "console/params/param_value_text.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
 #include "console/ui/qt_text.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-using qlx::ui::FromView;
 using qlx::ui::StatusWindowText;
 using qlx::ui::WindowText;
 
@@ -117,14 +117,18 @@ void ParameterWindow::SetCellText(int row, const QString& text) {
   if (QTableWidgetItem* item = grid_->item(row, 1)) item->setText(text);
 }
 
+std::string ParameterWindow::CellValue(int row) const {
+  return qlx::ui::ParamValueOf(row, CellText(row));
+}
+
 void ParameterWindow::TakeCellsIntoModel() {
   for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) {
-    model_.SetCell(row, CellText(row).toStdString());
+    model_.SetCell(row, CellValue(row));
   }
 }
 
 void ParameterWindow::ShowModelRow(int row) {
-  SetCellText(row, QString::fromStdString(model_.Cell(row)));
+  SetCellText(row, qlx::ui::ShownParamValue(row, model_.Cell(row)));
 }
 
 void ParameterWindow::ShowCaptions() {
@@ -138,8 +142,7 @@ void ParameterWindow::RefuseRow(int row) {
   const QString text = CellText(row);
   QString message;
   if (info.kind == qlx::ParamCellKind::Options) {
-    QStringList choices;
-    for (std::string_view option : info.options) choices << FromView(option);
+    const QStringList choices = qlx::ui::ShownParamOptions(row);
     message = tr("参数“%1”不接受“%2”：请从列表中选择（%3）。未写入任何参数。")
                   .arg(name, text, choices.join(tr("、")));
   } else {
@@ -297,10 +300,10 @@ void ParameterWindow::ImportFrom(const QString& path) {
         }
         QString text = tr("已导入参数，%1 项有变化").arg(outcome.changes.size());
         for (const qlx::ParamChange& change : outcome.changes) {
-          text +=
-              QStringLiteral("\n%1: %2 → %3")
-                  .arg(WindowText(qlx::ParamRowInfoFor(change.row).name),
-                       QString::fromStdString(change.before), QString::fromStdString(change.after));
+          text += QStringLiteral("\n%1: %2 → %3")
+                      .arg(WindowText(qlx::ParamRowInfoFor(change.row).name),
+                           qlx::ui::ShownParamValue(change.row, change.before),
+                           qlx::ui::ShownParamValue(change.row, change.after));
         }
         hooks_.showMessage(this, text);
         emit backupFinished(true);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "console/comm/param_table.h"
@@ -43,8 +44,12 @@ class ParameterWindow : public QWidget {
   // Found by object name: paramGrid, paramDropDowns, connectButton, enableButton,
   // clearFaultButton, updateButton, saveToFlashButton, readOnceButton, exportAction and
   // importAction ("导出参数…" and "导入参数…", in the window's menu and the grid's context menu).
+  // A value cell as it shows (an option in the window's language).
   QString CellText(int row) const;
   void SetCellText(int row, const QString& text);
+  // The value of a cell as the table, SysConfig.ini and the backups keep it (an option as
+  // written, "网络模式", in either language).
+  std::string CellValue(int row) const;
 
  public slots:
   void pressConnect();

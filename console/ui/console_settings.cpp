@@ -24,6 +24,9 @@ constexpr std::string_view kLateKey = "LATE_ANSWER_MS";
 
 constexpr std::string_view kRecentSection = "RECENT";
 
+constexpr std::string_view kChartSection = "CHART";
+constexpr std::string_view kSharedAxisKey = "SHARED_Y_AXIS";
+
 std::string RecentKey(std::size_t index) { return "FILE" + std::to_string(index + 1); }
 
 int ReadNumber(const std::filesystem::path& file, std::string_view key, int fallback, int low,
@@ -53,6 +56,8 @@ ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file, bool* too
     const std::string recent = platform::ReadProfileString(file, kRecentSection, RecentKey(i), "");
     if (!recent.empty()) settings.recentFiles.push_back(recent);
   }
+  settings.sharedYAxis =
+      platform::ReadProfileString(file, kChartSection, kSharedAxisKey, "0") == "1";
   return settings;
 }
 
@@ -85,8 +90,12 @@ bool SaveConsoleSettings(const std::filesystem::path& file, const ConsoleSetting
   }
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
+  const std::array<platform::ProfileEntry, 1> chart{{
+      {kSharedAxisKey, settings.sharedYAxis ? "1" : "0"},
+  }};
   return platform::WriteProfileStrings(file, kSection, entries) &&
-         platform::WriteProfileStrings(file, kRecentSection, recent);
+         platform::WriteProfileStrings(file, kRecentSection, recent) &&
+         platform::WriteProfileStrings(file, kChartSection, chart);
 }
 
 void RememberRecentFile(ConsoleSettings& settings, const std::string& file) {

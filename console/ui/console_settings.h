@@ -1,6 +1,6 @@
 // The console's own settings, kept apart from SysConfig.ini (whose 22 keys stay as they are):
-// how the feed works and the line's quiet gap, and the recent trajectory files. Stored in
-// QlxConsole.ini beside SysConfig.ini.
+// how the feed works and the line's quiet gap, the recent trajectory files and how the chart
+// shows its channels. Stored in QlxConsole.ini beside SysConfig.ini.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +22,8 @@ struct ConsoleSettings {
   int lateAnswerMs = 0;  // how long unchecked reads are guarded against late answers
   // The trajectory files loaded last, the newest first (section RECENT, keys FILE1..FILE5).
   std::vector<std::string> recentFiles;
+  // Both chart channels on one y-axis (section CHART, key SHARED_Y_AXIS, 1 or 0).
+  bool sharedYAxis = false;
 };
 
 inline constexpr std::size_t kRecentFileCount = 5;

@@ -220,6 +220,10 @@ void ExploreChartView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   menu.addAction(savePng_);
   menu.addAction(copy_);
+  if (!extraActions_.empty()) menu.addSeparator();
+  for (const QPointer<QAction>& action : extraActions_) {
+    if (action) menu.addAction(action);
+  }
   menu.exec(event->globalPos());
   event->accept();
 }

@@ -34,6 +34,9 @@ class ExploreChartView : public QChartView {
   // The dialogs "保存为PNG图片…" goes through.
   void SetHooks(DialogHooks hooks) { hooks_ = std::move(hooks); }
 
+  // An entry of the owner's at the end of the context menu.
+  void AddContextAction(QAction* action) { extraActions_.push_back(action); }
+
   bool Zoomed() const { return zoomed_; }
   bool Paused() const { return paused_; }
 
@@ -88,6 +91,7 @@ class ExploreChartView : public QChartView {
   QAction* reset_ = nullptr;
   QAction* savePng_ = nullptr;
   QAction* copy_ = nullptr;
+  std::vector<QPointer<QAction>> extraActions_;
   DialogHooks hooks_ = DialogHooks::Dialogs();
 };
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <exception>
 
 #include "editor/generation/formula_sampling.h"
@@ -19,6 +20,7 @@
 #include "editor/generation/sample_inputs.h"
 #include "editor/generation/trajectory_file.h"
 #include "editor/generation/trajectory_generation.h"
+#include "editor/math/formula.h"
 #include "editor/math/formula_compiled.h"
 #include "editor/ui/equation_page.h"
 #include "editor/ui/key_point_page.h"
@@ -159,17 +161,57 @@ QWidget* PlotwickWindow::BuildCentralWidget() {
 }
 
 void PlotwickWindow::DrawTrajectory() {
+  if (const QString problem = InputLimitProblem(); !problem.isEmpty()) {
+    hooks_.showError(this, problem);
+    return;
+  }
   draw_->setEnabled(false);
   const QString warning = InputWarnings();
   try {
     Generate();
     if (!warning.isEmpty() && hooks_.showWarning) hooks_.showWarning(this, warning);
   } catch (const std::exception& error) {
-    QString text = QString::fromUtf8(error.what());
+    // The engine names what failed in its own words ("Divide by zero", "Not numeric").
+    QString text = tr("绘制失败：%1").arg(QString::fromUtf8(error.what()));
     if (!warning.isEmpty()) text += QStringLiteral("\n\n") + warning;
     hooks_.showError(this, text);
   }
   draw_->setEnabled(true);
+}
+
+// The limits the generation checks too (editor/generation/input_limits.h), said here in the
+// window's language before anything is drawn.
+QString PlotwickWindow::InputLimitProblem() {
+  const int count = qlx::SampleCountFromText(count_->text().toStdString());
+  if (count > qlx::kMaxSampleCount) {
+    return tr("点数%1超过一次绘制最多生成的%2个点。").arg(count).arg(qlx::kMaxSampleCount);
+  }
+  const double period = qlx::PeriodFromText(period_->text().toStdString());
+  if (std::fabs(period) > qlx::kMaxPeriodMs) {
+    return tr("周期%1 ms超出一次绘制可取的范围（最长%2 ms）。")
+        .arg(QString::number(period, 'g', 15), QString::number(qlx::kMaxPeriodMs, 'g', 15));
+  }
+  if (tabs_->currentIndex() == 0) {
+    const std::size_t length = equationPage_->Formula().toStdString().size();
+    if (length > kMaxFormulaLength) {
+      return tr("函数有%1个字符，超过公式引擎最多读取的%2个字符。")
+          .arg(length)
+          .arg(kMaxFormulaLength);
+    }
+    return {};
+  }
+  keyPointPage_->ReadKeyPoints();
+  const std::size_t keyPoints = keyPointPage_->Xs().size();
+  if (keyPoints > qlx::kMaxKeyPoints) {
+    return tr("关键点有%1个，超过一次绘制最多接受的%2个。").arg(keyPoints).arg(qlx::kMaxKeyPoints);
+  }
+  if (static_cast<double>(keyPoints) * count > qlx::kMaxKeyPointWork) {
+    return tr("%1个关键点、%2个点的计算量太大：关键点数乘以点数最多为%3（请减少点数或关键点）。")
+        .arg(keyPoints)
+        .arg(count)
+        .arg(QString::number(qlx::kMaxKeyPointWork, 'g', 15));
+  }
+  return {};
 }
 
 // Inputs that draw as written but are seldom meant; one line each.
@@ -196,8 +238,7 @@ QString PlotwickWindow::FormulaWarning() const {
   const std::string formula = equationPage_->Formula().toStdString();
   const std::size_t at = TrailingOperator(formula);
   if (at == std::string::npos) return {};
-  return tr("The formula ends in the operator \"%1\" (character %2): its missing operand counts as "
-            "0.")
+  return tr("函数以运算符“%1”结尾（第%2个字符）：缺少的运算数按0计算。")
       .arg(QChar::fromLatin1(formula[at]))
       .arg(CharacterNumber(formula, at));
 }
@@ -248,7 +289,7 @@ void PlotwickWindow::SaveTrajectory() {
     qlx::SaveTrajectory(QFile::encodeName(path).toStdString(), samples_, motionMode, countText,
                         periodText);
   } catch (const std::exception& error) {
-    hooks_.showError(this, QString::fromUtf8(error.what()));
+    hooks_.showError(this, tr("保存失败：%1").arg(QString::fromUtf8(error.what())));
   }
 }
 

@@ -77,6 +77,8 @@ class PlotwickWindow : public QMainWindow {
   void Generate();
   QString FormulaWarning() const;
   QString InputWarnings() const;
+  // An input beyond what a draw takes, named in the window's language; empty when none is.
+  QString InputLimitProblem();
 
   EquationPage* equationPage_ = nullptr;
   KeyPointPage* keyPointPage_ = nullptr;

@@ -16,7 +16,7 @@ void PlotwickWindow::OpenTrajectoryFile(const QString& path) {
   try {
     content = qlx::ReadTrajectoryFile(QFile::encodeName(path).toStdString());
   } catch (const qlx::TrajectoryError& error) {
-    hooks_.showError(this, QString::fromLocal8Bit(error.what()));
+    hooks_.showError(this, tr("无法打开轨迹文件：%1").arg(QString::fromLocal8Bit(error.what())));
     return;
   }
   // The file does not say how its positions are meant; the save's question asks.

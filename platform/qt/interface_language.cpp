@@ -1,6 +1,8 @@
 #include "platform/qt/interface_language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <algorithm>
@@ -29,6 +31,13 @@ std::unique_ptr<QTranslator> LoadTranslation(const QString& program, Language la
   if (!translator->load(TranslationFile(program, language), TranslationsDirectory()))
     return nullptr;
   return translator;
+}
+
+// Qt's own texts (the buttons of message boxes, the file dialogs, the context menus of edits)
+// are English unless Qt's translation is loaded: Debian ships it in qt6-translations-l10n.
+QLocale QtLocale(Language language) {
+  return language == Language::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                       : QLocale(QLocale::Chinese, QLocale::China);
 }
 
 }  // namespace
@@ -69,7 +78,28 @@ QString TranslationsDirectory() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/" QLX_TRANSLATIONS_FROM_BIN);
 }
 
+QString QtTranslationsDirectory() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
+bool InstallQtLanguage(QCoreApplication& application, Language language) {
+  if (language == Language::English) return true;  // Qt's texts are English
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QtLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QtTranslationsDirectory())) {
+    std::fprintf(stderr,
+                 "%s: Qt's %s translation (qtbase_%s.qm) is not in %s; Qt's own dialogs stay "
+                 "English (Debian: install qt6-translations-l10n)\n",
+                 qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(QLocale::languageToString(QtLocale(language).language())),
+                 qPrintable(QtLocale(language).name()), qPrintable(QtTranslationsDirectory()));
+    return false;
+  }
+  translator->setParent(&application);
+  application.installTranslator(translator.release());
+  return true;
+}
+
 bool InstallLanguage(QCoreApplication& application, const QString& program, Language language) {
+  InstallQtLanguage(application, language);
   if (language == Language::Chinese) {
     current = language;
     return true;

@@ -33,9 +33,18 @@ bool SaveLanguage(const std::filesystem::path& settingsFile, Language language);
 // tree as in an installed tree.
 QString TranslationsDirectory();
 
+// Where Qt's own translations are (Debian: /usr/share/qt6/translations).
+QString QtTranslationsDirectory();
+
+// Makes Qt's own texts (message box buttons, file dialogs, edit menus) speak `language`: Qt's
+// translation for Chinese, nothing for English. False, with a warning on stderr, when Qt's
+// translation is not installed; those texts then stay English.
+bool InstallQtLanguage(QCoreApplication& application, Language language);
+
 // Makes `program`'s translation ("qlx" or "plotwick") the application's for `language`, so
-// that every window built afterwards shows it. Chinese needs none. False, with a warning on
-// stderr, when the file is missing; the windows then stay Chinese.
+// that every window built afterwards shows it, and Qt's own texts with it (InstallQtLanguage).
+// Chinese needs no translation of the program. False, with a warning on stderr, when the
+// program's file is missing; the windows then stay Chinese.
 bool InstallLanguage(QCoreApplication& application, const QString& program, Language language);
 
 // The language the windows were last set to (Chinese until InstallLanguage succeeds).

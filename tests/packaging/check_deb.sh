@@ -37,7 +37,7 @@ for dependency in libc6 libstdc++6 libqt6widgets6 libqt6serialport6 libqt6charts
 done
 # The completion files work once bash-completion loads them; the Chinese texts need the font.
 recommends=$(field Recommends | tr ',' '\n' | awk '{ print $1 }')
-for recommended in bash-completion fonts-noto-cjk; do
+for recommended in bash-completion fonts-noto-cjk qt6-translations-l10n; do
   grep -qxF "$recommended" <<<"$recommends" || fail "Recommends lacks $recommended: $(field Recommends)"
 done
 

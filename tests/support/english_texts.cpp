@@ -38,12 +38,13 @@ QString Where(const QWidget* widget) {
 
 class Collector {
  public:
-  explicit Collector(const DataCellRule& isData) : isData_(isData) {}
+  Collector(const WholeCellRule& whole, bool chineseAllowed)
+      : whole_(whole), chineseAllowed_(chineseAllowed) {}
 
   QStringList problems;
 
   void Text(const QString& where, const QString& text) {
-    if (HasChineseCharacter(text))
+    if (!chineseAllowed_ && HasChineseCharacter(text))
       problems << where + QStringLiteral(": Chinese text '") + text + '\'';
   }
 
@@ -139,11 +140,11 @@ class Collector {
     for (int row = 0; row < grid->rowCount(); ++row) {
       for (int column = 0; column < grid->columnCount(); ++column) {
         const QTableWidgetItem* item = grid->item(row, column);
-        if (!item || item->text().isEmpty() || (isData_ && isData_(grid, row, column))) continue;
+        if (!item || item->text().isEmpty()) continue;
         const QString cell = where + QStringLiteral(" cell %1,%2").arg(row).arg(column);
         Text(cell, item->text());
         // Fixed cells are the grid's titles; what a user types may scroll.
-        if (!(item->flags() & Qt::ItemIsEditable)) {
+        if (!(item->flags() & Qt::ItemIsEditable) || (whole_ && whole_(grid, row, column))) {
           // The grid line takes a pixel of the column.
           Fits(cell, item->text(), metrics,
                grid->columnWidth(column) - margin - (grid->showGrid() ? 1 : 0));
@@ -152,8 +153,21 @@ class Collector {
     }
   }
 
-  const DataCellRule& isData_;
+  const WholeCellRule& whole_;
+  bool chineseAllowed_;
 };
+
+QStringList Problems(QWidget* window, const WholeCellRule& whole, bool chineseAllowed) {
+  Collector collector(whole, chineseAllowed);
+  collector.Text(Where(window) + QStringLiteral(" title"), window->windowTitle());
+  collector.Widget(window);
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    // Windows of their own (a child window, a menu) are looked at as such.
+    if (child->window() != window || !child->isVisibleTo(window)) continue;
+    collector.Widget(child);
+  }
+  return collector.problems;
+}
 
 }  // namespace
 
@@ -169,16 +183,12 @@ bool HasChineseCharacter(const QString& text) {
   return false;
 }
 
-QStringList EnglishTextProblems(QWidget* window, const DataCellRule& isData) {
-  Collector collector(isData);
-  collector.Text(Where(window) + QStringLiteral(" title"), window->windowTitle());
-  collector.Widget(window);
-  for (QWidget* child : window->findChildren<QWidget*>()) {
-    // Windows of their own (a child window, a menu) are looked at as such.
-    if (child->window() != window || !child->isVisibleTo(window)) continue;
-    collector.Widget(child);
-  }
-  return collector.problems;
+QStringList EnglishTextProblems(QWidget* window, const WholeCellRule& whole) {
+  return Problems(window, whole, false);
+}
+
+QStringList CutTextProblems(QWidget* window, const WholeCellRule& whole) {
+  return Problems(window, whole, true);
 }
 
 }  // namespace qlx::test

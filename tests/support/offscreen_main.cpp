@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
-#ifdef QLX_TEST_TRANSLATION
 #include "platform/qt/interface_language.h"
-#endif
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
@@ -16,6 +14,9 @@ int main(int argc, char** argv) {
                                       qlx::platform::Language::English)) {
     return 1;
   }
+#else
+  // Chinese, as the programs start: Qt's own texts from Qt's translation.
+  qlx::platform::InstallQtLanguage(app, qlx::platform::Language::Chinese);
 #endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

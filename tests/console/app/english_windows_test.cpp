@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "console/app/console_windows.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
@@ -15,7 +18,10 @@
 #include "console/comm/param_rows.h"
 #include "console/main/main_window.h"
 #include "console/main/qlx_status_bar.h"
+#include "console/params/combo_delegate.h"
 #include "console/params/parameter_window.h"
+#include "console/ui/console_session.h"
+#include "console/ui/qt_text.h"
 #include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
 #include "tests/support/english_texts.h"
@@ -25,15 +31,18 @@
 namespace qlx::test {
 namespace {
 
-// The parameter table's value column holds what SysConfig.ini, the backups and the drive carry
-// (option values such as "网络模式"): data, not window text.
-bool IsParamValue(const QTableWidget* grid, int /*row*/, int column) {
-  return grid->objectName() == QLatin1String("paramGrid") && column == 1;
+// The parameter table's option values ("Network mode") show whole, as the names do; only what a
+// user types (numbers, a port) may scroll.
+bool IsShownOption(const QTableWidget* grid, int row, int column) {
+  if (grid->objectName() != QLatin1String("paramGrid") || column != 1) return false;
+  if (row < kFirstParamRow || row > kLastParamRow) return false;
+  const ParamCellKind kind = ParamRowInfoFor(row).kind;
+  return kind == ParamCellKind::Options || kind == ParamCellKind::ReadOnly;
 }
 
 void ExpectEnglish(QWidget* window, const char* name) {
   ASSERT_NE(window, nullptr) << name;
-  const QStringList problems = EnglishTextProblems(window, IsParamValue);
+  const QStringList problems = EnglishTextProblems(window, IsShownOption);
   EXPECT_TRUE(problems.isEmpty()) << name << ":\n" << problems.join('\n').toStdString();
 }
 
@@ -46,15 +55,20 @@ TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
   EXPECT_EQ(platform::CurrentLanguage(), platform::Language::English);
 }
 
-// The status bar's parts draw their texts themselves: each holds its text whole.
+// The status bar's parts draw their texts themselves: each holds its text whole, the message of
+// the last part in as many lines as it takes.
 void ExpectEnglishStatus(const MainWindow& window, const char* when) {
   const auto* parts = Part<ui::StatusParts>(window, QStringLiteral("statusParts"));
   for (int part = 0; part < ui::kStatusParts; ++part) {
     const QString text = parts->Text(part);
     EXPECT_FALSE(HasChineseCharacter(text))
         << when << ", part " << part << ": " << text.toStdString();
-    if (part == ui::kStatusParts - 1) continue;
-    EXPECT_LE(parts->fontMetrics().horizontalAdvance(text) + 5, parts->PartRect(part).width())
+    const QRect room = parts->TextRect(part);
+    const int wrap = part == ui::kStatusParts - 1 ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRect needed = parts->fontMetrics().boundingRect(room, Qt::AlignLeft | wrap, text);
+    EXPECT_LE(needed.width(), room.width())
+        << when << ", part " << part << ": " << text.toStdString();
+    EXPECT_LE(needed.height(), room.height())
         << when << ", part " << part << ": " << text.toStdString();
   }
 }
@@ -87,6 +101,102 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
   for (const QString& message : environment.messages) {
     EXPECT_FALSE(HasChineseCharacter(message)) << message.toStdString();
   }
+}
+
+// The parameter values a drive reports show in English, in the cells, the drop-downs and the
+// status bar's run-mode part, while SysConfig.ini keeps them as written.
+TEST_F(EnglishWindowsTest, ParameterValuesShowInEnglishAndStayAsWrittenInTheFiles) {
+  {
+    ConsoleOnBus session(environment);
+    session.Bus().WriteRegister(1, 316, 1);  // running
+    ASSERT_TRUE(session.Connect());
+    ParameterWindow& params = session.Params();
+    const struct {
+      int row;
+      const char* shown;
+      const char* value;
+    } cells[] = {
+        {ParamRow::OperationMode, "Network mode", "网络模式"},
+        {ParamRow::ControlMode, "Position", "位置"},
+        {ParamRow::RunMode, "Real-time data", "实时数据"},
+        {ParamRow::StartStop, "Run", "运行"},
+        {ParamRow::QueueState, "Queue empty", "队列空"},
+    };
+    for (const auto& c : cells) {
+      EXPECT_EQ(params.CellText(c.row), c.shown) << c.row;
+      EXPECT_EQ(params.CellValue(c.row), c.value) << c.row;
+    }
+    EXPECT_EQ(session.Part(StatusPart::RunMode), "Real-time data");
+    const auto* dropDowns =
+        params.findChild<ui::ComboBoxDelegate*>(QStringLiteral("paramDropDowns"));
+    for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
+      if (const ui::DropDownOptions* options = dropDowns->RowOptions(row)) {
+        for (const QString& item : options->items) {
+          EXPECT_FALSE(HasChineseCharacter(item)) << "row " << row << ": " << item.toStdString();
+        }
+      }
+    }
+    // A choice made in English is written to the drive as the register's value.
+    params.SetCellText(ParamRow::StartStop, QStringLiteral("Pause"));
+    params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
+    session.Settle();
+    EXPECT_EQ(session.Bus().ReadRegister(1, 316), 2);
+    EXPECT_EQ(params.CellText(ParamRow::StartStop), "Pause");
+    session.Window().close();
+  }
+  std::ifstream file(environment.ConfigFile());
+  std::stringstream text;
+  text << file.rdbuf();
+  for (const char* written : {"网络模式", "位置", "实时数据", "暂停"}) {
+    EXPECT_NE(text.str().find(written), std::string::npos) << written << "\n" << text.str();
+  }
+  EXPECT_EQ(text.str().find("Network mode"), std::string::npos) << text.str();
+}
+
+// The status texts that came out cut before are whole: a drive that does not answer, a port
+// that disappears while streaming.
+TEST_F(EnglishWindowsTest, StatusMessagesShowWhole) {
+  ConsoleOnBus session(environment);
+  MainWindow& window = session.Window();
+  window.Session().SetDriveAddress(9);  // no such station on the bus
+  ASSERT_FALSE(session.Connect());
+  EXPECT_EQ(session.Part(StatusPart::Message), "No answer from the drive");
+  ExpectEnglishStatus(window, "drive silent");
+
+  window.Session().SetDriveAddress(1);
+  session.Load(environment.WriteFile("ramp.txt", RampText(40)));
+  ASSERT_TRUE(session.Connect());
+  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
+  ASSERT_TRUE(WaitFor([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
+  session.Bus().Stop();  // silent first, as a drive that loses power, then the port goes
+  ASSERT_TRUE(WaitFor([&] { return session.Part(StatusPart::Link) == "Disconnected"; }, 15000));
+  ExpectEnglishStatus(window, "drive gone silent while streaming");
+  session.RemoveBus();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() ==
+               "Stream data";
+      },
+      10000));
+  session.Settle();
+  const QStringList reasons{"The serial port is gone; streaming stopped",
+                            "Cannot confirm that the drive got the points; streaming stopped"};
+  EXPECT_TRUE(reasons.contains(session.Part(StatusPart::Message)))
+      << session.Part(StatusPart::Message).toStdString();
+  ExpectEnglishStatus(window, "port gone while streaming");
+}
+
+// The control panel keeps its written width in English too, every text whole.
+TEST_F(EnglishWindowsTest, TheControlPanelKeepsItsWrittenWidth) {
+  ConsoleOnBus session(environment);
+  auto* panel = session.Window().findChild<ControlPanel*>(QStringLiteral("controlPanel"));
+  ASSERT_TRUE(WaitFor([&] {
+    panel = session.Window().findChild<ControlPanel*>(QStringLiteral("controlPanel"));
+    return panel != nullptr && panel->isVisible();
+  }));
+  EXPECT_LE(panel->minimumSizeHint().width(), ControlPanel::kWrittenWidth);
+  EXPECT_EQ(panel->width(), ControlPanel::kWrittenWidth);
+  ExpectEnglish(panel, "control panel");
 }
 
 // A refused parameter is explained in English, naming the row as the table shows it.

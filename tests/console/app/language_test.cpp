@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <fstream>
 #include <optional>
@@ -13,6 +18,7 @@
 #include "console/ui/console_settings.h"
 #include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/english_texts.h"
 #include "tests/support/window_part.h"
 
 namespace qlx::test {
@@ -62,6 +68,25 @@ TEST(LanguageTest, BothProgramsFindTheirTranslationBesideThem) {
   }
   EXPECT_EQ(platform::TextInLanguage("qlx", Language::Chinese, "qlx::ui::LanguageMenu", "语言"),
             "语言");
+}
+
+// The windows of this binary are Chinese, as qlx starts (window_test_main.cpp): Qt's own texts
+// come from Qt's translation, so a message box's buttons and a file dialog speak Chinese too.
+TEST(LanguageTest, QtsOwnDialogsSpeakChineseInTheChineseWindows) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("QLX"), QStringLiteral("文本"),
+                  QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "取消");
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "是(Y)");
+  EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "否(N)");
+  // Qt's own file dialog (as on a desktop without a platform dialog).
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  QStringList labels;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+  const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+  EXPECT_TRUE(HasChineseCharacter(lookIn)) << lookIn.toStdString();
+  EXPECT_TRUE(labels.contains(lookIn)) << labels.join('|').toStdString();
 }
 
 class LanguageMenuTest : public ::testing::Test {

@@ -32,6 +32,7 @@
 #include "console/ui/link_thread.h"
 #include "qlx_version.h"
 #include "tests/console/app/window_fixture.h"
+#include "tests/support/english_texts.h"
 #include "tests/support/window_parts.h"
 #include "widgets/program/about_dialog.h"
 
@@ -301,6 +302,77 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   EXPECT_GE(left->max(), high);
   // Rounded to tidy tick values, but not far off the data.
   EXPECT_LT(left->max() - left->min(), 3 * (high - low) + 2);
+}
+
+// Set and actual position on one y-axis, chosen in the 曲线 menu (the chart's context menu
+// carries the same entry) and kept for the next start; off again, each channel has its side.
+TEST_F(MainWindowTest, ASharedAxisShowsBothChannelsOnOneScaleAndIsKept) {
+  {
+    ConsoleOnBus session(environment);
+    MainWindow& window = session.Window();
+    window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
+    window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(0);
+    // An enabled drive playing its built-in sine: set and actual position move apart a little.
+    for (auto [reg, value] : {std::pair<std::uint16_t, std::uint16_t>{40, 1},
+                              {315, 2},
+                              {317, 0},
+                              {318, 5000},
+                              {319, 400},
+                              {320, 0},
+                              {316, 1}}) {
+      session.Bus().WriteRegister(1, reg, value);
+    }
+    ASSERT_TRUE(session.Connect());
+    auto* chart = Part<ui::MonitorChart>(window, QStringLiteral("monitorChart"));
+    QLineSeries* series1 = ChartSeries(*chart, QStringLiteral("channel1"));
+    QLineSeries* series2 = ChartSeries(*chart, QStringLiteral("channel2"));
+    QValueAxis* left = ChartAxis(*chart, QStringLiteral("leftAxis"));
+    QValueAxis* right = ChartAxis(*chart, QStringLiteral("rightAxis"));
+    ASSERT_FALSE(chart->SharedAxis());
+    EXPECT_TRUE(series2->attachedAxes().contains(right));
+
+    QAction* shared = MenuAction(window, "曲线", "共用纵轴");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, chart->SharedAxisAction());
+    shared->trigger();
+    ASSERT_TRUE(WaitFor([&] { return series1->count() == 100 && series2->count() == 100; }));
+    window.stopMainTimers();
+    EXPECT_TRUE(series2->attachedAxes().contains(left));
+    EXPECT_FALSE(series2->attachedAxes().contains(right));
+    EXPECT_FALSE(right->isVisible());
+    for (const QLineSeries* series : {series1, series2}) {
+      for (int k = 0; k < series->count(); ++k) {
+        EXPECT_LE(left->min(), series->at(k).y()) << series->name().toStdString() << " " << k;
+        EXPECT_GE(left->max(), series->at(k).y()) << series->name().toStdString() << " " << k;
+      }
+    }
+    window.close();
+  }
+  ConsoleOnBus again(environment);
+  auto* chart = Part<ui::MonitorChart>(again.Window(), QStringLiteral("monitorChart"));
+  EXPECT_TRUE(chart->SharedAxis());
+  EXPECT_TRUE(chart->SharedAxisAction()->isChecked());
+  chart->SharedAxisAction()->trigger();
+  EXPECT_TRUE(ChartSeries(*chart, QStringLiteral("channel2"))
+                  ->attachedAxes()
+                  .contains(ChartAxis(*chart, QStringLiteral("rightAxis"))));
+  EXPECT_TRUE(ChartAxis(*chart, QStringLiteral("rightAxis"))->isVisible());
+}
+
+// The Chinese windows as they open, every text whole; the control panel in its written width.
+TEST_F(MainWindowTest, TheChineseWindowsShowEveryTextWholeInTheirWrittenWidths) {
+  ConsoleOnBus session(environment);
+  ASSERT_TRUE(session.Connect());
+  MainWindow& window = session.Window();
+  auto* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->width(), ControlPanel::kWrittenWidth);
+  EXPECT_LE(panel->minimumSizeHint().width(), ControlPanel::kWrittenWidth);
+  for (QWidget* shown : {static_cast<QWidget*>(&window), static_cast<QWidget*>(panel),
+                         static_cast<QWidget*>(&session.Params())}) {
+    const QStringList problems = CutTextProblems(shown);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {

@@ -1,7 +1,13 @@
 // Where the windows open, on screens from a small laptop's to a large desktop's.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "console/main/frame_placement.h"
 #include "console/main/window_placement.h"
+#include "tests/console/app/window_fixture.h"
 
 namespace qlx::ui {
 namespace {
@@ -93,6 +99,29 @@ TEST(WindowPlacement, FitInsideMovesAndCutsToTheArea) {
   EXPECT_EQ(FitInside({900, 600, 300, 200}, area), QRect(700, 530, 300, 200));
   EXPECT_EQ(FitInside({100, 100, 1200, 200}, area), QRect(0, 100, 1000, 200));
   EXPECT_EQ(FitInside({100, 100, 300, 200}, area), QRect(100, 100, 300, 200));
+}
+
+// A window placed (as the placement rules may ask on a crowded screen) with its title bar above
+// the screen: once it is framed its frame is moved inside the available area, only that once.
+TEST(FramePlacement, AWindowsFrameIsKeptInsideTheAvailableArea) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget window(nullptr, Qt::Window);
+  const QMargins guess = FrameMarginsOf(&window);
+  EXPECT_EQ(guess, kLikelyFrame);  // not framed before it is shown
+  const QRect frame(area.left() + 40, area.top() - 25, 300, 200);
+  PlaceFrame(&window, frame, guess);
+  KeepFrameInside(&window, area, frame.marginsRemoved(guess));
+  window.show();
+  ASSERT_TRUE(test::WaitFor([&] { return area.contains(window.frameGeometry()); }))
+      << window.frameGeometry().y();
+  // The client area where it was placed, as far as the screen allows.
+  EXPECT_EQ(window.geometry().left(), frame.marginsRemoved(guess).left());
+  EXPECT_EQ(window.geometry().top(), frame.marginsRemoved(guess).top());
+
+  // Moved by the user afterwards, it stays where it is put.
+  window.move(area.left() + 40, area.top() - 10);
+  QCoreApplication::processEvents();
+  EXPECT_LT(window.frameGeometry().top(), area.top());
 }
 
 }  // namespace

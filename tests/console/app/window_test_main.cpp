@@ -47,11 +47,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("qlx"));
 #ifdef QLX_TEST_WINDOWS_IN_ENGLISH
   // The English windows' tests: the translation the installed console loads for --lang en.
-  if (!qlx::platform::InstallLanguage(app, QStringLiteral("qlx"),
-                                      qlx::platform::Language::English)) {
-    return 1;
-  }
+  constexpr auto kLanguage = qlx::platform::Language::English;
+#else
+  // Chinese, as qlx starts: its own texts as written, Qt's own from Qt's translation.
+  constexpr auto kLanguage = qlx::platform::Language::Chinese;
 #endif
+  if (!qlx::platform::InstallLanguage(app, QStringLiteral("qlx"), kLanguage)) return 1;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

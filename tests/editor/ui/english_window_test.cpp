@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,6 +12,7 @@
 #include "editor/ui/mode_select_dialog.h"
 #include "editor/ui/plotwick_window.h"
 #include "platform/qt/interface_language.h"
+#include "tests/editor/ui/editor_parts.h"
 #include "tests/support/english_texts.h"
 #include "widgets/program/about_dialog.h"
 
@@ -49,6 +51,29 @@ TEST(EnglishEditorWindows, TheWalkFindsChineseAndCutTexts) {
   EXPECT_TRUE(all.contains(QStringLiteral("未翻译"))) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("菜单项"))) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("far wider"))) << all.toStdString();
+  // The walk of either language: only the cut text.
+  const QStringList cut = qlx::test::CutTextProblems(&window);
+  ASSERT_EQ(cut.size(), 1) << cut.join('\n').toStdString();
+  EXPECT_TRUE(cut[0].contains(QStringLiteral("far wider"))) << cut[0].toStdString();
+}
+
+// What the window itself says of a failure is English; the engine names the fault after it.
+TEST(EnglishEditorWindows, FailuresAreExplainedInEnglish) {
+  PlotwickWindow window;
+  QStringList errors;
+  PlotwickHooks hooks = PlotwickHooks::Dialogs();
+  hooks.showError = [&errors](QWidget*, const QString& text) { errors << text; };
+  window.SetHooks(hooks);
+  qlx::test::FormulaEdit(window)->SetText(QStringLiteral("1/(x-x)"));
+  window.DrawTrajectory();
+  window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("100000000"));
+  window.DrawTrajectory();
+  ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The draw failed: Divide by zero")))
+      << errors[0].toStdString();
+  EXPECT_EQ(
+      errors[1],
+      QStringLiteral("The point count 100000000 is more than 10000000, the most a draw makes."));
 }
 
 TEST(EnglishEditorWindows, TheTranslationIsInstalled) {

@@ -197,19 +197,19 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{0, 1000, 2000}));  // as 10*x+0
   ASSERT_EQ(editor.warnings.size(), 1);
-  EXPECT_EQ(editor.warnings[0], QStringLiteral("The formula ends in the operator \"+\" (character "
-                                               "5): its missing operand counts as 0."));
+  EXPECT_EQ(editor.warnings[0],
+            QStringLiteral("函数以运算符“+”结尾（第5个字符）：缺少的运算数按0计算。"));
 
   // When the draw fails as well, the warning goes with the error.
   FormulaEdit(editor.window)->SetText(QStringLiteral("x/"));
   editor.Draw();
   ASSERT_EQ(editor.errors.size(), 1);
   const QString& error = editor.errors[0];
+  // The window's own words lead; the engine's name of the fault follows as it says it.
   EXPECT_TRUE(error.startsWith(
-      QStringLiteral("Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
+      QStringLiteral("绘制失败：Divide by zero at t = 0 ms: \"/\" at character 2 divides by 0")))
       << error.toStdString();
-  EXPECT_TRUE(error.endsWith(QStringLiteral("its missing operand counts as 0.")))
-      << error.toStdString();
+  EXPECT_TRUE(error.endsWith(QStringLiteral("缺少的运算数按0计算。"))) << error.toStdString();
   EXPECT_EQ(editor.warnings.size(), 1);
 
   FormulaEdit(editor.window)->SetText(QStringLiteral("10*x"));
@@ -253,8 +253,7 @@ TEST(EditorWindow, CountBeyondTheLimitIsRefused) {
       ->setText(QStringLiteral("100000000"));
   editor.Draw();
   EXPECT_EQ(editor.errors,
-            QStringList{QStringLiteral(
-                "the point count 100000000 is more than 10000000, the most a draw makes")});
+            QStringList{QStringLiteral("点数100000000超过一次绘制最多生成的10000000个点。")});
   EXPECT_TRUE(editor.window.Samples().positions.empty());
   EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
 }
@@ -348,7 +347,7 @@ TEST(EditorWindow, OpensASpeedPositionFile) {
   std::ofstream(dir.filePath(QStringLiteral("empty.txt")).toStdString()) << "3;100\r\n";
   editor.window.OpenTrajectoryFile(dir.filePath(QStringLiteral("empty.txt")));
   ASSERT_EQ(editor.errors.size(), 2);
-  EXPECT_TRUE(editor.errors[0].startsWith(QStringLiteral("cannot read ")))
+  EXPECT_TRUE(editor.errors[0].startsWith(QStringLiteral("无法打开轨迹文件：cannot read ")))
       << editor.errors[0].toStdString();
   EXPECT_TRUE(editor.errors[1].endsWith(QStringLiteral("empty.txt has no points")));
   EXPECT_EQ(editor.window.Samples().positions, (std::vector<float>{10, 5, -3}));
