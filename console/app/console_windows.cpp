@@ -14,18 +14,13 @@ namespace qlx::app {
 
 namespace {
 
-// Connects the requests a secondary window may send to the main window: the run-state menu for
-// every drive, and handing the link back to the main window's timers when it closes.
-template <typename Window>
-void ConnectSecondary(Window* window, MainWindow* mainWindow) {
-  if constexpr (requires { &Window::runStateMenuRequested; }) {
-    QObject::connect(window, &Window::runStateMenuRequested, mainWindow,
-                     &MainWindow::popUpRunStateMenu);
-  }
-  if constexpr (requires { &Window::mainTimersRestartRequested; }) {
-    QObject::connect(window, &Window::mainTimersRestartRequested, mainWindow,
-                     &MainWindow::startMainTimers);
-  }
+// Connects the requests every multi-axis window may send to the main window: the run-state menu
+// for every drive, and handing the link back to the main window's timers.
+void ConnectMultiAxis(axes::MultiAxisWindow* window, MainWindow* mainWindow) {
+  QObject::connect(window, &axes::MultiAxisWindow::runStateMenuRequested, mainWindow,
+                   &MainWindow::popUpRunStateMenu);
+  QObject::connect(window, &axes::MultiAxisWindow::mainTimersRestartRequested, mainWindow,
+                   &MainWindow::startMainTimers);
 }
 
 }  // namespace
@@ -96,7 +91,6 @@ void ConsoleWindows::EnsureControlPanel() {
   controlPanel_->SetHooks(hooks_);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
   window->PlaceSecondary(controlPanel_, &ui::ControlPanelPlace);
-  ConnectSecondary(controlPanel_, window);
   connect(controlPanel_, &ControlPanel::feedModeChosen, window, &MainWindow::setFeedMode);
 }
 
@@ -141,7 +135,7 @@ void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, MainWind
     // Closing hides it; the main window keeps it until the end.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     mainWindow->PlaceSecondary(window, place);
-    ConnectSecondary(window, mainWindow);
+    ConnectMultiAxis(window, mainWindow);
     window->show();
   } else {
     window->setVisible(!window->isVisible());

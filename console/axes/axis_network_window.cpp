@@ -23,10 +23,7 @@
 #include <limits>
 
 #include "common/rgb_qcolor.h"
-#include "console/axes/axes_link.h"
-#include "console/axes/axis_feed.h"
 #include "console/comm/drive_codes.h"
-#include "console/run/run_state.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
 #include "console/ui/grid_rows.h"
@@ -34,8 +31,6 @@
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
 #include "widgets/curve/colour_label.h"
-
-#include <memory>
 
 namespace {
 
@@ -67,39 +62,26 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 }  // namespace
 
 AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : MultiAxisWindow(session, QStringLiteral("axes"), kAxes, kFeedIntervalMs, parent) {
   setWindowTitle(tr("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
   new qlx::ui::ConsoleKeyFilter(this, session_, qlx::ui::StopEveryDrive);
-  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("axes"), kAxes, this);
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
   for (int axis = 1; axis <= kAxes; ++axis) feed_->SetData(axis - 1, zeros);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
-  connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int index, const QString& reason) {
-    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
-    for (AxisSlot& slot : slots_) slot.feedTimer->stop();
-    SetCell(index + 1, kColQueueState, reason);
-  });
 
   auto* axisRow = BuildAxisRow();
   BuildChart();
   BuildGrid();
 
-  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
-  streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(tr("QLX启动"), this);
-  runButton_->setObjectName(QStringLiteral("run"));
-  for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
-  connect(streamButton_, &QPushButton::clicked, this, &AxisNetworkWindow::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &AxisNetworkWindow::OnRun);
-
+  connect(StreamButton(), &QPushButton::clicked, this, &AxisNetworkWindow::OnToggleStreaming);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(streamButton_);
-  buttons->addWidget(runButton_);
+  buttons->addWidget(StreamButton());
+  buttons->addWidget(RunButton());
 
   recording_ = new qlx::ui::RecordingControl(this);
   recordingLabel_ = new QLabel(this);
@@ -126,13 +108,9 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
 
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
-    slot.feedTimer = new QTimer(this);
-    slot.feedTimer->setInterval(kFeedIntervalMs);
-    slot.feedTimer->setTimerType(Qt::PreciseTimer);
     slot.monitorTimer = new QTimer(this);
     slot.monitorTimer->setInterval(kMonitorIntervalMs);
-    connect(slot.feedTimer, &QTimer::timeout, this, [this, axis] { OnTimer(axis, true); });
-    connect(slot.monitorTimer, &QTimer::timeout, this, [this, axis] { OnTimer(axis, false); });
+    connect(slot.monitorTimer, &QTimer::timeout, this, [this, axis] { MonitorAxis(axis); });
   }
   resize(1100, 640);
 }
@@ -160,7 +138,7 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
     slot.fileButton->setObjectName(QStringLiteral("axisFile%1").arg(axis));
     slot.fileButton->setAutoDefault(false);
     slot.fileButton->setFixedWidth(28);
-    connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { OnLoadFile(axis); });
+    connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { LoadAxisFile(axis - 1); });
     auto* controls = new QHBoxLayout;
     controls->addWidget(slot.check);
     controls->addWidget(slot.swatch);
@@ -171,8 +149,7 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
   return row;
 }
 
-void AxisNetworkWindow::SetHooks(qlx::ui::DialogHooks hooks) {
-  hooks_ = std::move(hooks);
+void AxisNetworkWindow::HooksChanged() {
   chartView_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
 }
@@ -245,16 +222,8 @@ void AxisNetworkWindow::BuildChart() {
   chartView_->setMinimumHeight(200);
 }
 
-bool AxisNetworkWindow::FeedTimerActive(int axis) const { return Slot(axis).feedTimer->isActive(); }
-
 bool AxisNetworkWindow::MonitorTimerActive(int axis) const {
   return Slot(axis).monitorTimer->isActive();
-}
-
-void AxisNetworkWindow::OnLoadFile(int axis) {
-  qlx::SpeedPositionData data = feed_->Data(axis - 1);
-  qlx::axes::LoadSpeedPositionFromDialog(hooks_, this, data);
-  feed_->SetData(axis - 1, data);
 }
 
 void AxisNetworkWindow::RefreshSelection() {
@@ -263,39 +232,26 @@ void AxisNetworkWindow::RefreshSelection() {
 
 void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
-  if (feed_->Toggle()) {
-    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
-    for (AxisSlot& slot : slots_) {
-      if (!slot.selected) continue;
-      slot.feedTimer->start();
-      slot.monitorTimer->start();
-    }
-    return;
-  }
-  streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
-  // The monitors keep running, so the grid and chart go on following the drives.
-  for (AxisSlot& slot : slots_) slot.feedTimer->stop();
-}
-
-void AxisNetworkWindow::OnRun() {
-  session_.SetDriveAddress(qlx::kBroadcastAddress);
-  emit runStateMenuRequested();
-}
-
-void AxisNetworkWindow::OnTimer(int axis, bool feed) {
-  if (feed) {
-    FeedAxis(axis);
-  } else {
-    MonitorAxis(axis);
+  if (!ToggleStreaming()) return;
+  // Off, the monitors keep running, so the grid and chart go on following the drives.
+  for (AxisSlot& slot : slots_) {
+    if (slot.selected) slot.monitorTimer->start();
   }
 }
 
-// Every tick starts with a probe of the drive at the link's drive address, as the window's
+bool AxisNetworkWindow::FeedsAxis(int index) const { return Slot(index + 1).selected; }
+
+void AxisNetworkWindow::StreamStopped(int index, const QString& reason) {
+  MultiAxisWindow::StreamStopped(index, reason);
+  SetCell(index + 1, kColQueueState, reason);
+}
+
+// Every tick starts with a probe of the drive at the session's drive address, as the window's
 // ticks always did; the link thread takes the axes' ticks in turn.
-void AxisNetworkWindow::FeedAxis(int axis) {
+void AxisNetworkWindow::FeedAxis(int index) {
   RefreshSelection();
-  if (!Slot(axis).selected) return;
-  feed_->Tick(axis - 1, static_cast<std::uint8_t>(axis), session_.Settings().DriveAddressByte());
+  if (!Slot(index + 1).selected) return;
+  feed_->Tick(index, static_cast<std::uint8_t>(index + 1), session_.Settings().DriveAddressByte());
 }
 
 void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
@@ -306,49 +262,27 @@ void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
   if (cells.sentSpeed) SetCell(axis, kColSentSpeed, *cells.sentSpeed);
 }
 
+// Every tick starts with a probe of the drive at the session's drive address, as the window's
+// ticks always did; the values read are those of the axis's own drive.
 void AxisNetworkWindow::MonitorAxis(int axis) {
   AxisSlot& slot = Slot(axis);
   if (!slot.selected) {
     slot.series->hide();
     return;
   }
-  struct Reading {
-    std::optional<qlx::MonitorValues> values;
-    std::optional<std::uint16_t> queueState;
-    std::chrono::steady_clock::time_point takenAt{};
-  };
   session_.Call(
       this, QStringLiteral("axes.monitor.%1").arg(axis),
       [axis](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        Reading reading;
-        if (!link.ProbeStation(settings.DriveAddressByte())) return reading;
-        const auto station = static_cast<std::uint8_t>(axis);
-        reading.takenAt = std::chrono::steady_clock::now();
-        reading.values = qlx::ReadMonitorValues(link, station);
-        // Fast feed leaves the queue state to the monitor.
-        if (reading.values->Complete() && settings.feed == qlx::FeedMode::Fast) {
-          if (const auto state =
-                  link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
-            reading.queueState = state->first;
-          }
-        }
-        return reading;
+        return qlx::ProbeAndReadMonitor(link, settings.DriveAddressByte(),
+                                        static_cast<std::uint8_t>(axis), settings.feed);
       },
-      [this, axis](const Reading& reading) {
-        if (!reading.values) return;
-        ShowMonitor(axis, *reading.values, reading.takenAt);
-        if (!reading.queueState) return;
-        if (const auto text = qlx::QueueStateText(*reading.queueState)) {
-          SetCell(axis, kColQueueState, qlx::ui::WindowText(*text));
-        }
-        SetCell(axis, kColQueueCount,
-                QString::number(
-                    qlx::QueuedPoints(*reading.values->queueHead, *reading.values->queueTail)));
+      [this, axis](const std::optional<qlx::MonitorReading>& reading) {
+        if (reading) ShowMonitor(axis, *reading);
       });
 }
 
-void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
-                                    std::chrono::steady_clock::time_point takenAt) {
+void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorReading& reading) {
+  const qlx::MonitorValues& values = reading.values;
   AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
   if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));
@@ -361,9 +295,15 @@ void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
   if (values.queueHead) SetCell(axis, kColQueueHead, QString::number(*values.queueHead));
   if (values.queueTail) SetCell(axis, kColQueueTail, QString::number(*values.queueTail));
   if (!values.Complete()) return;
-  recording_->Record(takenAt, static_cast<std::uint8_t>(axis), values);
+  recording_->Record(reading.takenAt, static_cast<std::uint8_t>(axis), values);
   slot.series->show();
   DrawAxis(axis);
+  if (!reading.queueState) return;
+  if (const auto text = qlx::QueueStateText(*reading.queueState)) {
+    SetCell(axis, kColQueueState, qlx::ui::WindowText(*text));
+  }
+  SetCell(axis, kColQueueCount,
+          QString::number(qlx::QueuedPoints(*values.queueHead, *values.queueTail)));
 }
 
 void AxisNetworkWindow::DrawAxis(int axis) {

@@ -503,43 +503,24 @@ void MainWindow::OnFlashFinished(bool succeeded, const QString& messageBox) {
 }
 
 void MainWindow::MonitorTick() {
-  struct Reading {
-    bool answered = false;
-    qlx::MonitorValues values;
-    std::optional<std::uint16_t> queueState;
-    std::chrono::steady_clock::time_point takenAt;
+  struct Tick {
     std::uint8_t station = 0;
+    std::optional<qlx::MonitorReading> reading;
   };
   session_.Call(
       this, QStringLiteral("main.monitor"),
       [](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        Reading reading;
         const std::uint8_t address = settings.DriveAddressByte();
-        if (!link.ProbeStation(address)) return reading;
-        reading.answered = true;
-        reading.takenAt = std::chrono::steady_clock::now();
-        reading.station = address;
-        reading.values = qlx::ReadMonitorValues(link, address);
-        // Fast feed leaves the queue state to the monitor.
-        if (reading.values.Complete() && settings.feed == qlx::FeedMode::Fast) {
-          if (const auto state =
-                  link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
-            reading.queueState = state->first;
-          }
-        }
-        return reading;
+        return Tick{address, qlx::ProbeAndReadMonitor(link, address, address, settings.feed)};
       },
-      [this](const Reading& reading) {
-        ShowMonitorReading(reading.answered, reading.values, reading.queueState, reading.takenAt,
-                           reading.station);
+      [this](const Tick& tick) {
+        if (tick.reading) ShowMonitorReading(*tick.reading, tick.station);
       });
 }
 
-void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
-                                    std::optional<std::uint16_t> queueState,
-                                    std::chrono::steady_clock::time_point takenAt,
-                                    std::uint8_t station) {
-  if (!answered) return;
+void MainWindow::ShowMonitorReading(const qlx::MonitorReading& reading, std::uint8_t station) {
+  const qlx::MonitorValues& values = reading.values;
+  const std::optional<std::uint16_t>& queueState = reading.queueState;
   history_.DropOldest();
   history_.Record(values, settings_.channel1, settings_.channel2);
   if (values.setPosition) grid_->SetValue(Cells::SetPosition, QString::number(*values.setPosition));
@@ -551,7 +532,7 @@ void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& val
     grid_->SetValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
   }
   if (!values.Complete()) return;
-  recording_->Record(takenAt, station, values);
+  recording_->Record(reading.takenAt, station, values);
   grid_->SetValue(Cells::QueueHead, QString::number(*values.queueHead));
   grid_->SetValue(Cells::QueueTail, QString::number(*values.queueTail));
   if (queueState) {

@@ -155,9 +155,7 @@ class MainWindow : public QMainWindow {
 
   void OnFlashFinished(bool succeeded, const QString& messageBox);
   void ShowFeedResult(const qlx::FeedStepResult& step);
-  void ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
-                          std::optional<std::uint16_t> queueState,
-                          std::chrono::steady_clock::time_point takenAt, std::uint8_t station);
+  void ShowMonitorReading(const qlx::MonitorReading& reading, std::uint8_t station);
 
   qlx::ui::QlxStatusBar* statusBar_ = nullptr;
   qlx::ui::ValueGrid* grid_ = nullptr;
