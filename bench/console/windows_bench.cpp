@@ -25,9 +25,9 @@
 #include <kolvane.h>
 #include "sim/drivesim.h"
 
+#include "common/protocol/drive_protocol.h"
 #include "console/app/console_windows.h"
 #include "console/axes/axis_network_window.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/param_rows.h"
 #include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
@@ -147,7 +147,7 @@ void MainWindow3ms(benchmark::State& state) {
 
     sim::DriveSim bus(RealisticBus(1));
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, 3);
+    bus.WriteRegister(1, reg::kQlxPeriod, 3);
     auto windows = std::make_unique<app::ConsoleWindows>();
     windows->SetHooks(hooks);
     MainWindow* window = &windows->Main();
@@ -170,7 +170,7 @@ void MainWindow3ms(benchmark::State& state) {
     window->findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
     WaitFor([&] { return bus.QueueContents(1).size() >= 100; }, 10000);
     window->writeRunState(RunState::Run);
-    WaitFor([&] { return bus.ReadRegister(1, Reg::StartStop) == 1; }, 5000);
+    WaitFor([&] { return bus.ReadRegister(1, reg::kStartStop) == 1; }, 5000);
     RunEvents(500);
 
     GapProbe probe;
@@ -221,7 +221,7 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     QTemporaryDir dir;
     sim::DriveSim bus(RealisticBus(3));
     bus.Start();
-    for (std::uint8_t s = 1; s <= 3; ++s) bus.WriteRegister(s, Reg::QlxPeriod, 10);
+    for (std::uint8_t s = 1; s <= 3; ++s) bus.WriteRegister(s, reg::kQlxPeriod, 10);
     auto session = std::make_unique<ui::ConsoleSession>();
     session->SetFeed(exact ? FeedMode::Exact : FeedMode::Fast);
     if (OpenComPath(bus.SlavePath().c_str(), 115200, 8, 0, 0) != 1) {
@@ -259,7 +259,7 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
         },
         20000);
     qlx::test::RunButton(*window)->click();
-    WaitFor([&] { return bus.ReadRegister(3, Reg::StartStop) == 1; }, 5000);
+    WaitFor([&] { return bus.ReadRegister(3, reg::kStartStop) == 1; }, 5000);
     RunEvents(500);
 
     GapProbe probe;

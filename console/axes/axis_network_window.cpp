@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
-#include "console/comm/drive_codes.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
 #include "console/ui/grid_rows.h"

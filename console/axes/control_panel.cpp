@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/run_state.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
@@ -105,10 +105,10 @@ void ControlPanel::BuildLayout() {
   layout->addWidget(broadcast);
   layout->addStretch(1);
 
-  using qlx::Code::ClearEncoder;
-  using qlx::Code::MotorEnable;
-  using qlx::Code::MotorRelease;
-  using qlx::Code::StopMotion;
+  using qlx::code::kClearEncoder;
+  using qlx::code::kMotorEnable;
+  using qlx::code::kMotorRelease;
+  using qlx::code::kStopMotion;
   connect(moveRelative, &QPushButton::clicked, this, &ControlPanel::OnMoveRelative);
   connect(moveAbsolute, &QPushButton::clicked, this, &ControlPanel::OnMoveAbsolute);
   connect(clearEncoder, &QPushButton::clicked, this, &ControlPanel::OnClearEncoder);
@@ -126,15 +126,15 @@ void ControlPanel::BuildLayout() {
     session_.SetFeed(qlx::FeedMode::Fast);
     emit feedModeChosen(qlx::FeedMode::Fast);
   });
-  connect(enable, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorEnable, 0); });
-  connect(release, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorRelease, 0); });
+  connect(enable, &QPushButton::clicked, this, [this] { OnBroadcastCommand(kMotorEnable, 0); });
+  connect(release, &QPushButton::clicked, this, [this] { OnBroadcastCommand(kMotorRelease, 0); });
   connect(clearEncoderAll, &QPushButton::clicked, this,
-          [this] { OnBroadcastCommand(ClearEncoder, 0); });
+          [this] { OnBroadcastCommand(kClearEncoder, 0); });
   connect(clearFault, &QPushButton::clicked, this,
-          [this] { OnBroadcastRegister(qlx::Reg::ClearFault, 1); });
+          [this] { OnBroadcastRegister(qlx::reg::kClearFault, 1); });
   connect(clearQueueAll, &QPushButton::clicked, this,
-          [this] { OnBroadcastRegister(qlx::Reg::ClearQueue, 1); });
-  connect(stop, &QPushButton::clicked, this, [this] { OnBroadcastCommand(StopMotion, 1); });
+          [this] { OnBroadcastRegister(qlx::reg::kClearQueue, 1); });
+  connect(stop, &QPushButton::clicked, this, [this] { OnBroadcastCommand(kStopMotion, 1); });
 }
 
 std::int32_t ControlPanel::DistanceValue() const {
@@ -174,13 +174,13 @@ void ControlPanel::OnMoveAbsolute() {
 
 void ControlPanel::OnClearEncoder() {
   Run(true, [](qlx::DriveLink& link, std::uint8_t station) {
-    link.SendCommand(station, qlx::Code::ClearEncoder);
+    link.SendCommand(station, qlx::code::kClearEncoder);
   });
 }
 
 void ControlPanel::OnClearQueue() {
   Run(true, [](qlx::DriveLink& link, std::uint8_t station) {
-    link.WriteRegister(station, qlx::Reg::ClearQueue, 1);
+    link.WriteRegister(station, qlx::reg::kClearQueue, 1);
   });
 }
 
@@ -188,7 +188,7 @@ void ControlPanel::OnMotionMode(std::uint16_t mode) {
   Run(
       true,
       [mode](qlx::DriveLink& link, std::uint8_t) {
-        link.WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
+        link.WriteRegister(qlx::kBroadcastAddress, qlx::reg::kMotionMode, mode);
       },
       [this] { hooks_.showMessage(this, tr("请联机后选择")); });
 }

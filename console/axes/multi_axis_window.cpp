@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/queue_feeder.h"
 #include "console/ui/qt_text.h"
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
 #include "widgets/curve/curve_plot.h"
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <memory>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/cli/commands.h"
 #include "console/cli/session.h"
 #include "console/cli/terminal.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/monitor_recording.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/stream_run.h"

@@ -88,9 +88,6 @@ struct PairValues {
 // Pause between sending a request and the end of its written wait for the answer.
 std::chrono::milliseconds TransactWait(std::uint8_t code);
 
-// Codes whose answer must repeat both request words (erase, register write, save to flash).
-bool IsEchoCode(std::uint8_t code);
-
 // Codes that put a point into a drive's queue: never sent twice without knowing the first one
 // was not taken.
 bool IsQueueWriteCode(std::uint8_t code);
@@ -237,6 +234,7 @@ class DriveLink {
   bool lastShadowed_ = false;           // the last answer taken could have been another's
   // When each station's last well-checked frame came, since the port was opened.
   std::map<std::uint8_t, Clock::time_point> lastHeardFrom_;
+  Clock::time_point lineOpenedAt_ = Clock::now();
   int refusals_ = 0;  // attempts of this round answered the wrong way
   Clock::time_point lastAnswerAt_{};
 };

@@ -1,6 +1,6 @@
 #include "console/comm/link_status.h"
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 
 namespace qlx {
 
@@ -12,7 +12,7 @@ LinkAndEnableState RefreshLinkAndEnableState(DriveLink& link, std::uint8_t stati
     return state;
   }
   state.status.push_back({StatusPart::Link, std::string(kLinkUpText), kGreen});
-  const auto enable = link.ReadPair(station, Reg::EnableState, Reg::EnablePartner);
+  const auto enable = link.ReadPair(station, reg::kEnableState, reg::kEnablePartner);
   state.portLost = link.PortLost();
   if (!enable) return state;
   state.motorEnabled = enable->first != 0;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/decimal_text.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/port_name.h"
 #include "console/comm/words.h"
@@ -94,10 +94,10 @@ ParamActionResult ParamTable::Connect() {
   }
   result.link = LinkChange::Opened;
 
-  const auto runMode = link_.ReadPair(Station(), Reg::RunMode, Reg::RunMode);
+  const auto runMode = link_.ReadPair(Station(), reg::kRunMode, reg::kRunMode);
   if (!runMode) {
     result.ok = false;
-    result.failure = NoAnswerReading(Reg::RunMode, Reg::RunMode);
+    result.failure = NoAnswerReading(reg::kRunMode, reg::kRunMode);
     return result;
   }
   result.runModeText = Text(OptionText(kRunModeOptions, runMode->first));
@@ -144,44 +144,44 @@ ParamActionResult ParamTable::ReadOnce() {
     return values;
   };
 
-  auto v = read(Reg::BaudRateIndex, Reg::OperationMode);
+  auto v = read(reg::kBaudRateIndex, reg::kOperationMode);
   if (!v) return result;
   SetRow(result, ParamRow::BaudRate, Text(OptionText(kBaudRateOptions, v->first)));
   SetRow(result, ParamRow::OperationMode, Text(OptionText(kOperationModeOptions, v->second)));
 
-  if (!(v = read(Reg::ControlMode, Reg::PlanningMode))) return result;
+  if (!(v = read(reg::kControlMode, reg::kPlanningMode))) return result;
   SetRow(result, ParamRow::ControlMode, Text(OptionText(kControlModeOptions, v->first)));
   SetRow(result, ParamRow::PlanningMode, Text(OptionText(kPlanningModeOptions, v->second)));
 
-  if (!(v = read(Reg::QlxPeriod, Reg::QueueAlarmLimit))) return result;
+  if (!(v = read(reg::kQlxPeriod, reg::kQueueAlarmLimit))) return result;
   SetRow(result, ParamRow::QlxPeriod, Unsigned(v->first));
   SetRow(result, ParamRow::AlarmLimit, Unsigned(v->second));
 
-  if (!(v = read(Reg::RunMode, Reg::StartStop))) return result;
+  if (!(v = read(reg::kRunMode, reg::kStartStop))) return result;
   const std::string runMode = Text(OptionText(kRunModeOptions, v->first));
   SetRow(result, ParamRow::RunMode, runMode);
   result.runModeText = runMode;
   SetRow(result, ParamRow::StartStop, Text(OptionText(kStartStopOptions, v->second)));
 
-  if (!(v = read(Reg::SineAmplitudeHigh, Reg::SineAmplitudeLow))) return result;
+  if (!(v = read(reg::kSineAmplitudeHigh, reg::kSineAmplitudeLow))) return result;
   SetRow(result, ParamRow::SineAmplitude, std::to_string(JoinWords(v->first, v->second)));
 
-  if (!(v = read(Reg::SinePeriod, Reg::RunCount))) return result;
+  if (!(v = read(reg::kSinePeriod, reg::kRunCount))) return result;
   SetRow(result, ParamRow::SinePeriod, Unsigned(v->first));
   SetRow(result, ParamRow::RunCount, Unsigned(v->second));
 
-  if (!(v = read(Reg::FlashRunInterval, Reg::QueueTail))) return result;
+  if (!(v = read(reg::kFlashRunInterval, reg::kQueueTail))) return result;
   SetRow(result, ParamRow::FlashRunInterval, Unsigned(v->first));
   SetRow(result, ParamRow::QueueTail, Unsigned(v->second));
 
-  if (!(v = read(Reg::QueueState, Reg::QueueState))) return result;
+  if (!(v = read(reg::kQueueState, reg::kQueueState))) return result;
   SetRow(result, ParamRow::QueueState, Text(OptionText(kParamQueueStateOptions, v->first)));
   result.redrawGrid = true;
 
-  if (!(v = read(Reg::EnableState, Reg::EnablePartner))) return result;
+  if (!(v = read(reg::kEnableState, reg::kEnablePartner))) return result;
   result.motorEnabled = v->first != 0;
 
-  if (!(v = read(Reg::Filter, Reg::FilterPartner))) return result;
+  if (!(v = read(reg::kFilter, reg::kFilterPartner))) return result;
   SetRow(result, ParamRow::Filter, Unsigned(v->first));
   return result;
 }
@@ -226,26 +226,27 @@ ParamActionResult ParamTable::Update() {
   };
   auto decimal = [&](int row) { return static_cast<std::uint16_t>(whole(row)); };
 
-  if (!write(Reg::BaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
-  if (!write(Reg::OperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
+  if (!write(reg::kBaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
+  if (!write(reg::kOperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
     return result;
-  if (!write(Reg::ControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
-  if (!write(Reg::PlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions))) return result;
-  if (!write(Reg::QlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
-  if (!write(Reg::QueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
+  if (!write(reg::kControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
+  if (!write(reg::kPlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions)))
+    return result;
+  if (!write(reg::kQlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
+  if (!write(reg::kQueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
 
   result.runModeText = cells_[ParamRow::RunMode];
-  if (!write(Reg::RunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
-  if (!write(Reg::StartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
+  if (!write(reg::kRunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
+  if (!write(reg::kStartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
 
   const WordPair amplitude = SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
-  if (!write(Reg::SineAmplitudeHigh, amplitude.high)) return result;
-  if (!write(Reg::SineAmplitudeLow, amplitude.low)) return result;
+  if (!write(reg::kSineAmplitudeHigh, amplitude.high)) return result;
+  if (!write(reg::kSineAmplitudeLow, amplitude.low)) return result;
 
-  if (!write(Reg::SinePeriod, decimal(ParamRow::SinePeriod))) return result;
-  if (!write(Reg::RunCount, decimal(ParamRow::RunCount))) return result;
-  if (!write(Reg::FlashRunInterval, decimal(ParamRow::FlashRunInterval))) return result;
-  write(Reg::Filter, decimal(ParamRow::Filter));
+  if (!write(reg::kSinePeriod, decimal(ParamRow::SinePeriod))) return result;
+  if (!write(reg::kRunCount, decimal(ParamRow::RunCount))) return result;
+  if (!write(reg::kFlashRunInterval, decimal(ParamRow::FlashRunInterval))) return result;
+  write(reg::kFilter, decimal(ParamRow::Filter));
   return result;
 }
 
@@ -258,7 +259,7 @@ ParamActionResult ParamTable::SwitchMotor(bool enable) {
   if (!Detect(result)) return result;
   // The outcome does not change what is shown: the main window's link timer corrects it from
   // register 40.
-  if (!link_.SendCommand(Station(), enable ? Code::MotorEnable : Code::MotorRelease)) {
+  if (!link_.SendCommand(Station(), enable ? code::kMotorEnable : code::kMotorRelease)) {
     result.ok = false;
     result.failure =
         std::string("the drive did not answer the ") + (enable ? "enable" : "release") + " command";
@@ -270,7 +271,7 @@ ParamActionResult ParamTable::SwitchMotor(bool enable) {
 ParamActionResult ParamTable::ClearFault() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  if (!link_.WriteRegister(Station(), Reg::ClearFault, 1)) {
+  if (!link_.WriteRegister(Station(), reg::kClearFault, 1)) {
     result.ok = false;
     result.failure = "register 52 not written (no answer or wrong echo)";
   }
@@ -280,7 +281,7 @@ ParamActionResult ParamTable::ClearFault() {
 ParamActionResult ParamTable::SaveToFlash() {
   ParamActionResult result;
   if (!Detect(result)) return result;
-  if (!link_.SendCommand(Station(), Code::SaveToFlash)) {
+  if (!link_.SendCommand(Station(), code::kSaveToFlash)) {
     result.ok = false;
     result.failure = "the drive did not confirm the save to flash";
   }

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/link_status.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -54,7 +54,7 @@ std::optional<PairValues> ReadExpectedEnds(DriveLink& link, std::uint8_t address
                                            const QueueTrack& track) {
   std::optional<PairValues> previous;
   for (int read = 0; read < kConfirmingReads; ++read) {
-    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail, EndsCheck(track));
+    const auto ends = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail, EndsCheck(track));
     if (!ends) return std::nullopt;
     if (previous && previous->second == ends->second) {
       const int tail = ends->second;
@@ -119,13 +119,13 @@ bool SendPointOnce(DriveLink& link, std::uint8_t address, int writeMode, std::in
     const std::uint16_t high = words.high, low = words.low;
     // A drive keeps the last 0x7C position until a 0x7D takes it, so repeating it is harmless;
     // without its confirmation the 0x7D would queue whatever position the drive held.
-    if (!link.SendHeard(address, Code::QueuePointPosition, high, low)) {
+    if (!link.SendHeard(address, code::kQueuePointPosition, high, low)) {
       positionRefused = true;
       return false;
     }
-    return link.SendQueueWrite(address, Code::QueuePointSpeed, LowWord(speed), 0);
+    return link.SendQueueWrite(address, code::kQueuePointSpeed, LowWord(speed), 0);
   }
-  return link.SendQueueWrite(address, Code::QueuePoint, LowWord(position), LowWord(speed));
+  return link.SendQueueWrite(address, code::kQueuePoint, LowWord(position), LowWord(speed));
 }
 
 std::span<const std::int32_t>::size_type PointCount(std::span<const std::int32_t> positions,
@@ -178,11 +178,11 @@ bool SettleLeftDoubt(DriveLink& link, std::uint8_t address, std::span<const std:
 }  // namespace
 
 std::optional<std::string_view> QueueStateText(std::uint16_t state) {
-  switch (state) {
-    case QueueStateValue::Full: return kQueueFullText;
-    case QueueStateValue::Empty: return kQueueEmptyText;
-    case QueueStateValue::LackingData: return kQueueLackingText;
-    case QueueStateValue::Normal: return kQueueNormalText;
+  switch (static_cast<QueueState>(state)) {
+    case QueueState::Full: return kQueueFullText;
+    case QueueState::Empty: return kQueueEmptyText;
+    case QueueState::LackingData: return kQueueLackingText;
+    case QueueState::Normal: return kQueueNormalText;
     default: return std::nullopt;
   }
 }
@@ -201,7 +201,7 @@ std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, Q
   failure = PointWrite::Taken;
   const std::uint64_t clears = link.QueueClears(address);
   if (!track.tail || track.queueClears != clears) {
-    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
+    const auto ends = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail);
     if (!ends) {
       if (link.PortLost()) failure = PointWrite::PortLost;
       return std::nullopt;
@@ -260,11 +260,11 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
 
   // Whether the read was answered is not examined: an unanswered read leaves the words as sent
   // (312), which the rules below then treat like any other value.
-  std::uint16_t stateWord = Reg::QueueState, stateWord2 = Reg::QueueState;
-  result.stateAnswered = link.Transact(Code::ReadPair, stateWord, address, stateWord2);
+  std::uint16_t stateWord = reg::kQueueState, stateWord2 = reg::kQueueState;
+  result.stateAnswered = link.Transact(code::kReadPair, stateWord, address, stateWord2);
   result.portLost = link.PortLost();
   result.queueState = stateWord;
-  if (stateWord == QueueStateValue::Full) {
+  if (static_cast<QueueState>(stateWord) == QueueState::Full) {
     result.statusText = std::string(kQueueFullText);
     result.noRoom = true;
     return result;
@@ -274,8 +274,8 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
   PointWrite failure = PointWrite::Taken;
   const auto ends = ReadQueueEnds(link, address, state.track, failure);
   // Unanswered, head and tail keep the words sent.
-  state.head = ends ? ends->first : Reg::QueueHead;
-  state.tail = ends ? ends->second : Reg::QueueTail;
+  state.head = ends ? ends->first : reg::kQueueHead;
+  state.tail = ends ? ends->second : reg::kQueueTail;
   result.pointsWaiting = QueuedPoints(state.head, state.tail);
   if (failure != PointWrite::Taken) {
     MarkFailure(result, failure, address);
@@ -373,7 +373,7 @@ FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t addres
   }
   const Clock::time_point now = Clock::now();
   if (!state.periodMs || now - state.periodReadAt > kPeriodMaxAge) {
-    if (const auto period = link.ReadPair(address, Reg::QlxPeriod, Reg::QlxPeriod)) {
+    if (const auto period = link.ReadPair(address, reg::kQlxPeriod, reg::kQlxPeriod)) {
       state.periodMs = period->first;
     }
     state.periodReadAt = now;

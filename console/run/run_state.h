@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/translatable.h"
 
 namespace qlx {
-
-// Values of register 316, and the entries of the RunState menu.
-enum class RunState : std::uint16_t { Stop = 0, Run = 1, Pause = 2 };
 
 inline constexpr std::string_view kRunMenuTitle = QT_TRANSLATE_NOOP("ConsoleText", "RunState");
 inline constexpr std::string_view kRunMenuRun = QT_TRANSLATE_NOOP("ConsoleText", "Run");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/run_state.h"
 
 namespace qlx {
@@ -78,7 +78,7 @@ class StreamRun {
   }
 
   bool ClearQueue() {
-    if (link_.WriteRegister(address_, Reg::ClearQueue, 1)) return true;
+    if (link_.WriteRegister(address_, reg::kClearQueue, 1)) return true;
     if (link_.PortLost()) return Lost();
     return Finish(StreamEnd::ClearRefused,
                   DriveName(address_) + " did not confirm clearing its queue (register 309 := 1)");
@@ -181,7 +181,7 @@ class StreamRun {
 
   // Lets the drive empty its queue, while it keeps answering.
   bool Drain() {
-    const auto period = link_.ReadPair(address_, Reg::QlxPeriod, Reg::QlxPeriod);
+    const auto period = link_.ReadPair(address_, reg::kQlxPeriod, reg::kQlxPeriod);
     const int periodMs = std::max<int>(1, period ? period->first : 10);
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) + std::chrono::seconds(2);

@@ -13,12 +13,12 @@
 #include <memory>
 #include <numbers>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
 #include "console/axes/path3d_view.h"
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
     std::vector<std::int32_t> steps, speeds;
     SwingTrajectory(lengths[k], amplitudes[k], k * 0.8, steps, speeds);
     paths[k] = link.WriteTrajectory("axis" + std::to_string(k + 1) + ".txt", steps, speeds);
-    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, kPeriodMs);
+    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::reg::kQlxPeriod, kPeriodMs);
   }
   link.OnLink([](qlx::DriveLink& d) {
-    return d.SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable);
+    return d.SendCommand(qlx::kBroadcastAddress, qlx::code::kMotorEnable);
   });
 
   const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");

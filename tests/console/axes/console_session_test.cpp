@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/ui/console_session.h"
 #include "tests/console/axes/sim_link.h"
 
@@ -149,7 +149,7 @@ TEST(LinkThread, StopEndsAJobWaitingOnASilentLine) {
       started.notify_all();
     }
     // Reads of a silent station: without a stop, rounds of attempts for seconds.
-    while (drive.ReadPair(1, Reg::QlxPeriod, Reg::QlxPeriod) == std::nullopt &&
+    while (drive.ReadPair(1, reg::kQlxPeriod, reg::kQlxPeriod) == std::nullopt &&
            drive.LastFailure() != LinkFailure::Cancelled) {
     }
     failure = drive.LastFailure();

@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/control_panel.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
@@ -50,14 +50,14 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
   link.Settle();
 
   const std::vector<HeardFrame> heard = link.Requests();
-  const auto probes = test::WithCodes(heard, {Code::Probe});
+  const auto probes = test::WithCodes(heard, {code::kProbe});
   if (c.probes) {
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_EQ(probes[0].address, kPanelAddress);
   } else {
     EXPECT_TRUE(probes.empty());
   }
-  EXPECT_EQ(test::WithoutCode(heard, Code::Probe), c.frames);
+  EXPECT_EQ(test::WithoutCode(heard, code::kProbe), c.frames);
   EXPECT_EQ(link.Session().Settings().queueWriteMode, c.queueWriteMode);
   EXPECT_TRUE(messages.isEmpty());
 }
@@ -132,7 +132,7 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
                       Qt::LeftButton);
   }
   link.Settle();
-  EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
+  EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
   EXPECT_EQ(messages,
             QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
 }
@@ -145,8 +145,8 @@ TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   QTest::keyClick(panel.findChild<QLineEdit*>(QStringLiteral("distance")), Qt::Key_Escape);
   QTest::keyClick(&panel, Qt::Key_Return);
   link.Settle();
-  EXPECT_EQ(test::WithoutCode(link.Requests(), Code::Probe),
-            (std::vector<HeardFrame>{{3, Code::EmergencyStop, 0, 0}}));
+  EXPECT_EQ(test::WithoutCode(link.Requests(), code::kProbe),
+            (std::vector<HeardFrame>{{3, code::kEmergencyStop, 0, 0}}));
 
   link.Session().SetDriveAddress(7);
   const std::size_t mark = link.Mark();
@@ -154,7 +154,7 @@ TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   link.Settle();
   const auto heard = link.RequestsSince(mark);
   EXPECT_FALSE(heard.empty());
-  EXPECT_TRUE(test::WithoutCode(heard, Code::Probe).empty()) << "no stop without an answer";
+  EXPECT_TRUE(test::WithoutCode(heard, code::kProbe).empty()) << "no stop without an answer";
 }
 
 }  // namespace

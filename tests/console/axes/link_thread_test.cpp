@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
@@ -60,13 +60,13 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
   link.Thread().WaitIdle();
   const auto frames = link.Requests();
-  const std::size_t stop = IndexOf(frames, Code::EmergencyStop);
+  const std::size_t stop = IndexOf(frames, code::kEmergencyStop);
   ASSERT_LT(stop, frames.size());
   EXPECT_LT(link.Sim().Counters(1).pointsQueued, 127u) << "the burst was cut short";
   // After the stop nothing of the burst follows.
-  EXPECT_EQ(
-      IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()}, Code::QueuePoint),
-      frames.size() - stop);
+  EXPECT_EQ(IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()},
+                    code::kQueuePoint),
+            frames.size() - stop);
 }
 
 // Escape during a flash download: the download stops at its next request, then the stop goes
@@ -91,7 +91,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
   link.Thread().WaitIdle();
   EXPECT_EQ(outcome, FlashOutcome::Cancelled);
   const auto frames = link.Requests();
-  EXPECT_EQ(frames.back(), (HeardFrame{255, Code::EmergencyStop, 0, 0}));
+  EXPECT_EQ(frames.back(), (HeardFrame{255, code::kEmergencyStop, 0, 0}));
 }
 
 // A drive that answers nothing, and then a port that disappears: the window's timers go on

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/path_window_2d.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
@@ -33,7 +33,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
   ASSERT_TRUE(link.OnLink(
-      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, code::kMotorEnable); }));
 
   PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
@@ -136,7 +136,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
-    EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
+    EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
     for (const auto& frame : link.Requests()) EXPECT_EQ(frame.address, 1);
   }
 }

@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/path_window_3d.h"
 #include "console/axes/scatter_path3d_view.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/words.h"
 #include "console/ui/dialog_hooks.h"
@@ -30,13 +30,14 @@ constexpr std::int32_t kTargets[3] = {1000, -2000, 70000};
 // Puts each station at its own place: enabled, moved there, settled.
 void PlaceDrives(SimLink& link) {
   ASSERT_TRUE(link.OnLink(
-      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, code::kMotorEnable); }));
   for (std::uint8_t station = 1; station <= 3; ++station) {
     const WordPair words = SplitWords(kTargets[station - 1]);
     ASSERT_TRUE(link.OnLink([&](DriveLink& d) {
-      return d.SendCommand(station, Code::MoveAbsolute, words.high, words.low);
+      return d.SendCommand(station, code::kMoveAbsolute, words.high, words.low);
     }));
-    ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(station, Code::MoveStart); }));
+    ASSERT_TRUE(
+        link.OnLink([&](DriveLink& d) { return d.SendCommand(station, code::kMoveStart); }));
   }
   ASSERT_TRUE(link.Sim().WaitFor(
       [&] {
@@ -100,7 +101,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
     }
   }
   // No file loaded: the axes have no points, so none is sent.
-  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {Code::QueuePoint}).empty());
+  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {code::kQueuePoint}).empty());
 }
 
 TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {

@@ -162,6 +162,7 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
 TEST(Qlxctl, ParamsOfADriveThatAnswersLateInOrderAreItsOwn) {
   for (const int gapMs : {70, 100, 150, 250}) {
     SCOPED_TRACE(std::to_string(gapMs) + " ms");
+    std::chrono::steady_clock::time_point lastDue{};
     FakeDrive drive;
     drive.Set(12, 4);
     drive.Set(36, 1);
@@ -170,7 +171,6 @@ TEST(Qlxctl, ParamsOfADriveThatAnswersLateInOrderAreItsOwn) {
     drive.Set(313, 10);
     drive.Set(314, 20);
     drive.Set(315, 1);
-    std::chrono::steady_clock::time_point lastDue{};
     drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
       const auto now = std::chrono::steady_clock::now();
       lastDue = std::max(lastDue, now) + std::chrono::milliseconds(gapMs);
@@ -423,8 +423,8 @@ TEST(Qlxctl, VanishedPortEndsStreamAndMonitor) {
 
 // A drive that stops answering ends the monitor: it does not print nothing for ever.
 TEST(Qlxctl, MonitorGivesUpOnASilentDrive) {
-  FakeDrive drive;
   std::atomic<bool> silent{false};
+  FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });

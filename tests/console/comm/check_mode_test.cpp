@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/link_status.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
@@ -42,7 +42,7 @@ TEST_P(DetectCheckModeTest, ProbesInTheFixedOrder) {
   const auto frames = drive.Frames();
   ASSERT_EQ(frames.size(), c.framesInCrc.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i].fields.code, Code::Probe);
+    EXPECT_EQ(frames[i].fields.code, code::kProbe);
     EXPECT_EQ(frames[i].fields.word1, 0);
     EXPECT_EQ(frames[i].fields.word2, 0);
     EXPECT_EQ(kolvane::CheckMatches(frames[i].bytes, 0), c.framesInCrc[i]) << "frame " << i;
@@ -86,8 +86,8 @@ namespace qlx {
 namespace {
 
 TEST(LinkStatus, ShowsLinkThenEnableState) {
-  test::FakeDrive drive;
   std::atomic<bool> silent{false};
+  test::FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? test::Reply::Silent() : test::Reply::Default();
   });

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/param_table.h"
 #include "console/comm/param_texts.h"
 #include "tests/console/comm/fake_drive.h"
@@ -31,7 +31,7 @@ using test::Reply;
 std::vector<std::pair<int, int>> ReadPairsSent(const FakeDrive& drive) {
   std::vector<std::pair<int, int>> pairs;
   for (const auto& r : drive.Requests()) {
-    if (r.code == Code::ReadPair) pairs.emplace_back(r.word1, r.word2);
+    if (r.code == code::kReadPair) pairs.emplace_back(r.word1, r.word2);
   }
   return pairs;
 }
@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> ReadPairsSent(const FakeDrive& drive) {
 std::vector<std::pair<int, int>> WritesSent(const FakeDrive& drive) {
   std::vector<std::pair<int, int>> writes;
   for (const auto& r : drive.Requests()) {
-    if (r.code == Code::WriteRegister) writes.emplace_back(r.word1, r.word2);
+    if (r.code == code::kWriteRegister) writes.emplace_back(r.word1, r.word2);
   }
   return writes;
 }
@@ -87,8 +87,8 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
 TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::ReadPair && request.word1 == 313 ? Reply::Silent()
-                                                                  : Reply::Default();
+    return request.code == code::kReadPair && request.word1 == 313 ? Reply::Silent()
+                                                                   : Reply::Default();
   });
   HostLink link(drive.Path());
   ParamTexts texts;
@@ -197,8 +197,8 @@ TEST(ParamTable, UpdateRefusesATextItsRowDoesNotTakeAndWritesNothing) {
 TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::WriteRegister && request.word1 == 313 ? Reply::Words(313, 0)
-                                                                       : Reply::Default();
+    return request.code == code::kWriteRegister && request.word1 == 313 ? Reply::Words(313, 0)
+                                                                        : Reply::Default();
   });
   HostLink link(drive.Path());
   ParamTexts texts;
@@ -376,7 +376,7 @@ TEST(ParamTable, ConnectTellsWhyThePortWouldNotOpen) {
 TEST(ParamTable, EnableSetsTheNewStateWhateverTheCommandAnswers) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::MotorEnable ? Reply::Silent() : Reply::Default();
+    return request.code == code::kMotorEnable ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
   ParamTexts texts;
@@ -390,7 +390,7 @@ TEST(ParamTable, EnableSetsTheNewStateWhateverTheCommandAnswers) {
   result = model.Release();
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.motorEnabled, false);
-  EXPECT_EQ(drive.Requests().back().code, Code::MotorRelease);
+  EXPECT_EQ(drive.Requests().back().code, code::kMotorRelease);
 }
 
 TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
@@ -403,7 +403,7 @@ TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.driveAnswered);
   EXPECT_EQ(result.motorEnabled, std::nullopt);
-  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
+  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, code::kProbe);
 }
 
 TEST(ParamTable, ClearFaultAndSaveToFlash) {
@@ -421,7 +421,7 @@ TEST(ParamTable, ClearFaultAndSaveToFlash) {
   EXPECT_TRUE(result.ok);
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1].code, Code::SaveToFlash);
+  EXPECT_EQ(requests[1].code, code::kSaveToFlash);
 }
 
 }  // namespace

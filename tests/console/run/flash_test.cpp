@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/flash_image.h"
 #include "tests/console/comm/fake_drive.h"
@@ -116,7 +116,7 @@ const StatusText kDownloading{5, "正在下载数据......", kLightGrey};
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
                          testing::Values(FailureCase{"PointNotWritten",
-                                                     Code::FlashWriteWord,
+                                                     code::kFlashWriteWord,
                                                      3,
                                                      Reply::Silent(),
                                                      true,
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
                                                      {kDownloading, {5, "通讯错误", kRed}},
                                                      std::nullopt},
                                          FailureCase{"VerifyUnanswered",
-                                                     Code::FlashVerify,
+                                                     code::kFlashVerify,
                                                      0,
                                                      Reply::Silent(),
                                                      true,
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
                                                      {kDownloading, {5, "通讯错误", kLightGrey}},
                                                      std::nullopt},
                                          FailureCase{"VerifyMismatch",
-                                                     Code::FlashVerify,
+                                                     code::kFlashVerify,
                                                      0,
                                                      Reply::Words(0, 1),
                                                      true,

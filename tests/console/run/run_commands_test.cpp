@@ -4,7 +4,7 @@
 
 #include "sim/drivesim.h"
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/run/monitor_values.h"
 #include "console/run/run_state.h"
@@ -30,14 +30,14 @@ TEST(RunState, WritesRegister316OfTheStation) {
 }
 
 TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
-  FakeDrive drive;
   std::atomic<bool> silent{true};
+  FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
   EXPECT_FALSE(EmergencyStop(link.Link(), 1));
-  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
+  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, code::kProbe);
   EXPECT_EQ(drive.FrameCount(), 3u);
 
   silent = false;
@@ -54,6 +54,7 @@ TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
 }
 
 TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
+  std::atomic<bool> actualSpeedSilent{false};
   FakeDrive drive;
   drive.Set(170, 0xFFFF);
   drive.Set(171, 0xFFFE);
@@ -61,10 +62,9 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   drive.Set(173, 2);
   drive.Set(310, 5);
   drive.Set(311, 9);
-  std::atomic<bool> actualSpeedSilent{false};
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
-    if (request.code == Code::ReadSetSpeed) return Reply::Words(0, 12345);
-    if (request.code == Code::ReadActualSpeed) {
+    if (request.code == code::kReadSetSpeed) return Reply::Words(0, 12345);
+    if (request.code == code::kReadActualSpeed) {
       return actualSpeedSilent ? Reply::Silent() : Reply::Words(0xFFFF, 0xFFF6);
     }
     return Reply::Default();

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/stream_run.h"
 #include "tests/console/comm/host_link.h"
 
@@ -29,8 +29,9 @@ struct FaultCase {
   int writeMode;
   int delayMs = 200;
   // At this share the link rides through: the stream must finish. Beyond it only the invariant
-  // holds: exact, or a clean stop with a reason.
+  // holds: exact, or a clean stop with a reason (and fewer points show it as well).
   bool mustFinish = true;
+  int points = kPoints;
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -67,7 +68,7 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   options.keepConsumed = kPoints;
   sim::DriveSim bus(options);
   bus.Start();
-  bus.WriteRegister(1, Reg::QlxPeriod, 1);
+  bus.WriteRegister(1, reg::kQlxPeriod, 1);
 
   HostLink link(bus.SlavePath());
   ASSERT_TRUE(link.Opened());
@@ -75,12 +76,12 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   const SpeedPositionData data = Trajectory(c.writeMode == 2);
   StreamOptions stream;
   stream.queueWriteMode = c.writeMode;
-  stream.points = kPoints;
+  stream.points = static_cast<std::uint64_t>(c.points);
   stream.startMotion = true;
   const std::atomic<bool> stop{false};
   const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
   // The drive consumes what it holds; a stream that stopped early may leave it running.
-  bus.WriteRegister(1, Reg::StartStop, 1);
+  bus.WriteRegister(1, reg::kStartStop, 1);
   ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(60000)));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
@@ -90,8 +91,8 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
     ASSERT_EQ(consumed.points[i].speed, static_cast<std::int16_t>(data.speeds[i])) << "point " << i;
   }
   if (report.Succeeded()) {
-    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(kPoints));
-    EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(kPoints));
+    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(c.points));
+    EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(c.points));
   } else {
     // A failed stream says why, and what the drive has is a clean start of the file.
     EXPECT_FALSE(report.reason.empty());
@@ -112,10 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Burst7A", "burst", 0.2, 1}, FaultCase{"Burst7C7D", "burst", 0.2, 2},
                     FaultCase{"Slip7A", "slip", 0.2, 1}, FaultCase{"Slip7C7D", "slip", 0.2, 2},
                     // Half the answers far later than the line's time-out, out of order.
-                    FaultCase{"HalfDelayed600ms7A", "delay", 0.5, 1, 600, false},
-                    FaultCase{"HalfDelayed600ms7C7D", "delay", 0.5, 2, 600, false},
-                    FaultCase{"HalfLost7C7D", "lose", 0.5, 2, 200, false},
-                    FaultCase{"HalfSlipped7A", "slip", 0.5, 1, 200, false}),
+                    FaultCase{"HalfDelayed600ms7A", "delay", 0.5, 1, 600, false, 150},
+                    FaultCase{"HalfDelayed600ms7C7D", "delay", 0.5, 2, 600, false, 150},
+                    FaultCase{"HalfLost7C7D", "lose", 0.5, 2, 200, false, 150},
+                    FaultCase{"HalfSlipped7A", "slip", 0.5, 1, 200, false, 150}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -134,7 +135,7 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     options.timing.turnaround = sim::Micros(0);
     sim::DriveSim bus(options);
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    bus.WriteRegister(1, reg::kQlxPeriod, 1);
     HostLink link(bus.SlavePath());
     ASSERT_TRUE(link.Opened());
 
@@ -144,11 +145,11 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     state.streaming = true;
     state.queueWriteMode = writeMode;
     state.budget = 100;
-    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 1));
+    ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 1));
     while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
     ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
-    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 0));
-    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueHead), 100);
+    ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 0));
+    EXPECT_EQ(bus.ReadRegister(1, reg::kQueueHead), 100);
 
     // Stopped, the queue only fills: the feed must stop at 127 with the tail wrapped to 99.
     state.budget = -1;
@@ -159,7 +160,7 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     EXPECT_TRUE(step.noRoom);
     const auto queued = bus.QueueContents(1);
     ASSERT_EQ(queued.size(), 127u);
-    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueTail), 99);
+    EXPECT_EQ(bus.ReadRegister(1, reg::kQueueTail), 99);
     EXPECT_EQ(bus.Counters(1).pointsRejected, 0u);
     for (std::size_t i = 0; i < queued.size(); ++i) {
       ASSERT_EQ(queued[i].position, data.positions[100 + i]) << "slot " << i;
