@@ -12,19 +12,6 @@
 
 namespace qlx::app {
 
-namespace {
-
-// Connects the requests every multi-axis window may send to the main window: the run-state menu
-// for every drive, and handing the link back to the main window's timers.
-void ConnectMultiAxis(axes::MultiAxisWindow* window, MainWindow* mainWindow) {
-  QObject::connect(window, &axes::MultiAxisWindow::runStateMenuRequested, mainWindow,
-                   &MainWindow::popUpRunStateMenu);
-  QObject::connect(window, &axes::MultiAxisWindow::mainTimersRestartRequested, mainWindow,
-                   &MainWindow::startMainTimers);
-}
-
-}  // namespace
-
 ConsoleWindows::ConsoleWindows()
     : session_(std::make_unique<ui::ConsoleSession>()),
       main_(std::make_unique<MainWindow>(*session_)) {
@@ -135,12 +122,29 @@ void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, MainWind
     // Closing hides it; the main window keeps it until the end.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     mainWindow->PlaceSecondary(window, place);
-    ConnectMultiAxis(window, mainWindow);
+    connect(window, &axes::MultiAxisWindow::runStateMenuRequested, mainWindow,
+            &MainWindow::popUpBroadcastRunStateMenu);
+    connect(window, &axes::MultiAxisWindow::lineHandedBack, this,
+            [this, window] { HandBackLine(window); });
     window->show();
   } else {
     window->setVisible(!window->isVisible());
   }
-  mainWindow->pauseMonitoring(user);
+  // Hidden through the menu, it hands the line back as its close button does.
+  if (window->isVisible()) {
+    mainWindow->pauseMonitoring(user);
+  } else {
+    HandBackLine(window);
+  }
+}
+
+void ConsoleWindows::HandBackLine(const QWidget* leaving) {
+  for (const QWidget* window :
+       {static_cast<const QWidget*>(axisNetwork_), static_cast<const QWidget*>(path2d_),
+        static_cast<const QWidget*>(path3d_)}) {
+    if (window && window != leaving && window->isVisible()) return;
+  }
+  main_->resumeMonitoring();
 }
 
 void ConsoleWindows::toggleAxisNetworkWindow() {

@@ -4,7 +4,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,9 +53,6 @@ const char* const kHeaders[AxisNetworkWindow::kColumns] = {
 const QColor kHeaderBackground(160, 160, 160);
 const QColor kAxisNumberBackground(200, 200, 240);
 
-// A file that was never loaded streams this many points of position 0 and speed 0.
-constexpr std::size_t kDefaultPoints = 200;
-
 QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 }  // namespace
@@ -66,10 +62,6 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
   setWindowTitle(tr("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
   new qlx::ui::ConsoleKeyFilter(this, session_, qlx::ui::StopEveryDrive);
-  qlx::SpeedPositionData zeros;
-  zeros.positions.assign(kDefaultPoints, 0);
-  zeros.speeds.assign(kDefaultPoints, 0);
-  for (int axis = 1; axis <= kAxes; ++axis) feed_->SetData(axis - 1, zeros);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
 
@@ -96,6 +88,10 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
   fileMenu->addAction(recording_->Action());
   auto* statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(false);
+  streamNote_ = new QLabel(this);
+  streamNote_->setObjectName(QStringLiteral("streamNote"));
+  streamNote_->hide();
+  statusBar->addWidget(streamNote_);
   statusBar->addWidget(recordingLabel_);
 
   auto* layout = new QVBoxLayout(this);
@@ -129,6 +125,12 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
     AxisSlot& slot = Slot(axis);
     slot.check = new QCheckBox(tr("轴%1").arg(axis), row);
     slot.check->setObjectName(QStringLiteral("axisCheck%1").arg(axis));
+    // While streaming, the feed ticks read the boxes anyway; the note follows them at once.
+    connect(slot.check, &QCheckBox::toggled, this, [this] {
+      if (!Streaming()) return;
+      RefreshSelection();
+      ShowAxesWithoutFile();
+    });
     slot.swatch = new ColourLabel(row);
     slot.swatch->setObjectName(QStringLiteral("axisSwatch%1").arg(axis));
     slot.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -232,7 +234,9 @@ void AxisNetworkWindow::RefreshSelection() {
 
 void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
-  if (!ToggleStreaming()) return;
+  const bool on = ToggleStreaming();
+  ShowAxesWithoutFile();
+  if (!on) return;
   // Off, the monitors keep running, so the grid and chart go on following the drives.
   for (AxisSlot& slot : slots_) {
     if (slot.selected) slot.monitorTimer->start();
@@ -240,6 +244,23 @@ void AxisNetworkWindow::OnToggleStreaming() {
 }
 
 bool AxisNetworkWindow::FeedsAxis(int index) const { return Slot(index + 1).selected; }
+
+bool AxisNetworkWindow::HasFile(int index) const { return !feed_->Data(index).positions.empty(); }
+
+// A selected axis without a file of its own is not streamed; the status bar says which, while
+// streaming is on.
+void AxisNetworkWindow::ShowAxesWithoutFile() {
+  QStringList missing;
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    if (Slot(axis).selected && !HasFile(axis - 1)) missing << QString::number(axis);
+  }
+  const bool show = Streaming() && !missing.isEmpty();
+  streamNote_->setText(show ? tr("未载入文件的轴不发送：轴%1").arg(missing.join(tr("、")))
+                            : QString());
+  streamNote_->setVisible(show);
+}
+
+void AxisNetworkWindow::AxisFileLoaded(int) { ShowAxesWithoutFile(); }
 
 void AxisNetworkWindow::StreamStopped(int index, const QString& reason) {
   MultiAxisWindow::StreamStopped(index, reason);
@@ -250,7 +271,7 @@ void AxisNetworkWindow::StreamStopped(int index, const QString& reason) {
 // ticks always did; the link thread takes the axes' ticks in turn.
 void AxisNetworkWindow::FeedAxis(int index) {
   RefreshSelection();
-  if (!Slot(index + 1).selected) return;
+  if (!Slot(index + 1).selected || !HasFile(index)) return;
   feed_->Tick(index, static_cast<std::uint8_t>(index + 1), session_.Settings().DriveAddressByte());
 }
 
@@ -345,10 +366,4 @@ void AxisNetworkWindow::RescalePositionAxis() {
 
 void AxisNetworkWindow::SetCell(int row, int column, const QString& text) {
   grid_->item(row, column)->setText(text);
-}
-
-void AxisNetworkWindow::closeEvent(QCloseEvent* event) {
-  emit mainTimersRestartRequested();
-  // Hidden, not destroyed: streaming and the per-axis timers go on.
-  QWidget::closeEvent(event);
 }

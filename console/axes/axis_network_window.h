@@ -1,8 +1,9 @@
 // The axis network window: up to ten drives on one bus, axis k being the drive at station k.
 // Each selected axis streams its own speed-position file into its drive's queue (1 ms feed
-// timer), shows its drive's values in one grid row and its actual position as one coloured line
-// of a shared chart (100 ms monitor timer). "QLX启动" hands the run-state menu to the main window
-// with every drive addressed; Escape stops every drive at once.
+// timer; an axis without a file is not streamed, and the status bar names it), shows its drive's
+// values in one grid row and its actual position as one coloured line of a shared chart (100 ms
+// monitor timer). "QLX启动" hands the run-state menu to the main window with every drive addressed;
+// Escape stops every drive at once.
 #pragma once
 
 #include <array>
@@ -65,9 +66,6 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   bool FeedTimerActive(int axis) const { return MultiAxisWindow::FeedTimerActive(axis - 1); }
   bool MonitorTimerActive(int axis) const;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   struct AxisSlot {
     QCheckBox* check = nullptr;
@@ -92,6 +90,9 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   void FeedAxis(int index) override;
   void StreamStopped(int index, const QString& reason) override;
   void HooksChanged() override;
+  void AxisFileLoaded(int index) override;
+  bool HasFile(int index) const;
+  void ShowAxesWithoutFile();
   void MonitorAxis(int axis);
   void ShowFeed(int axis, const qlx::FeedStepResult& result);
   void ShowMonitor(int axis, const qlx::MonitorReading& reading);
@@ -107,6 +108,7 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   qlx::ui::ExploreChartView* chartView_ = nullptr;
   qlx::ui::RecordingControl* recording_ = nullptr;
   QLabel* recordingLabel_ = nullptr;
+  QLabel* streamNote_ = nullptr;
   QValueAxis* bottomAxis_ = nullptr;
   QValueAxis* leftAxis_ = nullptr;
 };

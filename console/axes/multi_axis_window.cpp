@@ -1,11 +1,11 @@
 #include "console/axes/multi_axis_window.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdint>
 
-#include "common/protocol/drive_protocol.h"
 #include "console/run/queue_feeder.h"
 #include "console/ui/qt_text.h"
 
@@ -89,9 +89,12 @@ void MultiAxisWindow::StreamStopped(int, const QString&) {
   for (QTimer* timer : feedTimers_) timer->stop();
 }
 
-void MultiAxisWindow::OnRun() {
-  session_.SetDriveAddress(kBroadcastAddress);
-  emit runStateMenuRequested();
+void MultiAxisWindow::OnRun() { emit runStateMenuRequested(); }
+
+void MultiAxisWindow::closeEvent(QCloseEvent* event) {
+  emit lineHandedBack();
+  // Hidden, not destroyed: streaming and the window's timers go on.
+  QWidget::closeEvent(event);
 }
 
 }  // namespace qlx::axes

@@ -35,12 +35,16 @@ class MultiAxisWindow : public QWidget {
   bool FeedTimerActive(int index) const;
 
  signals:
-  // "QLX启动": the main window pops up its run-state menu for every drive.
+  // "QLX启动": the main window pops up its run-state menu and writes the choice to every drive
+  // (address 255); the console's drive address is not changed.
   void runStateMenuRequested();
-  // The window hands the line back: the main window starts its own timers again.
-  void mainTimersRestartRequested();
+  // The window was closed and hands the line back to the main window. Its own streaming and
+  // timers go on while it is hidden.
+  void lineHandedBack();
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
+
   // `name` keeps the link-thread keys of the windows apart; every axis gets a feed timer of
   // `feedIntervalMs`. The window's widgets are its own: it places StreamButton() and RunButton().
   MultiAxisWindow(ui::ConsoleSession& session, const QString& name, int axes, int feedIntervalMs,

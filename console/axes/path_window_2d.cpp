@@ -1,6 +1,5 @@
 #include "console/axes/path_window_2d.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -110,10 +109,4 @@ void PathWindow2D::RefillPlot() {
     plot_->AddData(kCurveName, static_cast<float>(xHistory_[i]), static_cast<float>(yHistory_[i]));
   }
   plot_->update();
-}
-
-void PathWindow2D::closeEvent(QCloseEvent* event) {
-  emit mainTimersRestartRequested();
-  // Hidden, not destroyed: this window's own timers go on.
-  QWidget::closeEvent(event);
 }

@@ -22,9 +22,6 @@ class PathWindow2D : public qlx::axes::MultiAxisWindow {
   bool HistoryTimerActive() const;
   bool FeedTimersActive() const { return FeedTimerActive(0) && FeedTimerActive(1); }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void OnToggleStreaming();
   // Every tick needs station 1 answering a probe (on the link thread).

@@ -93,6 +93,8 @@ MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
     QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   } else if (!refusedAddress.empty()) {
     QTimer::singleShot(0, this, [this, refusedAddress] { ShowRefusedAddress(refusedAddress); });
+  } else if (settings_.driveAddress == qlx::kBroadcastAddress) {
+    QTimer::singleShot(0, this, [this] { ShowBroadcastAddress(); });
   }
   if (consoleSettingsTooLarge) {
     const QString text =
@@ -391,6 +393,10 @@ void MainWindow::pauseMonitoring(const QString& user) {
   chart_->SetStale(true, tr("监控已暂停"));
 }
 
+void MainWindow::resumeMonitoring() {
+  if (monitoringPaused_) startMainTimers();
+}
+
 void MainWindow::SetMonitorLive(bool live) {
   grid_->SetStale(!live);
   chart_->SetStale(!live);
@@ -445,23 +451,36 @@ void MainWindow::popUpRunStateMenu() {
   if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) writeRunState(*state);
 }
 
-void MainWindow::writeRunState(qlx::RunState state) {
-  session_.Call(
-      this, QString(),
-      [state](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        return qlx::WriteRunState(link, settings.DriveAddressByte(), state);
-      },
-      [this, state](bool confirmed) { ShowRunStateOutcome(state, confirmed); });
+void MainWindow::popUpBroadcastRunStateMenu() {
+  if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) {
+    writeRunStateTo(qlx::kBroadcastAddress, *state);
+  }
 }
 
-void MainWindow::ShowRunStateOutcome(qlx::RunState state, bool confirmed) {
+void MainWindow::writeRunState(qlx::RunState state) {
+  writeRunStateTo(session_.Settings().DriveAddressByte(), state);
+}
+
+void MainWindow::writeRunStateTo(std::uint8_t station, qlx::RunState state) {
+  session_.Call(
+      this, QString(),
+      [station, state](qlx::DriveLink& link, const qlx::SessionSettings&) {
+        return qlx::WriteRunState(link, station, state);
+      },
+      [this, state, station](bool confirmed) { ShowRunStateOutcome(state, station, confirmed); });
+}
+
+void MainWindow::ShowRunStateOutcome(qlx::RunState state, std::uint8_t station, bool confirmed) {
   QString command;
   switch (state) {
     case qlx::RunState::Run: command = tr("运行"); break;
     case qlx::RunState::Stop: command = tr("停止"); break;
     case qlx::RunState::Pause: command = tr("暂停"); break;
   }
-  if (confirmed) {
+  if (station == qlx::kBroadcastAddress) {
+    // Drives do not all confirm a broadcast; saying where it went is what the user can act on.
+    setStatusPart(qlx::StatusPart::Message, tr("%1命令已广播到每台驱动器").arg(command), kNeutral);
+  } else if (confirmed) {
     setStatusPart(qlx::StatusPart::Message, tr("%1命令已确认").arg(command), kNeutral);
   } else {
     setStatusPart(qlx::StatusPart::Message, tr("%1命令未得到驱动器确认").arg(command), kRed);
@@ -483,6 +502,13 @@ void MainWindow::ShowRefusedAddress(const std::string& text) {
                 .arg(qlx::kLowestDriveAddress)
                 .arg(qlx::kHighestDriveAddress)
                 .arg(session_.Settings().driveAddress));
+}
+
+// Every single-drive action would reach the whole bus: the user hears of it before any goes out.
+void MainWindow::ShowBroadcastAddress() {
+  hooks_.showMessage(this, tr("SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到"
+                              "Flash都会发给总线上的每一台驱动器。只控制一台驱动器时，请在参数窗口"
+                              "中改为它的地址。"));
 }
 
 void MainWindow::toggleStreaming() {
