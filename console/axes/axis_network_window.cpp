@@ -267,12 +267,13 @@ void AxisNetworkWindow::StreamStopped(int index, const QString& reason) {
   SetCell(index + 1, kColQueueState, reason);
 }
 
-// Every tick starts with a probe of the drive at the session's drive address, as the window's
-// ticks always did; the link thread takes the axes' ticks in turn.
+// No probe before the feed: the feed's own first exchange asks the axis's drive, and a probe of
+// the session's drive (another station) told nothing about it while costing a sixth of the
+// line. The link thread takes the axes' ticks in turn.
 void AxisNetworkWindow::FeedAxis(int index) {
   RefreshSelection();
   if (!Slot(index + 1).selected || !HasFile(index)) return;
-  feed_->Tick(index, static_cast<std::uint8_t>(index + 1), session_.Settings().DriveAddressByte());
+  feed_->Tick(index, static_cast<std::uint8_t>(index + 1));
 }
 
 void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {

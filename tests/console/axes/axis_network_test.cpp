@@ -208,6 +208,19 @@ TEST_F(AxisNetworkStreaming, AnAxisWithoutAFileIsNotStreamedAndNamed) {
   EXPECT_EQ(Queued(3), 0u);
 }
 
+// The feed asks each axis's own drive and no other: a console addressing a drive that is not on
+// the bus (once every feed tick probed it first and so sent nothing) still streams every axis.
+TEST_F(AxisNetworkStreaming, FeedTicksDoNotProbeTheConsolesDrive) {
+  link.Session().SetDriveAddress(7);
+  for (int axis = 1; axis <= 2; ++axis) LoadAndSelect(axis);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10 && Queued(2) >= 10; }));
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  for (const HeardFrame& frame : test::WithCodes(link.Requests(), {code::kProbe})) {
+    EXPECT_EQ(frame.address, 7) << "only the monitors probe, and the console's drive";
+  }
+}
+
 TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   // Positions beyond 16 bits: 0x7A carries only their low word, the pair carries all of them.
   const std::vector<std::int32_t> positions{70000, 70001, 70002, 70003};
