@@ -384,8 +384,10 @@ void MainWindow::stopMainTimers() {
 
 void MainWindow::pauseMonitoring(const QString& user) {
   const bool wasLive = monitorTimer_->isActive();
+  const bool wasPaused = monitoringPaused_;
   stopMainTimers();
-  if (!wasLive) return;
+  // A second window taking the line keeps the pause; one taken from a stopped monitor is none.
+  if (!wasLive && !wasPaused) return;
   monitoringPaused_ = true;
   // The link part is no longer kept up to date: it keeps its text without its colour.
   setStatusPart(qlx::StatusPart::Link, statusBar_->Text(qlx::StatusPart::Link), kNeutral);

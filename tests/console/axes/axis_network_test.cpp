@@ -187,7 +187,7 @@ TEST_F(AxisNetworkStreaming, AnAxisWithoutAFileIsNotStreamedAndNamed) {
   EXPECT_FALSE(note->isVisible());
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_TRUE(note->isVisible());
-  EXPECT_EQ(note->text(), QString::fromUtf8("未载入文件的轴不发送：轴2、轴3"));
+  EXPECT_EQ(note->text(), QString::fromUtf8("未载入文件的轴不发送：轴2、3"));
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10; }));
   EXPECT_EQ(Queued(2), 0u);
   EXPECT_EQ(Queued(3), 0u);
@@ -281,7 +281,7 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
     EXPECT_EQ(qlx::test::AxisFileButton(window, axis)->text(), QStringLiteral(".."));
     EXPECT_EQ(qlx::test::AxisSwatch(window, axis)->BkColor(), ToQColor(axes::AxisColour(axis)));
     EXPECT_EQ(qlx::test::AxisSeries(window, axis)->pen().color(), ToQColor(axes::AxisColour(axis)));
-    EXPECT_EQ(window.AxisData(axis).positions, std::vector<std::int32_t>(200, 0));
+    EXPECT_TRUE(window.AxisData(axis).positions.empty()) << "no file, nothing to stream";
   }
   EXPECT_EQ(axes::AxisColour(1), (Rgb{24, 72, 0}));
   EXPECT_EQ(axes::AxisColour(10), (Rgb{78, 77, 73}));
@@ -315,6 +315,11 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, code::kEmergencyStop, 0, 0}}));
 
   link.Session().SetDriveAddress(1);
+  const std::string file = link.WriteTrajectory("axis1.txt", {1, 2, 3}, {1, 1, 1});
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&file](QWidget*, const QString&) { return QString::fromStdString(file); };
+  window.SetHooks(hooks);
+  QTest::mouseClick(qlx::test::AxisFileButton(window, 1), Qt::LeftButton);
   qlx::test::AxisCheck(window, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &AxisNetworkWindow::lineHandedBack);
