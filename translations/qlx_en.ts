@@ -75,16 +75,20 @@
         <translation>Network</translation>
     </message>
     <message>
-        <source>QLX启动</source>
-        <translation>Start QLX</translation>
-    </message>
-    <message>
         <source>文件</source>
         <translation>File</translation>
     </message>
     <message>
         <source>轴%1</source>
         <translation>Axis %1</translation>
+    </message>
+    <message>
+        <source>未载入文件的轴不发送：轴%1</source>
+        <translation>Axes without a file are not streamed: axis %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -623,6 +627,14 @@
         <source>SysConfig.ini中的驱动器地址“%1”无效（应为%2到%3之间的整数），已改用地址%4。</source>
         <translation>The drive address &quot;%1&quot; in SysConfig.ini is not valid (it must be a whole number from %2 to %3); address %4 is used instead.</translation>
     </message>
+    <message>
+        <source>%1命令已广播到每台驱动器</source>
+        <translation>%1 command sent to every drive</translation>
+    </message>
+    <message>
+        <source>SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到Flash都会发给总线上的每一台驱动器。只控制一台驱动器时，请在参数窗口中改为它的地址。</source>
+        <translation>The drive address in SysConfig.ini is 255: parameter writes, moves, clearing a fault and saving to flash will reach every drive on the bus. To control one drive, set its address in the parameter window.</translation>
+    </message>
 </context>
 <context>
     <name>ParameterWindow</name>
@@ -725,10 +737,6 @@
         <source>Y轴数据</source>
         <translation>Y axis data</translation>
     </message>
-    <message>
-        <source>QLX启动</source>
-        <translation>Start QLX</translation>
-    </message>
 </context>
 <context>
     <name>PathWindow3D</name>
@@ -747,10 +755,6 @@
     <message>
         <source>Z轴数据</source>
         <translation>Z axis data</translation>
-    </message>
-    <message>
-        <source>QLX启动</source>
-        <translation>Start QLX</translation>
     </message>
 </context>
 <context>
@@ -818,6 +822,13 @@
     <message>
         <source>3D轨迹</source>
         <translation>3D path</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::axes::MultiAxisWindow</name>
+    <message>
+        <source>QLX启动</source>
+        <translation>Start QLX</translation>
     </message>
 </context>
 <context>

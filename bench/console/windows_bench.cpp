@@ -20,7 +20,9 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <kolvane.h>
 #include "sim/drivesim.h"
@@ -39,6 +41,14 @@
 namespace {
 
 using namespace qlx;
+
+// The one-minute load average, printed beside each figure (-1 when it cannot be read).
+double LoadAverageNow() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1.0;
+  if (!(in >> load)) return -1.0;
+  return load;
+}
 
 // Counts the longest time between two ticks of a 1 ms timer.
 class GapProbe {
@@ -231,9 +241,9 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     session->Link().LineOpened();
     auto window = std::make_unique<AxisNetworkWindow>(*session, nullptr);
     QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
-      const std::uint8_t station = session->Settings().DriveAddressByte();
-      session->Thread().Post(nullptr, QString(),
-                             [station](DriveLink& l) { WriteRunState(l, station, RunState::Run); });
+      session->Thread().Post(nullptr, QString(), [](DriveLink& l) {
+        WriteRunState(l, kBroadcastAddress, RunState::Run);
+      });
     });
     window->show();
     std::string files[3];
@@ -290,6 +300,118 @@ BENCHMARK(AxisNetwork3Drives10ms)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The multi-axis line budget: `drives` drives at a QLX period of `periodMs` in the axis network
+// window with fast feed, 30 s running. Under-runs in all and of the drive worst off; fairness is
+// the fewest points a drive consumed over the most (1: no drive starved while another ran
+// ahead); demand is the points per second the drives consume against the exchanges per second
+// the line carried.
+void AxisNetworkLineBudget(benchmark::State& state) {
+  const int drives = static_cast<int>(state.range(0));
+  const int periodMs = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    sim::DriveSim bus(RealisticBus(drives));
+    bus.Start();
+    for (int s = 1; s <= drives; ++s) {
+      bus.WriteRegister(static_cast<std::uint8_t>(s), reg::kQlxPeriod,
+                        static_cast<std::uint16_t>(periodMs));
+    }
+    auto session = std::make_unique<ui::ConsoleSession>();
+    session->SetFeed(FeedMode::Fast);
+    if (OpenComPath(bus.SlavePath().c_str(), 115200, 8, 0, 0) != 1) {
+      state.SkipWithError("cannot open the bus");
+      return;
+    }
+    session->Link().LineOpened();
+    auto window = std::make_unique<AxisNetworkWindow>(*session, nullptr);
+    QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
+      session->Thread().Post(nullptr, QString(), [](DriveLink& l) {
+        WriteRunState(l, kBroadcastAddress, RunState::Run);
+      });
+    });
+    window->show();
+    std::vector<std::string> files(static_cast<std::size_t>(drives));
+    int fileAxis = 1;
+    ui::DialogHooks hooks;
+    hooks.askOpenFile = [&](QWidget*, const QString&) {
+      return QString::fromStdString(files[static_cast<std::size_t>(fileAxis - 1)]);
+    };
+    window->SetHooks(hooks);
+    for (int axis = 1; axis <= drives; ++axis) {
+      files[static_cast<std::size_t>(axis - 1)] =
+          WriteRamp(dir, "axis" + std::to_string(axis) + ".txt", 600);
+      fileAxis = axis;
+      qlx::test::AxisFileButton(*window, axis)->click();
+      qlx::test::AxisCheck(*window, axis)->setChecked(true);
+    }
+    qlx::test::StreamButton(*window)->click();
+    WaitFor(
+        [&] {
+          for (int s = 1; s <= drives; ++s) {
+            if (bus.QueueContents(static_cast<std::uint8_t>(s)).size() < 100) return false;
+          }
+          return true;
+        },
+        30000);
+    qlx::test::RunButton(*window)->click();
+    WaitFor(
+        [&] { return bus.ReadRegister(static_cast<std::uint8_t>(drives), reg::kStartStop) == 1; },
+        5000);
+    RunEvents(500);
+
+    std::vector<std::uint64_t> underrunsBefore, consumedBefore;
+    for (int s = 1; s <= drives; ++s) {
+      underrunsBefore.push_back(bus.Counters(static_cast<std::uint8_t>(s)).underruns);
+      consumedBefore.push_back(bus.Consumed(static_cast<std::uint8_t>(s)).count);
+    }
+    const std::uint64_t framesBefore = bus.Counters().framesHeard;
+    RunEvents(30000);
+    double underruns = 0, worst = 0;
+    double fewest = 1e300, most = 0;
+    for (int s = 1; s <= drives; ++s) {
+      const auto station = static_cast<std::uint8_t>(s);
+      const auto index = static_cast<std::size_t>(s - 1);
+      const double u =
+          static_cast<double>(bus.Counters(station).underruns - underrunsBefore[index]);
+      underruns += u;
+      worst = std::max(worst, u);
+      const double consumed =
+          static_cast<double>(bus.Consumed(station).count - consumedBefore[index]);
+      fewest = std::min(fewest, consumed);
+      most = std::max(most, consumed);
+    }
+    state.counters["underruns_30s"] = underruns;
+    state.counters["worst_drive_underruns"] = worst;
+    state.counters["fairness"] = most > 0 ? fewest / most : 0;
+    state.counters["points_per_s_needed"] = drives * 1000.0 / periodMs;
+    state.counters["exchanges_per_s"] =
+        static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
+    state.counters["load"] = LoadAverageNow();
+    session->EndLinkThread();
+    window.reset();
+    session.reset();
+    bus.Stop();
+  }
+}
+BENCHMARK(AxisNetworkLineBudget)
+    ->ArgNames({"drives", "period_ms"})
+    ->Args({3, 10})
+    ->Args({5, 15})
+    ->Args({10, 30})
+    ->Args({10, 20})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                          return *std::min_element(v.begin(), v.end());
+                        })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                          return *std::max_element(v.begin(), v.end());
+                        })
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 

@@ -12,24 +12,6 @@
 
 namespace qlx::app {
 
-namespace {
-
-// Connects the requests a secondary window may send to the main window: the run-state menu for
-// every drive, and handing the link back to the main window's timers when it closes.
-template <typename Window>
-void ConnectSecondary(Window* window, MainWindow* mainWindow) {
-  if constexpr (requires { &Window::runStateMenuRequested; }) {
-    QObject::connect(window, &Window::runStateMenuRequested, mainWindow,
-                     &MainWindow::popUpRunStateMenu);
-  }
-  if constexpr (requires { &Window::mainTimersRestartRequested; }) {
-    QObject::connect(window, &Window::mainTimersRestartRequested, mainWindow,
-                     &MainWindow::startMainTimers);
-  }
-}
-
-}  // namespace
-
 ConsoleWindows::ConsoleWindows()
     : session_(std::make_unique<ui::ConsoleSession>()),
       main_(std::make_unique<MainWindow>(*session_)) {
@@ -96,7 +78,6 @@ void ConsoleWindows::EnsureControlPanel() {
   controlPanel_->SetHooks(hooks_);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
   window->PlaceSecondary(controlPanel_, &ui::ControlPanelPlace);
-  ConnectSecondary(controlPanel_, window);
   connect(controlPanel_, &ControlPanel::feedModeChosen, window, &MainWindow::setFeedMode);
 }
 
@@ -141,12 +122,29 @@ void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, MainWind
     // Closing hides it; the main window keeps it until the end.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     mainWindow->PlaceSecondary(window, place);
-    ConnectSecondary(window, mainWindow);
+    connect(window, &axes::MultiAxisWindow::runStateMenuRequested, mainWindow,
+            &MainWindow::popUpBroadcastRunStateMenu);
+    connect(window, &axes::MultiAxisWindow::lineHandedBack, this,
+            [this, window] { HandBackLine(window); });
     window->show();
   } else {
     window->setVisible(!window->isVisible());
   }
-  mainWindow->pauseMonitoring(user);
+  // Hidden through the menu, it hands the line back as its close button does.
+  if (window->isVisible()) {
+    mainWindow->pauseMonitoring(user);
+  } else {
+    HandBackLine(window);
+  }
+}
+
+void ConsoleWindows::HandBackLine(const QWidget* leaving) {
+  for (const QWidget* window :
+       {static_cast<const QWidget*>(axisNetwork_), static_cast<const QWidget*>(path2d_),
+        static_cast<const QWidget*>(path3d_)}) {
+    if (window && window != leaving && window->isVisible()) return;
+  }
+  main_->resumeMonitoring();
 }
 
 void ConsoleWindows::toggleAxisNetworkWindow() {

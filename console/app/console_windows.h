@@ -18,6 +18,7 @@ class ControlPanel;
 class AxisNetworkWindow;
 class PathWindow2D;
 class PathWindow3D;
+class QWidget;
 
 namespace qlx::app {
 
@@ -50,6 +51,8 @@ class ConsoleWindows : public QObject {
   void togglePath3dWindow();
 
  private:
+  // The main window takes the line again once no multi-axis window but `leaving` is in view.
+  void HandBackLine(const QWidget* leaving);
   void ShowStartupWindows();
   void EnsureParamWindow();
   void EnsureControlPanel();

@@ -4,7 +4,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,9 +23,6 @@
 
 #include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
-#include "console/axes/axes_link.h"
-#include "console/axes/axis_feed.h"
-#include "console/run/run_state.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
 #include "console/ui/grid_rows.h"
@@ -34,8 +30,6 @@
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
 #include "widgets/curve/colour_label.h"
-
-#include <memory>
 
 namespace {
 
@@ -59,47 +53,27 @@ const char* const kHeaders[AxisNetworkWindow::kColumns] = {
 const QColor kHeaderBackground(160, 160, 160);
 const QColor kAxisNumberBackground(200, 200, 240);
 
-// A file that was never loaded streams this many points of position 0 and speed 0.
-constexpr std::size_t kDefaultPoints = 200;
-
 QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 }  // namespace
 
 AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : MultiAxisWindow(session, QStringLiteral("axes"), kAxes, kFeedIntervalMs, parent) {
   setWindowTitle(tr("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
   new qlx::ui::ConsoleKeyFilter(this, session_, qlx::ui::StopEveryDrive);
-  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("axes"), kAxes, this);
-  qlx::SpeedPositionData zeros;
-  zeros.positions.assign(kDefaultPoints, 0);
-  zeros.speeds.assign(kDefaultPoints, 0);
-  for (int axis = 1; axis <= kAxes; ++axis) feed_->SetData(axis - 1, zeros);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
-  connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int index, const QString& reason) {
-    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
-    for (AxisSlot& slot : slots_) slot.feedTimer->stop();
-    SetCell(index + 1, kColQueueState, reason);
-  });
 
   auto* axisRow = BuildAxisRow();
   BuildChart();
   BuildGrid();
 
-  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
-  streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(tr("QLX启动"), this);
-  runButton_->setObjectName(QStringLiteral("run"));
-  for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
-  connect(streamButton_, &QPushButton::clicked, this, &AxisNetworkWindow::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &AxisNetworkWindow::OnRun);
-
+  connect(StreamButton(), &QPushButton::clicked, this, &AxisNetworkWindow::OnToggleStreaming);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(streamButton_);
-  buttons->addWidget(runButton_);
+  buttons->addWidget(StreamButton());
+  buttons->addWidget(RunButton());
 
   recording_ = new qlx::ui::RecordingControl(this);
   recordingLabel_ = new QLabel(this);
@@ -114,6 +88,10 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
   fileMenu->addAction(recording_->Action());
   auto* statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(false);
+  streamNote_ = new QLabel(this);
+  streamNote_->setObjectName(QStringLiteral("streamNote"));
+  streamNote_->hide();
+  statusBar->addWidget(streamNote_);
   statusBar->addWidget(recordingLabel_);
 
   auto* layout = new QVBoxLayout(this);
@@ -126,13 +104,9 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
 
   for (int axis = 1; axis <= kAxes; ++axis) {
     AxisSlot& slot = Slot(axis);
-    slot.feedTimer = new QTimer(this);
-    slot.feedTimer->setInterval(kFeedIntervalMs);
-    slot.feedTimer->setTimerType(Qt::PreciseTimer);
     slot.monitorTimer = new QTimer(this);
     slot.monitorTimer->setInterval(kMonitorIntervalMs);
-    connect(slot.feedTimer, &QTimer::timeout, this, [this, axis] { OnTimer(axis, true); });
-    connect(slot.monitorTimer, &QTimer::timeout, this, [this, axis] { OnTimer(axis, false); });
+    connect(slot.monitorTimer, &QTimer::timeout, this, [this, axis] { MonitorAxis(axis); });
   }
   resize(1100, 640);
 }
@@ -151,6 +125,12 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
     AxisSlot& slot = Slot(axis);
     slot.check = new QCheckBox(tr("轴%1").arg(axis), row);
     slot.check->setObjectName(QStringLiteral("axisCheck%1").arg(axis));
+    // While streaming, the feed ticks read the boxes anyway; the note follows them at once.
+    connect(slot.check, &QCheckBox::toggled, this, [this] {
+      if (!Streaming()) return;
+      RefreshSelection();
+      ShowAxesWithoutFile();
+    });
     slot.swatch = new ColourLabel(row);
     slot.swatch->setObjectName(QStringLiteral("axisSwatch%1").arg(axis));
     slot.swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -160,7 +140,7 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
     slot.fileButton->setObjectName(QStringLiteral("axisFile%1").arg(axis));
     slot.fileButton->setAutoDefault(false);
     slot.fileButton->setFixedWidth(28);
-    connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { OnLoadFile(axis); });
+    connect(slot.fileButton, &QPushButton::clicked, this, [this, axis] { LoadAxisFile(axis - 1); });
     auto* controls = new QHBoxLayout;
     controls->addWidget(slot.check);
     controls->addWidget(slot.swatch);
@@ -171,8 +151,7 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
   return row;
 }
 
-void AxisNetworkWindow::SetHooks(qlx::ui::DialogHooks hooks) {
-  hooks_ = std::move(hooks);
+void AxisNetworkWindow::HooksChanged() {
   chartView_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
 }
@@ -245,16 +224,8 @@ void AxisNetworkWindow::BuildChart() {
   chartView_->setMinimumHeight(200);
 }
 
-bool AxisNetworkWindow::FeedTimerActive(int axis) const { return Slot(axis).feedTimer->isActive(); }
-
 bool AxisNetworkWindow::MonitorTimerActive(int axis) const {
   return Slot(axis).monitorTimer->isActive();
-}
-
-void AxisNetworkWindow::OnLoadFile(int axis) {
-  qlx::SpeedPositionData data = feed_->Data(axis - 1);
-  qlx::axes::LoadSpeedPositionFromDialog(hooks_, this, data);
-  feed_->SetData(axis - 1, data);
 }
 
 void AxisNetworkWindow::RefreshSelection() {
@@ -263,39 +234,46 @@ void AxisNetworkWindow::RefreshSelection() {
 
 void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
-  if (feed_->Toggle()) {
-    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
-    for (AxisSlot& slot : slots_) {
-      if (!slot.selected) continue;
-      slot.feedTimer->start();
-      slot.monitorTimer->start();
-    }
-    return;
-  }
-  streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
-  // The monitors keep running, so the grid and chart go on following the drives.
-  for (AxisSlot& slot : slots_) slot.feedTimer->stop();
-}
-
-void AxisNetworkWindow::OnRun() {
-  session_.SetDriveAddress(qlx::kBroadcastAddress);
-  emit runStateMenuRequested();
-}
-
-void AxisNetworkWindow::OnTimer(int axis, bool feed) {
-  if (feed) {
-    FeedAxis(axis);
-  } else {
-    MonitorAxis(axis);
+  const bool on = ToggleStreaming();
+  ShowAxesWithoutFile();
+  if (!on) return;
+  // Off, the monitors keep running, so the grid and chart go on following the drives.
+  for (AxisSlot& slot : slots_) {
+    if (slot.selected) slot.monitorTimer->start();
   }
 }
 
-// Every tick starts with a probe of the drive at the link's drive address, as the window's
-// ticks always did; the link thread takes the axes' ticks in turn.
-void AxisNetworkWindow::FeedAxis(int axis) {
+bool AxisNetworkWindow::FeedsAxis(int index) const { return Slot(index + 1).selected; }
+
+bool AxisNetworkWindow::HasFile(int index) const { return !feed_->Data(index).positions.empty(); }
+
+// A selected axis without a file of its own is not streamed; the status bar says which, while
+// streaming is on.
+void AxisNetworkWindow::ShowAxesWithoutFile() {
+  QStringList missing;
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    if (Slot(axis).selected && !HasFile(axis - 1)) missing << QString::number(axis);
+  }
+  const bool show = Streaming() && !missing.isEmpty();
+  streamNote_->setText(show ? tr("未载入文件的轴不发送：轴%1").arg(missing.join(tr("、")))
+                            : QString());
+  streamNote_->setVisible(show);
+}
+
+void AxisNetworkWindow::AxisFileLoaded(int) { ShowAxesWithoutFile(); }
+
+void AxisNetworkWindow::StreamStopped(int index, const QString& reason) {
+  MultiAxisWindow::StreamStopped(index, reason);
+  SetCell(index + 1, kColQueueState, reason);
+}
+
+// No probe before the feed: the feed's own first exchange asks the axis's drive, and a probe of
+// the session's drive (another station) told nothing about it while costing a sixth of the
+// line. The link thread takes the axes' ticks in turn.
+void AxisNetworkWindow::FeedAxis(int index) {
   RefreshSelection();
-  if (!Slot(axis).selected) return;
-  feed_->Tick(axis - 1, static_cast<std::uint8_t>(axis), session_.Settings().DriveAddressByte());
+  if (!Slot(index + 1).selected || !HasFile(index)) return;
+  feed_->Tick(index, static_cast<std::uint8_t>(index + 1));
 }
 
 void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
@@ -306,49 +284,27 @@ void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
   if (cells.sentSpeed) SetCell(axis, kColSentSpeed, *cells.sentSpeed);
 }
 
+// Every tick starts with a probe of the drive at the session's drive address, as the window's
+// ticks always did; the values read are those of the axis's own drive.
 void AxisNetworkWindow::MonitorAxis(int axis) {
   AxisSlot& slot = Slot(axis);
   if (!slot.selected) {
     slot.series->hide();
     return;
   }
-  struct Reading {
-    std::optional<qlx::MonitorValues> values;
-    std::optional<std::uint16_t> queueState;
-    std::chrono::steady_clock::time_point takenAt{};
-  };
   session_.Call(
       this, QStringLiteral("axes.monitor.%1").arg(axis),
       [axis](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        Reading reading;
-        if (!link.ProbeStation(settings.DriveAddressByte())) return reading;
-        const auto station = static_cast<std::uint8_t>(axis);
-        reading.takenAt = std::chrono::steady_clock::now();
-        reading.values = qlx::ReadMonitorValues(link, station);
-        // Fast feed leaves the queue state to the monitor.
-        if (reading.values->Complete() && settings.feed == qlx::FeedMode::Fast) {
-          if (const auto state =
-                  link.ReadPair(station, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
-            reading.queueState = state->first;
-          }
-        }
-        return reading;
+        return qlx::ProbeAndReadMonitor(link, settings.DriveAddressByte(),
+                                        static_cast<std::uint8_t>(axis), settings.feed);
       },
-      [this, axis](const Reading& reading) {
-        if (!reading.values) return;
-        ShowMonitor(axis, *reading.values, reading.takenAt);
-        if (!reading.queueState) return;
-        if (const auto text = qlx::QueueStateText(*reading.queueState)) {
-          SetCell(axis, kColQueueState, qlx::ui::WindowText(*text));
-        }
-        SetCell(axis, kColQueueCount,
-                QString::number(
-                    qlx::QueuedPoints(*reading.values->queueHead, *reading.values->queueTail)));
+      [this, axis](const std::optional<qlx::MonitorReading>& reading) {
+        if (reading) ShowMonitor(axis, *reading);
       });
 }
 
-void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
-                                    std::chrono::steady_clock::time_point takenAt) {
+void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorReading& reading) {
+  const qlx::MonitorValues& values = reading.values;
   AxisSlot& slot = Slot(axis);
   slot.samples.MakeRoom();
   if (values.setPosition) SetCell(axis, kColSetPosition, QString::number(*values.setPosition));
@@ -361,9 +317,15 @@ void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorValues& values,
   if (values.queueHead) SetCell(axis, kColQueueHead, QString::number(*values.queueHead));
   if (values.queueTail) SetCell(axis, kColQueueTail, QString::number(*values.queueTail));
   if (!values.Complete()) return;
-  recording_->Record(takenAt, static_cast<std::uint8_t>(axis), values);
+  recording_->Record(reading.takenAt, static_cast<std::uint8_t>(axis), values);
   slot.series->show();
   DrawAxis(axis);
+  if (!reading.queueState) return;
+  if (const auto text = qlx::QueueStateText(*reading.queueState)) {
+    SetCell(axis, kColQueueState, qlx::ui::WindowText(*text));
+  }
+  SetCell(axis, kColQueueCount,
+          QString::number(qlx::QueuedPoints(*values.queueHead, *values.queueTail)));
 }
 
 void AxisNetworkWindow::DrawAxis(int axis) {
@@ -405,10 +367,4 @@ void AxisNetworkWindow::RescalePositionAxis() {
 
 void AxisNetworkWindow::SetCell(int row, int column, const QString& text) {
   grid_->item(row, column)->setText(text);
-}
-
-void AxisNetworkWindow::closeEvent(QCloseEvent* event) {
-  emit mainTimersRestartRequested();
-  // Hidden, not destroyed: streaming and the per-axis timers go on.
-  QWidget::closeEvent(event);
 }

@@ -1,22 +1,20 @@
 // The axis network window: up to ten drives on one bus, axis k being the drive at station k.
 // Each selected axis streams its own speed-position file into its drive's queue (1 ms feed
-// timer), shows its drive's values in one grid row and its actual position as one coloured line
-// of a shared chart (100 ms monitor timer). "QLX启动" hands the run-state menu to the main window
-// with every drive addressed; Escape stops every drive at once.
+// timer; an axis without a file is not streamed, and the status bar names it), shows its drive's
+// values in one grid row and its actual position as one coloured line of a shared chart (100 ms
+// monitor timer). "QLX启动" hands the run-state menu to the main window with every drive addressed;
+// Escape stops every drive at once.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <chrono>
 
 #include "console/axes/axis_colours.h"
+#include "console/axes/multi_axis_window.h"
 #include "console/axes/position_history.h"
 #include "console/run/monitor_values.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/speed_position_file.h"
-#include "console/ui/console_session.h"
-#include "console/ui/dialog_hooks.h"
-#include "console/ui/stream_feed.h"
 
 namespace qlx::ui {
 class ExploreChartView;
@@ -33,7 +31,7 @@ class QTimer;
 class QValueAxis;
 
 // Formerly CRegisterdLg.
-class AxisNetworkWindow : public QWidget {
+class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   Q_OBJECT
 
  public:
@@ -56,30 +54,17 @@ class AxisNetworkWindow : public QWidget {
     kColumns
   };
 
-  // Every exchange runs on `link`'s thread.
+  // Every exchange runs on the session's link thread.
   AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* parent);
   ~AxisNetworkWindow() override;
-
-  // The dialogs the window asks and tells through (the real ones unless replaced).
-  void SetHooks(qlx::ui::DialogHooks hooks);
 
   // The file axis 1..10 streams. Widgets are found by their object names; in the chart view
   // "positions", axis k's line is the series "axisSeries<k>", drawn on the axis "positionAxis".
   const qlx::SpeedPositionData& AxisData(int axis) const { return feed_->Data(axis - 1); }
   // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
-  bool Streaming() const { return feed_->Streaming(); }
-  bool FeedTimerActive(int axis) const;
+  bool FeedTimerActive(int axis) const { return MultiAxisWindow::FeedTimerActive(axis - 1); }
   bool MonitorTimerActive(int axis) const;
-
- signals:
-  // DriveAddress is now 255: the main window pops up its run-state menu.
-  void runStateMenuRequested();
-  // The window was closed: the main window starts its own timers again.
-  void mainTimersRestartRequested();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct AxisSlot {
@@ -87,7 +72,6 @@ class AxisNetworkWindow : public QWidget {
     ColourLabel* swatch = nullptr;
     QPushButton* fileButton = nullptr;
     QLineSeries* series = nullptr;
-    QTimer* feedTimer = nullptr;
     QTimer* monitorTimer = nullptr;
     bool selected = false;  // the check box as last read
     qlx::axes::PositionHistory<double> samples{kChartSamples, kChartSamples};
@@ -100,16 +84,18 @@ class AxisNetworkWindow : public QWidget {
   void BuildGrid();
   void BuildChart();
 
-  void OnLoadFile(int axis);
   void OnToggleStreaming();
-  void OnRun();
-  void OnTimer(int axis, bool feed);
   void RefreshSelection();
-  void FeedAxis(int axis);
+  bool FeedsAxis(int index) const override;
+  void FeedAxis(int index) override;
+  void StreamStopped(int index, const QString& reason) override;
+  void HooksChanged() override;
+  void AxisFileLoaded(int index) override;
+  bool HasFile(int index) const;
+  void ShowAxesWithoutFile();
   void MonitorAxis(int axis);
   void ShowFeed(int axis, const qlx::FeedStepResult& result);
-  void ShowMonitor(int axis, const qlx::MonitorValues& values,
-                   std::chrono::steady_clock::time_point takenAt);
+  void ShowMonitor(int axis, const qlx::MonitorReading& reading);
   // The axis's line from its samples, unless the chart is paused.
   void DrawAxis(int axis);
   // Every shown line again, when the chart's live view comes back.
@@ -117,16 +103,12 @@ class AxisNetworkWindow : public QWidget {
   void RescalePositionAxis();
   void SetCell(int row, int column, const QString& text);
 
-  qlx::ui::ConsoleSession& session_;
-  qlx::ui::StreamFeed* feed_ = nullptr;
   std::array<AxisSlot, kAxes> slots_;
   QTableWidget* grid_ = nullptr;
   qlx::ui::ExploreChartView* chartView_ = nullptr;
   qlx::ui::RecordingControl* recording_ = nullptr;
   QLabel* recordingLabel_ = nullptr;
+  QLabel* streamNote_ = nullptr;
   QValueAxis* bottomAxis_ = nullptr;
   QValueAxis* leftAxis_ = nullptr;
-  QPushButton* streamButton_ = nullptr;
-  QPushButton* runButton_ = nullptr;
-  qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

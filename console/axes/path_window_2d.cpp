@@ -1,23 +1,20 @@
 #include "console/axes/path_window_2d.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
-#include "console/axes/path_timers.h"
-#include "console/ui/qt_text.h"
 #include "widgets/curve/curve_plot.h"
-
-#include <memory>
-#include <optional>
 
 namespace {
 
 constexpr int kPlotId = 111;
+constexpr int kFeedIntervalMs = 5;
 // An axis without a file streams this many points of position 0 and speed 0.
 constexpr std::size_t kDefaultPoints = 100;
 const char* const kCurveName = "pos";
@@ -25,9 +22,8 @@ const char* const kCurveName = "pos";
 }  // namespace
 
 PathWindow2D::PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session) {
+    : MultiAxisWindow(session, QStringLiteral("path2d"), 2, kFeedIntervalMs, parent) {
   setWindowTitle(tr("2D轨迹"));
-  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("path2d"), 2, this);
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
@@ -47,33 +43,22 @@ PathWindow2D::PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent)
   loadX->setObjectName(QStringLiteral("loadX"));
   auto* loadY = new QPushButton(tr("Y轴数据"), this);
   loadY->setObjectName(QStringLiteral("loadY"));
-  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
-  streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(tr("QLX启动"), this);
-  runButton_->setObjectName(QStringLiteral("run"));
-  for (QPushButton* button : {loadX, loadY, streamButton_, runButton_}) {
-    button->setAutoDefault(false);
-  }
-  connect(loadX, &QPushButton::clicked, this,
-          [this] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, 0); });
-  connect(loadY, &QPushButton::clicked, this,
-          [this] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, 1); });
-  connect(streamButton_, &QPushButton::clicked, this, &PathWindow2D::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &PathWindow2D::OnRun);
+  for (QPushButton* button : {loadX, loadY}) button->setAutoDefault(false);
+  connect(loadX, &QPushButton::clicked, this, [this] { LoadAxisFile(0); });
+  connect(loadY, &QPushButton::clicked, this, [this] { LoadAxisFile(1); });
+  connect(StreamButton(), &QPushButton::clicked, this, &PathWindow2D::OnToggleStreaming);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(loadX);
   buttons->addWidget(loadY);
   buttons->addStretch(1);
-  buttons->addWidget(streamButton_);
-  buttons->addWidget(runButton_);
+  buttons->addWidget(StreamButton());
+  buttons->addWidget(RunButton());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(plot_, 1);
   layout->addLayout(buttons);
 
-  historyTimer_ = qlx::axes::MakeHistoryTimer(this);
-  connect(historyTimer_, &QTimer::timeout, this, &PathWindow2D::HistoryTick);
-  qlx::axes::MakeFeedTimers(this, *feed_, feedTimers_);
+  historyTimer_ = MakeWatchTimer();
   resize(560, 520);
 }
 
@@ -81,26 +66,12 @@ PathWindow2D::~PathWindow2D() = default;
 
 bool PathWindow2D::HistoryTimerActive() const { return historyTimer_->isActive(); }
 
-bool PathWindow2D::FeedTimersActive() const { return qlx::axes::AllActive(feedTimers_); }
-
 void PathWindow2D::OnToggleStreaming() {
-  if (feed_->Toggle()) {
-    streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
-    historyTimer_->start();
-    for (QTimer* timer : feedTimers_) timer->start();
-    return;
-  }
-  streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
-  // The history timer keeps running, so the plot goes on following the drives.
-  for (QTimer* timer : feedTimers_) timer->stop();
+  // Off, the history timer keeps running, so the plot goes on following the drives.
+  if (ToggleStreaming()) historyTimer_->start();
 }
 
-void PathWindow2D::OnRun() {
-  session_.SetDriveAddress(qlx::kBroadcastAddress);
-  emit runStateMenuRequested();
-}
-
-void PathWindow2D::HistoryTick() {
+void PathWindow2D::Watch() {
   struct Positions {
     bool probed = false;
     std::optional<std::int32_t> x, y;
@@ -138,10 +109,4 @@ void PathWindow2D::RefillPlot() {
     plot_->AddData(kCurveName, static_cast<float>(xHistory_[i]), static_cast<float>(yHistory_[i]));
   }
   plot_->update();
-}
-
-void PathWindow2D::closeEvent(QCloseEvent* event) {
-  emit mainTimersRestartRequested();
-  // Hidden, not destroyed: this window's own timers go on.
-  QWidget::closeEvent(event);
 }

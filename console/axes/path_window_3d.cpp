@@ -6,23 +6,26 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include <optional>
+
 #include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
-#include "console/axes/path_timers.h"
-#include "console/ui/qt_text.h"
 
-#include <optional>
+namespace {
+
+constexpr int kFeedIntervalMs = 5;
+
+}  // namespace
 
 PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session, QWidget* parent)
     : PathWindow3D(session, qlx::axes::MakePath3DView(), parent) {}
 
 PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session,
                            std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent)
-    : QWidget(parent, Qt::Window), session_(session), view_(std::move(view)) {
+    : MultiAxisWindow(session, QStringLiteral("path3d"), 3, kFeedIntervalMs, parent),
+      view_(std::move(view)) {
   setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
-  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("path3d"), 3, this);
-
   const QString loadTexts[3] = {tr("x轴数据"), tr("Y轴数据"), tr("Z轴数据")};
   const char* const loadNames[3] = {"loadX", "loadY", "loadZ"};
   auto* buttons = new QHBoxLayout;
@@ -30,28 +33,19 @@ PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session,
     auto* load = new QPushButton(loadTexts[i], this);
     load->setObjectName(QString::fromLatin1(loadNames[i]));
     load->setAutoDefault(false);
-    connect(load, &QPushButton::clicked, this,
-            [this, i] { qlx::axes::LoadAxisFromDialog(hooks_, this, *feed_, i); });
+    connect(load, &QPushButton::clicked, this, [this, i] { LoadAxisFile(i); });
     buttons->addWidget(load);
   }
-  streamButton_ = new QPushButton(qlx::ui::WindowText(qlx::kStreamStartCaption), this);
-  streamButton_->setObjectName(QStringLiteral("stream"));
-  runButton_ = new QPushButton(tr("QLX启动"), this);
-  runButton_->setObjectName(QStringLiteral("run"));
-  for (QPushButton* button : {streamButton_, runButton_}) button->setAutoDefault(false);
-  connect(streamButton_, &QPushButton::clicked, this, &PathWindow3D::OnToggleStreaming);
-  connect(runButton_, &QPushButton::clicked, this, &PathWindow3D::OnRun);
+  connect(StreamButton(), &QPushButton::clicked, this, &PathWindow3D::OnToggleStreaming);
   buttons->addStretch(1);
-  buttons->addWidget(streamButton_);
-  buttons->addWidget(runButton_);
+  buttons->addWidget(StreamButton());
+  buttons->addWidget(RunButton());
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_->Widget(), 1);
   layout->addLayout(buttons);
 
-  historyTimer_ = qlx::axes::MakeHistoryTimer(this);
-  connect(historyTimer_, &QTimer::timeout, this, &PathWindow3D::HistoryTick);
-  qlx::axes::MakeFeedTimers(this, *feed_, feedTimers_);
+  historyTimer_ = MakeWatchTimer();
   resize(560, 520);
 }
 
@@ -59,7 +53,9 @@ PathWindow3D::~PathWindow3D() = default;
 
 bool PathWindow3D::HistoryTimerActive() const { return historyTimer_->isActive(); }
 
-bool PathWindow3D::FeedTimersActive() const { return qlx::axes::AllActive(feedTimers_); }
+bool PathWindow3D::FeedTimersActive() const {
+  return FeedTimerActive(0) && FeedTimerActive(1) && FeedTimerActive(2);
+}
 
 void PathWindow3D::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
@@ -68,24 +64,12 @@ void PathWindow3D::OnToggleStreaming() {
       [](qlx::DriveLink& link, const qlx::SessionSettings&) { return link.ProbeStation(1); },
       [this](bool answered) {
         if (!answered) return;
-        if (feed_->Toggle()) {
-          streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
-          for (QTimer* timer : feedTimers_) timer->start();
-          historyTimer_->start();
-          return;
-        }
-        streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
-        // The history timer keeps running, so the view goes on following the drives.
-        for (QTimer* timer : feedTimers_) timer->stop();
+        // Off, the history timer keeps running, so the view goes on following the drives.
+        if (ToggleStreaming()) historyTimer_->start();
       });
 }
 
-void PathWindow3D::OnRun() {
-  session_.SetDriveAddress(qlx::kBroadcastAddress);
-  emit runStateMenuRequested();
-}
-
-void PathWindow3D::HistoryTick() {
+void PathWindow3D::Watch() {
   struct Positions {
     bool probed = false;
     std::array<std::optional<std::int32_t>, 3> read;

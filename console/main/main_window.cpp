@@ -99,6 +99,8 @@ MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
     QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   } else if (!refusedAddress.empty()) {
     QTimer::singleShot(0, this, [this, refusedAddress] { ShowRefusedAddress(refusedAddress); });
+  } else if (settings_.driveAddress == qlx::kBroadcastAddress) {
+    QTimer::singleShot(0, this, [this] { ShowBroadcastAddress(); });
   }
   if (consoleSettingsTooLarge) {
     const QString text =
@@ -390,13 +392,19 @@ void MainWindow::stopMainTimers() {
 
 void MainWindow::pauseMonitoring(const QString& user) {
   const bool wasLive = monitorTimer_->isActive();
+  const bool wasPaused = monitoringPaused_;
   stopMainTimers();
-  if (!wasLive) return;
+  // A second window taking the line keeps the pause; one taken from a stopped monitor is none.
+  if (!wasLive && !wasPaused) return;
   monitoringPaused_ = true;
   // The link part is no longer kept up to date: it keeps its text without its colour.
   setStatusPart(qlx::StatusPart::Link, statusBar_->Text(qlx::StatusPart::Link), kNeutral);
   setStatusPart(qlx::StatusPart::Message, tr("监控已暂停（%1）").arg(user), kNeutral);
   chart_->SetStale(true, tr("监控已暂停"));
+}
+
+void MainWindow::resumeMonitoring() {
+  if (monitoringPaused_) startMainTimers();
 }
 
 void MainWindow::SetMonitorLive(bool live) {
@@ -453,23 +461,36 @@ void MainWindow::popUpRunStateMenu() {
   if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) writeRunState(*state);
 }
 
-void MainWindow::writeRunState(qlx::RunState state) {
-  session_.Call(
-      this, QString(),
-      [state](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        return qlx::WriteRunState(link, settings.DriveAddressByte(), state);
-      },
-      [this, state](bool confirmed) { ShowRunStateOutcome(state, confirmed); });
+void MainWindow::popUpBroadcastRunStateMenu() {
+  if (const auto state = qlx::ui::PopUpRunStateMenu(this, QCursor::pos())) {
+    writeRunStateTo(qlx::kBroadcastAddress, *state);
+  }
 }
 
-void MainWindow::ShowRunStateOutcome(qlx::RunState state, bool confirmed) {
+void MainWindow::writeRunState(qlx::RunState state) {
+  writeRunStateTo(session_.Settings().DriveAddressByte(), state);
+}
+
+void MainWindow::writeRunStateTo(std::uint8_t station, qlx::RunState state) {
+  session_.Call(
+      this, QString(),
+      [station, state](qlx::DriveLink& link, const qlx::SessionSettings&) {
+        return qlx::WriteRunState(link, station, state);
+      },
+      [this, state, station](bool confirmed) { ShowRunStateOutcome(state, station, confirmed); });
+}
+
+void MainWindow::ShowRunStateOutcome(qlx::RunState state, std::uint8_t station, bool confirmed) {
   QString command;
   switch (state) {
     case qlx::RunState::Run: command = tr("运行"); break;
     case qlx::RunState::Stop: command = tr("停止"); break;
     case qlx::RunState::Pause: command = tr("暂停"); break;
   }
-  if (confirmed) {
+  if (station == qlx::kBroadcastAddress) {
+    // Drives do not all confirm a broadcast; saying where it went is what the user can act on.
+    setStatusPart(qlx::StatusPart::Message, tr("%1命令已广播到每台驱动器").arg(command), kNeutral);
+  } else if (confirmed) {
     setStatusPart(qlx::StatusPart::Message, tr("%1命令已确认").arg(command), kNeutral);
   } else {
     setStatusPart(qlx::StatusPart::Message, tr("%1命令未得到驱动器确认").arg(command), kRed);
@@ -493,6 +514,13 @@ void MainWindow::ShowRefusedAddress(const std::string& text) {
                 .arg(session_.Settings().driveAddress));
 }
 
+// Every single-drive action would reach the whole bus: the user hears of it before any goes out.
+void MainWindow::ShowBroadcastAddress() {
+  hooks_.showMessage(this, tr("SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到"
+                              "Flash都会发给总线上的每一台驱动器。只控制一台驱动器时，请在参数窗口"
+                              "中改为它的地址。"));
+}
+
 void MainWindow::toggleStreaming() {
   const bool on = feed_->Toggle();
   stream_->setText(WindowText(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
@@ -511,43 +539,24 @@ void MainWindow::OnFlashFinished(bool succeeded, const QString& messageBox) {
 }
 
 void MainWindow::MonitorTick() {
-  struct Reading {
-    bool answered = false;
-    qlx::MonitorValues values;
-    std::optional<std::uint16_t> queueState;
-    std::chrono::steady_clock::time_point takenAt;
+  struct Tick {
     std::uint8_t station = 0;
+    std::optional<qlx::MonitorReading> reading;
   };
   session_.Call(
       this, QStringLiteral("main.monitor"),
       [](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        Reading reading;
         const std::uint8_t address = settings.DriveAddressByte();
-        if (!link.ProbeStation(address)) return reading;
-        reading.answered = true;
-        reading.takenAt = std::chrono::steady_clock::now();
-        reading.station = address;
-        reading.values = qlx::ReadMonitorValues(link, address);
-        // Fast feed leaves the queue state to the monitor.
-        if (reading.values.Complete() && settings.feed == qlx::FeedMode::Fast) {
-          if (const auto state =
-                  link.ReadPair(address, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
-            reading.queueState = state->first;
-          }
-        }
-        return reading;
+        return Tick{address, qlx::ProbeAndReadMonitor(link, address, address, settings.feed)};
       },
-      [this](const Reading& reading) {
-        ShowMonitorReading(reading.answered, reading.values, reading.queueState, reading.takenAt,
-                           reading.station);
+      [this](const Tick& tick) {
+        if (tick.reading) ShowMonitorReading(*tick.reading, tick.station);
       });
 }
 
-void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
-                                    std::optional<std::uint16_t> queueState,
-                                    std::chrono::steady_clock::time_point takenAt,
-                                    std::uint8_t station) {
-  if (!answered) return;
+void MainWindow::ShowMonitorReading(const qlx::MonitorReading& reading, std::uint8_t station) {
+  const qlx::MonitorValues& values = reading.values;
+  const std::optional<std::uint16_t>& queueState = reading.queueState;
   history_.DropOldest();
   history_.Record(values, settings_.channel1, settings_.channel2);
   if (values.setPosition) grid_->SetValue(Cells::SetPosition, QString::number(*values.setPosition));
@@ -559,7 +568,7 @@ void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& val
     grid_->SetValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
   }
   if (!values.Complete()) return;
-  recording_->Record(takenAt, station, values);
+  recording_->Record(reading.takenAt, station, values);
   grid_->SetValue(Cells::QueueHead, QString::number(*values.queueHead));
   grid_->SetValue(Cells::QueueTail, QString::number(*values.queueTail));
   if (queueState) {

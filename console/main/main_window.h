@@ -97,7 +97,11 @@ class MainWindow : public QMainWindow {
   // files when it could be read.
   void loadTrajectoryFile(const QString& file);
   void popUpRunStateMenu();
+  // The multi-axis windows' "QLX启动": the same menu, its choice written to every drive
+  // (address 255); the console's own drive address stays as it is.
+  void popUpBroadcastRunStateMenu();
   void writeRunState(qlx::RunState state);
+  void writeRunStateTo(std::uint8_t station, qlx::RunState state);
   void toggleStreaming();
   void downloadToFlash();
   void startPlotwick();
@@ -111,6 +115,9 @@ class MainWindow : public QMainWindow {
   // A multi-axis window takes the link: the timers stop, and the window says that monitoring
   // is paused until they start again. `user` names the window.
   void pauseMonitoring(const QString& user);
+  // The multi-axis windows handed the link back: a pause ends and the timers start again; when
+  // nothing was paused (no link yet, or a disconnect), nothing starts.
+  void resumeMonitoring();
   // The control panel's feed choice, kept in the console's own settings.
   void setFeedMode(qlx::FeedMode mode);
 
@@ -143,9 +150,10 @@ class MainWindow : public QMainWindow {
   // Makes each status-bar part wide enough for every text it may show.
   void ShowStatusPartTexts();
   void SetMonitorLive(bool live);
-  void ShowRunStateOutcome(qlx::RunState state, bool confirmed);
+  void ShowRunStateOutcome(qlx::RunState state, std::uint8_t station, bool confirmed);
   void ShowEmergencyStopOutcome(bool answered);
   void ShowRefusedAddress(const std::string& text);
+  void ShowBroadcastAddress();
 
   void MonitorTick();
   void LinkStateTick();
@@ -153,9 +161,7 @@ class MainWindow : public QMainWindow {
 
   void OnFlashFinished(bool succeeded, const QString& messageBox);
   void ShowFeedResult(const qlx::FeedStepResult& step);
-  void ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
-                          std::optional<std::uint16_t> queueState,
-                          std::chrono::steady_clock::time_point takenAt, std::uint8_t station);
+  void ShowMonitorReading(const qlx::MonitorReading& reading, std::uint8_t station);
 
   qlx::ui::QlxStatusBar* statusBar_ = nullptr;
   qlx::ui::ValueGrid* grid_ = nullptr;

@@ -31,6 +31,24 @@ MonitorValues ReadMonitorValues(DriveLink& link, std::uint8_t address) {
   return values;
 }
 
+MonitorReading ReadMonitor(DriveLink& link, std::uint8_t station, FeedMode feed) {
+  MonitorReading reading;
+  reading.takenAt = std::chrono::steady_clock::now();
+  reading.values = ReadMonitorValues(link, station);
+  if (reading.values.Complete() && feed == FeedMode::Fast) {
+    if (const auto state = link.ReadPair(station, reg::kQueueState, reg::kQueueState)) {
+      reading.queueState = state->first;
+    }
+  }
+  return reading;
+}
+
+std::optional<MonitorReading> ProbeAndReadMonitor(DriveLink& link, std::uint8_t probeStation,
+                                                  std::uint8_t station, FeedMode feed) {
+  if (!link.ProbeStation(probeStation)) return std::nullopt;
+  return ReadMonitor(link, station, feed);
+}
+
 std::optional<double> ChannelValue(const MonitorValues& values, int channel) {
   switch (static_cast<MonitorChannel>(channel)) {
     case MonitorChannel::SetPosition:

@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, ASharedAxisShowsBothChannelsOnOneScaleAndIsKept) {
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, chart->SharedAxisAction());
     shared->trigger();
-    ASSERT_TRUE(WaitFor([&] { return series1->count() == 100 && series2->count() == 100; }));
+    ASSERT_TRUE(RunUntil([&] { return series1->count() == 100 && series2->count() == 100; }));
     window.stopMainTimers();
     EXPECT_TRUE(series2->attachedAxes().contains(left));
     EXPECT_FALSE(series2->attachedAxes().contains(right));
@@ -452,13 +452,13 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   EXPECT_EQ(session.PartColour(5), kRed);
 }
 
+// Shown through the menu a multi-axis window takes the line; hidden through the menu, as when
+// closed, it hands the line back.
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
   ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
-  const auto entries = SecondaryWindows(window);
-  for (const auto& [entry, secondary] : entries) {
-    window.startMainTimers();
+  for (const auto& [entry, secondary] : SecondaryWindows(window)) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
     EXPECT_TRUE(secondary()->isVisible()) << entry;
@@ -466,16 +466,9 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
       EXPECT_FALSE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
     MenuAction(window, "组网", entry)->trigger();
     EXPECT_FALSE(secondary()->isVisible()) << entry;
+    for (int id : {1, 2, 3})
+      EXPECT_TRUE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
   }
-  // The axis network window's close button starts them again.
-  window.startMainTimers();
-  MenuAction(window, "组网", "组网(多轴)")->trigger();
-  ASSERT_FALSE(MainTimer(window, 1)->isActive());
-  QMetaObject::invokeMethod(
-      window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow")),
-      "mainTimersRestartRequested");
-  EXPECT_TRUE(MainTimer(window, 1)->isActive());
-  EXPECT_TRUE(MainTimer(window, 3)->isActive());
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
@@ -483,26 +476,45 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
+  auto* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
   const auto position = ui::ValueCell::ActualPosition;
   ASSERT_TRUE(RunUntil(
       [&] { return !grid->Value(position).isEmpty() && session.PartColour(1) == kGreen; }));
   EXPECT_FALSE(grid->Stale());
-  EXPECT_TRUE(
-      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
+  EXPECT_TRUE(chart->Note().isEmpty());
 
-  MenuAction(window, "组网", "组网(多轴)")->trigger();
+  // Each window's close button hands the line back, the 3D window's too.
+  const QString users[] = {"组网", "2D轨迹", "3D轨迹"};
+  int index = 0;
+  for (const auto& [entry, secondary] : SecondaryWindows(window)) {
+    const QString& user = users[index++];
+    MenuAction(window, "组网", entry)->trigger();
+    EXPECT_TRUE(window.MonitoringPaused()) << entry;
+    EXPECT_EQ(session.Part(5), QStringLiteral("监控已暂停（%1）").arg(user));
+    EXPECT_EQ(session.Part(1), "连接");
+    EXPECT_EQ(session.PartColour(1), kGrey) << "the link state is no longer watched";
+    EXPECT_TRUE(grid->Stale());
+    EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(),
+              ui::kStaleValueColour);
+    EXPECT_TRUE(chart->Stale());
+    EXPECT_EQ(chart->Note(), "监控已暂停");
+
+    secondary()->close();
+    EXPECT_FALSE(window.MonitoringPaused()) << entry;
+    EXPECT_EQ(session.Part(5), "监控已恢复") << entry;
+    EXPECT_FALSE(grid->Stale()) << entry;
+    EXPECT_FALSE(chart->Stale()) << entry;
+    EXPECT_TRUE(chart->Note().isEmpty()) << entry;
+    EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kGreen; })) << entry;
+    for (int id : {1, 2, 3}) EXPECT_TRUE(MainTimer(window, id)->isActive()) << entry;
+  }
+
+  // With two windows open, the line comes back only when the last one closes.
+  MenuAction(window, "组网", "2D轨迹")->trigger();
+  MenuAction(window, "组网", "3D轨迹")->trigger();
+  window.findChild<PathWindow2D*>(QStringLiteral("path2dWindow"))->close();
   EXPECT_TRUE(window.MonitoringPaused());
-  EXPECT_EQ(session.Part(5), "监控已暂停（组网）");
-  EXPECT_EQ(session.Part(1), "连接");
-  EXPECT_EQ(session.PartColour(1), kGrey) << "the link state is no longer watched";
-  EXPECT_TRUE(grid->Stale());
-  EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(), ui::kStaleValueColour);
-  EXPECT_TRUE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Stale());
-  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note(),
-            "监控已暂停");
-
-  // The axis network window's close button hands the link back.
-  window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->close();
+  window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))->close();
   EXPECT_FALSE(window.MonitoringPaused());
   EXPECT_EQ(session.Part(5), "监控已恢复");
   EXPECT_FALSE(grid->Stale());
@@ -511,25 +523,49 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
       window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
   EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kGreen; }));
 
-  // Closing the 3D window restarts nothing: the pause stays in view.
-  MenuAction(window, "组网", "3D轨迹")->trigger();
-  EXPECT_EQ(session.Part(5), "监控已暂停（3D轨迹）");
-  window.findChild<PathWindow3D*>(QStringLiteral("path3dWindow"))->close();
-  session.Settle();
-  EXPECT_TRUE(window.MonitoringPaused());
-  EXPECT_TRUE(grid->Stale());
-  EXPECT_EQ(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note(),
-            "监控已暂停");
-
-  // A disconnect ends the pause: the values stay grey, the link part says why.
-  window.startMainTimers();
+  // A disconnect ends the pause: the values stay grey, the link part says why, and closing a
+  // window starts nothing on a closed port.
+  MenuAction(window, "组网", "组网(多轴)")->trigger();
   session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.Settle();
   EXPECT_FALSE(window.MonitoringPaused());
   EXPECT_TRUE(grid->Stale());
-  EXPECT_TRUE(
-      window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
+  EXPECT_TRUE(chart->Note().isEmpty());
   EXPECT_EQ(session.Part(1), "断开");
+  window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->close();
+  EXPECT_FALSE(MainTimer(window, 1)->isActive());
+  EXPECT_EQ(session.Part(1), "断开");
+}
+
+// "QLX启动" in a multi-axis window runs every drive on the bus; the console's own drive address
+// stays, so the single-drive actions after it still reach one drive.
+TEST_F(MainWindowTest, MultiAxisRunReachesEveryDriveAndKeepsTheDriveAddress) {
+  ConsoleOnBus session(environment);
+  MainWindow& window = session.Window();
+  ASSERT_TRUE(session.Connect());
+  for (const auto& [entry, secondary] : SecondaryWindows(window)) {
+    for (int station = 1; station <= 3; ++station) session.Bus().WriteRegister(station, 316, 0);
+    MenuAction(window, "组网", entry)->trigger();
+    ChooseFromNextPopup("Run");
+    secondary()->findChild<QPushButton*>(QStringLiteral("run"))->click();
+    session.Settle();
+    for (int station = 1; station <= 3; ++station) {
+      EXPECT_EQ(session.Bus().ReadRegister(station, 316), 1) << entry << " station " << station;
+    }
+    EXPECT_EQ(window.Session().Settings().driveAddress, 1) << entry;
+    EXPECT_EQ(session.Params().CellText(16), "1") << entry;
+    EXPECT_EQ(session.Part(5), "运行命令已广播到每台驱动器") << entry;
+    secondary()->close();
+  }
+  // The main window's own run button still addresses its one drive.
+  session.Window().stopMainTimers();
+  for (int station = 1; station <= 3; ++station) session.Bus().WriteRegister(station, 316, 0);
+  ChooseFromNextPopup("Run");
+  window.findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
+  session.Settle();
+  EXPECT_EQ(session.Bus().ReadRegister(1, 316), 1);
+  EXPECT_EQ(session.Bus().ReadRegister(2, 316), 0);
+  EXPECT_EQ(session.Part(5), "运行命令已确认");
 }
 
 // Frames on the screen: a window's frame must lie inside the area windows may take, and the

@@ -141,7 +141,8 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
 }
 
 // A stored address that is not one station would otherwise end as its low byte: 255, every
-// drive on the bus. It is refused with a message; the deliberate broadcast 255 stays.
+// drive on the bus. It is refused with a message; a stored 255 stays, and the user is told that
+// every single-drive action will reach the whole bus.
 TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
   auto keysWithAddress = [](const std::string& address) {
     std::vector<std::pair<int, std::string>> keys;
@@ -166,8 +167,12 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
   WriteKeys(keysWithAddress("255"));
   const qsizetype before = environment.messages.size();
   ConsoleOnBus session(environment);
+  ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; }));
   EXPECT_EQ(session.Window().Session().Settings().driveAddress, 255);
-  EXPECT_EQ(environment.messages.size(), before);
+  EXPECT_TRUE(environment.messages.last().startsWith(
+      QStringLiteral("SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到Flash都会发给"
+                     "总线上的每一台驱动器。")))
+      << environment.messages.last().toStdString();
 }
 
 // A SysConfig.ini of one 50 MB line once kept qlx from starting at all. Past 1 MiB the file is

@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
   };
   auto useFile = [&](int axis) { fileAxis = axis; };
   auto runFromMenu = [&link] {
-    link.OnLink([](qlx::DriveLink& d) { return qlx::WriteRunState(d, qlx::RunState::Run); });
+    link.OnLink([](qlx::DriveLink& d) {
+      return qlx::WriteRunState(d, qlx::kBroadcastAddress, qlx::RunState::Run);
+    });
   };
 
   std::unique_ptr<QWidget> window;

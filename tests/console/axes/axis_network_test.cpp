@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,9 +45,8 @@ const std::map<int, Trajectory> kFiles = {
 // What the main window does when the user picks Run from the menu the window asked for.
 void RunFromMenu(AxisNetworkWindow& window, SimLink& link) {
   QObject::connect(&window, &AxisNetworkWindow::runStateMenuRequested, &window, [&link] {
-    const std::uint8_t station = link.Session().Settings().DriveAddressByte();
-    link.Thread().Post(nullptr, QString(), [station](DriveLink& drive) {
-      WriteRunState(drive, station, RunState::Run);
+    link.Thread().Post(nullptr, QString(), [](DriveLink& drive) {
+      WriteRunState(drive, kBroadcastAddress, RunState::Run);
     });
     link.Thread().WaitIdle();
   });
@@ -86,7 +86,7 @@ class AxisNetworkStreaming : public testing::Test {
 TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 1) << "the console's drive address stays";
   for (int station = 1; station <= 3; ++station) {
     EXPECT_EQ(link.Sim().ReadRegister(station, reg::kStartStop), 1) << "Run reached every drive";
   }
@@ -174,6 +174,51 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
   EXPECT_EQ(static_cast<std::int16_t>(toTwo[frozen].word1), positions[next]);
 }
 
+// A ticked axis without a file of its own is not streamed (once it streamed points of 0), and
+// the status bar names it while streaming is on; a file loaded later is streamed at once.
+TEST_F(AxisNetworkStreaming, AnAxisWithoutAFileIsNotStreamedAndNamed) {
+  LoadAndSelect(1);
+  for (int axis : {2, 3}) qlx::test::AxisCheck(window, axis)->setChecked(true);
+  auto* note = window.findChild<QLabel*>(QStringLiteral("streamNote"));
+  ASSERT_NE(note, nullptr);
+  window.show();
+  EXPECT_FALSE(note->isVisible());
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QString::fromUtf8("未载入文件的轴不发送：轴2、3"));
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10; }));
+  EXPECT_EQ(Queued(2), 0u);
+  EXPECT_EQ(Queued(3), 0u);
+  for (const HeardFrame& frame : test::WithCodes(link.Requests(), {code::kQueuePoint})) {
+    ASSERT_EQ(frame.address, 1) << "a point to an axis without a file";
+  }
+
+  nextFileFor = 2;
+  QTest::mouseClick(qlx::test::AxisFileButton(window, 2), Qt::LeftButton);
+  EXPECT_EQ(note->text(), QString::fromUtf8("未载入文件的轴不发送：轴3"));
+  ASSERT_TRUE(RunUntil([&] { return Queued(2) >= 3; }));
+  qlx::test::AxisCheck(window, 3)->setChecked(false);
+  EXPECT_FALSE(note->isVisible());
+  qlx::test::AxisCheck(window, 3)->setChecked(true);
+  EXPECT_TRUE(note->isVisible());
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_EQ(Queued(3), 0u);
+}
+
+// The feed asks each axis's own drive and no other: a console addressing a drive that is not on
+// the bus (once every feed tick probed it first and so sent nothing) still streams every axis.
+TEST_F(AxisNetworkStreaming, FeedTicksDoNotProbeTheConsolesDrive) {
+  link.Session().SetDriveAddress(7);
+  for (int axis = 1; axis <= 2; ++axis) LoadAndSelect(axis);
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10 && Queued(2) >= 10; }));
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  for (const HeardFrame& frame : test::WithCodes(link.Requests(), {code::kProbe})) {
+    EXPECT_EQ(frame.address, 7) << "only the monitors probe, and the console's drive";
+  }
+}
+
 TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   // Positions beyond 16 bits: 0x7A carries only their low word, the pair carries all of them.
   const std::vector<std::int32_t> positions{70000, 70001, 70002, 70003};
@@ -234,7 +279,7 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
     EXPECT_EQ(qlx::test::AxisFileButton(window, axis)->text(), QStringLiteral(".."));
     EXPECT_EQ(qlx::test::AxisSwatch(window, axis)->BkColor(), ToQColor(axes::AxisColour(axis)));
     EXPECT_EQ(qlx::test::AxisSeries(window, axis)->pen().color(), ToQColor(axes::AxisColour(axis)));
-    EXPECT_EQ(window.AxisData(axis).positions, std::vector<std::int32_t>(200, 0));
+    EXPECT_TRUE(window.AxisData(axis).positions.empty()) << "no file, nothing to stream";
   }
   EXPECT_EQ(axes::AxisColour(1), (Rgb{24, 72, 0}));
   EXPECT_EQ(axes::AxisColour(10), (Rgb{78, 77, 73}));
@@ -267,9 +312,14 @@ TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) 
   EXPECT_EQ(link.AllRequests(), (std::vector<HeardFrame>{{255, code::kEmergencyStop, 0, 0}}));
 
   link.Session().SetDriveAddress(1);
+  const std::string file = link.WriteTrajectory("axis1.txt", {1, 2, 3}, {1, 1, 1});
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&file](QWidget*, const QString&) { return QString::fromStdString(file); };
+  window.SetHooks(hooks);
+  QTest::mouseClick(qlx::test::AxisFileButton(window, 1), Qt::LeftButton);
   qlx::test::AxisCheck(window, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-  QSignalSpy restart(&window, &AxisNetworkWindow::mainTimersRestartRequested);
+  QSignalSpy restart(&window, &AxisNetworkWindow::lineHandedBack);
   window.close();
   EXPECT_EQ(restart.count(), 1);
   EXPECT_FALSE(window.isVisible());

@@ -37,9 +37,9 @@ TEST(Path2D, PathFillsFromBothDrives) {
 
   PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
+  // What the main window does when Run is chosen from the menu the window asked for.
   QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window, [&link] {
-    const std::uint8_t station = link.Session().Settings().DriveAddressByte();
-    link.OnLink([station](DriveLink& d) { return WriteRunState(d, station, RunState::Run); });
+    link.OnLink([](DriveLink& d) { return WriteRunState(d, kBroadcastAddress, RunState::Run); });
   });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -49,7 +49,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 1) << "the console's drive address stays";
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
@@ -148,7 +148,7 @@ TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   PathWindow2D window(link.Session(), nullptr);
   window.show();
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-  QSignalSpy restart(&window, &PathWindow2D::mainTimersRestartRequested);
+  QSignalSpy restart(&window, &PathWindow2D::lineHandedBack);
   window.close();
   EXPECT_EQ(restart.count(), 1);
   EXPECT_FALSE(window.isVisible());

@@ -159,7 +159,13 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   QSignalSpy menu(&window, &PathWindow3D::runStateMenuRequested);
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
   EXPECT_EQ(menu.count(), 1);
-  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 1) << "the console's drive address stays";
+  // Closed, it hands the line back as the other multi-axis windows do; streaming goes on.
+  window.show();
+  QSignalSpy handedBack(&window, &PathWindow3D::lineHandedBack);
+  window.close();
+  EXPECT_EQ(handedBack.count(), 1);
+  EXPECT_TRUE(window.FeedTimersActive());
 }
 
 // The real view needs OpenGL: the test script runs the tests under xvfb-run for it.

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "sim/drivesim.h"
+
 #include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/run/monitor_values.h"
@@ -87,6 +89,41 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   EXPECT_TRUE(values.setSpeed);
   EXPECT_FALSE(values.actualSpeed);
   EXPECT_FALSE(values.queueHead);
+}
+
+// The monitor tick of the windows: the probe goes to the session's drive address, the reads to
+// the drive shown; the queue state only when fast feed leaves it to the monitor.
+TEST(MonitorValues, ATickProbesOneStationAndReadsAnother) {
+  sim::BusOptions options;
+  options.stations = {{2, sim::kCheckCrc}, {5, sim::kCheckCrc}};
+  options.timing.baud = 0;
+  options.timing.turnaround = sim::Micros(0);
+  sim::DriveSim bus(options);
+  bus.Start();
+  HostLink link(bus.SlavePath());
+  ASSERT_TRUE(link.Opened());
+  const struct {
+    std::uint8_t probed;
+    FeedMode feed;
+    bool answered;
+    std::uint64_t probes, reads;  // requests heard by station 2 and by station 5
+    bool queueState;
+  } cases[] = {
+      {2, FeedMode::Fast, true, 1, 6, true},
+      {2, FeedMode::Exact, true, 1, 5, false},
+      {7, FeedMode::Fast, false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t probesBefore = bus.Counters(2).requests;
+    const std::uint64_t readsBefore = bus.Counters(5).requests;
+    const auto reading = ProbeAndReadMonitor(link.Link(), c.probed, 5, c.feed);
+    ASSERT_EQ(reading.has_value(), c.answered) << int(c.probed);
+    EXPECT_EQ(bus.Counters(2).requests - probesBefore, c.probes) << int(c.probed);
+    EXPECT_EQ(bus.Counters(5).requests - readsBefore, c.reads) << int(c.probed);
+    if (!reading) continue;
+    EXPECT_TRUE(reading->values.Complete());
+    EXPECT_EQ(reading->queueState.has_value(), c.queueState);
+  }
 }
 
 }  // namespace
