@@ -167,17 +167,14 @@ TEST_F(EnglishWindowsTest, StatusMessagesShowWhole) {
   session.Load(environment.WriteFile("ramp.txt", RampText(40)));
   ASSERT_TRUE(session.Connect());
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
-  ASSERT_TRUE(WaitFor([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
+  ASSERT_TRUE(RunUntil([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
   session.Bus().Stop();  // silent first, as a drive that loses power, then the port goes
-  ASSERT_TRUE(WaitFor([&] { return session.Part(StatusPart::Link) == "Disconnected"; }, 15000));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(StatusPart::Link) == "Disconnected"; }));
   ExpectEnglishStatus(window, "drive gone silent while streaming");
   session.RemoveBus();
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() ==
-               "Stream data";
-      },
-      10000));
+  ASSERT_TRUE(RunUntil([&] {
+    return window.findChild<QPushButton*>(QStringLiteral("streamButton"))->text() == "Stream data";
+  }));
   session.Settle();
   const QStringList reasons{"The serial port is gone; streaming stopped",
                             "Cannot confirm that the drive got the points; streaming stopped"};
@@ -190,7 +187,7 @@ TEST_F(EnglishWindowsTest, StatusMessagesShowWhole) {
 TEST_F(EnglishWindowsTest, TheControlPanelKeepsItsWrittenWidth) {
   ConsoleOnBus session(environment);
   auto* panel = session.Window().findChild<ControlPanel*>(QStringLiteral("controlPanel"));
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(RunUntil([&] {
     panel = session.Window().findChild<ControlPanel*>(QStringLiteral("controlPanel"));
     return panel != nullptr && panel->isVisible();
   }));

@@ -167,7 +167,7 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
   WriteKeys(keysWithAddress("255"));
   const qsizetype before = environment.messages.size();
   ConsoleOnBus session(environment);
-  ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; }));
+  ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == before + 1; }));
   EXPECT_EQ(session.Window().Session().Settings().driveAddress, 255);
   EXPECT_TRUE(environment.messages.last().startsWith(
       QStringLiteral("SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到Flash都会发给"

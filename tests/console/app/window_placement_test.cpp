@@ -112,7 +112,7 @@ TEST(FramePlacement, AWindowsFrameIsKeptInsideTheAvailableArea) {
   PlaceFrame(&window, frame, guess);
   KeepFrameInside(&window, area, frame.marginsRemoved(guess));
   window.show();
-  ASSERT_TRUE(test::WaitFor([&] { return area.contains(window.frameGeometry()); }))
+  ASSERT_TRUE(test::RunUntil([&] { return area.contains(window.frameGeometry()); }))
       << window.frameGeometry().y();
   // The client area where it was placed, as far as the screen allows.
   EXPECT_EQ(window.geometry().left(), frame.marginsRemoved(guess).left());
