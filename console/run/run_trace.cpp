@@ -1,0 +1,48 @@
+#include "console/run/run_trace.h"
+
+#include "console/comm/drive_codes.h"
+#include "console/comm/words.h"
+
+namespace qlx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+std::optional<TraceReading> TraceReader::Read(DriveLink& link, std::uint8_t address,
+                                              TraceQuantity quantity) {
+  const bool actual = quantity == TraceQuantity::ActualPosition;
+  const std::uint16_t high = actual ? Reg::ActualPositionHigh : Reg::SetPositionHigh;
+  const std::uint16_t low = actual ? Reg::ActualPositionLow : Reg::SetPositionLow;
+
+  const std::uint64_t requestsBefore = link.Counters().requests;
+  const Clock::time_point start = Clock::now();
+  const auto first = link.ReadPair(address, Reg::QueueHead, low);
+  const Clock::time_point end = Clock::now();
+  if (!first || first->first >= kQueueSlots) return std::nullopt;
+  // Retried, the read's answer belongs to its last attempt, which ended at `end`.
+  const bool once = link.Counters().requests - requestsBefore == 1;
+  TraceReading reading;
+  reading.quantity = quantity;
+  reading.head = first->first;
+  if (once) {
+    exchange_ = end - start;
+    reading.takenAt = start + (end - start) / 2;
+  } else {
+    reading.takenAt = end - exchange_ / 2;
+  }
+
+  const auto whole = link.ReadPair(address, high, low);
+  if (!whole) return std::nullopt;
+  if (once) cost_ = (3 * cost_ + (Clock::now() - start)) / 4;
+  // The first read's low word, placed by the whole position read a moment later.
+  const auto moved =
+      static_cast<std::int16_t>(static_cast<std::uint16_t>(first->second - whole->second));
+  reading.position = static_cast<std::int64_t>(JoinWords(whole->first, whole->second)) + moved;
+  ++readings_;
+  return reading;
+}
+
+}  // namespace qlx

@@ -1,0 +1,69 @@
+// Tracing a run: readings of a drive's position taken with the line's spare capacity while its
+// queue is fed, each tied to the queue head the drive showed at the same instant, so that the
+// point it was executing then is known.
+//
+// A reading is two register reads. The first asks for the queue head (310) and the low word of
+// the position in one request, so both come from one instant of the drive; the second reads the
+// whole position (high and low word) right after, which gives the first one its high word: the
+// low words of the two differ by what the drive moved between them, far less than half of 16
+// bits. The reading is timed on the host at the middle of the first exchange.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "console/comm/drive_link.h"
+
+namespace qlx {
+
+// The position a reading takes: the actual one, or the set position (where a run's points
+// start from in relative motion).
+enum class TraceQuantity { ActualPosition, SetPosition };
+
+struct TraceReading {
+  std::chrono::steady_clock::time_point takenAt;
+  int head = 0;  // register 310 at that instant
+  TraceQuantity quantity = TraceQuantity::ActualPosition;
+  std::int64_t position = 0;  // pulses
+};
+
+// The queue as a traced run found it before its first point.
+struct TraceStart {
+  std::chrono::steady_clock::time_point at;
+  int head = 0;
+  int pointsAhead = 0;  // points of an earlier stream still queued before this one's
+};
+
+// What a run hands its readings to.
+class RunTracer {
+ public:
+  virtual ~RunTracer() = default;
+  virtual void Begin(const TraceStart& start) = 0;
+  virtual bool Begun() const = 0;
+  // A reading; returns the quantity the next one should take.
+  virtual TraceQuantity Take(const TraceReading& reading) = 0;
+  // Asked after the feed sent its last point (`sent` points in all), between readings: true
+  // once the readings since show the drive at rest after that point, so the run can end.
+  virtual bool Settled(std::uint64_t sent) = 0;
+  // The run stopped the drive's motion at `at` (readings after it show the settling only).
+  virtual void Stopped(std::chrono::steady_clock::time_point at) = 0;
+};
+
+// Takes trace readings of one drive and keeps what one costs on the line.
+class TraceReader {
+ public:
+  // Nothing when either read went unanswered (or the head was no slot of the queue).
+  std::optional<TraceReading> Read(DriveLink& link, std::uint8_t address, TraceQuantity quantity);
+  // How long a reading took lately (an estimate before the first).
+  std::chrono::steady_clock::duration Cost() const { return cost_; }
+  std::uint64_t Readings() const { return readings_; }
+
+ private:
+  std::chrono::steady_clock::duration cost_ = std::chrono::milliseconds(4);
+  // The first read alone, when it went out once: where the middle of a retried one lies.
+  std::chrono::steady_clock::duration exchange_ = std::chrono::milliseconds(2);
+  std::uint64_t readings_ = 0;
+};
+
+}  // namespace qlx
