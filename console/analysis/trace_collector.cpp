@@ -54,17 +54,30 @@ double TraceCollector::Commanded(std::int64_t point) const {
 
 TraceQuantity TraceCollector::Take(const TraceReading& reading) {
   ++readings_;
-  if (!begun_ || !counting_) return TraceQuantity::ActualPosition;
+  if (!begun_) return TraceQuantity::ActualPosition;
   const double apart = Seconds(reading.takenAt - lastHeadAt_) * 1000 / setup_.periodMs;
-  if (apart > kCountablePeriods) {
+  if (apart > kCountablePeriods && counting_) {
     counting_ = false;
     gap_ = "the queue head went unread for " + Decimal(Seconds(reading.takenAt - lastHeadAt_), 3) +
            " s at " + Decimal(Seconds(lastHeadAt_ - start_), 3) +
            " s, long enough to go round the queue unseen: the readings after it are left out";
-    return TraceQuantity::ActualPosition;
   }
   lastHeadAt_ = reading.takenAt;
-  const std::int64_t point = counter_.Update(reading.head);
+  if (!counting_) {
+    // The tail the host's writes put the queue at tells how many points the drive took.
+    if (!reading.tail || reading.head >= 128 || *reading.tail >= 128) {
+      return TraceQuantity::ActualPosition;
+    }
+    const auto queued = static_cast<std::int64_t>((*reading.tail - reading.head + 128) % 128);
+    const auto taken = static_cast<std::int64_t>(reading.written) - queued;
+    if (taken < 0) return TraceQuantity::ActualPosition;
+    counter_ = QueueHeadCounter(reading.head, 0);
+    recounted_ = taken;
+    counting_ = true;
+    *gap_ += ", until the queue's tail told again how far the drive had got at " +
+             Decimal(Seconds(reading.takenAt - start_), 3) + " s";
+  }
+  const std::int64_t point = recounted_ + counter_.Update(reading.head);
   const double at = Seconds(reading.takenAt - start_);
   if (point < 0) {
     lastBeforeS_ = at;
@@ -79,7 +92,7 @@ TraceQuantity TraceCollector::Take(const TraceReading& reading) {
   if (reading.quantity == TraceQuantity::SetPosition) {
     // Placed once the points of an earlier stream are done: the set position then is the
     // origin plus the increments of this stream's points executed so far.
-    if (!origin_ && (pointsAhead_ == 0 || counter_.Consumed() > 0)) {
+    if (!origin_ && (pointsAhead_ == 0 || recounted_ + counter_.Consumed() > 0)) {
       origin_ = static_cast<double>(reading.position) -
                 (point >= 0 ? fromZero_.Commanded(static_cast<std::size_t>(point)) : 0.0);
     }

@@ -47,12 +47,15 @@ class TraceCollector : public RunTracer {
 
   bool Begun() const override { return begun_; }
   Clock::time_point StartTime() const { return start_; }
+  // The position readings so far (times from the start of the trace).
+  const std::vector<TraceSample>& Samples() const { return samples_; }
   // Every reading taken, of either quantity.
   std::uint64_t Readings() const { return readings_; }
   // Where relative points start from is known (always in absolute motion).
   bool OriginKnown() const { return origin_.has_value(); }
-  // Why readings were left out, when some were: the head went unread too long to be counted,
-  // or a reading named a point that was never sent.
+  // Why readings were left out, when some were: the head went unread too long to be counted
+  // (and no later reading came with the queue's tail to count it again), or a reading named a
+  // point that was never sent.
   const std::optional<std::string>& Gap() const { return gap_; }
 
   // The trajectory of the `sent` points the run streamed and the readings of it. Throws
@@ -68,6 +71,7 @@ class TraceCollector : public RunTracer {
   StreamedTrajectory fromZero_;  // relative points added up from 0, without end
   QueueHeadCounter counter_;
   int pointsAhead_ = 0;
+  std::int64_t recounted_ = 0;  // points taken before counter_ was started afresh
   bool begun_ = false;
   bool counting_ = true;
   Clock::time_point start_{};

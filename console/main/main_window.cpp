@@ -37,7 +37,9 @@
 #include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
+#include "console/ui/run_analysis_window.h"
 #include "console/ui/stream_feed.h"
+#include "console/ui/stream_trace.h"
 #include "console/ui/trajectory_read_note.h"
 #include "platform/qt/program_launcher.h"
 #include "widgets/language/language_menu.h"
@@ -78,7 +80,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
     stream_->setText(WindowText(qlx::kStreamStartCaption));
     setStatusPart(qlx::StatusPart::Message, reason, kRed);
+    trace_->End();
   });
+  trace_ = new qlx::ui::StreamTrace(*linkThread_, *feed_, QStringLiteral("main"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this, &MainWindow::ShowRunAnalysis);
   setWindowTitle(QStringLiteral("QLX"));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
   BuildWidgets();
@@ -157,6 +162,7 @@ void MainWindow::SetHooks(qlx::ui::DialogHooks hooks) {
   hooks_ = std::move(hooks);
   chart_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
+  if (analysis_) analysis_->SetHooks(hooks_);
 }
 
 const qlx::FeederState& MainWindow::Feeder() const { return feed_->State(0); }
@@ -378,6 +384,8 @@ void MainWindow::startMainTimers() {
 }
 
 void MainWindow::stopMainTimers() {
+  // Without the feed's ticks the run is not this window's any more.
+  trace_->Abandon();
   monitorTimer_->stop();
   linkTimer_->stop();
   feedTimer_->stop();
@@ -424,7 +432,8 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
   // Only a file the window took names it; a refused one has replaced what was loaded before.
   if (load.enableButtons) {
-    setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
+    trajectoryName_ = QFileInfo(file).fileName();
+    setWindowTitle(tr("%1 - QLX").arg(trajectoryName_));
   } else if (load.opened) {
     setWindowTitle(QStringLiteral("QLX"));
   }
@@ -493,6 +502,24 @@ void MainWindow::ShowRefusedAddress(const std::string& text) {
 void MainWindow::toggleStreaming() {
   const bool on = feed_->Toggle();
   stream_->setText(WindowText(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
+  // The trace reads where the queue stands before the feed's first tick, and goes on after
+  // the stop until the drive has run the points it was sent.
+  if (on) {
+    trace_->Begin({{0, link_.DriveAddressByte()}});
+  } else {
+    trace_->End();
+  }
+}
+
+void MainWindow::ShowRunAnalysis(const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+  if (run->axes.empty()) return;
+  if (!analysis_) {
+    analysis_ = new qlx::ui::RunAnalysisWindow(this);
+    analysis_->SetHooks(hooks_);
+  }
+  analysis_->ShowRun(run, {}, trajectoryName_, false);
+  analysis_->show();
+  analysis_->raise();
 }
 
 void MainWindow::downloadToFlash() {
@@ -599,6 +626,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   stopMainTimers();
   recording_->stop();
+  if (analysis_) analysis_->close();
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   // A download in progress stops at its next request.
   link_.RequestCancel();

@@ -37,6 +37,9 @@ class QTimer;
 
 namespace qlx::ui {
 class FlashDownloadJob;
+class RunAnalysisWindow;
+class StreamTrace;
+struct TracedRun;
 class LinkThread;
 class RecordingControl;
 class StreamFeed;
@@ -152,6 +155,8 @@ class MainWindow : public QMainWindow {
   void FeedTick();
 
   void OnFlashFinished(bool succeeded, const QString& messageBox);
+  // A traced stream is complete: its analysis in the run analysis window.
+  void ShowRunAnalysis(const std::shared_ptr<const qlx::ui::TracedRun>& run);
   void ShowFeedResult(const qlx::FeedStepResult& step);
   void ShowMonitorReading(bool answered, const qlx::MonitorValues& values,
                           std::optional<std::uint16_t> queueState,
@@ -172,6 +177,8 @@ class MainWindow : public QMainWindow {
   QTimer* startupTimer_ = nullptr;  // 4
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
   qlx::ui::StreamFeed* feed_ = nullptr;
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   qlx::ui::RecordingControl* recording_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> recentActions_;
@@ -185,6 +192,7 @@ class MainWindow : public QMainWindow {
   qlx::MainWindowSettings settings_;
   qlx::MonitorHistory history_;
   qlx::SpeedPositionData trajectory_;
+  QString trajectoryName_;  // the loaded file's name
   bool settingsSaved_ = false;
   bool monitoringPaused_ = false;
 };

@@ -1,5 +1,7 @@
 #include "console/run/run_trace.h"
 
+#include <algorithm>
+
 #include "console/comm/drive_codes.h"
 #include "console/comm/words.h"
 
@@ -43,6 +45,32 @@ std::optional<TraceReading> TraceReader::Read(DriveLink& link, std::uint8_t addr
   reading.position = static_cast<std::int64_t>(JoinWords(whole->first, whole->second)) + moved;
   ++readings_;
   return reading;
+}
+
+std::chrono::steady_clock::duration FeedPeriod(const FeederState& state) {
+  return std::chrono::milliseconds(std::max(1, state.periodMs.value_or(1)));
+}
+
+int QueueReserve(const FeederState& state, Clock::time_point now) {
+  const auto drained = (now - state.lookedAt) / FeedPeriod(state);
+  return QueuedPoints(state.head, state.tail) - static_cast<int>(drained);
+}
+
+bool ReserveAllowsReading(const FeederState& state, Clock::duration cost, Clock::time_point now) {
+  constexpr int kReadings = 8;
+  const int reserve = QueueReserve(state, now);
+  return reserve >= kTraceReserve && reserve * FeedPeriod(state) >= kReadings * cost;
+}
+
+bool ReadingFitsFeed(FeedMode mode, const FeederState& state, Clock::duration cost,
+                     Clock::time_point now) {
+  if (mode != FeedMode::Fast) return false;
+  return !state.streaming || now + cost <= state.nextCheck;
+}
+
+bool ReadingOverdue(const FeederState& state, Clock::time_point lastReading,
+                    Clock::time_point now) {
+  return now - lastReading >= kTraceMostPeriods * FeedPeriod(state);
 }
 
 }  // namespace qlx

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "console/comm/drive_link.h"
+#include "console/run/queue_feeder.h"
 
 namespace qlx {
 
@@ -26,6 +27,12 @@ struct TraceReading {
   int head = 0;  // register 310 at that instant
   TraceQuantity quantity = TraceQuantity::ActualPosition;
   std::int64_t position = 0;  // pulses
+  // The queue's tail and the points the run had written into it when the reading was taken,
+  // when the host knew them for certain (no point in doubt, no write under way): with the head
+  // they tell how many of the run's points the drive has taken, whatever the time since the
+  // last reading.
+  std::optional<int> tail;
+  std::uint64_t written = 0;
 };
 
 // The queue as a traced run found it before its first point.
@@ -65,5 +72,38 @@ class TraceReader {
   std::chrono::steady_clock::duration exchange_ = std::chrono::milliseconds(2);
   std::uint64_t readings_ = 0;
 };
+
+// When readings may go between a feed's exchanges without starving it.
+//
+// Fast feed needs the line only once its queue can have room: a reading that is done before
+// then costs it nothing. While the queue holds plenty (kTraceReserve points, and their time
+// several readings long), the feed's bursts are cut short (kTraceBatch points, at one look at
+// the queue each) so that readings come between them too. The head must be read at least once
+// every 127 points to be counted across the ring's wraps: a reading more than kTraceMostPeriods
+// periods after the last one is due whatever the feed needs.
+inline constexpr int kTraceBatch = 8;
+inline constexpr int kTraceReserve = 32;
+inline constexpr int kTraceMostPeriods = 48;
+
+// The drive's QLX period as the feed last read it (1 ms when it has not).
+std::chrono::steady_clock::duration FeedPeriod(const FeederState& state);
+
+// Points the drive has yet to execute as far as the feed can tell: the queue at its last look
+// and the points sent since, less one a period since the look.
+int QueueReserve(const FeederState& state, std::chrono::steady_clock::time_point now);
+
+// The queue holds plenty: a reading between two bursts, each cut to kTraceBatch, is harmless.
+bool ReserveAllowsReading(const FeederState& state, std::chrono::steady_clock::duration cost,
+                          std::chrono::steady_clock::time_point now);
+
+// A reading of `cost` now leaves fast feed its line: it needs it no sooner than the reading is
+// done. The exact step reads every tick and is never left alone, except by ReadingOverdue.
+bool ReadingFitsFeed(FeedMode mode, const FeederState& state,
+                     std::chrono::steady_clock::duration cost,
+                     std::chrono::steady_clock::time_point now);
+
+// The head went unread for kTraceMostPeriods periods.
+bool ReadingOverdue(const FeederState& state, std::chrono::steady_clock::time_point lastReading,
+                    std::chrono::steady_clock::time_point now);
 
 }  // namespace qlx

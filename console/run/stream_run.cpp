@@ -20,17 +20,6 @@ Clock::duration TickOf(FeedMode mode) {
 // Fast feed sleeps at most this long, so a stop request is seen soon.
 constexpr auto kLongestNap = std::chrono::milliseconds(20);
 
-// While tracing and while the queue holds at least kTraceReserve points, a fast-feed burst sends
-// at most this many, so that readings come between the bursts; the look each burst starts with
-// costs one exchange per this many points. With less in the queue the feed goes unbroken.
-constexpr int kTraceBatch = 8;
-constexpr int kTraceReserve = 32;
-// A reading goes between two bursts only while the queue's time is several readings long.
-constexpr int kReserveReadings = 8;
-// The head must be read at least once every 127 points to be counted across the ring's wraps:
-// a reading is taken after this many periods whatever the feed needs.
-constexpr int kTraceMostPeriods = 48;
-
 std::string DriveName(std::uint8_t address) {
   return address == kBroadcastAddress ? std::string("the drives at address 255")
                                       : "drive " + std::to_string(address);
@@ -135,19 +124,22 @@ class StreamRun {
   // Short bursts while the queue holds plenty, so that readings come between them.
   void ShapeBursts() {
     if (options_.feed != FeedMode::Fast) return;
-    state_.batchLimit = TraceLive() && Reserve() >= kTraceReserve ? kTraceBatch : 0;
-  }
-
-  Clock::duration Period() const {
-    return std::chrono::milliseconds(std::max(1, state_.periodMs.value_or(1)));
+    const bool plenty = QueueReserve(state_, Clock::now()) >= kTraceReserve;
+    state_.batchLimit = TraceLive() && plenty ? kTraceBatch : 0;
   }
 
   // False when the port failed under the reading.
   bool TraceOnce() {
-    const auto reading = reader_.Read(link_, address_, nextQuantity_);
+    auto reading = reader_.Read(link_, address_, nextQuantity_);
     lastTraceAt_ = Clock::now();
     if (link_.PortLost()) return false;
-    if (reading) nextQuantity_ = tracer_->Take(*reading);
+    if (!reading) return true;
+    // Between the feed's steps the tail is where the host's writes put it.
+    if (state_.track.tail && !state_.track.doubt) {
+      reading->tail = *state_.track.tail;
+      reading->written = report_.sent;
+    }
+    nextQuantity_ = tracer_->Take(*reading);
     return true;
   }
 
@@ -156,26 +148,16 @@ class StreamRun {
   bool TraceUntil(Clock::time_point until) {
     while (TraceLive() && !stop_.load()) {
       const Clock::time_point now = Clock::now();
-      const bool overdue = now - lastTraceAt_ >= kTraceMostPeriods * Period();
-      if (!overdue && now + reader_.Cost() > until) break;
+      if (!ReadingOverdue(state_, lastTraceAt_, now) && now + reader_.Cost() > until) break;
       if (!TraceOnce() || !RecordIfDue()) return false;
     }
     return true;
   }
 
-  // Points the drive has yet to execute, as far as the host can tell: the queue at the last
-  // look and the points sent since, less one a period since the look.
-  int Reserve() const {
-    const auto drained = (Clock::now() - state_.lookedAt) / Period();
-    return QueuedPoints(state_.head, state_.tail) - static_cast<int>(drained);
-  }
-
   // A reading between two bursts of a refill, while the queue holds plenty.
   bool TraceBetweenBursts(const FeedStepResult& step) {
     if (!TraceLive() || state_.batchLimit == 0 || step.pointsSent < state_.batchLimit) return true;
-    if (Reserve() < kTraceReserve || Reserve() * Period() < kReserveReadings * reader_.Cost()) {
-      return true;
-    }
+    if (!ReserveAllowsReading(state_, reader_.Cost(), Clock::now())) return true;
     return TraceOnce();
   }
 

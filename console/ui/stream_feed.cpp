@@ -13,10 +13,14 @@ constexpr int kSharedBatch = 32;
 }  // namespace
 
 StreamFeed::StreamFeed(LinkThread& link, const QString& name, int axes, QObject* parent)
-    : QObject(parent), link_(link), name_(name), axes_(static_cast<std::size_t>(axes)) {
-  for (Axis& axis : axes_) {
-    axis.data = std::make_shared<const SpeedPositionData>();
-    if (axes > 1) axis.state.batchLimit = kSharedBatch;
+    : QObject(parent),
+      link_(link),
+      name_(name),
+      axes_(static_cast<std::size_t>(axes)),
+      limits_(static_cast<std::size_t>(axes), axes > 1 ? kSharedBatch : 0) {
+  for (std::size_t i = 0; i < axes_.size(); ++i) {
+    axes_[i].data = std::make_shared<const SpeedPositionData>();
+    axes_[i].state.batchLimit = limits_[i];
   }
 }
 
@@ -35,15 +39,26 @@ bool StreamFeed::Toggle() {
   return streaming_;
 }
 
+void StreamFeed::SetBatchLimit(int axis, int points) {
+  axes_.at(static_cast<std::size_t>(axis)).state.batchLimit = points;
+  limits_.at(static_cast<std::size_t>(axis)) = points;
+}
+
 void StreamFeed::SetData(int axis, const SpeedPositionData& data) {
   axes_.at(static_cast<std::size_t>(axis)).data = std::make_shared<const SpeedPositionData>(data);
 }
+
+QString StreamFeed::TickKey(int axis) const {
+  return name_ + QStringLiteral(".feed.") + QString::number(axis);
+}
+
+bool StreamFeed::TickPending(int axis) const { return link_.Pending(TickKey(axis)); }
 
 bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
   Axis& slot = axes_.at(static_cast<std::size_t>(axis));
   const FeedMode mode = link_.Link().Feed();
   if (!FeedTickDue(mode, slot.state)) return false;
-  const QString key = name_ + QStringLiteral(".feed.") + QString::number(axis);
+  const QString key = TickKey(axis);
   if (link_.Pending(key)) return false;
   auto data = slot.data;
   auto state = std::make_shared<FeederState>(slot.state);
@@ -60,6 +75,7 @@ bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t
         const bool streaming = done.state.streaming;
         done.state = *state;
         done.state.streaming = streaming;
+        done.state.batchLimit = limits_.at(static_cast<std::size_t>(axis));
         if (!*result) return;
         const FeedStepResult& step = **result;
         if (step.skipped) return;

@@ -32,12 +32,17 @@ class StreamFeed : public QObject {
   void SetData(int axis, const SpeedPositionData& data);
   const SpeedPositionData& Data(int axis) const { return *axes_.at(axis).data; }
   const FeederState& State(int axis) const { return axes_.at(axis).state; }
+  // Most points one fast-feed tick of `axis` sends (0: as many as fit), from its next tick on.
+  void SetBatchLimit(int axis, int points);
 
   // One feed tick of `axis` for the drive at `station`, first probing `probeStation` when given
   // (the written ticks of the axes windows start with a probe). Skipped, without any exchange,
   // while the axis's previous tick runs or when its queue cannot have room yet. True when
   // queued.
   bool Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation = {});
+  // A tick of `axis` waits or runs on the link thread: until it is done, State(axis) may be
+  // behind the drive's queue.
+  bool TickPending(int axis) const;
 
  signals:
   void fed(int axis, const qlx::FeedStepResult& result);
@@ -51,9 +56,12 @@ class StreamFeed : public QObject {
     FeederState state;
   };
 
+  QString TickKey(int axis) const;
+
   LinkThread& link_;
   QString name_;
   std::vector<Axis> axes_;
+  std::vector<int> limits_;  // each axis's batch limit; a tick's copy of the state does not keep it
   bool streaming_ = false;
 };
 

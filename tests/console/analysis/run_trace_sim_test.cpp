@@ -185,7 +185,9 @@ TEST(TracedRun, ErrorGrowsWhereTheFileExceedsTheAccelerationLimit) {
   ASSERT_FALSE(run.samples.empty());
   // At rest before the move; then the error outgrows the lag's, from the check's point on.
   for (const FollowingSample& s : run.samples) {
-    if (s.point < kRest) EXPECT_EQ(s.error, 0) << "point " << s.point;
+    if (s.point < kRest) {
+      EXPECT_EQ(s.error, 0.0) << "point " << s.point;
+    }
   }
   const auto beyond = std::find_if(run.samples.begin(), run.samples.end(), [&](const auto& s) {
     return std::abs(s.error) > 1.2 * lagOnly;

@@ -38,10 +38,10 @@ StreamSetup StepsSetup(MotionMode motion = MotionMode::Relative) {
 struct Clocked {
   Clock::time_point zero = Clock::now();
   TraceReading Actual(int ms, int head, std::int64_t position) const {
-    return {zero + milliseconds(ms), head, TraceQuantity::ActualPosition, position};
+    return {zero + milliseconds(ms), head, TraceQuantity::ActualPosition, position, {}, 0};
   }
   TraceReading Set(int ms, int head, std::int64_t position) const {
-    return {zero + milliseconds(ms), head, TraceQuantity::SetPosition, position};
+    return {zero + milliseconds(ms), head, TraceQuantity::SetPosition, position, {}, 0};
   }
   TraceStart Start(int head, int pointsAhead = 0) const { return {zero, head, pointsAhead}; }
 };
@@ -116,6 +116,22 @@ TEST(TraceCollector, HeadUnreadForTooLongLeavesTheLaterReadingsOut) {
       << *collector.Gap();
   EXPECT_EQ(collector.Result(4).samples.size(), 1U);
   EXPECT_EQ(collector.Readings(), 3U);
+
+  // A reading with the queue's tail as the host's writes put it counts again: 3 points written,
+  // head 2 and tail 3 hold one of them, so two were taken and point 1 is executing.
+  TraceReading told = at.Actual(5 + 610, 2, 15);
+  told.tail = 3;
+  told.written = 3;
+  collector.Take(told);
+  collector.Take(at.Actual(5 + 615, 3, 25));
+  const CollectedTrace again = collector.Result(4);
+  ASSERT_EQ(again.samples.size(), 3U);
+  EXPECT_EQ(again.samples[1].point, 1);
+  EXPECT_EQ(again.samples[2].point, 2);
+  EXPECT_NE(collector.Gap()->find("until the queue's tail told again how far the drive had got "
+                                  "at 0.615 s"),
+            std::string::npos)
+      << *collector.Gap();
 
   // Just under the bound the counting goes on.
   TraceCollector steady(Steps(), StepsSetup(MotionMode::Absolute));
