@@ -33,6 +33,8 @@
 #include "console/ui/nice_range.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
+#include "console/ui/run_analysis_window.h"
+#include "console/ui/stream_trace.h"
 #include "widgets/curve/colour_label.h"
 
 #include <memory>
@@ -82,7 +84,18 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent)
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
     for (AxisSlot& slot : slots_) slot.feedTimer->stop();
     SetCell(index + 1, kColQueueState, reason);
+    trace_->End();
   });
+  // Each streamed axis is traced, and its run analysed when streaming stops.
+  trace_ = new qlx::ui::StreamTrace(link_, *feed_, QStringLiteral("axes"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this,
+          [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+            QStringList names;
+            for (const qlx::ui::TracedAxisRun& axis : run->axes) {
+              names << tr("轴%1").arg(axis.drive.station);
+            }
+            qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, names, windowTitle(), false);
+          });
 
   auto* axisRow = BuildAxisRow();
   BuildChart();
@@ -265,6 +278,11 @@ void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
   if (feed_->Toggle()) {
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
+    std::vector<qlx::ui::TracedAxis> traced;
+    for (int axis = 1; axis <= kAxes; ++axis) {
+      if (Slot(axis).selected) traced.push_back({axis - 1, static_cast<std::uint8_t>(axis)});
+    }
+    trace_->Begin(traced, link_.Link().DriveAddressByte());
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
       slot.feedTimer->start();
@@ -275,6 +293,7 @@ void AxisNetworkWindow::OnToggleStreaming() {
   streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
   // The monitors keep running, so the grid and chart go on following the drives.
   for (AxisSlot& slot : slots_) slot.feedTimer->stop();
+  trace_->End();
 }
 
 void AxisNetworkWindow::OnRun() {

@@ -21,6 +21,8 @@
 namespace qlx::ui {
 class ExploreChartView;
 class RecordingControl;
+class RunAnalysisWindow;
+class StreamTrace;
 }  // namespace qlx::ui
 
 class ColourLabel;
@@ -119,6 +121,8 @@ class AxisNetworkWindow : public QWidget {
 
   qlx::ui::LinkThread& link_;
   qlx::ui::StreamFeed* feed_ = nullptr;
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   std::array<AxisSlot, kAxes> slots_;
   QTableWidget* grid_ = nullptr;
   qlx::ui::ExploreChartView* chartView_ = nullptr;

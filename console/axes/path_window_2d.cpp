@@ -10,6 +10,8 @@
 #include "console/axes/path_timers.h"
 #include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
+#include "console/ui/run_analysis_window.h"
+#include "console/ui/stream_trace.h"
 #include "widgets/curve/curve_plot.h"
 
 #include <memory>
@@ -28,6 +30,15 @@ PathWindow2D::PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link) {
   setWindowTitle(tr("2D轨迹"));
   feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path2d"), 2, this);
+  // The axes are traced while they stream; their run, with its contour error, is analysed when
+  // streaming stops.
+  trace_ = new qlx::ui::StreamTrace(link_, *feed_, QStringLiteral("path2d"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this,
+          [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+            qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, {tr("X轴"), tr("Y轴")},
+                                     windowTitle(), run->axes.size() == 2);
+          });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, trace_, &qlx::ui::StreamTrace::End);
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
@@ -86,6 +97,7 @@ bool PathWindow2D::FeedTimersActive() const { return qlx::axes::AllActive(feedTi
 void PathWindow2D::OnToggleStreaming() {
   if (feed_->Toggle()) {
     streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
+    trace_->Begin({{0, 1}, {1, 2}}, std::uint8_t{1});
     historyTimer_->start();
     for (QTimer* timer : feedTimers_) timer->start();
     return;
@@ -93,6 +105,7 @@ void PathWindow2D::OnToggleStreaming() {
   streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
   // The history timer keeps running, so the plot goes on following the drives.
   for (QTimer* timer : feedTimers_) timer->stop();
+  trace_->End();
 }
 
 void PathWindow2D::OnRun() {

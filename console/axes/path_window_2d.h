@@ -15,6 +15,11 @@ class CurvePlot;
 class QPushButton;
 class QTimer;
 
+namespace qlx::ui {
+class RunAnalysisWindow;
+class StreamTrace;
+}  // namespace qlx::ui
+
 // Formerly CCircleDlg.
 class PathWindow2D : public QWidget {
   Q_OBJECT
@@ -54,6 +59,8 @@ class PathWindow2D : public QWidget {
 
   qlx::ui::LinkThread& link_;
   qlx::ui::StreamFeed* feed_ = nullptr;
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   qlx::axes::PositionHistory<double> xHistory_{kPathPoints, kPathPoints};
   qlx::axes::PositionHistory<double> yHistory_{kPathPoints, kPathPoints};
   CurvePlot* plot_ = nullptr;

@@ -10,6 +10,8 @@
 #include "console/axes/path_timers.h"
 #include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
+#include "console/ui/run_analysis_window.h"
+#include "console/ui/stream_trace.h"
 
 #include <optional>
 
@@ -22,6 +24,16 @@ PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes:
   setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
   feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path3d"), 3, this);
+  // The axes are traced while they stream; their run, with its contour error, is analysed when
+  // streaming stops.
+  trace_ = new qlx::ui::StreamTrace(link_, *feed_, QStringLiteral("path3d"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this,
+          [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+            qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run,
+                                     {tr("X轴"), tr("Y轴"), tr("Z轴")}, windowTitle(),
+                                     run->axes.size() == 3);
+          });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, trace_, &qlx::ui::StreamTrace::End);
 
   const QString loadTexts[3] = {tr("x轴数据"), tr("Y轴数据"), tr("Z轴数据")};
   const char* const loadNames[3] = {"loadX", "loadY", "loadZ"};
@@ -71,6 +83,7 @@ void PathWindow3D::OnToggleStreaming() {
         if (!*answered) return;
         if (feed_->Toggle()) {
           streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
+          trace_->Begin({{0, 1}, {1, 2}, {2, 3}}, std::uint8_t{1});
           for (QTimer* timer : feedTimers_) timer->start();
           historyTimer_->start();
           return;
@@ -78,6 +91,7 @@ void PathWindow3D::OnToggleStreaming() {
         streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStartCaption));
         // The history timer keeps running, so the view goes on following the drives.
         for (QTimer* timer : feedTimers_) timer->stop();
+        trace_->End();
       });
 }
 

@@ -17,6 +17,11 @@
 class QPushButton;
 class QTimer;
 
+namespace qlx::ui {
+class RunAnalysisWindow;
+class StreamTrace;
+}  // namespace qlx::ui
+
 // Formerly CC3DDlg.
 class PathWindow3D : public QWidget {
   Q_OBJECT
@@ -55,6 +60,8 @@ class PathWindow3D : public QWidget {
   qlx::ui::LinkThread& link_;
   std::unique_ptr<qlx::axes::Path3DView> view_;
   qlx::ui::StreamFeed* feed_ = nullptr;
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   std::array<qlx::axes::PositionHistory<std::int32_t>, 3> histories_{
       {{kPathPoints, 0}, {kPathPoints, 0}, {kPathPoints, 0}}};
   QPushButton* streamButton_ = nullptr;

@@ -18,6 +18,7 @@
 #include <kolvane.h>
 
 #include "common/rgb_qcolor.h"
+#include "console/analysis/trajectory_limits.h"
 #include "console/comm/drive_codes.h"
 #include "console/comm/link_status.h"
 #include "console/comm/param_rows.h"
@@ -34,6 +35,7 @@
 #include "console/run/trajectory_load.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
+#include "console/ui/limit_violations_text.h"
 #include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
@@ -162,7 +164,6 @@ void MainWindow::SetHooks(qlx::ui::DialogHooks hooks) {
   hooks_ = std::move(hooks);
   chart_->SetHooks(hooks_);
   recording_->SetHooks(hooks_);
-  if (analysis_) analysis_->SetHooks(hooks_);
 }
 
 const qlx::FeederState& MainWindow::Feeder() const { return feed_->State(0); }
@@ -442,10 +443,59 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
   feed_->SetData(0, trajectory_);
+  if (load.enableButtons) CheckLoadedLimits();
   if (!load.status) return;
   qlx::RememberRecentFile(consoleSettings_, name);
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   FillRecentFiles();
+}
+
+void MainWindow::CheckLoadedLimits() {
+  struct DriveSetup {
+    std::optional<std::uint16_t> period;
+    std::optional<std::uint16_t> motion;
+  };
+  auto drive = std::make_shared<DriveSetup>();
+  auto check = [this, data = trajectory_, name = trajectoryName_, drive,
+                write = link_.QueueWriteMode()] {
+    qlx::analysis::LimitSetup setup;
+    // A drive takes a period of 0 as its shortest.
+    if (drive->period) {
+      setup.periodMs = std::max<int>(1, *drive->period);
+    } else if (data.headerPeriod > 0) {
+      setup.periodMs = data.headerPeriod;
+    } else {
+      return;
+    }
+    if (drive->motion && *drive->motion != 0) setup.motion = qlx::analysis::MotionMode::Absolute;
+    setup.write =
+        write == 2 ? qlx::analysis::QueueWrite::Long7C7D : qlx::analysis::QueueWrite::Short7A;
+    const QString violations =
+        qlx::ui::LimitViolationsText(qlx::analysis::CheckTrajectoryLimits(data, setup));
+    if (violations.isEmpty()) return;
+    const QString against =
+        drive->period ? tr("按驱动器的参数检查") : tr("未读到驱动器的QLX周期，按文件头的周期检查");
+    hooks_.showMessage(
+        this,
+        tr("%1超出驱动器的限制（%2）：\n%3\n\n仍可开始发送。").arg(name, against, violations));
+  };
+  if (!link_.Connected()) {
+    check();
+    return;
+  }
+  linkThread_->Post(
+      this, QString(),
+      [drive](qlx::DriveLink& link) {
+        const std::uint8_t address = link.DriveAddressByte();
+        if (const auto period = link.ReadPair(address, qlx::Reg::QlxPeriod, qlx::Reg::QlxPeriod)) {
+          drive->period = period->first;
+        }
+        if (const auto motion =
+                link.ReadPair(address, qlx::Reg::MotionMode, qlx::Reg::MotionMode)) {
+          drive->motion = motion->first;
+        }
+      },
+      check);
 }
 
 void MainWindow::OpenFile(const QString& file) {
@@ -512,14 +562,7 @@ void MainWindow::toggleStreaming() {
 }
 
 void MainWindow::ShowRunAnalysis(const std::shared_ptr<const qlx::ui::TracedRun>& run) {
-  if (run->axes.empty()) return;
-  if (!analysis_) {
-    analysis_ = new qlx::ui::RunAnalysisWindow(this);
-    analysis_->SetHooks(hooks_);
-  }
-  analysis_->ShowRun(run, {}, trajectoryName_, false);
-  analysis_->show();
-  analysis_->raise();
+  qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, {}, trajectoryName_, false);
 }
 
 void MainWindow::downloadToFlash() {

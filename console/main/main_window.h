@@ -155,6 +155,10 @@ class MainWindow : public QMainWindow {
   void FeedTick();
 
   void OnFlashFinished(bool succeeded, const QString& messageBox);
+  // The limits a loaded trajectory asks of the drive (qlxctl check), against the QLX period and
+  // motion mode the drive holds when it is connected, else the file's own period: violations
+  // are named in a message before the stream starts; streaming stays possible.
+  void CheckLoadedLimits();
   // A traced stream is complete: its analysis in the run analysis window.
   void ShowRunAnalysis(const std::shared_ptr<const qlx::ui::TracedRun>& run);
   void ShowFeedResult(const qlx::FeedStepResult& step);

@@ -295,4 +295,15 @@ void RunAnalysisWindow::SaveCsv() {
   }
 }
 
+void ShowRunAnalysis(QWidget* owner, RunAnalysisWindow*& window, const DialogHooks& hooks,
+                     const std::shared_ptr<const TracedRun>& run, const QStringList& axisNames,
+                     const QString& title, bool contour) {
+  if (run->axes.empty()) return;
+  if (!window) window = new RunAnalysisWindow(owner);
+  window->SetHooks(hooks);
+  window->ShowRun(run, axisNames, title, contour);
+  window->show();
+  window->raise();
+}
+
 }  // namespace qlx::ui

@@ -72,4 +72,10 @@ class RunAnalysisWindow : public QWidget {
   std::optional<analysis::ContourReport> contourReport_;
 };
 
+// Shows `run` in `window` (see ShowRun), made a window of `owner` the first time, and raises it.
+// A run without any drive to show leaves it as it is.
+void ShowRunAnalysis(QWidget* owner, RunAnalysisWindow*& window, const DialogHooks& hooks,
+                     const std::shared_ptr<const TracedRun>& run, const QStringList& axisNames,
+                     const QString& title, bool contour);
+
 }  // namespace qlx::ui

@@ -78,9 +78,9 @@ StreamTrace::StreamTrace(LinkThread& link, StreamFeed& feed, const QString& name
 
 StreamTrace::~StreamTrace() = default;
 
-void StreamTrace::Begin(const std::vector<TracedAxis>& drives, std::optional<double> threshold) {
+void StreamTrace::Begin(const std::vector<TracedAxis>& drives,
+                        std::optional<std::uint8_t> probeStation) {
   Abandon();
-  threshold_ = threshold;
   for (const TracedAxis& drive : drives) {
     auto axis = std::make_unique<Axis>();
     axis->drive = drive;
@@ -95,9 +95,11 @@ void StreamTrace::Begin(const std::vector<TracedAxis>& drives, std::optional<dou
   // Queued now, ahead of the feed's first tick: the queue as it stands before this stream.
   link_.Post(
       this, QString(),
-      [read, stations](DriveLink& link) {
-        for (const std::uint8_t station : stations)
+      [read, stations, probeStation](DriveLink& link) {
+        if (probeStation && !link.ProbeStation(*probeStation)) return;
+        for (const std::uint8_t station : stations) {
           read->push_back(ReadDriveAtStart(link, station));
+        }
       },
       [this, read, generation] {
         if (generation != generation_ || phase_ == Phase::Idle) return;
@@ -106,13 +108,20 @@ void StreamTrace::Begin(const std::vector<TracedAxis>& drives, std::optional<dou
           if (!at.answered) continue;
           Axis& axis = *axes_[i];
           try {
-            axis.collector = std::make_unique<analysis::TraceCollector>(feed_.Data(axis.drive.axis),
-                                                                        at.setup, threshold_);
+            axis.collector =
+                std::make_unique<analysis::TraceCollector>(feed_.Data(axis.drive.axis), at.setup);
           } catch (const std::invalid_argument&) {
             continue;  // no points to trace
           }
           axis.collector->Begin(at.start);
           axis.lastReading = at.start.at;
+        }
+        const bool any = std::any_of(axes_.begin(), axes_.end(),
+                                     [](const auto& axis) { return axis->collector != nullptr; });
+        // No drive answered: nothing to trace.
+        if (!any) {
+          Abandon();
+          return;
         }
         if (phase_ == Phase::Starting) phase_ = Phase::Tracing;
         timer_->start();

@@ -51,8 +51,11 @@ class StreamTrace : public QObject {
   ~StreamTrace() override;
 
   // Streaming has just been turned on for these drives: where each queue stands and the drive's
-  // setup are read first (ahead of the feed's first tick), then readings follow.
-  void Begin(const std::vector<TracedAxis>& axes, std::optional<double> threshold = {});
+  // setup are read first (ahead of the feed's first tick), then readings follow. With
+  // `probeStation`, as the windows' feed ticks start with a probe, nothing is read unless that
+  // station answers one.
+  void Begin(const std::vector<TracedAxis>& axes,
+             std::optional<std::uint8_t> probeStation = std::nullopt);
   // Streaming was turned off: readings go on until every drive has executed the last point it
   // was sent and settled there, or its queue's time and two seconds have passed.
   void End();
@@ -78,7 +81,6 @@ class StreamTrace : public QObject {
   QTimer* timer_ = nullptr;
   Phase phase_ = Phase::Idle;
   std::vector<std::unique_ptr<Axis>> axes_;
-  std::optional<double> threshold_;
   std::vector<analysis::ContourSample> rounds_;
   std::chrono::steady_clock::time_point endBy_{};
   std::uint64_t generation_ = 0;  // runs begun, so a late answer of an older run is dropped
