@@ -52,18 +52,23 @@ QString StreamFeed::TickKey(int axis) const {
   return name_ + QStringLiteral(".feed.") + QString::number(axis);
 }
 
-bool StreamFeed::TickPending(int axis) const { return link_.Pending(TickKey(axis)); }
+bool StreamFeed::TickPending(int axis) const {
+  return axes_.at(static_cast<std::size_t>(axis)).inFlight;
+}
 
 bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
   Axis& slot = axes_.at(static_cast<std::size_t>(axis));
   const FeedMode mode = link_.Link().Feed();
   if (!FeedTickDue(mode, slot.state)) return false;
+  // Until its result is back here, the axis's state is the one the tick started from: a tick
+  // started meanwhile would feed from a tail the drive has left behind.
+  if (slot.inFlight) return false;
   const QString key = TickKey(axis);
   if (link_.Pending(key)) return false;
   auto data = slot.data;
   auto state = std::make_shared<FeederState>(slot.state);
   auto result = std::make_shared<std::optional<FeedStepResult>>();
-  return link_.Post(
+  slot.inFlight = link_.Post(
       this, key,
       [=](DriveLink& link) {
         if (probeStation && !link.ProbeStation(*probeStation)) return;
@@ -71,6 +76,7 @@ bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t
       },
       [this, axis, state, result] {
         Axis& done = axes_.at(static_cast<std::size_t>(axis));
+        done.inFlight = false;
         // The flag may have changed meanwhile; it is the window's, not the tick's.
         const bool streaming = done.state.streaming;
         done.state = *state;
@@ -85,6 +91,7 @@ bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t
           emit stopped(axis, FeedStopText(step));
         }
       });
+  return slot.inFlight;
 }
 
 FeedCellTexts FeedCells(const FeedStepResult& result) {

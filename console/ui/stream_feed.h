@@ -40,8 +40,8 @@ class StreamFeed : public QObject {
   // while the axis's previous tick runs or when its queue cannot have room yet. True when
   // queued.
   bool Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation = {});
-  // A tick of `axis` waits or runs on the link thread: until it is done, State(axis) may be
-  // behind the drive's queue.
+  // A tick of `axis` was posted and its result has not come back: until it has, State(axis) may
+  // be behind the drive's queue.
   bool TickPending(int axis) const;
 
  signals:
@@ -54,6 +54,7 @@ class StreamFeed : public QObject {
   struct Axis {
     std::shared_ptr<const SpeedPositionData> data;
     FeederState state;
+    bool inFlight = false;  // a tick was posted and its result is not back yet
   };
 
   QString TickKey(int axis) const;
