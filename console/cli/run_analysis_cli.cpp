@@ -92,19 +92,25 @@ analysis::StreamSetup DriveStreamSetup(const Session& session, int mode) {
   return setup;
 }
 
-void ReportRunAnalysis(const AnalysisArgs& args, analysis::TraceCollector& collector,
-                       std::uint64_t sent, const RunFacts& facts) {
-  std::optional<analysis::CollectedTrace> collected;
-  std::string failure;
+TracedRunResult ResultOf(analysis::TraceCollector& collector, std::uint64_t sent) {
+  TracedRunResult run;
+  run.readings = collector.Readings();
   if (!collector.Begun()) {
-    failure = "the drive did not show its queue before the first point: no trace was taken";
-  } else {
-    try {
-      collected = collector.Result(sent);
-    } catch (const std::logic_error& error) {
-      failure = error.what();
-    }
+    run.failure = "the drive did not show its queue before the first point: no trace was taken";
+    return run;
   }
+  try {
+    run.trace = collector.Result(sent);
+  } catch (const std::logic_error& error) {
+    run.failure = error.what();
+  }
+  run.note = collector.Gap();
+  return run;
+}
+
+void ReportRunAnalysis(const AnalysisArgs& args, const TracedRunResult& run,
+                       const RunFacts& facts) {
+  const std::optional<analysis::CollectedTrace>& collected = run.trace;
   std::vector<analysis::FollowingSample> samples;
   analysis::FollowingReport report;
   if (collected) {
@@ -112,25 +118,25 @@ void ReportRunAnalysis(const AnalysisArgs& args, analysis::TraceCollector& colle
     report =
         analysis::AnalyseFollowing(collected->trajectory, samples, args.threshold, collected->span);
   }
-  const std::optional<std::string>& gap = collector.Gap();
+  const std::optional<std::string>& gap = run.note;
   if (args.json) {
     std::string out = "{" + facts.jsonFields;
     if (!facts.jsonFields.empty()) out += ", ";
-    out += "\"trace\": {\"readings\": " + std::to_string(collector.Readings()) +
+    out += "\"trace\": {\"readings\": " + std::to_string(run.readings) +
            ", \"per_second\": " + analysis::Decimal(PerSecond(report), 1) +
            ", \"left_out\": " + (gap ? JsonText(*gap) : "null") + "}";
     out += ", \"following_error\": " + analysis::FollowingSummaryJson(report) + "}\n";
     std::fputs(out.c_str(), stdout);
   } else {
     std::string out = facts.plainLines;
-    out += "trace: " + std::to_string(collector.Readings()) + " readings of the drive, " +
+    out += "trace: " + std::to_string(run.readings) + " readings of the drive, " +
            analysis::Decimal(PerSecond(report), 1) + " a second while its points ran\n";
     if (gap) out += "trace: " + *gap + "\n";
     out += analysis::FollowingSummaryText(report);
     std::fputs(out.c_str(), stdout);
   }
   std::fflush(stdout);
-  if (!collected) throw CliError("no run analysis: " + failure);
+  if (!collected) throw CliError("no run analysis: " + run.failure);
 
   try {
     if (args.tracePath) {

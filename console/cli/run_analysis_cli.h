@@ -38,9 +38,19 @@ struct RunFacts {
   std::string title;       // the plot's title: the file's name
 };
 
-// Prints the run's facts and the analysis of its `sent` points on stdout and writes the files
-// asked for. Throws CliError when a file cannot be written.
-void ReportRunAnalysis(const AnalysisArgs& args, analysis::TraceCollector& collector,
-                       std::uint64_t sent, const RunFacts& facts);
+// What a traced run gives its analysis.
+struct TracedRunResult {
+  std::optional<analysis::CollectedTrace> trace;  // none when the run cannot be analysed
+  std::string failure;                            // why, then
+  std::uint64_t readings = 0;                     // every reading taken
+  std::optional<std::string> note;                // readings left out, or placed by time only
+};
+
+// The readings of a stream of `sent` points.
+TracedRunResult ResultOf(analysis::TraceCollector& collector, std::uint64_t sent);
+
+// Prints the run's facts and its analysis on stdout and writes the files asked for. Throws
+// CliError when the run cannot be analysed or a file cannot be written.
+void ReportRunAnalysis(const AnalysisArgs& args, const TracedRunResult& run, const RunFacts& facts);
 
 }  // namespace qlx::cli

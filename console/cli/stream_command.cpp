@@ -151,7 +151,7 @@ int CmdStream(const Invocation& inv) {
   }
   if (collector) {
     try {
-      ReportRunAnalysis(analyse, *collector, report.sent, facts);
+      ReportRunAnalysis(analyse, ResultOf(*collector, report.sent), facts);
     } catch (const CliError& error) {
       // The stream's own end is the one to report; what could be analysed was printed.
       if (report.Succeeded()) throw;

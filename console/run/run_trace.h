@@ -67,7 +67,8 @@ class TraceReader {
   std::uint64_t Readings() const { return readings_; }
 
  private:
-  std::chrono::steady_clock::duration cost_ = std::chrono::milliseconds(4);
+  // Learned from the first reading on; a first guess that lets the first one be taken.
+  std::chrono::steady_clock::duration cost_ = std::chrono::milliseconds(1);
   // The first read alone, when it went out once: where the middle of a retried one lies.
   std::chrono::steady_clock::duration exchange_ = std::chrono::milliseconds(2);
   std::uint64_t readings_ = 0;

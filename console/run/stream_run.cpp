@@ -276,8 +276,10 @@ class StreamRun {
         if (progress_) progress_(shown_);
         if (shown_.waiting == 0) break;
       }
-      const Clock::time_point next =
-          Clock::now() + std::chrono::milliseconds(std::min(periodMs, 50));
+      // Traced, the next look comes when the queue can be empty, so readings fit in between.
+      const int wait = tracer_ && ends ? std::clamp(shown_.waiting * periodMs, periodMs, 50)
+                                       : std::min(periodMs, 50);
+      const Clock::time_point next = Clock::now() + std::chrono::milliseconds(wait);
       if (!TraceUntil(next)) return Lost();
       std::this_thread::sleep_until(next);
     }

@@ -10,10 +10,13 @@
 #include <numbers>
 #include <vector>
 
+#include "console/analysis/flash_trace_collector.h"
 #include "console/analysis/following_analysis.h"
 #include "console/analysis/trace_collector.h"
 #include "console/analysis/trajectory_limits.h"
 #include "console/comm/drive_codes.h"
+#include "console/run/flash_downloader.h"
+#include "console/run/flash_run.h"
 #include "console/run/stream_run.h"
 #include "sim/drivesim.h"
 #include "tests/console/comm/host_link.h"
@@ -143,6 +146,49 @@ TEST(TracedRun, FollowingErrorMatchesTheDrivesTruth) {
     EXPECT_GE(static_cast<std::int64_t>(truth.maxPoint), before) << "ours at " << at->point;
     EXPECT_LE(static_cast<std::int64_t>(truth.maxPoint), after) << "ours at " << at->point;
   }
+}
+
+// The same sine played from the drive's flash: the drive does not tell which flash point it
+// plays, so the readings are placed by their time and the set position read with them; the
+// analysis must still come out as the truth says.
+TEST(TracedRun, FlashRunMatchesTheDrivesTruth) {
+  std::vector<double> positions;
+  for (int k = 0; k < 200; ++k) positions.push_back(SineBurst(k, 100, 15, 3000));
+  const SpeedPositionData data = FileOf(positions, MotionMode::Relative);
+  sim::BusOptions options;
+  options.timing.baud = 1000000;
+  options.timing.turnaround = sim::Micros(50);
+  options.eraseDelay = sim::Millis(10);
+  options.follow.lagMs = kLagMs;
+  sim::DriveSim drive(options);
+  drive.Start();
+  drive.WriteRegister(1, Reg::QlxPeriod, static_cast<std::uint16_t>(kPeriodMs));
+  drive.WriteRegister(1, Reg::EnableState, 1);
+  drive.WriteRegister(1, Reg::RunCount, 1);
+  test::HostLink host(drive.SlavePath());
+  ASSERT_TRUE(host.Opened());
+  ASSERT_TRUE(FlashDownloader().Download(host.Link(), data).Succeeded());
+
+  FlashTraceCollector collector(data);
+  FlashRunOptions run;
+  run.points = data.positions.size();
+  run.trace = &collector;
+  const std::atomic<bool> stop{false};
+  const FlashRunReport report = RunFlash(host.Link(), run, stop);
+  ASSERT_TRUE(report.succeeded) << report.reason;
+  EXPECT_EQ(report.played, data.positions.size());
+  EXPECT_EQ(drive.ReadRegister(1, Reg::RunMode), 0) << "the run mode is given back";
+  EXPECT_EQ(collector.PlacedByTime(), 0U);
+
+  const CollectedTrace trace = collector.Result(report.played);
+  const std::vector<FollowingSample> samples = FollowingErrors(trace.trajectory, trace.samples);
+  const FollowingReport ours =
+      AnalyseFollowing(trace.trajectory, samples, std::nullopt, trace.span);
+  const sim::FollowingSummary truth = drive.FollowingError(1).summary;
+  ASSERT_GT(ours.readings, 0U);
+  EXPECT_NEAR(ours.rms, truth.rms, 0.05 * truth.rms);
+  EXPECT_NEAR(ours.maxAbs, truth.maxAbs, 0.10 * truth.maxAbs);
+  EXPECT_LE(std::abs(ours.maxAt.point - static_cast<std::int64_t>(truth.maxPoint)), 1);
 }
 
 // A move from rest that asks for three times the acceleration the motor has. The limit check
