@@ -56,8 +56,15 @@ int QueueReserve(const FeederState& state, Clock::time_point now) {
   return QueuedPoints(state.head, state.tail) - static_cast<int>(drained);
 }
 
-bool ReserveAllowsReading(const FeederState& state, Clock::duration cost, Clock::time_point now) {
+bool FeedLeavesRoom(const FeederState& state, int exchangesPerPoint, Clock::duration cost) {
+  // A reading is two exchanges.
+  return 2 * exchangesPerPoint * (cost / 2) <= FeedPeriod(state);
+}
+
+bool ReserveAllowsReading(const FeederState& state, int exchangesPerPoint, Clock::duration cost,
+                          Clock::time_point now) {
   constexpr int kReadings = 8;
+  if (!FeedLeavesRoom(state, exchangesPerPoint, cost)) return false;
   const int reserve = QueueReserve(state, now);
   return reserve >= kTraceReserve && reserve * FeedPeriod(state) >= kReadings * cost;
 }

@@ -78,8 +78,9 @@ class TraceReader {
 //
 // Fast feed needs the line only once its queue can have room: a reading that is done before
 // then costs it nothing. While the queue holds plenty (kTraceReserve points, and their time
-// several readings long), the feed's bursts are cut short (kTraceBatch points, at one look at
-// the queue each) so that readings come between them too. The head must be read at least once
+// several readings long) and the feed needs at most half of the line, the feed's bursts are cut
+// short (kTraceBatch points, at one look at the queue each) so that readings come between them
+// too. The head must be read at least once
 // every 127 points to be counted across the ring's wraps: a reading more than kTraceMostPeriods
 // periods after the last one is due whatever the feed needs.
 inline constexpr int kTraceBatch = 8;
@@ -93,8 +94,17 @@ std::chrono::steady_clock::duration FeedPeriod(const FeederState& state);
 // and the points sent since, less one a period since the look.
 int QueueReserve(const FeederState& state, std::chrono::steady_clock::time_point now);
 
-// The queue holds plenty: a reading between two bursts, each cut to kTraceBatch, is harmless.
-bool ReserveAllowsReading(const FeederState& state, std::chrono::steady_clock::duration cost,
+// The feed leaves the line room for readings between its bursts: it needs at most half of the
+// line's time, counting `exchangesPerPoint` exchanges a point (1 for 0x7A, 2 for 0x7C + 0x7D)
+// at the exchange time a reading of `cost` (two exchanges) shows. A feed that needs more gets
+// its bursts whole, and readings only where it leaves the line idle.
+bool FeedLeavesRoom(const FeederState& state, int exchangesPerPoint,
+                    std::chrono::steady_clock::duration cost);
+
+// The queue holds plenty and the feed leaves room: a reading between two bursts, each cut to
+// kTraceBatch, is harmless.
+bool ReserveAllowsReading(const FeederState& state, int exchangesPerPoint,
+                          std::chrono::steady_clock::duration cost,
                           std::chrono::steady_clock::time_point now);
 
 // A reading of `cost` now leaves fast feed its line: it needs it no sooner than the reading is

@@ -124,9 +124,12 @@ class StreamRun {
   // Short bursts while the queue holds plenty, so that readings come between them.
   void ShapeBursts() {
     if (options_.feed != FeedMode::Fast) return;
-    const bool plenty = QueueReserve(state_, Clock::now()) >= kTraceReserve;
+    const bool plenty = QueueReserve(state_, Clock::now()) >= kTraceReserve &&
+                        FeedLeavesRoom(state_, ExchangesPerPoint(), reader_.Cost());
     state_.batchLimit = TraceLive() && plenty ? kTraceBatch : 0;
   }
+
+  int ExchangesPerPoint() const { return link_.QueueWriteMode() == 2 ? 2 : 1; }
 
   // False when the port failed under the reading.
   bool TraceOnce() {
@@ -157,7 +160,9 @@ class StreamRun {
   // A reading between two bursts of a refill, while the queue holds plenty.
   bool TraceBetweenBursts(const FeedStepResult& step) {
     if (!TraceLive() || state_.batchLimit == 0 || step.pointsSent < state_.batchLimit) return true;
-    if (!ReserveAllowsReading(state_, reader_.Cost(), Clock::now())) return true;
+    if (!ReserveAllowsReading(state_, ExchangesPerPoint(), reader_.Cost(), Clock::now())) {
+      return true;
+    }
     return TraceOnce();
   }
 

@@ -158,6 +158,7 @@ void StreamTrace::Tick() {
   const QString key = name_ + QStringLiteral(".trace");
   if (link_.Pending(key)) return;
   const FeedMode mode = link_.Link().Feed();
+  const int exchangesPerPoint = link_.Link().QueueWriteMode() == 2 ? 2 : 1;
   bool overdue = false, fits = true, between = true;
   Clock::duration cost{};
   Clock::time_point lineNeeded = now + kLongestJob;
@@ -168,11 +169,12 @@ void StreamTrace::Tick() {
     overdue = overdue || ReadingOverdue(state, axis->lastReading, now);
     if (phase_ == Phase::Tracing) {
       // Short bursts while the queue holds plenty, so that readings come between them.
-      const bool plenty = QueueReserve(state, now) >= kTraceReserve;
+      const bool plenty = QueueReserve(state, now) >= kTraceReserve &&
+                          FeedLeavesRoom(state, exchangesPerPoint, axis->cost);
       const int limit =
           axis->batchLimit > 0 ? std::min(axis->batchLimit, kTraceBatch) : kTraceBatch;
       feed_.SetBatchLimit(axis->drive.axis, plenty ? limit : axis->batchLimit);
-      between = between && ReserveAllowsReading(state, axis->cost, now);
+      between = between && ReserveAllowsReading(state, exchangesPerPoint, axis->cost, now);
       if (state.streaming) lineNeeded = std::min(lineNeeded, state.nextCheck);
     }
     if (phase_ == Phase::Tracing) fits = fits && ReadingFitsFeed(mode, state, axis->cost, now);
