@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "fuzz/pty_line.h"
 #include "kolvane.h"
@@ -26,9 +26,9 @@
 
 namespace {
 
-using qlx::Code::Probe;
-using qlx::Code::ReadPair;
-using qlx::Code::WriteRegister;
+using qlx::code::kProbe;
+using qlx::code::kReadPair;
+using qlx::code::kWriteRegister;
 using qlx::fuzz::PutAll;
 using qlx::fuzz::TakeAll;
 
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const std::int16_t mode = (data[0] & 1) != 0 ? 1 : 0;
   const std::uint8_t address = data[1] == 0 ? 1 : data[1];
-  static constexpr std::uint8_t kCodes[] = {Probe, ReadPair, WriteRegister};
+  static constexpr std::uint8_t kCodes[] = {kProbe, kReadPair, kWriteRegister};
   const std::uint8_t code = kCodes[(data[2] & 0x3) % 3];
   const std::uint16_t request1 = static_cast<std::uint16_t>(data[2] >> 2);
   const std::uint16_t request2 = static_cast<std::uint16_t>(data[2] * 7);
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   peer->WaitDone();
   const qlx::LinkCounters after = link.Counters();
 
-  const bool echoCode = code == WriteRegister;
+  const bool echoCode = code == kWriteRegister;
   const bool echoed = expected.answer->word1 == request1 && expected.answer->word2 == request2;
   if (answered != (!echoCode || echoed)) std::abort();
   if (word1 != expected.answer->word1 || word2 != expected.answer->word2) std::abort();

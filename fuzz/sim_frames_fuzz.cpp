@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "sim/bus.h"
-#include "sim/drive_protocol.h"
 #include "sim/frame_assembler.h"
 
 namespace {
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cleanLine && (counters.requestsDamaged != 0 || counters.requestsLost != 0)) std::abort();
   for (std::uint8_t address : bus.Addresses()) {
     qlx::sim::Station& station = *bus.Find(address);
-    if (station.ReadRegister(qlx::sim::reg::kQueueHead) >= 128 ||
-        station.ReadRegister(qlx::sim::reg::kQueueTail) >= 128) {
+    if (station.ReadRegister(qlx::reg::kQueueHead) >= 128 ||
+        station.ReadRegister(qlx::reg::kQueueTail) >= 128) {
       std::abort();
     }
   }

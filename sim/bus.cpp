@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
+#include "sim/drive_tables.h"
 
 namespace qlx::sim {
 namespace {
@@ -31,7 +32,7 @@ Bus::Bus(const BusOptions& options, TimePoint now, FrameLog* log)
       arriving_(options.frameGap) {
   if (options.stations.empty()) throw std::invalid_argument("a bus needs at least one station");
   for (const StationConfig& config : options.stations) {
-    if (config.address == 0 || config.address == kolvane::kBroadcastAddress) {
+    if (config.address == 0 || config.address == kBroadcastAddress) {
       throw std::invalid_argument("station address " + std::to_string(config.address) +
                                   " is not allowed (1..254)");
     }
@@ -109,7 +110,7 @@ std::vector<Transmission> Bus::HandleFrame(const kolvane::FrameBytes& frame, Tim
   if (faults_.Silent(counters_.framesHeard)) {
     ++counters_.framesIgnoredSilent;
     verdict = "lost: the line went silent (fault)";
-  } else if (request.address == kolvane::kBroadcastAddress) {
+  } else if (request.address == kBroadcastAddress) {
     ++counters_.broadcasts;
     Member* answering = nullptr;
     std::string executed;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "sim/queued_point.h"
 
 namespace qlx::sim {
@@ -16,8 +17,6 @@ enum class VerifyResult { None, Match, Mismatch };
 
 class FlashMemory {
  public:
-  static constexpr std::size_t kWords = 10000;
-
   FlashMemory();
 
   void Erase();

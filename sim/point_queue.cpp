@@ -5,14 +5,14 @@ namespace qlx::sim {
 bool PointQueue::Push(const QueuedPoint& point) {
   if (Full()) return false;
   slots_[static_cast<std::size_t>(tail_)] = point;
-  tail_ = (tail_ + 1) % kSlots;
+  tail_ = (tail_ + 1) % kQueueSlots;
   return true;
 }
 
 std::optional<QueuedPoint> PointQueue::Pop() {
   if (Empty()) return std::nullopt;
   const QueuedPoint point = slots_[static_cast<std::size_t>(head_)];
-  head_ = (head_ + 1) % kSlots;
+  head_ = (head_ + 1) % kQueueSlots;
   return point;
 }
 
@@ -24,7 +24,7 @@ void PointQueue::Clear() {
 std::vector<QueuedPoint> PointQueue::Contents() const {
   std::vector<QueuedPoint> points;
   points.reserve(static_cast<std::size_t>(Count()));
-  for (int i = head_; i != tail_; i = (i + 1) % kSlots) {
+  for (int i = head_; i != tail_; i = (i + 1) % kQueueSlots) {
     points.push_back(slots_[static_cast<std::size_t>(i)]);
   }
   return points;

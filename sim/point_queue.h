@@ -7,21 +7,18 @@
 #include <optional>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "sim/queued_point.h"
 
 namespace qlx::sim {
 
-// Values of the queue state register.
-enum class QueueState : std::uint16_t { Full = 0, Empty = 1, LackingData = 2, Normal = 3 };
-
 class PointQueue {
  public:
-  static constexpr int kSlots = 128;
-  static constexpr int kCapacity = kSlots - 1;
+  static constexpr int kCapacity = kQueueSlots - 1;
 
   int Head() const { return head_; }
   int Tail() const { return tail_; }
-  int Count() const { return (tail_ - head_ + kSlots) % kSlots; }
+  int Count() const { return (tail_ - head_ + kQueueSlots) % kQueueSlots; }
   bool Empty() const { return head_ == tail_; }
   bool Full() const { return Count() == kCapacity; }
 
@@ -37,7 +34,7 @@ class PointQueue {
   QueueState State(bool running, int alarmLimit) const;
 
  private:
-  std::array<QueuedPoint, kSlots> slots_{};
+  std::array<QueuedPoint, kQueueSlots> slots_{};
   int head_ = 0;
   int tail_ = 0;
 };

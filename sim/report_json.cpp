@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "common/protocol/drive_protocol.h"
 #include "platform/atomic_file.h"
-#include "sim/drive_protocol.h"
 
 namespace qlx::sim {
 namespace {
@@ -124,9 +124,9 @@ std::string StationJson(const Bus& bus, std::uint8_t address, TimePoint start) {
          Field("emergency_stops", counters.emergencyStops) + ", " +
          Field("moves", counters.movesStarted) + ",\n";
   out += "      \"registers\": {";
-  const std::uint16_t shown[] = {reg::kEnable,     reg::kMotionMode, reg::kQueueHead,
-                                 reg::kQueueTail,  reg::kQueueState, reg::kPeriod,
-                                 reg::kAlarmLimit, reg::kRunMode,    reg::kRunState};
+  const std::uint16_t shown[] = {reg::kEnableState,     reg::kMotionMode, reg::kQueueHead,
+                                 reg::kQueueTail,       reg::kQueueState, reg::kQlxPeriod,
+                                 reg::kQueueAlarmLimit, reg::kRunMode,    reg::kStartStop};
   for (std::size_t i = 0; i < std::size(shown); ++i) {
     out += (i == 0 ? "\"" : ", \"") + std::to_string(shown[i]) +
            "\": " + std::to_string(station.ReadRegister(shown[i]));

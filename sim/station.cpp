@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
+#include "sim/drive_tables.h"
 
 namespace qlx::sim {
 namespace {
@@ -38,22 +39,22 @@ Station::Station(const StationSettings& settings, TimePoint now)
     throw std::invalid_argument("the lag's time constant must be above 0 ms");
   // What a drive reports after power-up: network operation, position control, QLX planning,
   // 115200 baud, released, 10 ms QLX period with an alarm below 20 queued points.
-  registers_[reg::kBaudIndex] = 4;
+  registers_[reg::kBaudRateIndex] = 4;
   registers_[reg::kOperationMode] = 0;
   registers_[reg::kControlMode] = 2;
   registers_[reg::kPlanningMode] = 2;
-  registers_[reg::kEnable] = 0;
+  registers_[reg::kEnableState] = 0;
   registers_[reg::kMotionMode] = 0;
-  registers_[reg::kPeriod] = 10;
-  registers_[reg::kAlarmLimit] = 20;
+  registers_[reg::kQlxPeriod] = 10;
+  registers_[reg::kQueueAlarmLimit] = 20;
   registers_[reg::kRunMode] = 0;
-  registers_[reg::kRunState] = 0;
-  registers_[reg::kAmplitudeHigh] = 0;
-  registers_[reg::kAmplitudeLow] = 10000;
+  registers_[reg::kStartStop] = 0;
+  registers_[reg::kSineAmplitudeHigh] = 0;
+  registers_[reg::kSineAmplitudeLow] = 10000;
   registers_[reg::kSinePeriod] = 1000;
   registers_[reg::kRunCount] = 1;
   registers_[reg::kFilter] = 0;
-  registers_[reg::kFlashInterval] = 1;
+  registers_[reg::kFlashRunInterval] = 1;
 }
 
 std::uint16_t Station::ReadRegister(std::uint16_t number) const {
@@ -71,8 +72,8 @@ std::uint16_t Station::ReadRegister(std::uint16_t number) const {
     case reg::kQueueHead: return static_cast<std::uint16_t>(queue_.Head());
     case reg::kQueueTail: return static_cast<std::uint16_t>(queue_.Tail());
     case reg::kQueueState: {
-      const bool running = registers_[reg::kRunState] == 1 && activeMode_ == 0 && ticking_;
-      return static_cast<std::uint16_t>(queue_.State(running, registers_[reg::kAlarmLimit]));
+      const bool running = registers_[reg::kStartStop] == 1 && activeMode_ == 0 && ticking_;
+      return static_cast<std::uint16_t>(queue_.State(running, registers_[reg::kQueueAlarmLimit]));
     }
     default: return registers_[number];
   }
@@ -95,12 +96,12 @@ std::string Station::WriteRegister(std::uint16_t number, std::uint16_t value, Ti
         return "fault cleared";
       }
       return Format("register 52 := %ld ignored", value);
-    case reg::kRunState: {
+    case reg::kStartStop: {
       std::string note;
       OnRunStateWritten(value, now, note);
       return note;
     }
-    case reg::kEnable:
+    case reg::kEnableState:
       if ((value != 0) != Enabled()) setPosition_ = actualPosition_;
       registers_[number] = value;
       return value != 0 ? "enabled" : "released";
@@ -182,7 +183,7 @@ Reply Station::FlashRequest(const Request& request) {
   switch (request.code) {
     case code::kFlashErase:
       flash_.Erase();
-      if (registers_[reg::kRunState] != 0 && activeMode_ == 1) StopRun();
+      if (registers_[reg::kStartStop] != 0 && activeMode_ == 1) StopRun();
       reply.word1 = request.word1;
       reply.word2 = request.word2;
       reply.delay = settings_.eraseDelay;
@@ -194,7 +195,7 @@ Reply Station::FlashRequest(const Request& request) {
       } else {
         ++counters_.flashWordsRejected;
         reply.note = Format("flash index %ld beyond %ld words", request.word1,
-                            static_cast<long>(FlashMemory::kWords));
+                            static_cast<long>(kFlashWords));
       }
       break;
     case code::kFlashChecksum:
@@ -222,8 +223,8 @@ Reply Station::MotionRequest(const Request& request, TimePoint now) {
   Reply reply;
   switch (request.code) {
     case code::kProbe: reply.note = "present"; break;
-    case code::kMotorEnable: reply.note = WriteRegister(reg::kEnable, 1, now); break;
-    case code::kMotorRelease: reply.note = WriteRegister(reg::kEnable, 0, now); break;
+    case code::kMotorEnable: reply.note = WriteRegister(reg::kEnableState, 1, now); break;
+    case code::kMotorRelease: reply.note = WriteRegister(reg::kEnableState, 0, now); break;
     case code::kMoveAbsolute:
     case code::kMoveRelative:
       pendingMove_ =
@@ -234,7 +235,7 @@ Reply Station::MotionRequest(const Request& request, TimePoint now) {
     case code::kMoveStart:
       if (pendingMove_ == PendingMove::None) {
         reply.note = "no move prepared";
-      } else if (registers_[reg::kRunState] == 1) {
+      } else if (registers_[reg::kStartStop] == 1) {
         reply.note = "move refused: QLX motion is running";
       } else {
         moveTarget_ = pendingMove_ == PendingMove::Absolute ? pendingMoveValue_

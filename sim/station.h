@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "sim/consumed_log.h"
-#include "sim/drive_protocol.h"
 #include "sim/flash_memory.h"
 #include "sim/follow_model.h"
 #include "sim/following_truth.h"
@@ -123,8 +123,8 @@ class Station {
   void BeginPeriod(std::uint64_t point);
   double ActualPositionAt(TimePoint at) const;
   Millis Period() const;
-  bool Enabled() const { return registers_[reg::kEnable] != 0; }
-  bool SineRunning() const { return sineActive_ && registers_[reg::kRunState] == 1; }
+  bool Enabled() const { return registers_[reg::kEnableState] != 0; }
+  bool SineRunning() const { return sineActive_ && registers_[reg::kStartStop] == 1; }
   void ApplyPoint(const QueuedPoint& point);
 
   StationSettings settings_;

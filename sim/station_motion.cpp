@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "sim/station.h"
 
 namespace qlx::sim {
@@ -18,13 +18,13 @@ double MsBetween(TimePoint from, TimePoint to) {
 
 Millis Station::Period() const {
   // A period of 0 would stall the clock; the drive treats it as its shortest period.
-  return Millis(std::max<int>(1, registers_[reg::kPeriod]));
+  return Millis(std::max<int>(1, registers_[reg::kQlxPeriod]));
 }
 
 Millis Station::SpeedWindow() const {
   Millis window = Period();
   // Flash playback applies a point every `interval` periods.
-  if (ticking_ && activeMode_ == 1) window *= std::max<int>(1, registers_[reg::kFlashInterval]);
+  if (ticking_ && activeMode_ == 1) window *= std::max<int>(1, registers_[reg::kFlashRunInterval]);
   return std::min(window, kLongestSpeedWindow);
 }
 
@@ -55,7 +55,7 @@ void Station::RecordFollowStep(TimePoint start, double target, std::optional<dou
 }
 
 void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string& note) {
-  const std::uint16_t old = registers_[reg::kRunState];
+  const std::uint16_t old = registers_[reg::kStartStop];
   if (value > 2) {
     note = "run state out of range, unchanged";
     return;
@@ -71,7 +71,7 @@ void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string&
     return;
   }
   if (value == 2) {
-    registers_[reg::kRunState] = 2;
+    registers_[reg::kStartStop] = 2;
     ticking_ = false;
     following_.End();
     setSpeed_ = 0;
@@ -80,7 +80,7 @@ void Station::OnRunStateWritten(std::uint16_t value, TimePoint now, std::string&
     return;
   }
   if (old == 2) {
-    registers_[reg::kRunState] = 1;
+    registers_[reg::kStartStop] = 1;
     if (activeMode_ == 2) {
       sineStart_ += now - pausedAt_;
     } else {
@@ -111,7 +111,7 @@ void Station::StartRun(TimePoint now, std::string& note) {
   activeMode_ = mode;
   runsDone_ = 0;
   executing_.reset();
-  registers_[reg::kRunState] = 1;
+  registers_[reg::kStartStop] = 1;
   if (mode == 2) {
     sineActive_ = true;
     sineStart_ = now;
@@ -128,7 +128,7 @@ void Station::StartRun(TimePoint now, std::string& note) {
 }
 
 void Station::StopRun() {
-  registers_[reg::kRunState] = 0;
+  registers_[reg::kStartStop] = 0;
   ticking_ = false;
   sineActive_ = false;
   following_.End();
@@ -170,7 +170,7 @@ void Station::StepContinuous(TimePoint at, double dtMs) {
   }
   if (SineRunning()) {
     const double amplitude =
-        JoinWords(registers_[reg::kAmplitudeHigh], registers_[reg::kAmplitudeLow]);
+        JoinWords(registers_[reg::kSineAmplitudeHigh], registers_[reg::kSineAmplitudeLow]);
     const double periodMs = std::max<int>(1, registers_[reg::kSinePeriod]);
     double elapsed = MsBetween(sineStart_, at);
     const std::uint16_t runCount = registers_[reg::kRunCount];
@@ -283,7 +283,7 @@ void Station::TickFlash() {
     StopRun();
     return;
   }
-  const std::uint32_t interval = std::max<std::uint32_t>(1, registers_[reg::kFlashInterval]);
+  const std::uint32_t interval = std::max<std::uint32_t>(1, registers_[reg::kFlashRunInterval]);
   if (flashTicks_++ % interval != 0) {
     if (executing_) BeginPeriod(*executing_);
     return;

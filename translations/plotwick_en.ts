@@ -36,14 +36,14 @@
     </message>
     <message>
         <source>提示：支持常用的一元函数sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,atan,asec,acosec,acot<byte value="xd"/>
-asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs<byte value="xd"/>
+asinh,acosh,atanh,asech,acosech,acoth,sqrt,log10,log,ln,sign,abs<byte value="xd"/>
 支持运算符：+	-	*	/	^(乘方)<byte value="xd"/>
 支持的常量：e = 2.7182818284590452353602874713527  pi = 3.1415926535897932384626433832795<byte value="xd"/>
 举例：10*x^3+8*x^2+5*x+11 是一个一元三次多项式，在输入框输入即可	
 生成的点数越多，计算时间越长<byte value="xd"/>
 </source>
         <translation>Hint: the usual functions of one variable are supported: sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,atan,asec,acosec,acot<byte value="xd"/>
-asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs<byte value="xd"/>
+asinh,acosh,atanh,asech,acosech,acoth,sqrt,log10,log,ln,sign,abs<byte value="xd"/>
 Operators: +	-	*	/	^(power)<byte value="xd"/>
 Constants: e = 2.7182818284590452353602874713527  pi = 3.1415926535897932384626433832795<byte value="xd"/>
 Example: 10*x^3+8*x^2+5*x+11 is a cubic polynomial; type it into the box as it is	
@@ -154,6 +154,18 @@ The more points are generated, the longer the calculation takes<byte value="xd"/
     <message>
         <source>%1中有不是数字的文本：第%2行（共%3行）。每个值已按其开头的数字读取（没有数字时为0）。</source>
         <translation>%1 holds text that is not a number in %3 line(s): %2. Each value was read as the number it starts with (0 where it starts with none).</translation>
+    </message>
+    <message>
+        <source>函数为空：每个位置都是0。</source>
+        <translation>The formula is empty: every position is 0.</translation>
+    </message>
+    <message>
+        <source>周期为0：所有点都在t = 0 ms，轨迹静止不动。</source>
+        <translation>The period is 0: every sample falls at t = 0 ms, so the trajectory stands still.</translation>
+    </message>
+    <message>
+        <source>周期为负（%1 ms）：点从0开始沿时间倒退，第一个点（t = -0）处为0的位置写作-0。</source>
+        <translation>The period is negative (%1 ms): the samples run backwards in time from 0, and a position of 0 at the first sample (t = -0) is written -0.</translation>
     </message>
 </context>
 <context>

@@ -683,6 +683,34 @@ Streaming can still be started.</translation>
         <source>已导入参数，%1 项有变化</source>
         <translation>Parameters imported, %1 changed</translation>
     </message>
+    <message>
+        <source>串口%1不存在：请检查端口名称，以及USB串口适配器是否已插好。</source>
+        <translation>The serial port %1 does not exist: check the port name, and that the USB serial adapter is plugged in.</translation>
+    </message>
+    <message>
+        <source>%1不是串口设备：请选择一个串口。</source>
+        <translation>%1 is not a serial device: choose a serial port.</translation>
+    </message>
+    <message>
+        <source>串口%1不支持波特率%2。</source>
+        <translation>The serial port %1 does not take the baud rate %2.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：找不到该主机，请检查主机名或地址。</source>
+        <translation>Cannot connect to %1: the host is unknown; check the host name or address.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：网络不通，无法到达该主机。</source>
+        <translation>Cannot connect to %1: the host cannot be reached over the network.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：该端口上没有网络串口服务器在监听。</source>
+        <translation>Cannot connect to %1: no network serial server listens on that port.</translation>
+    </message>
+    <message>
+        <source>无法连接%1：主机没有应答（已关机，或被防火墙拦截）。</source>
+        <translation>Cannot connect to %1: the host does not answer (switched off, or blocked by a firewall).</translation>
+    </message>
 </context>
 <context>
     <name>PathWindow2D</name>

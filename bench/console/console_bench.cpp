@@ -24,7 +24,7 @@
 
 #include "sim/drivesim.h"
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/words.h"
 #include "console/run/flash_downloader.h"
@@ -73,7 +73,7 @@ double BareRoundTrip(int count = 300) {
   for (int i = 0; i < count; ++i) {
     std::uint8_t answer[8];
     int got = 0;
-    if (SendData(1, Code::ReadPair, Reg::QueueHead, Reg::QueueTail, 0) != 1) return 0;
+    if (SendData(1, code::kReadPair, reg::kQueueHead, reg::kQueueTail, 0) != 1) return 0;
     while (got < 8) {
       const int n = ReadComWithin(answer + got, 8 - static_cast<std::uint32_t>(got), 100);
       if (n <= 0) return 0;
@@ -144,16 +144,16 @@ bool SeedTransact(std::uint8_t code, std::uint16_t& word1, std::uint8_t address,
 
 // The reference: the written one-point step on the old exchange.
 bool SeedFeedStep(const SpeedPositionData& data, FeederState& state) {
-  std::uint16_t s1 = Reg::QueueState, s2 = Reg::QueueState;
-  SeedTransact(Code::ReadPair, s1, 1, s2);
-  if (s1 == QueueStateValue::Full) return false;
-  std::uint16_t head = Reg::QueueHead, tail = Reg::QueueTail;
-  SeedTransact(Code::ReadPair, head, 1, tail);
+  std::uint16_t s1 = reg::kQueueState, s2 = reg::kQueueState;
+  SeedTransact(code::kReadPair, s1, 1, s2);
+  if (static_cast<QueueState>(s1) == QueueState::Full) return false;
+  std::uint16_t head = reg::kQueueHead, tail = reg::kQueueTail;
+  SeedTransact(code::kReadPair, head, 1, tail);
   if (tail + 1 == head) return false;
   if (state.nextIndex >= static_cast<std::int32_t>(data.positions.size())) state.nextIndex = 0;
   const auto i = static_cast<std::size_t>(state.nextIndex);
   std::uint16_t p = LowWord(data.positions[i]), s = LowWord(data.speeds[i]);
-  if (!SeedTransact(Code::QueuePoint, p, 1, s)) return false;
+  if (!SeedTransact(code::kQueuePoint, p, 1, s)) return false;
   ++state.nextIndex;
   return true;
 }
@@ -177,7 +177,7 @@ void Stream(benchmark::State& state) {
   for (auto _ : state) {
     sim::DriveSim bus(RealisticBus());
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, period);
+    bus.WriteRegister(1, reg::kQlxPeriod, period);
     if (!OpenHost(bus.SlavePath())) {
       state.SkipWithError("cannot open the simulated drive");
       return;
@@ -192,8 +192,8 @@ void Stream(benchmark::State& state) {
       FeederState feeder;
       for (int i = 0; i < 400 && SeedFeedStep(data, feeder); ++i) {
       }
-      std::uint16_t reg = Reg::StartStop, one = 1;
-      SeedTransact(Code::WriteRegister, reg, 1, one);
+      std::uint16_t reg = reg::kStartStop, one = 1;
+      SeedTransact(code::kWriteRegister, reg, 1, one);
       const std::uint64_t before = bus.Counters(1).underruns;
       const std::uint64_t framesBefore = bus.Counters().framesHeard;
       const auto start = Clock::now();
@@ -208,9 +208,8 @@ void Stream(benchmark::State& state) {
       exchanges = bus.Counters().framesHeard - framesBefore;
     } else {
       DriveLink link;
-      link.SetFeed(way == kFast ? FeedMode::Fast : FeedMode::Exact);
       StreamOptions options;
-      options.feed = link.Feed();
+      options.feed = way == kFast ? FeedMode::Fast : FeedMode::Exact;
       options.duration = seconds;
       options.startMotion = true;
       std::optional<std::uint64_t> atStart, atEnd, framesAtEnd;
@@ -218,7 +217,7 @@ void Stream(benchmark::State& state) {
       const std::atomic<bool> stop{false};
       const StreamReport report =
           RunStream(link, data, options, stop, [&](const StreamProgress& p) {
-            if (!atStart && bus.ReadRegister(1, Reg::StartStop) == 1) {
+            if (!atStart && bus.ReadRegister(1, reg::kStartStop) == 1) {
               atStart = bus.Counters(1).underruns;
             }
             if (p.draining && !atEnd) {
@@ -286,15 +285,15 @@ void FlashDownload4999Points(benchmark::State& state) {
     bool ok = false;
     if (seed) {
       std::uint16_t a = 0, b = 0;
-      ok = SeedTransact(Code::FlashErase, a, 1, b);
+      ok = SeedTransact(code::kFlashErase, a, 1, b);
       for (std::size_t i = 0; ok && i < image.size(); ++i) {
         std::uint16_t index = static_cast<std::uint16_t>(i), value = FlashWireWord(image[i]);
-        ok = SeedTransact(Code::FlashWriteWord, index, 1, value);
+        ok = SeedTransact(code::kFlashWriteWord, index, 1, value);
       }
       const WordPair crc = SplitWords(static_cast<std::int32_t>(Crc32Mpeg2Words(image)));
       std::uint16_t high = crc.high, low = crc.low, v1 = 0, v2 = 0;
-      ok = ok && SeedTransact(Code::FlashChecksum, high, 1, low) &&
-           SeedTransact(Code::FlashVerify, v1, 1, v2) && v1 == 0 && v2 == 0;
+      ok = ok && SeedTransact(code::kFlashChecksum, high, 1, low) &&
+           SeedTransact(code::kFlashVerify, v1, 1, v2) && v1 == 0 && v2 == 0;
     } else {
       DriveLink link;
       ok = FlashDownloader().Download(link, data, 1).Succeeded();
@@ -353,7 +352,7 @@ void StreamRoute(benchmark::State& state) {
   for (auto _ : state) {
     sim::DriveSim bus(RealisticBus());
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    bus.WriteRegister(1, reg::kQlxPeriod, 1);
     std::unique_ptr<test::Ser2netServer> server;
     try {
       if (!OpenRoute(route, bus, server)) {
@@ -369,7 +368,7 @@ void StreamRoute(benchmark::State& state) {
       constexpr int kProbes = 3000;
       const auto start = Clock::now();
       int answered = 0;
-      for (int i = 0; i < kProbes; ++i) answered += link.ProbeDrive() ? 1 : 0;
+      for (int i = 0; i < kProbes; ++i) answered += link.ProbeStation(1) ? 1 : 0;
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       if (answered != kProbes) state.SkipWithError("probes went unanswered");
       state.counters["exchanges_per_s"] = kProbes / seconds;

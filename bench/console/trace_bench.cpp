@@ -16,9 +16,9 @@
 #include <numbers>
 #include <optional>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/analysis/following_analysis.h"
 #include "console/analysis/trace_collector.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/run/stream_run.h"
 #include "sim/drivesim.h"
@@ -68,8 +68,8 @@ void TracedStream(benchmark::State& state) {
     options.follow.lagMs = 20;
     sim::DriveSim bus(options);
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, kPeriodMs);
-    bus.WriteRegister(1, Reg::EnableState, 1);
+    bus.WriteRegister(1, reg::kQlxPeriod, kPeriodMs);
+    bus.WriteRegister(1, reg::kEnableState, 1);
     InitLib();
     if (OpenComPath(bus.SlavePath().c_str(), 115200, 8, 0, 0) != 1) {
       state.SkipWithError("cannot open the simulated drive");
@@ -77,7 +77,6 @@ void TracedStream(benchmark::State& state) {
     }
     DriveLink link;
     link.LineOpened();
-    link.SetQueueWriteMode(writeMode);
     const SpeedPositionData data = Sine();
     analysis::StreamSetup setup;
     setup.write = writeMode == 2 ? analysis::QueueWrite::Long7C7D : analysis::QueueWrite::Short7A;
@@ -86,11 +85,12 @@ void TracedStream(benchmark::State& state) {
     StreamOptions stream;
     stream.duration = seconds;
     stream.startMotion = true;
+    stream.queueWriteMode = writeMode;
     if (traced) stream.trace = &collector;
     std::optional<std::uint64_t> atStart, atEnd;
     const std::atomic<bool> stop{false};
     const StreamReport report = RunStream(link, data, stream, stop, [&](const StreamProgress& p) {
-      if (!atStart && bus.ReadRegister(1, Reg::StartStop) == 1) {
+      if (!atStart && bus.ReadRegister(1, reg::kStartStop) == 1) {
         atStart = bus.Counters(1).underruns;
       }
       if (p.draining && !atEnd) atEnd = bus.Counters(1).underruns;

@@ -25,15 +25,15 @@
 #include <kolvane.h>
 #include "sim/drivesim.h"
 
+#include "common/protocol/drive_protocol.h"
 #include "console/app/console_windows.h"
 #include "console/axes/axis_network_window.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/param_rows.h"
 #include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
 #include "console/run/run_state.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "tests/support/window_parts.h"
 
 namespace {
@@ -147,7 +147,7 @@ void MainWindow3ms(benchmark::State& state) {
 
     sim::DriveSim bus(RealisticBus(1));
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, 3);
+    bus.WriteRegister(1, reg::kQlxPeriod, 3);
     auto windows = std::make_unique<app::ConsoleWindows>();
     windows->SetHooks(hooks);
     MainWindow* window = &windows->Main();
@@ -170,7 +170,7 @@ void MainWindow3ms(benchmark::State& state) {
     window->findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
     WaitFor([&] { return bus.QueueContents(1).size() >= 100; }, 10000);
     window->writeRunState(RunState::Run);
-    WaitFor([&] { return bus.ReadRegister(1, Reg::StartStop) == 1; }, 5000);
+    WaitFor([&] { return bus.ReadRegister(1, reg::kStartStop) == 1; }, 5000);
     RunEvents(500);
 
     GapProbe probe;
@@ -221,18 +221,19 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     QTemporaryDir dir;
     sim::DriveSim bus(RealisticBus(3));
     bus.Start();
-    for (std::uint8_t s = 1; s <= 3; ++s) bus.WriteRegister(s, Reg::QlxPeriod, 10);
-    InitLib();
-    DriveLink link;
-    link.SetFeed(exact ? FeedMode::Exact : FeedMode::Fast);
+    for (std::uint8_t s = 1; s <= 3; ++s) bus.WriteRegister(s, reg::kQlxPeriod, 10);
+    auto session = std::make_unique<ui::ConsoleSession>();
+    session->SetFeed(exact ? FeedMode::Exact : FeedMode::Fast);
     if (OpenComPath(bus.SlavePath().c_str(), 115200, 8, 0, 0) != 1) {
       state.SkipWithError("cannot open the bus");
       return;
     }
-    auto thread = std::make_unique<ui::LinkThread>(link);
-    auto window = std::make_unique<AxisNetworkWindow>(*thread, nullptr);
+    session->Link().LineOpened();
+    auto window = std::make_unique<AxisNetworkWindow>(*session, nullptr);
     QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
-      thread->Post(nullptr, QString(), [](DriveLink& l) { WriteRunState(l, RunState::Run); });
+      const std::uint8_t station = session->Settings().DriveAddressByte();
+      session->Thread().Post(nullptr, QString(),
+                             [station](DriveLink& l) { WriteRunState(l, station, RunState::Run); });
     });
     window->show();
     std::string files[3];
@@ -258,7 +259,7 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
         },
         20000);
     qlx::test::RunButton(*window)->click();
-    WaitFor([&] { return bus.ReadRegister(3, Reg::StartStop) == 1; }, 5000);
+    WaitFor([&] { return bus.ReadRegister(3, reg::kStartStop) == 1; }, 5000);
     RunEvents(500);
 
     GapProbe probe;
@@ -278,9 +279,9 @@ void AxisNetwork3Drives10ms(benchmark::State& state) {
     state.counters["exchanges_per_s"] =
         static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
     state.counters["gap_streaming_ms"] = probe.LongestMs();
+    session->EndLinkThread();
     window.reset();
-    thread.reset();
-    CloseCom();
+    session.reset();
     bus.Stop();
   }
 }

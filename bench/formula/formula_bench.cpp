@@ -4,8 +4,10 @@
 // With muParser installed, muParser_* in muparser_sample_bench.cpp evaluates the same texts.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
+#include "bench/figures/bench_figures.h"
 #include "bench/formula/formula_bench_texts.h"
 #include "editor/generation/formula_sampling.h"
 #include "editor/math/formula.h"
@@ -13,6 +15,9 @@
 #include "editor/math/formula_reference.h"
 
 namespace {
+
+using bench_figures::RecordLoad;
+using bench_figures::WithSpread;
 
 constexpr double kPeriodMs = 100.0;
 constexpr int kSamples = 1000;
@@ -28,6 +33,7 @@ void TextSamples(benchmark::State& state, const std::string& formula) {
     c = (c + 1) % kSamples;
   }
   state.SetLabel(formula);
+  RecordLoad(state);
 }
 
 void CompiledSamples(benchmark::State& state, const std::string& formula) {
@@ -41,6 +47,7 @@ void CompiledSamples(benchmark::State& state, const std::string& formula) {
     c = (c + 1) % kSamples;
   }
   state.SetLabel(formula);
+  RecordLoad(state);
 }
 
 void BM_PositionSample(benchmark::State& s) { CompiledSamples(s, bench_texts::Position()); }
@@ -61,6 +68,7 @@ void BM_CompileDrawTexts(benchmark::State& state) {
       benchmark::DoNotOptimize(&compiled);
     }
   }
+  RecordLoad(state);
 }
 
 // The symbolic work of one draw: fold, derive, derive again.
@@ -69,17 +77,26 @@ void BM_DerivativeTexts(benchmark::State& state) {
     const std::string velocity = qlx::VelocityFormula(bench_texts::Position());
     benchmark::DoNotOptimize(qlx::AccelerationFormula(velocity));
   }
+  RecordLoad(state);
 }
 
-BENCHMARK(BM_PositionSample);
-BENCHMARK(BM_PositionSample_Text);
-BENCHMARK(BM_VelocitySample);
-BENCHMARK(BM_VelocitySample_Text);
-BENCHMARK(BM_AccelerationSample);
-BENCHMARK(BM_AccelerationSample_Text);
-BENCHMARK(BM_CompileDrawTexts);
-BENCHMARK(BM_DerivativeTexts);
+BENCHMARK(BM_PositionSample)->Apply(WithSpread);
+BENCHMARK(BM_PositionSample_Text)->Apply(WithSpread);
+BENCHMARK(BM_VelocitySample)->Apply(WithSpread);
+BENCHMARK(BM_VelocitySample_Text)->Apply(WithSpread);
+BENCHMARK(BM_AccelerationSample)->Apply(WithSpread);
+BENCHMARK(BM_AccelerationSample_Text)->Apply(WithSpread);
+BENCHMARK(BM_CompileDrawTexts)->Apply(WithSpread);
+BENCHMARK(BM_DerivativeTexts)->Apply(WithSpread);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifndef QLX_BENCH_MUPARSER
+  std::fprintf(stderr,
+               "bench_formula: muParser is not installed (Debian libmuparser-dev, which "
+               "scripts/setup --bench installs): the reference cannot be measured\n");
+  bench_figures::ReferenceFailed() = true;
+#endif
+  return bench_figures::RunAll(argc, argv);
+}

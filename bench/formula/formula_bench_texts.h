@@ -1,5 +1,5 @@
 // The texts one draw of the initial formula evaluates: the position and its first and second
-// derivative, made by the draw's own functions.
+// derivative, made by the draw's own functions; and the same derivatives as SymPy writes them.
 #pragma once
 
 #include <string>
@@ -20,6 +20,19 @@ inline const std::string& Velocity() {
 
 inline const std::string& Acceleration() {
   static const std::string text = qlx::AccelerationFormula(Velocity());
+  return text;
+}
+
+// sympy.diff of the position once and twice, with "**" written "^" for muParser: what a clean
+// derivative of the same formula costs (no dead terms, pi exact). bench/formula/sympy_texts.py
+// prints them again; the benchmarks do not need SymPy.
+inline const std::string& CleanVelocity() {
+  static const std::string text = "6*pi*cos(pi*x/5000)";
+  return text;
+}
+
+inline const std::string& CleanAcceleration() {
+  static const std::string text = "-3*pi^2*sin(pi*x/5000)/2500";
   return text;
 }
 

@@ -3,13 +3,14 @@
 // figures rest on), and the drive model's own cost per queued and consumed point.
 #include <benchmark/benchmark.h>
 
+#include "common/protocol/drive_protocol.h"
 #include "kolvane.h"
-#include "sim/drive_protocol.h"
 #include "sim/drivesim.h"
 #include "sim/station.h"
 
 namespace {
 
+using namespace qlx;
 using namespace qlx::sim;
 
 void BM_ReadPairRoundTrip(benchmark::State& state) {
@@ -46,8 +47,8 @@ BENCHMARK(BM_ReadPairRoundTrip)
 void BM_StationQueueAndConsume(benchmark::State& state) {
   TimePoint now{};
   Station station(StationSettings{}, now);
-  station.Execute({code::kWriteRegister, reg::kPeriod, 1}, now);
-  station.Execute({code::kWriteRegister, reg::kRunState, 1}, now);
+  station.Execute({code::kWriteRegister, reg::kQlxPeriod, 1}, now);
+  station.Execute({code::kWriteRegister, reg::kStartStop, 1}, now);
   for (auto _ : state) {
     station.Execute({code::kQueuePoint, 5, 1}, now);
     now += Millis(1);

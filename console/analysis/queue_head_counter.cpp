@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/protocol/drive_protocol.h"
+
 namespace qlx::analysis {
 namespace {
 
-constexpr int kSlots = 128;
-
 void CheckSlot(int head) {
-  if (head < 0 || head >= kSlots) {
+  if (head < 0 || head >= kQueueSlots) {
     throw std::out_of_range("queue head " + std::to_string(head) + " is not a slot 0..127");
   }
 }
@@ -19,7 +19,7 @@ void CheckSlot(int head) {
 QueueHeadCounter::QueueHeadCounter(int head, int pointsAhead)
     : head_(head), pointsAhead_(pointsAhead) {
   CheckSlot(head);
-  if (pointsAhead < 0 || pointsAhead >= kSlots) {
+  if (pointsAhead < 0 || pointsAhead >= kQueueSlots) {
     throw std::out_of_range("points ahead " + std::to_string(pointsAhead) + " is not 0..127");
   }
 }
@@ -27,7 +27,7 @@ QueueHeadCounter::QueueHeadCounter(int head, int pointsAhead)
 std::int64_t QueueHeadCounter::Update(int head) {
   CheckSlot(head);
   // The head only moves forward, so a smaller value means it wrapped.
-  advanced_ += (head - head_ + kSlots) % kSlots;
+  advanced_ += (head - head_ + kQueueSlots) % kQueueSlots;
   head_ = head;
   return ExecutingPoint();
 }

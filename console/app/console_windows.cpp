@@ -7,7 +7,6 @@
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
 #include "console/comm/param_rows.h"
-#include "console/comm/param_texts.h"
 #include "console/main/window_placement.h"
 #include "console/params/parameter_window.h"
 
@@ -31,7 +30,9 @@ void ConnectSecondary(Window* window, MainWindow* mainWindow) {
 
 }  // namespace
 
-ConsoleWindows::ConsoleWindows() : main_(std::make_unique<MainWindow>()) {
+ConsoleWindows::ConsoleWindows()
+    : session_(std::make_unique<ui::ConsoleSession>()),
+      main_(std::make_unique<MainWindow>(*session_)) {
   MainWindow* window = main_.get();
   connect(window, &MainWindow::startupWindowsDue, this, &ConsoleWindows::ShowStartupWindows);
   connect(window, &MainWindow::paramWindowToggleRequested, this,
@@ -46,8 +47,12 @@ ConsoleWindows::ConsoleWindows() : main_(std::make_unique<MainWindow>()) {
           &ConsoleWindows::togglePath3dWindow);
 }
 
-// The main window owns the others and ends the link thread before they go.
-ConsoleWindows::~ConsoleWindows() = default;
+// The link thread ends before the windows go: a job in progress may use the window that asked.
+// The main window owns the others; the session goes last.
+ConsoleWindows::~ConsoleWindows() {
+  session_->EndLinkThread();
+  main_.reset();
+}
 
 void ConsoleWindows::SetHooks(ui::DialogHooks hooks) {
   hooks_ = std::move(hooks);
@@ -63,7 +68,7 @@ void ConsoleWindows::PresetPort(const QString& port, const QString& baud) {
   const std::pair<int, QString> rows[] = {{ParamRow::Port, port}, {ParamRow::BaudRate, baud}};
   for (const auto& [row, text] : rows) {
     if (text.isEmpty()) continue;
-    SetParamText(row, text.toStdString());
+    session_->Texts().Set(row, text.toStdString());
     if (paramWindow_) paramWindow_->SetCellText(row, text);
   }
 }
@@ -71,7 +76,7 @@ void ConsoleWindows::PresetPort(const QString& port, const QString& baud) {
 void ConsoleWindows::EnsureParamWindow() {
   if (paramWindow_) return;
   MainWindow* window = main_.get();
-  paramWindow_ = new ParameterWindow(window->SerialPorts(), window->LinkThread(), window);
+  paramWindow_ = new ParameterWindow(window->SerialPorts(), *session_, window);
   paramWindow_->setObjectName(QStringLiteral("paramWindow"));
   paramWindow_->SetHooks(hooks_);
   window->PlaceSecondary(paramWindow_, &ui::ParamWindowPlace);
@@ -80,12 +85,13 @@ void ConsoleWindows::EnsureParamWindow() {
           &MainWindow::startMainTimers);
   connect(paramWindow_, &ParameterWindow::mainTimersStopRequested, window,
           &MainWindow::stopMainTimers);
+  connect(window, &MainWindow::portLost, paramWindow_, &ParameterWindow::portLost);
 }
 
 void ConsoleWindows::EnsureControlPanel() {
   if (controlPanel_) return;
   MainWindow* window = main_.get();
-  controlPanel_ = new ControlPanel(window->LinkThread(), window);
+  controlPanel_ = new ControlPanel(*session_, window);
   controlPanel_->setObjectName(QStringLiteral("controlPanel"));
   controlPanel_->SetHooks(hooks_);
   controlPanel_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -129,7 +135,7 @@ void ConsoleWindows::ToggleSecondary(Window*& window, const char* name, MainWind
                                      const QString& user) {
   MainWindow* mainWindow = main_.get();
   if (!window) {
-    window = new Window(mainWindow->LinkThread(), mainWindow);
+    window = new Window(*session_, mainWindow);
     window->setObjectName(QString::fromLatin1(name));
     window->SetHooks(hooks_);
     // Closing hides it; the main window keeps it until the end.

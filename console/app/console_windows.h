@@ -1,7 +1,8 @@
-// The console's windows put together: the main window, and beside it the parameter window and
-// the control panel (both opened 100 ms after the main window) and, from its menus, the axis
-// network, 2D and 3D windows. The main window owns them all; this object wires their signals
-// and places them.
+// The console put together: its session with the drives (console/ui/console_session.h), then
+// the main window, and beside it the parameter window and the control panel (both opened 100 ms
+// after the main window) and, from its menus, the axis network, 2D and 3D windows. Each window
+// is handed the session; the main window owns the others; this object wires their signals and
+// places them.
 #pragma once
 
 #include <QObject>
@@ -27,6 +28,7 @@ class ConsoleWindows : public QObject {
   ~ConsoleWindows() override;
 
   MainWindow& Main() const { return *main_; }
+  ui::ConsoleSession& Session() const { return *session_; }
 
   // The dialogs every window asks and tells through (the real ones unless replaced); set before
   // the first window shows.
@@ -59,6 +61,7 @@ class ConsoleWindows : public QObject {
   void ToggleSecondary(Window*& window, const char* name, MainWindow::PlaceRule place,
                        const QString& user);
 
+  std::unique_ptr<ui::ConsoleSession> session_;
   std::unique_ptr<MainWindow> main_;
   ui::DialogHooks hooks_ = ui::DialogHooks::Dialogs();
   ParameterWindow* paramWindow_ = nullptr;

@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
 #include "console/axes/axes_link.h"
 #include "console/axes/axis_feed.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
@@ -68,12 +68,12 @@ QString Rpm(double value) { return QString::number(value, 'f', 1); }
 
 }  // namespace
 
-AxisNetworkWindow::AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link) {
+AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
   setWindowTitle(tr("组网"));
   // Escape stops every drive on the bus without asking first: this is the stop for all axes.
-  new qlx::ui::ConsoleKeyFilter(this, link_, qlx::EmergencyStopAll);
-  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("axes"), kAxes, this);
+  new qlx::ui::ConsoleKeyFilter(this, session_, qlx::ui::StopEveryDrive);
+  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("axes"), kAxes, this);
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
@@ -87,7 +87,7 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent)
     trace_->End();
   });
   // Each streamed axis is traced, and its run analysed when streaming stops.
-  trace_ = new qlx::ui::StreamTrace(link_, *feed_, QStringLiteral("axes"), this);
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("axes"), this);
   connect(trace_, &qlx::ui::StreamTrace::finished, this,
           [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
             QStringList names;
@@ -282,7 +282,7 @@ void AxisNetworkWindow::OnToggleStreaming() {
     for (int axis = 1; axis <= kAxes; ++axis) {
       if (Slot(axis).selected) traced.push_back({axis - 1, static_cast<std::uint8_t>(axis)});
     }
-    trace_->Begin(traced, link_.Link().DriveAddressByte());
+    trace_->Begin(traced, session_.Settings().DriveAddressByte());
     for (AxisSlot& slot : slots_) {
       if (!slot.selected) continue;
       slot.feedTimer->start();
@@ -297,7 +297,7 @@ void AxisNetworkWindow::OnToggleStreaming() {
 }
 
 void AxisNetworkWindow::OnRun() {
-  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
+  session_.SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
@@ -314,7 +314,7 @@ void AxisNetworkWindow::OnTimer(int axis, bool feed) {
 void AxisNetworkWindow::FeedAxis(int axis) {
   RefreshSelection();
   if (!Slot(axis).selected) return;
-  feed_->Tick(axis - 1, static_cast<std::uint8_t>(axis), link_.Link().DriveAddressByte());
+  feed_->Tick(axis - 1, static_cast<std::uint8_t>(axis), session_.Settings().DriveAddressByte());
 }
 
 void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
@@ -331,33 +331,38 @@ void AxisNetworkWindow::MonitorAxis(int axis) {
     slot.series->hide();
     return;
   }
-  auto values = std::make_shared<std::optional<qlx::MonitorValues>>();
-  auto queueState = std::make_shared<std::optional<std::uint16_t>>();
-  auto takenAt = std::make_shared<std::chrono::steady_clock::time_point>();
-  link_.Post(
+  struct Reading {
+    std::optional<qlx::MonitorValues> values;
+    std::optional<std::uint16_t> queueState;
+    std::chrono::steady_clock::time_point takenAt{};
+  };
+  session_.Call(
       this, QStringLiteral("axes.monitor.%1").arg(axis),
-      [axis, values, queueState, takenAt](qlx::DriveLink& link) {
-        if (!link.ProbeDrive()) return;
+      [axis](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        Reading reading;
+        if (!link.ProbeStation(settings.DriveAddressByte())) return reading;
         const auto station = static_cast<std::uint8_t>(axis);
-        *takenAt = std::chrono::steady_clock::now();
-        *values = qlx::ReadMonitorValues(link, station);
+        reading.takenAt = std::chrono::steady_clock::now();
+        reading.values = qlx::ReadMonitorValues(link, station);
         // Fast feed leaves the queue state to the monitor.
-        if ((*values)->Complete() && link.Feed() == qlx::FeedMode::Fast) {
+        if (reading.values->Complete() && settings.feed == qlx::FeedMode::Fast) {
           if (const auto state =
-                  link.ReadPair(station, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
-            *queueState = state->first;
+                  link.ReadPair(station, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
+            reading.queueState = state->first;
           }
         }
+        return reading;
       },
-      [this, axis, values, queueState, takenAt] {
-        if (!*values) return;
-        ShowMonitor(axis, **values, *takenAt);
-        if (!*queueState) return;
-        if (const auto text = qlx::QueueStateText(**queueState)) {
+      [this, axis](const Reading& reading) {
+        if (!reading.values) return;
+        ShowMonitor(axis, *reading.values, reading.takenAt);
+        if (!reading.queueState) return;
+        if (const auto text = qlx::QueueStateText(*reading.queueState)) {
           SetCell(axis, kColQueueState, qlx::ui::WindowText(*text));
         }
         SetCell(axis, kColQueueCount,
-                QString::number(qlx::QueuedPoints(*(*values)->queueHead, *(*values)->queueTail)));
+                QString::number(
+                    qlx::QueuedPoints(*reading.values->queueHead, *reading.values->queueTail)));
       });
 }
 

@@ -14,8 +14,8 @@
 #include "console/run/monitor_values.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/speed_position_file.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 
 namespace qlx::ui {
@@ -59,7 +59,7 @@ class AxisNetworkWindow : public QWidget {
   };
 
   // Every exchange runs on `link`'s thread.
-  AxisNetworkWindow(qlx::ui::LinkThread& link, QWidget* parent);
+  AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* parent);
   ~AxisNetworkWindow() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
@@ -119,7 +119,7 @@ class AxisNetworkWindow : public QWidget {
   void RescalePositionAxis();
   void SetCell(int row, int column, const QString& text);
 
-  qlx::ui::LinkThread& link_;
+  qlx::ui::ConsoleSession& session_;
   qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::ui::StreamTrace* trace_ = nullptr;
   qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/run_state.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
@@ -33,11 +33,11 @@ QRadioButton* AddRadio(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-ControlPanel::ControlPanel(qlx::ui::LinkThread& link, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link) {
+ControlPanel::ControlPanel(qlx::ui::ConsoleSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
   setWindowTitle(tr("控制面板"));
   BuildLayout();
-  new qlx::ui::ConsoleKeyFilter(this, link_);
+  new qlx::ui::ConsoleKeyFilter(this, session_);
 }
 
 void ControlPanel::BuildLayout() {
@@ -74,7 +74,7 @@ void ControlPanel::BuildLayout() {
   auto* feedMode = new QWidget(writeMode);
   auto* exactFeed = AddRadio(feedMode, "feedExact", tr("逐点送点"));
   auto* fastFeed = AddRadio(feedMode, "feedFast", tr("快速送点"));
-  (link_.Link().Feed() == qlx::FeedMode::Exact ? exactFeed : fastFeed)->setChecked(true);
+  (session_.Settings().feed == qlx::FeedMode::Exact ? exactFeed : fastFeed)->setChecked(true);
   auto* feedLayout = new QVBoxLayout(feedMode);
   feedLayout->setContentsMargins(0, 0, 0, 0);
   feedLayout->addWidget(exactFeed);
@@ -105,36 +105,36 @@ void ControlPanel::BuildLayout() {
   layout->addWidget(broadcast);
   layout->addStretch(1);
 
-  using qlx::Code::ClearEncoder;
-  using qlx::Code::MotorEnable;
-  using qlx::Code::MotorRelease;
-  using qlx::Code::StopMotion;
+  using qlx::code::kClearEncoder;
+  using qlx::code::kMotorEnable;
+  using qlx::code::kMotorRelease;
+  using qlx::code::kStopMotion;
   connect(moveRelative, &QPushButton::clicked, this, &ControlPanel::OnMoveRelative);
   connect(moveAbsolute, &QPushButton::clicked, this, &ControlPanel::OnMoveAbsolute);
   connect(clearEncoder, &QPushButton::clicked, this, &ControlPanel::OnClearEncoder);
   connect(clearQueue, &QPushButton::clicked, this, &ControlPanel::OnClearQueue);
   connect(relativeMode, &QRadioButton::clicked, this, [this] { OnMotionMode(0); });
   connect(absoluteMode, &QRadioButton::clicked, this, [this] { OnMotionMode(1); });
-  // Every feed step reads the mode at each point, so a change applies to the next point.
-  connect(mode7A, &QRadioButton::clicked, this, [this] { link_.Link().SetQueueWriteMode(1); });
-  connect(mode7C7D, &QRadioButton::clicked, this, [this] { link_.Link().SetQueueWriteMode(2); });
+  // Every feed tick takes the mode as it is then, so a change applies from the next tick.
+  connect(mode7A, &QRadioButton::clicked, this, [this] { session_.SetQueueWriteMode(1); });
+  connect(mode7C7D, &QRadioButton::clicked, this, [this] { session_.SetQueueWriteMode(2); });
   connect(exactFeed, &QRadioButton::clicked, this, [this] {
-    link_.Link().SetFeed(qlx::FeedMode::Exact);
+    session_.SetFeed(qlx::FeedMode::Exact);
     emit feedModeChosen(qlx::FeedMode::Exact);
   });
   connect(fastFeed, &QRadioButton::clicked, this, [this] {
-    link_.Link().SetFeed(qlx::FeedMode::Fast);
+    session_.SetFeed(qlx::FeedMode::Fast);
     emit feedModeChosen(qlx::FeedMode::Fast);
   });
-  connect(enable, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorEnable, 0); });
-  connect(release, &QPushButton::clicked, this, [this] { OnBroadcastCommand(MotorRelease, 0); });
+  connect(enable, &QPushButton::clicked, this, [this] { OnBroadcastCommand(kMotorEnable, 0); });
+  connect(release, &QPushButton::clicked, this, [this] { OnBroadcastCommand(kMotorRelease, 0); });
   connect(clearEncoderAll, &QPushButton::clicked, this,
-          [this] { OnBroadcastCommand(ClearEncoder, 0); });
+          [this] { OnBroadcastCommand(kClearEncoder, 0); });
   connect(clearFault, &QPushButton::clicked, this,
-          [this] { OnBroadcastRegister(qlx::Reg::ClearFault, 1); });
+          [this] { OnBroadcastRegister(qlx::reg::kClearFault, 1); });
   connect(clearQueueAll, &QPushButton::clicked, this,
-          [this] { OnBroadcastRegister(qlx::Reg::ClearQueue, 1); });
-  connect(stop, &QPushButton::clicked, this, [this] { OnBroadcastCommand(StopMotion, 1); });
+          [this] { OnBroadcastRegister(qlx::reg::kClearQueue, 1); });
+  connect(stop, &QPushButton::clicked, this, [this] { OnBroadcastCommand(kStopMotion, 1); });
 }
 
 std::int32_t ControlPanel::DistanceValue() const {
@@ -143,62 +143,64 @@ std::int32_t ControlPanel::DistanceValue() const {
   return ok ? value : 0;
 }
 
-void ControlPanel::Run(bool probe, std::function<void(qlx::DriveLink&)> work,
+void ControlPanel::Run(bool probe, std::function<void(qlx::DriveLink&, std::uint8_t)> work,
                        std::function<void()> silent) {
-  auto answered = std::make_shared<bool>(true);
-  link_.Post(
+  session_.Call(
       this, QString(),
-      [probe, work = std::move(work), answered](qlx::DriveLink& link) {
-        if (probe && !link.ProbeDrive()) {
-          *answered = false;
-          return;
-        }
-        work(link);
+      [probe, work = std::move(work)](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        const std::uint8_t station = settings.DriveAddressByte();
+        if (probe && !link.ProbeStation(station)) return false;
+        work(link, station);
+        return true;
       },
-      [answered, silent = std::move(silent)] {
-        if (!*answered && silent) silent();
+      [silent = std::move(silent)](bool answered) {
+        if (!answered && silent) silent();
       });
 }
 
 void ControlPanel::OnMoveRelative() {
   const std::int32_t distance = DistanceValue();
-  Run(false, [distance](qlx::DriveLink& link) { qlx::MoveRelative(link, distance); });
+  Run(false, [distance](qlx::DriveLink& link, std::uint8_t station) {
+    qlx::MoveRelative(link, station, distance);
+  });
 }
 
 void ControlPanel::OnMoveAbsolute() {
   const std::int32_t target = DistanceValue();
-  Run(false, [target](qlx::DriveLink& link) { qlx::MoveAbsolute(link, target); });
+  Run(false, [target](qlx::DriveLink& link, std::uint8_t station) {
+    qlx::MoveAbsolute(link, station, target);
+  });
 }
 
 void ControlPanel::OnClearEncoder() {
-  Run(true, [](qlx::DriveLink& link) {
-    link.SendCommand(link.DriveAddressByte(), qlx::Code::ClearEncoder);
+  Run(true, [](qlx::DriveLink& link, std::uint8_t station) {
+    link.SendCommand(station, qlx::code::kClearEncoder);
   });
 }
 
 void ControlPanel::OnClearQueue() {
-  Run(true, [](qlx::DriveLink& link) {
-    link.WriteRegister(link.DriveAddressByte(), qlx::Reg::ClearQueue, 1);
+  Run(true, [](qlx::DriveLink& link, std::uint8_t station) {
+    link.WriteRegister(station, qlx::reg::kClearQueue, 1);
   });
 }
 
 void ControlPanel::OnMotionMode(std::uint16_t mode) {
   Run(
       true,
-      [mode](qlx::DriveLink& link) {
-        link.WriteRegister(qlx::kBroadcastAddress, qlx::Reg::MotionMode, mode);
+      [mode](qlx::DriveLink& link, std::uint8_t) {
+        link.WriteRegister(qlx::kBroadcastAddress, qlx::reg::kMotionMode, mode);
       },
       [this] { hooks_.showMessage(this, tr("请联机后选择")); });
 }
 
 void ControlPanel::OnBroadcastCommand(std::uint8_t code, std::uint16_t word1) {
-  Run(false, [code, word1](qlx::DriveLink& link) {
+  Run(false, [code, word1](qlx::DriveLink& link, std::uint8_t) {
     link.SendCommand(qlx::kBroadcastAddress, code, word1, 0);
   });
 }
 
 void ControlPanel::OnBroadcastRegister(std::uint16_t reg, std::uint16_t value) {
-  Run(false, [reg, value](qlx::DriveLink& link) {
+  Run(false, [reg, value](qlx::DriveLink& link, std::uint8_t) {
     link.WriteRegister(qlx::kBroadcastAddress, reg, value);
   });
 }

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "console/comm/drive_link.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -19,8 +19,8 @@ class ControlPanel : public QWidget {
   Q_OBJECT
 
  public:
-  // Every command runs on `link`'s thread.
-  ControlPanel(qlx::ui::LinkThread& link, QWidget* parent);
+  // Every command runs on the session's link thread.
+  ControlPanel(qlx::ui::ConsoleSession& session, QWidget* parent);
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
@@ -29,14 +29,14 @@ class ControlPanel : public QWidget {
   std::int32_t DistanceValue() const;
 
  signals:
-  // "逐点送点" or "快速送点" was chosen (the link already follows it).
+  // "逐点送点" or "快速送点" was chosen (the session already follows it).
   void feedModeChosen(qlx::FeedMode mode);
 
  private:
   void BuildLayout();
-  // Queues `work` on the link thread; a probe of the drive's station first when `probe`, and
-  // then `silent` on this window's thread when the drive did not answer it.
-  void Run(bool probe, std::function<void(qlx::DriveLink&)> work,
+  // Queues `work` on the link thread with the session's drive address; a probe of that station
+  // first when `probe`, and then `silent` on this window's thread when the drive did not answer.
+  void Run(bool probe, std::function<void(qlx::DriveLink&, std::uint8_t)> work,
            std::function<void()> silent = {});
 
   // Commands to DriveAddress, each after a successful probe.
@@ -50,7 +50,7 @@ class ControlPanel : public QWidget {
   void OnBroadcastCommand(std::uint8_t code, std::uint16_t word1);
   void OnBroadcastRegister(std::uint16_t reg, std::uint16_t value);
 
-  qlx::ui::LinkThread& link_;
+  qlx::ui::ConsoleSession& session_;
   QLineEdit* distance_ = nullptr;
   qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 };

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
 #include "console/axes/path_timers.h"
-#include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/run_analysis_window.h"
 #include "console/ui/stream_trace.h"
@@ -26,13 +26,13 @@ const char* const kCurveName = "pos";
 
 }  // namespace
 
-PathWindow2D::PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link) {
+PathWindow2D::PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
   setWindowTitle(tr("2D轨迹"));
-  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path2d"), 2, this);
+  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("path2d"), 2, this);
   // The axes are traced while they stream; their run, with its contour error, is analysed when
   // streaming stops.
-  trace_ = new qlx::ui::StreamTrace(link_, *feed_, QStringLiteral("path2d"), this);
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("path2d"), this);
   connect(trace_, &qlx::ui::StreamTrace::finished, this,
           [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
             qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, {tr("X轴"), tr("Y轴")},
@@ -109,7 +109,7 @@ void PathWindow2D::OnToggleStreaming() {
 }
 
 void PathWindow2D::OnRun() {
-  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
+  session_.SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
@@ -118,23 +118,24 @@ void PathWindow2D::HistoryTick() {
     bool probed = false;
     std::optional<std::int32_t> x, y;
   };
-  auto read = std::make_shared<Positions>();
-  link_.Post(
+  session_.Call(
       this, QStringLiteral("path2d.history"),
-      [read](qlx::DriveLink& link) {
-        if (!link.ProbeStation(1)) return;
-        read->probed = true;
-        read->x = qlx::axes::ReadActualPosition(link, 1);
-        if (read->x) read->y = qlx::axes::ReadActualPosition(link, 2);
+      [](qlx::DriveLink& link, const qlx::SessionSettings&) {
+        Positions read;
+        if (!link.ProbeStation(1)) return read;
+        read.probed = true;
+        read.x = qlx::axes::ReadActualPosition(link, 1);
+        if (read.x) read.y = qlx::axes::ReadActualPosition(link, 2);
+        return read;
       },
-      [this, read] {
-        if (!read->probed) return;
+      [this](const Positions& read) {
+        if (!read.probed) return;
         xHistory_.MakeRoom();
         yHistory_.MakeRoom();
-        if (!read->x) return;
-        xHistory_.Append(*read->x);
-        if (!read->y) return;
-        yHistory_.Append(*read->y);
+        if (!read.x) return;
+        xHistory_.Append(*read.x);
+        if (!read.y) return;
+        yHistory_.Append(*read.y);
         RefillPlot();
       });
 }

@@ -7,8 +7,8 @@
 
 #include "console/axes/axis_feed.h"
 #include "console/axes/position_history.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 
 class CurvePlot;
@@ -28,7 +28,7 @@ class PathWindow2D : public QWidget {
   static constexpr int kPathPoints = 100;
 
   // Every exchange runs on `link`'s thread.
-  PathWindow2D(qlx::ui::LinkThread& link, QWidget* parent);
+  PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent);
   ~PathWindow2D() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
@@ -57,7 +57,7 @@ class PathWindow2D : public QWidget {
   void HistoryTick();
   void RefillPlot();
 
-  qlx::ui::LinkThread& link_;
+  qlx::ui::ConsoleSession& session_;
   qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::ui::StreamTrace* trace_ = nullptr;
   qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed

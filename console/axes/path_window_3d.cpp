@@ -6,27 +6,27 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
 #include "console/axes/path_timers.h"
-#include "console/comm/drive_codes.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/run_analysis_window.h"
 #include "console/ui/stream_trace.h"
 
 #include <optional>
 
-PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent)
-    : PathWindow3D(link, qlx::axes::MakePath3DView(), parent) {}
+PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session, QWidget* parent)
+    : PathWindow3D(session, qlx::axes::MakePath3DView(), parent) {}
 
-PathWindow3D::PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
-                           QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link), view_(std::move(view)) {
+PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session,
+                           std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), view_(std::move(view)) {
   setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
-  feed_ = new qlx::ui::StreamFeed(link_, QStringLiteral("path3d"), 3, this);
+  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("path3d"), 3, this);
   // The axes are traced while they stream; their run, with its contour error, is analysed when
   // streaming stops.
-  trace_ = new qlx::ui::StreamTrace(link_, *feed_, QStringLiteral("path3d"), this);
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("path3d"), this);
   connect(trace_, &qlx::ui::StreamTrace::finished, this,
           [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
             qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run,
@@ -75,12 +75,11 @@ bool PathWindow3D::FeedTimersActive() const { return qlx::axes::AllActive(feedTi
 
 void PathWindow3D::OnToggleStreaming() {
   // Only a drive that answers may be streamed to: without one the button does nothing at all.
-  auto answered = std::make_shared<bool>(false);
-  link_.Post(
+  session_.Call(
       this, QStringLiteral("path3d.button"),
-      [answered](qlx::DriveLink& link) { *answered = link.ProbeStation(1); },
-      [this, answered] {
-        if (!*answered) return;
+      [](qlx::DriveLink& link, const qlx::SessionSettings&) { return link.ProbeStation(1); },
+      [this](bool answered) {
+        if (!answered) return;
         if (feed_->Toggle()) {
           streamButton_->setText(qlx::ui::WindowText(qlx::kStreamStopCaption));
           trace_->Begin({{0, 1}, {1, 2}, {2, 3}}, std::uint8_t{1});
@@ -96,7 +95,7 @@ void PathWindow3D::OnToggleStreaming() {
 }
 
 void PathWindow3D::OnRun() {
-  link_.Link().SetDriveAddress(qlx::kBroadcastAddress);
+  session_.SetDriveAddress(qlx::kBroadcastAddress);
   emit runStateMenuRequested();
 }
 
@@ -105,24 +104,24 @@ void PathWindow3D::HistoryTick() {
     bool probed = false;
     std::array<std::optional<std::int32_t>, 3> read;
   };
-  auto positions = std::make_shared<Positions>();
-  link_.Post(
+  session_.Call(
       this, QStringLiteral("path3d.history"),
-      [positions](qlx::DriveLink& link) {
-        if (!link.ProbeStation(1)) return;
-        positions->probed = true;
-        for (std::size_t i = 0; i < positions->read.size(); ++i) {
-          positions->read[i] =
-              qlx::axes::ReadActualPosition(link, static_cast<std::uint8_t>(i + 1));
-          if (!positions->read[i]) return;
+      [](qlx::DriveLink& link, const qlx::SessionSettings&) {
+        Positions positions;
+        if (!link.ProbeStation(1)) return positions;
+        positions.probed = true;
+        for (std::size_t i = 0; i < positions.read.size(); ++i) {
+          positions.read[i] = qlx::axes::ReadActualPosition(link, static_cast<std::uint8_t>(i + 1));
+          if (!positions.read[i]) return positions;
         }
+        return positions;
       },
-      [this, positions] {
-        if (!positions->probed) return;
+      [this](const Positions& positions) {
+        if (!positions.probed) return;
         for (auto& history : histories_) history.MakeRoom();
         for (std::size_t i = 0; i < histories_.size(); ++i) {
-          if (!positions->read[i]) return;
-          histories_[i].Append(*positions->read[i]);
+          if (!positions.read[i]) return;
+          histories_[i].Append(*positions.read[i]);
         }
         RefreshView();
       });

@@ -10,8 +10,8 @@
 #include "console/axes/axis_feed.h"
 #include "console/axes/path3d_view.h"
 #include "console/axes/position_history.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 
 class QPushButton;
@@ -30,9 +30,9 @@ class PathWindow3D : public QWidget {
   static constexpr int kPathPoints = 100;
 
   // Every exchange runs on `link`'s thread.
-  PathWindow3D(qlx::ui::LinkThread& link, QWidget* parent);
+  PathWindow3D(qlx::ui::ConsoleSession& session, QWidget* parent);
   // With a view of the caller's choice (tests pass a recording one).
-  PathWindow3D(qlx::ui::LinkThread& link, std::unique_ptr<qlx::axes::Path3DView> view,
+  PathWindow3D(qlx::ui::ConsoleSession& session, std::unique_ptr<qlx::axes::Path3DView> view,
                QWidget* parent);
   ~PathWindow3D() override;
 
@@ -57,7 +57,7 @@ class PathWindow3D : public QWidget {
   void HistoryTick();
   void RefreshView();
 
-  qlx::ui::LinkThread& link_;
+  qlx::ui::ConsoleSession& session_;
   std::unique_ptr<qlx::axes::Path3DView> view_;
   qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::ui::StreamTrace* trace_ = nullptr;

@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "common/printable_text.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/analysis/trajectory_limits.h"
 #include "console/cli/commands.h"
 #include "console/cli/session.h"
-#include "console/comm/drive_codes.h"
 
 namespace qlx::cli {
 
@@ -19,8 +19,7 @@ constexpr std::string_view kUsage =
 double DrivePeriod(const Invocation& inv) {
   Session session(inv);
   session.RequireDrive();
-  const auto period =
-      session.Link().ReadPair(session.Link().DriveAddressByte(), Reg::QlxPeriod, Reg::QlxPeriod);
+  const auto period = session.Link().ReadPair(session.Station(), reg::kQlxPeriod, reg::kQlxPeriod);
   session.ThrowIfPortLost();
   if (!period) throw CliError(session.DriveName() + " does not answer the read of its QLX period");
   if (period->first == 0) throw CliError(session.DriveName() + " holds a QLX period of 0 ms");

@@ -29,7 +29,7 @@ int CmdProbe(const Invocation& inv) {
 int CmdDetect(const Invocation& inv) {
   ExpectNoArguments(inv);
   Session session(inv);
-  if (!session.Link().DetectCheckMode()) {
+  if (!session.Link().DetectCheckMode(session.Station())) {
     throw CliError(session.DriveName() + " answers in neither check on " + inv.port);
   }
   std::printf("%s\n", CheckName(session.Link().CheckMode()).c_str());
@@ -44,7 +44,7 @@ int CmdRead(const Invocation& inv) {
       args.Positional().size() > 1 ? RegisterArg(args.Positional()[1]) : first;
   Session session(inv);
   session.RequireDrive();
-  const auto values = session.Link().ReadPair(session.Link().DriveAddressByte(), first, second);
+  const auto values = session.Link().ReadPair(session.Station(), first, second);
   if (!values) {
     throw CliError(session.DriveName() + " did not answer the read of registers " +
                    std::to_string(first) + " and " + std::to_string(second));
@@ -62,7 +62,7 @@ int CmdWrite(const Invocation& inv) {
       ParseInteger(args.Positional()[1], -32768, 65535, "the value") & 0xFFFF);
   Session session(inv);
   session.RequireDrive();
-  if (!session.Link().WriteRegister(session.Link().DriveAddressByte(), reg, value)) {
+  if (!session.Link().WriteRegister(session.Station(), reg, value)) {
     throw CliError(session.DriveName() + " did not confirm register " + std::to_string(reg) +
                    " := " + std::to_string(value) + " (no answer or a wrong echo)");
   }
@@ -77,7 +77,7 @@ int CmdRunState(const Invocation& inv) {
                                                  : RunState::Pause;
   Session session(inv);
   session.RequireDrive();
-  if (!WriteRunState(session.Link(), state)) {
+  if (!WriteRunState(session.Link(), session.Station(), state)) {
     throw CliError(session.DriveName() +
                    " did not confirm register 316 := " + std::to_string(static_cast<int>(state)));
   }
@@ -90,8 +90,8 @@ int CmdEstop(const Invocation& inv) {
   Session session(inv);
   // EmergencyStop probes first, as the Escape key does; finding the check mode first makes
   // that probe succeed on a drive that speaks the other check.
-  if (!inv.checkMode) session.Link().DetectCheckMode();
-  if (!EmergencyStop(session.Link())) {
+  if (!inv.checkMode) session.Link().DetectCheckMode(session.Station());
+  if (!EmergencyStop(session.Link(), session.Station())) {
     throw CliError(session.DriveName() + " did not answer; emergency stop not confirmed");
   }
   std::printf("emergency stop sent\n");
@@ -105,8 +105,9 @@ int CmdMove(const Invocation& inv) {
   const auto value = static_cast<std::int32_t>(ParseInteger(
       args.Positional()[0], INT32_MIN, INT32_MAX, relative ? "the distance" : "the position"));
   Session session(inv);
-  if (!inv.checkMode) session.Link().DetectCheckMode();
-  switch (relative ? MoveRelative(session.Link(), value) : MoveAbsolute(session.Link(), value)) {
+  if (!inv.checkMode) session.Link().DetectCheckMode(session.Station());
+  switch (relative ? MoveRelative(session.Link(), session.Station(), value)
+                   : MoveAbsolute(session.Link(), session.Station(), value)) {
     case MoveOutcome::DriveSilent:
       throw CliError(session.DriveName() + " does not answer; nothing moved");
     case MoveOutcome::MoveRejected:

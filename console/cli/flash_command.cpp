@@ -21,6 +21,7 @@ namespace {
 int PlayFlash(const Session& session, const SpeedPositionData& data, const AnalysisArgs& analyse,
               const std::string& path, std::uint32_t checksum) {
   FlashRunOptions options;
+  options.station = session.Station();
   options.points = data.positions.size();
   std::unique_ptr<analysis::FlashTraceCollector> collector;
   if (analyse.wanted) {
@@ -96,7 +97,7 @@ int CmdFlash(const Invocation& inv) {
       case FlashStage::Verifying: line.Show("verifying...", true); break;
     }
   });
-  const FlashDownloadResult result = downloader.Download(session.Link(), data);
+  const FlashDownloadResult result = downloader.Download(session.Link(), data, session.Station());
   session.ThrowIfPortLost();
   line.Finish();
   const std::string shown = result.status.empty() ? "" : result.status.back().text;

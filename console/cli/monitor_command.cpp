@@ -46,8 +46,9 @@ int CmdMonitor(const Invocation& inv) {
     next += interval;
     const double t = std::chrono::duration<double>(Clock::now() - start).count();
     // As the main window's monitor: a silent probe or any unanswered read drops the tick.
-    const MonitorValues v =
-        link.ProbeDrive() ? ReadMonitorValues(link, link.DriveAddressByte()) : MonitorValues{};
+    const MonitorValues v = link.ProbeStation(session.Station())
+                                ? ReadMonitorValues(link, session.Station())
+                                : MonitorValues{};
     session.ThrowIfPortLost();
     if (!v.Complete()) {
       ++missed;

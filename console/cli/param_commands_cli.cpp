@@ -13,11 +13,11 @@ namespace qlx::cli {
 
 namespace {
 
-ParamTableModel ModelFor(Session& session) {
+// The table's kept texts: qlxctl keeps none between runs.
+ParamTable ModelFor(Session& session, ParamTexts& texts) {
   const Invocation& inv = session.Inv();
-  ParamTableModel model(session.Link());
+  ParamTable model(session.Link(), texts, inv.address);
   model.SetCell(ParamRow::Port, inv.port);
-  model.SetCell(ParamRow::DriveAddress, std::to_string(inv.address));
   return model;
 }
 
@@ -27,11 +27,11 @@ void Require(const ParamActionResult& result) {
 
 // A button of the parameter window that takes no input: opens the line, presses it and says
 // what it did.
-int RunButton(const Invocation& inv, ParamActionResult (ParamTableModel::*press)(),
-              const char* done) {
+int RunButton(const Invocation& inv, ParamActionResult (ParamTable::*press)(), const char* done) {
   ExpectNoArguments(inv);
   Session session(inv);
-  ParamTableModel model = ModelFor(session);
+  ParamTexts texts;
+  ParamTable model = ModelFor(session, texts);
   Require((model.*press)());
   std::printf("%s\n", done);
   return 0;
@@ -42,12 +42,14 @@ int RunButton(const Invocation& inv, ParamActionResult (ParamTableModel::*press)
 int CmdParams(const Invocation& inv) {
   ExpectNoArguments(inv);
   Session session(inv);
-  ParamTableModel model = ModelFor(session);
-  Require(model.ReadOnce());
+  ParamTexts texts;
+  ParamTable model = ModelFor(session, texts);
+  const ParamActionResult read = model.ReadOnce();
+  Require(read);
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     std::printf("%s=%s\n", std::string(ParamRowInfoFor(row).key).c_str(), model.Cell(row).c_str());
   }
-  std::printf("enabled=%s\n", session.Link().MotorEnabled() ? "yes" : "no");
+  std::printf("enabled=%s\n", read.motorEnabled.value_or(false) ? "yes" : "no");
   return 0;
 }
 
@@ -86,7 +88,8 @@ int CmdUpdate(const Invocation& inv) {
   if (changes.empty()) return 0;
 
   Session session(inv);
-  ParamTableModel model = ModelFor(session);
+  ParamTexts texts;
+  ParamTable model = ModelFor(session, texts);
   // The console writes every parameter at once: start from what the drive holds now.
   Require(model.ReadOnce());
   for (const auto& [row, text] : changes) model.SetCell(row, text);
@@ -102,7 +105,8 @@ int CmdBackup(const Invocation& inv) {
   args.ExpectPositional(1, 1, "backup FILE");
   const std::string& path = args.Positional()[0];
   Session session(inv);
-  ParamTableModel model = ModelFor(session);
+  ParamTexts texts;
+  ParamTable model = ModelFor(session, texts);
   Require(model.ReadOnce());
   const std::string text = FormatParamBackup(model, inv.address, inv.port, BackupTimeNow());
   try {
@@ -128,7 +132,8 @@ int CmdRestore(const Invocation& inv) {
   }
 
   Session session(inv);
-  ParamTableModel model = ModelFor(session);
+  ParamTexts texts;
+  ParamTable model = ModelFor(session, texts);
   const RestoreOutcome outcome = RestoreParams(model, backup);
   Require(outcome.result);
   for (const ParamChange& change : outcome.changes) {
@@ -144,18 +149,16 @@ int CmdRestore(const Invocation& inv) {
   return 0;
 }
 
-int CmdEnable(const Invocation& inv) { return RunButton(inv, &ParamTableModel::Enable, "enabled"); }
+int CmdEnable(const Invocation& inv) { return RunButton(inv, &ParamTable::Enable, "enabled"); }
 
-int CmdRelease(const Invocation& inv) {
-  return RunButton(inv, &ParamTableModel::Release, "released");
-}
+int CmdRelease(const Invocation& inv) { return RunButton(inv, &ParamTable::Release, "released"); }
 
 int CmdClearFault(const Invocation& inv) {
-  return RunButton(inv, &ParamTableModel::ClearFault, "fault cleared");
+  return RunButton(inv, &ParamTable::ClearFault, "fault cleared");
 }
 
 int CmdSave(const Invocation& inv) {
-  return RunButton(inv, &ParamTableModel::SaveToFlash, "saved to flash");
+  return RunButton(inv, &ParamTable::SaveToFlash, "saved to flash");
 }
 
 }  // namespace qlx::cli

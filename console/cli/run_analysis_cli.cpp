@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "common/printable_text.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/analysis/analysis_csv.h"
 #include "console/analysis/analysis_summary.h"
 #include "console/analysis/following_analysis.h"
 #include "console/analysis/number_text.h"
 #include "console/analysis/run_plot.h"
-#include "console/comm/drive_codes.h"
 #include "platform/atomic_file.h"
 
 namespace qlx::cli {
@@ -76,11 +76,11 @@ AnalysisArgs ReadAnalysisArgs(const CommandArgs& args) {
 
 analysis::StreamSetup DriveStreamSetup(const Session& session, int mode) {
   DriveLink& link = session.Link();
-  const std::uint8_t address = link.DriveAddressByte();
-  const auto motion = link.ReadPair(address, Reg::MotionMode, Reg::MotionMode);
+  const std::uint8_t address = session.Station();
+  const auto motion = link.ReadPair(address, reg::kMotionMode, reg::kMotionMode);
   session.ThrowIfPortLost();
   if (!motion) throw CliError(session.DriveName() + " does not answer the read of its motion mode");
-  const auto period = link.ReadPair(address, Reg::QlxPeriod, Reg::QlxPeriod);
+  const auto period = link.ReadPair(address, reg::kQlxPeriod, reg::kQlxPeriod);
   session.ThrowIfPortLost();
   if (!period) throw CliError(session.DriveName() + " does not answer the read of its QLX period");
   analysis::StreamSetup setup;

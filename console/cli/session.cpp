@@ -12,47 +12,65 @@ namespace qlx::cli {
 
 std::string CheckName(int mode) { return mode == 0 ? "crc" : "xor"; }
 
+namespace {
+
+// The one line qlxctl ends with when --port would not open: what the user can do about it.
+std::string OpenFailureText(const Invocation& inv, const PortOpenFailure& failure) {
+  const std::string& port = inv.port;
+  if (IsTcpPortText(port)) {
+    const std::string cannot = "cannot connect to " + port;
+    switch (failure.problem) {
+      case PortOpenProblem::Busy:
+        // ser2net closes a second client's connection at once ("Port already in use").
+        return "the serial server at " + port +
+               " closed the connection at once: its line is in use by another client (close " +
+               "that one first)";
+      case PortOpenProblem::UnknownHost:
+        return cannot + ": unknown host (check the name, or give its address)";
+      case PortOpenProblem::Refused:
+        return cannot + ": no network serial server listens on that port";
+      case PortOpenProblem::Unreachable:
+        return cannot + ": the host cannot be reached (network down, or no route to it)";
+      case PortOpenProblem::TimedOut:
+        return cannot + ": the host does not answer (switched off, or a firewall drops the " +
+               "connection)";
+      default: return cannot + " (" + failure.detail + ")";
+    }
+  }
+  switch (failure.problem) {
+    case PortOpenProblem::NoSuchDevice: return "no such port: " + port;
+    case PortOpenProblem::PermissionDenied:
+      // The usual first hurdle with a USB adapter: the device belongs to a group the user is
+      // not in.
+      return "permission denied on " + port +
+             ": add your user to the group that owns it (usually dialout) and log in again";
+    case PortOpenProblem::Busy: return port + " is in use by another program (close it first)";
+    case PortOpenProblem::NotSerialDevice:
+      return "cannot open " + port + ": it is not a serial device";
+    case PortOpenProblem::UnsupportedSetting:
+      return "cannot open " + port + " at " + std::to_string(inv.baud) +
+             " baud: the device does not take that baud rate";
+    default: return "cannot open " + port + " (" + failure.detail + ")";
+  }
+}
+
+}  // namespace
+
 Session::Session(const Invocation& inv) : inv_(inv) {
   if (inv.port.empty()) throw UsageError("no port given (--port PATH or --port COMn)");
-  if (IsTcpPortText(inv.port)) {
-    if (!TcpPort(inv.port)) {
-      throw UsageError("--port " + inv.port + " is not tcp://HOST:PORT (PORT 1..65535; an IPv6 " +
-                       "address in brackets: tcp://[::1]:2000)");
-    }
-  } else if (!ComPortNumber(inv.port)) {
-    std::error_code error;
-    if (!std::filesystem::exists(inv.port, error)) throw CliError("no such port: " + inv.port);
+  if (IsTcpPortText(inv.port) && !TcpPort(inv.port)) {
+    throw UsageError("--port " + inv.port + " is not tcp://HOST:PORT (PORT 1..65535; an IPv6 " +
+                     "address in brackets: tcp://[::1]:2000)");
   }
   InitLib();
-  PortOpenProblem problem = PortOpenProblem::Other;
-  if (!OpenDrivePort(inv.port, inv.baud, &problem)) {
+  PortOpenFailure failure;
+  if (!OpenDrivePort(inv.port, inv.baud, &failure)) {
     ExitLib();
-    if (IsTcpPortText(inv.port) && problem == PortOpenProblem::Busy) {
-      // ser2net closes a second client's connection at once ("Port already in use").
-      throw CliError("the serial server at " + inv.port +
-                     " closed the connection at once: its line is in use by another client " +
-                     "(close that one first)");
-    }
-    if (IsTcpPortText(inv.port)) {
-      throw CliError("cannot connect to " + inv.port +
-                     " (unknown host, or no network serial server listening there)");
-    }
-    switch (problem) {
-      case PortOpenProblem::PermissionDenied:
-        // The usual first hurdle with a USB adapter: the device belongs to a group the user is
-        // not in.
-        throw CliError(
-            "permission denied on " + inv.port +
-            ": add your user to the group that owns it (usually dialout) and log in again");
-      case PortOpenProblem::Busy:
-        throw CliError(inv.port + " is in use by another program (close it first)");
-      case PortOpenProblem::Other: break;
-    }
-    throw CliError("cannot open " + inv.port + " at " + std::to_string(inv.baud) +
-                   " baud (not a serial device, or an unsupported baud rate)");
+    throw CliError(OpenFailureText(inv, failure));
   }
   link_.LineOpened();
-  link_.SetDriveAddress(inv.address);
+  settings_.driveAddress = inv.address;
+  settings_.feed = inv.exactFeed ? FeedMode::Exact : FeedMode::Fast;
   if (inv.checkMode) link_.SetCheckMode(*inv.checkMode);
   LinkTiming timing = link_.Timing();
   timing.quietGap = std::chrono::microseconds(inv.gapUs);
@@ -84,7 +102,8 @@ std::string Session::DriveName() const {
 }
 
 void Session::RequireDrive() const {
-  const bool answers = inv_.checkMode ? link_.ProbeDrive() : link_.DetectCheckMode();
+  const bool answers =
+      inv_.checkMode ? link_.ProbeStation(Station()) : link_.DetectCheckMode(Station());
   if (answers) return;
   ThrowIfPortLost();
   if (inv_.checkMode) {

@@ -6,6 +6,7 @@
 
 #include "console/cli/cli_options.h"
 #include "console/comm/drive_link.h"
+#include "console/comm/session_settings.h"
 #include "console/run/speed_position_file.h"
 
 namespace qlx::cli {
@@ -23,6 +24,9 @@ class Session {
   void RequireDrive() const;
   const Invocation& Inv() const { return inv_; }
   DriveLink& Link() const { return link_; }
+  // What the command runs with: --address, and the stream's write mode and feed.
+  SessionSettings& Settings() const { return settings_; }
+  std::uint8_t Station() const { return settings_.DriveAddressByte(); }
   std::string DriveName() const;
   // Throws the vanished-port error when the port failed under the link.
   void ThrowIfPortLost() const;
@@ -32,6 +36,7 @@ class Session {
  private:
   const Invocation& inv_;
   mutable DriveLink link_;
+  mutable SessionSettings settings_;
 };
 
 // How a speed-position file with text that is not a number ("abc;1") is taken: read as the

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/cli/commands.h"
 #include "console/cli/run_analysis_cli.h"
 #include "console/cli/session.h"
 #include "console/cli/terminal.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/monitor_recording.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/stream_run.h"
@@ -108,7 +108,8 @@ int CmdStream(const Invocation& inv) {
 
   Session session(inv);
   session.RequireDrive();
-  session.Link().SetQueueWriteMode(mode);
+  options.station = session.Station();
+  options.queueWriteMode = mode;
   std::unique_ptr<MonitorRecording> recording;
   if (const auto recordPath = args.Value("--record")) {
     try {
@@ -116,7 +117,7 @@ int CmdStream(const Invocation& inv) {
     } catch (const platform::FileWriteError& error) {
       throw CliError(error.what());
     }
-    const std::uint8_t station = session.Link().DriveAddressByte();
+    const std::uint8_t station = session.Station();
     options.record = [&recording, station](Clock::time_point takenAt, const MonitorValues& values) {
       recording->Append(takenAt, station, values);
     };

@@ -184,9 +184,14 @@ LedgerVerdict AnswerLedger::Take(const AnswerFrame& frame, std::uint64_t awaited
                                   [&](const Entry& e) { return live(e) && SameClass(e, frame); });
   if (loose != entries_.end()) {
     const std::uint64_t number = loose->number;
+    const LedgerRequest taker = loose->request;
     entries_.erase(loose);
     CountOutBefore(number);
-    return {number == awaited ? Attribution::Unexpected : Attribution::Earlier, std::nullopt};
+    // An earlier request that asked the same got an answer this one could not take either.
+    const auto mine = Find(awaited);
+    const bool same = mine != entries_.end() && SameQuestion(taker, mine->request);
+    return {number == awaited || same ? Attribution::Unexpected : Attribution::Earlier,
+            std::nullopt};
   }
   if (auto verdict = stray([&](const Entry& e) { return SameClass(e, frame); })) return *verdict;
   return {Attribution::Foreign, std::nullopt};

@@ -7,26 +7,22 @@
 #include <limits>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 
 namespace qlx {
 
 std::chrono::milliseconds TransactWait(std::uint8_t code) {
   using std::chrono::milliseconds;
   switch (code) {
-    case Code::FlashErase:
-    case Code::SaveToFlash: return milliseconds(3000);
-    case Code::WriteRegister: return milliseconds(10);
+    case code::kFlashErase:
+    case code::kSaveToFlash: return milliseconds(3000);
+    case code::kWriteRegister: return milliseconds(10);
     default: return milliseconds(2);
   }
 }
 
-bool IsEchoCode(std::uint8_t code) {
-  return code == Code::FlashErase || code == Code::WriteRegister || code == Code::SaveToFlash;
-}
-
 bool IsQueueWriteCode(std::uint8_t code) {
-  return code == Code::QueuePoint || code == Code::QueuePointSpeed;
+  return code == code::kQueuePoint || code == code::kQueuePointSpeed;
 }
 
 namespace {
@@ -40,7 +36,7 @@ constexpr int kMostRounds = 10;
 constexpr auto kLongestTimedWait = std::chrono::milliseconds(10);
 // Requests whose answer can be only their own once no other of their kind is unsettled: a probe
 // and the two speed reads, none of which changes anything in a drive.
-constexpr std::uint8_t kStepCodes[] = {Code::Probe, Code::ReadSetSpeed, Code::ReadActualSpeed};
+constexpr std::uint8_t kStepCodes[] = {code::kProbe, code::kReadSetSpeed, code::kReadActualSpeed};
 constexpr int kStepTries = 3;
 // Reads of the same registers before the link gives up finding two answers alike.
 constexpr int kMostConfirmingReads = 4;
@@ -235,7 +231,7 @@ DriveLink::Outcome DriveLink::Exchange(const LedgerRequest& request, Answer& ans
 
 bool DriveLink::Step(std::uint8_t address) {
   for (int attempt = 0; attempt < kStepTries; ++attempt) {
-    std::uint8_t code = Code::Probe;
+    std::uint8_t code = code::kProbe;
     for (const std::uint8_t candidate : kStepCodes) {
       if (!ledger_.HasUnsettled(address, candidate, Clock::now())) {
         code = candidate;
@@ -351,16 +347,15 @@ bool DriveLink::ProbeStation(std::uint8_t station) {
   }
   std::uint16_t word1 = 0;
   std::uint16_t word2 = 0;
-  return Persist(RequestOf(Code::Probe, 0, station, 0), word1, word2);
+  return Persist(RequestOf(code::kProbe, 0, station, 0), word1, word2);
 }
 
-bool DriveLink::DetectCheckMode() {
+bool DriveLink::DetectCheckMode(std::uint8_t address) {
   // Held across the whole search so no frame goes out in a half-found mode.
   std::lock_guard hold(lock_);
-  const std::uint8_t address = DriveAddressByte();
   std::uint16_t word1 = 0;
   std::uint16_t word2 = 0;
-  auto probe = [&] { return Transact(Code::Probe, word1, address, word2); };
+  auto probe = [&] { return Transact(code::kProbe, word1, address, word2); };
   auto switchTo = [&](std::int16_t mode) {
     SetCheckMode(mode);
     // Answers in the other check mode can no longer be read: what was pending is forgotten.
@@ -379,7 +374,7 @@ bool DriveLink::DetectCheckMode() {
 std::optional<PairValues> DriveLink::ReadPair(std::uint8_t address, std::uint16_t registerA,
                                               std::uint16_t registerB, const AnswerCheck& check) {
   std::lock_guard hold(lock_);
-  const LedgerRequest request = RequestOf(Code::ReadPair, registerA, address, registerB, check);
+  const LedgerRequest request = RequestOf(code::kReadPair, registerA, address, registerB, check);
   std::optional<PairValues> previous;
   for (int read = 0; read < kMostConfirmingReads; ++read) {
     std::uint16_t first = registerA;
@@ -401,8 +396,8 @@ std::optional<PairValues> DriveLink::ReadPair(std::uint8_t address, std::uint16_
 bool DriveLink::WriteRegister(std::uint8_t address, std::uint16_t reg, std::uint16_t value) {
   const std::uint16_t target = reg;
   // Counted whatever the answer: a write whose echo did not come may have cleared it too.
-  if (target == Reg::ClearQueue) ++queueClears_[address];
-  return Persist(RequestOf(Code::WriteRegister, reg, address, value), reg, value);
+  if (target == reg::kClearQueue) ++queueClears_[address];
+  return Persist(RequestOf(code::kWriteRegister, reg, address, value), reg, value);
 }
 
 std::uint64_t DriveLink::QueueClears(std::uint8_t address) const {
@@ -445,22 +440,21 @@ WordPair SplitMoveWords(std::int32_t value) {
 
 namespace {
 
-MoveOutcome Move(DriveLink& link, std::uint8_t code, std::int32_t value) {
+MoveOutcome Move(DriveLink& link, std::uint8_t address, std::uint8_t code, std::int32_t value) {
   const WordPair words = SplitMoveWords(value);
-  if (!link.ProbeDrive()) return MoveOutcome::DriveSilent;
-  const std::uint8_t address = link.DriveAddressByte();
+  if (!link.ProbeStation(address)) return MoveOutcome::DriveSilent;
   if (!link.SendCommand(address, code, words.high, words.low)) return MoveOutcome::MoveRejected;
-  if (!link.SendCommand(address, Code::MoveStart)) return MoveOutcome::StartRejected;
+  if (!link.SendCommand(address, code::kMoveStart)) return MoveOutcome::StartRejected;
   return MoveOutcome::Started;
 }
 
 }  // namespace
 
-MoveOutcome MoveRelative(DriveLink& link, std::int32_t distance) {
-  return Move(link, Code::MoveRelative, distance);
+MoveOutcome MoveRelative(DriveLink& link, std::uint8_t station, std::int32_t distance) {
+  return Move(link, station, code::kMoveRelative, distance);
 }
-MoveOutcome MoveAbsolute(DriveLink& link, std::int32_t target) {
-  return Move(link, Code::MoveAbsolute, target);
+MoveOutcome MoveAbsolute(DriveLink& link, std::uint8_t station, std::int32_t target) {
+  return Move(link, station, code::kMoveAbsolute, target);
 }
 
 }  // namespace qlx

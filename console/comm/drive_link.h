@@ -29,6 +29,7 @@
 
 #include "console/comm/answer_ledger.h"
 #include "console/comm/answer_timer.h"
+#include "console/comm/session_settings.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -87,17 +88,11 @@ struct PairValues {
 // Pause between sending a request and the end of its written wait for the answer.
 std::chrono::milliseconds TransactWait(std::uint8_t code);
 
-// Codes whose answer must repeat both request words (erase, register write, save to flash).
-bool IsEchoCode(std::uint8_t code);
-
 // Codes that put a point into a drive's queue: never sent twice without knowing the first one
 // was not taken.
 bool IsQueueWriteCode(std::uint8_t code);
 
 inline constexpr int kTransactAttempts = 3;
-
-// How the feed keeps a queue filled: the one-point step, or as many points as there is room.
-enum class FeedMode { Exact, Fast };
 
 class DriveLink {
  public:
@@ -105,32 +100,9 @@ class DriveLink {
   DriveLink(const DriveLink&) = delete;
   DriveLink& operator=(const DriveLink&) = delete;
 
-  // Station that single-drive windows talk to; its low 8 bits go on the wire. 255 reaches all.
-  std::int32_t DriveAddress() const { return driveAddress_.load(); }
-  void SetDriveAddress(std::int32_t address) { driveAddress_ = address; }
-  std::uint8_t DriveAddressByte() const {
-    return static_cast<std::uint8_t>(driveAddress_.load() & 0xFF);
-  }
-
   // 0 CRC-16/MODBUS, anything else the XOR pair. Changed by DetectCheckMode (and --check).
   std::int16_t CheckMode() const { return checkMode_.load(); }
   void SetCheckMode(std::int16_t mode) { checkMode_ = mode; }
-
-  // 1 one 0x7A request per point, 2 the 0x7C + 0x7D pair.
-  int QueueWriteMode() const { return queueWriteMode_.load(); }
-  void SetQueueWriteMode(int mode) { queueWriteMode_ = mode; }
-
-  // Fast feed, or the one-point step ("快速送点" / "逐点送点").
-  FeedMode Feed() const { return feedMode_.load(); }
-  void SetFeed(FeedMode mode) { feedMode_ = mode; }
-
-  // The parameter table's connect succeeded.
-  bool Connected() const { return connected_.load(); }
-  void SetConnected(bool connected) { connected_ = connected; }
-
-  // Last known enable state of the drive.
-  bool MotorEnabled() const { return motorEnabled_.load(); }
-  void SetMotorEnabled(bool enabled) { motorEnabled_ = enabled; }
 
   LinkTiming Timing() const;
   void SetTiming(const LinkTiming& timing);
@@ -155,10 +127,9 @@ class DriveLink {
   // One probe (0x0E, words 0 and 0) of `station`; false without touching the line when no port
   // is open.
   bool ProbeStation(std::uint8_t station);
-  bool ProbeDrive() { return ProbeStation(DriveAddressByte()); }
-  // Finds the check mode the drive at DriveAddress answers a probe in and keeps it: the current
+  // Finds the check mode the drive at `station` answers a probe in and keeps it: the current
   // mode once, then CRC twice, then XOR twice (the mode stays XOR when all fail).
-  bool DetectCheckMode();
+  bool DetectCheckMode(std::uint8_t station);
 
   // 0x95 with registers a and b; the two register values when answered. With a check, only
   // answers it accepts are taken (a read of values the caller can foresee, such as the queue's
@@ -168,6 +139,9 @@ class DriveLink {
                                      std::uint16_t registerB, const AnswerCheck& check = {});
   // 0x96, answered with an echo of both words.
   bool WriteRegister(std::uint8_t address, std::uint16_t reg, std::uint16_t value);
+  // The last answer taken could also have been a late one of another question the line counted
+  // out a while ago: a caller that foresees values should confirm it by asking again.
+  bool LastAnswerShadowed() const { return lastShadowed_; }
   // Times the queue of `address` was cleared through this link (register 309, also by a
   // broadcast): a feed that knows the queue's tail learns it again when this changes.
   std::uint64_t QueueClears(std::uint8_t address) const;
@@ -243,12 +217,7 @@ class DriveLink {
     ++(counters_.*field);
   }
 
-  std::atomic<std::int32_t> driveAddress_{1};
   std::atomic<std::int16_t> checkMode_{0};
-  std::atomic<int> queueWriteMode_{1};
-  std::atomic<FeedMode> feedMode_{FeedMode::Fast};
-  std::atomic<bool> connected_{false};
-  std::atomic<bool> motorEnabled_{false};
   std::atomic<LinkFailure> lastFailure_{LinkFailure::None};
   std::atomic<bool> cancel_{false};
   std::array<std::atomic<std::uint64_t>, 256> queueClears_{};
@@ -274,9 +243,9 @@ WordPair SplitMoveWords(std::int32_t value);
 
 enum class MoveOutcome { DriveSilent, MoveRejected, StartRejected, Started };
 
-// Probe DriveAddress, then 0x29 (relative) or 0x28 (absolute) with the value, then 0x32 only if
+// Probe `station`, then 0x29 (relative) or 0x28 (absolute) with the value, then 0x32 only if
 // the move request was answered.
-MoveOutcome MoveRelative(DriveLink& link, std::int32_t distance);
-MoveOutcome MoveAbsolute(DriveLink& link, std::int32_t target);
+MoveOutcome MoveRelative(DriveLink& link, std::uint8_t station, std::int32_t distance);
+MoveOutcome MoveAbsolute(DriveLink& link, std::uint8_t station, std::int32_t target);
 
 }  // namespace qlx

@@ -1,19 +1,25 @@
 #include "console/comm/link_status.h"
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 
 namespace qlx {
 
-std::vector<StatusText> RefreshLinkAndEnableState(DriveLink& link) {
-  if (!link.ProbeDrive()) return {{StatusPart::Link, std::string(kLinkDownText), kRed}};
-  std::vector<StatusText> status{{StatusPart::Link, std::string(kLinkUpText), kGreen}};
-  const auto enable = link.ReadPair(link.DriveAddressByte(), Reg::EnableState, Reg::EnablePartner);
-  if (!enable) return status;
-  link.SetMotorEnabled(enable->first != 0);
-  status.push_back(link.MotorEnabled()
-                       ? StatusText{StatusPart::Enable, std::string(kEnabledText), kGreen}
-                       : StatusText{StatusPart::Enable, std::string(kReleasedText), kRed});
-  return status;
+LinkAndEnableState RefreshLinkAndEnableState(DriveLink& link, std::uint8_t station) {
+  LinkAndEnableState state;
+  if (!link.ProbeStation(station)) {
+    state.status.push_back({StatusPart::Link, std::string(kLinkDownText), kRed});
+    state.portLost = link.PortLost();
+    return state;
+  }
+  state.status.push_back({StatusPart::Link, std::string(kLinkUpText), kGreen});
+  const auto enable = link.ReadPair(station, reg::kEnableState, reg::kEnablePartner);
+  state.portLost = link.PortLost();
+  if (!enable) return state;
+  state.motorEnabled = enable->first != 0;
+  state.status.push_back(*state.motorEnabled
+                             ? StatusText{StatusPart::Enable, std::string(kEnabledText), kGreen}
+                             : StatusText{StatusPart::Enable, std::string(kReleasedText), kRed});
+  return state;
 }
 
 }  // namespace qlx

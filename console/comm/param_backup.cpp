@@ -46,7 +46,7 @@ void ReadHeaderComment(std::string_view comment, ParamBackup& backup) {
 
 }  // namespace
 
-std::string FormatParamBackup(const ParamTableModel& model, int address, std::string_view port,
+std::string FormatParamBackup(const ParamTable& model, int address, std::string_view port,
                               std::string_view time) {
   std::string text =
       "# QLX parameter backup: qlxctl restore FILE, or 导入参数… in the "
@@ -132,7 +132,28 @@ std::string BackupTimeNow() {
   return std::string(text, length);
 }
 
-RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) {
+namespace {
+
+// After a restore that stopped half way: which of the changes the drive holds now and which not,
+// read from the drive itself.
+std::string WhatTheDriveTook(ParamTable& model, const std::vector<ParamChange>& changes) {
+  if (changes.empty()) return "no parameter needed changing";
+  const ParamActionResult readBack = model.ReadOnce();
+  if (!readBack.ok) return "what the drive holds now could not be read back";
+  std::string taken, notTaken;
+  for (const ParamChange& change : changes) {
+    const std::string& now = model.Cell(change.row);
+    std::string& list = now == change.after ? taken : notTaken;
+    list += (list.empty() ? "" : ", ") + Key(change.row);
+    if (now != change.after && now != change.before) list += "=" + now;
+  }
+  return "changed: " + (taken.empty() ? std::string("none") : taken) +
+         "; not changed: " + (notTaken.empty() ? std::string("none") : notTaken);
+}
+
+}  // namespace
+
+RestoreOutcome RestoreParams(ParamTable& model, const ParamBackup& backup) {
   RestoreOutcome outcome;
   outcome.result = model.ReadOnce();
   if (!outcome.result.ok) return outcome;
@@ -148,7 +169,10 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
     model.SetCell(row, text);
   }
   outcome.result = model.Update();
-  if (!outcome.result.ok) return outcome;
+  if (!outcome.result.ok) {
+    outcome.result.failure += "; " + WhatTheDriveTook(model, outcome.changes);
+    return outcome;
+  }
 
   ParamActionResult readBack = model.ReadOnce();
   std::string differ;
@@ -164,8 +188,8 @@ RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup) 
   }
   outcome.result.ok = readBack.ok;
   outcome.result.failure = readBack.failure;
-  outcome.result.status.insert(outcome.result.status.end(), readBack.status.begin(),
-                               readBack.status.end());
+  if (readBack.runModeText) outcome.result.runModeText = readBack.runModeText;
+  if (readBack.motorEnabled) outcome.result.motorEnabled = readBack.motorEnabled;
   outcome.result.changedRows = readBack.changedRows;
   outcome.result.redrawGrid = readBack.redrawGrid;
   return outcome;

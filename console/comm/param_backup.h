@@ -47,7 +47,7 @@ class ParamBackupError : public std::runtime_error {
 };
 
 // The file's text for the written rows of `model` as they are now.
-std::string FormatParamBackup(const ParamTableModel& model, int address, std::string_view port,
+std::string FormatParamBackup(const ParamTable& model, int address, std::string_view port,
                               std::string_view time);
 
 // Reads a backup (or `qlxctl params` output). Throws ParamBackupError.
@@ -76,6 +76,6 @@ struct RestoreOutcome {
 // The run state (start-stop) is never restored: the drive's present state is written in its
 // place, so a restore neither starts nor stops motion.
 // The model's cells show the drive's values afterwards.
-RestoreOutcome RestoreParams(ParamTableModel& model, const ParamBackup& backup);
+RestoreOutcome RestoreParams(ParamTable& model, const ParamBackup& backup);
 
 }  // namespace qlx

@@ -1,14 +1,8 @@
 #include "console/comm/port_name.h"
 
-#include <fcntl.h>
 #include <kolvane.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
-
-#include "link/src/com_alias.h"
 
 namespace qlx {
 
@@ -63,54 +57,50 @@ std::optional<TcpPortAddress> TcpPort(std::string_view text) {
 
 namespace {
 
-// Asked after a device would not open: another program holds it (its lock or exclusive use),
-// or the user may not open it.
-PortOpenProblem DiagnosePortOpen(std::string_view portText) {
-  const auto number = ComPortNumber(portText);
-  const std::string path = number ? kolvane::ComAliasPath(*number) : std::string(portText);
-  if (path.empty()) return PortOpenProblem::Other;
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == EACCES || errno == EPERM) return PortOpenProblem::PermissionDenied;
-    // The holder set exclusive use (TIOCEXCL), which refuses every other open but root's.
-    if (errno == EBUSY) return PortOpenProblem::Busy;
-    return PortOpenProblem::Other;
+PortOpenProblem ProblemFor(KolvaneError reason) {
+  switch (reason) {
+    case KOLVANE_ERR_IN_USE:
+    case KOLVANE_ERR_SERVER_CLOSED: return PortOpenProblem::Busy;
+    case KOLVANE_ERR_PERMISSION_DENIED: return PortOpenProblem::PermissionDenied;
+    case KOLVANE_ERR_NO_DEVICE: return PortOpenProblem::NoSuchDevice;
+    case KOLVANE_ERR_NOT_SERIAL: return PortOpenProblem::NotSerialDevice;
+    case KOLVANE_ERR_UNSUPPORTED_SETTING: return PortOpenProblem::UnsupportedSetting;
+    case KOLVANE_ERR_HOST_UNKNOWN: return PortOpenProblem::UnknownHost;
+    case KOLVANE_ERR_HOST_UNREACHABLE: return PortOpenProblem::Unreachable;
+    case KOLVANE_ERR_CONNECTION_REFUSED: return PortOpenProblem::Refused;
+    case KOLVANE_ERR_TIMED_OUT: return PortOpenProblem::TimedOut;
+    default: return PortOpenProblem::Other;
   }
-  // Programs that hold a port for themselves lock it, as the console does; root meets the lock.
-  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return locked ? PortOpenProblem::Busy : PortOpenProblem::Other;
 }
 
-bool OpenAnyPort(std::string_view portText, std::uint32_t baud, PortOpenProblem& problem) {
+bool OpenAnyPort(std::string_view portText, std::uint32_t baud) {
   constexpr std::uint8_t kDataBits = 8, kNoParity = 0, kOneStopBit = 0;
-  problem = PortOpenProblem::Other;
-  if (portText.empty()) return false;
   if (IsTcpPortText(portText)) {
     const auto address = TcpPort(portText);
-    if (!address) return false;
-    if (OpenComTcp(address->host.c_str(), address->port) == 1) return true;
-    if (errno == EBUSY) problem = PortOpenProblem::Busy;
-    return false;
+    return address && OpenComTcp(address->host.c_str(), address->port) == 1;
   }
-  bool opened = false;
   if (const auto number = ComPortNumber(portText)) {
-    opened = OpenCom(*number, baud, kDataBits, kNoParity, kOneStopBit) == 1;
-  } else {
-    const std::string path(portText);
-    opened = OpenComPath(path.c_str(), baud, kDataBits, kNoParity, kOneStopBit) == 1;
+    return OpenCom(*number, baud, kDataBits, kNoParity, kOneStopBit) == 1;
   }
-  if (!opened) problem = DiagnosePortOpen(portText);
-  return opened;
+  const std::string path(portText);
+  return OpenComPath(path.c_str(), baud, kDataBits, kNoParity, kOneStopBit) == 1;
 }
 
 }  // namespace
 
-bool OpenDrivePort(std::string_view portText, std::uint32_t baud, PortOpenProblem* problem) {
-  PortOpenProblem why = PortOpenProblem::Other;
-  const bool opened = OpenAnyPort(portText, baud, why);
-  if (problem != nullptr) *problem = why;
-  return opened;
+bool OpenDrivePort(std::string_view portText, std::uint32_t baud, PortOpenFailure* failure) {
+  if (portText.empty() || (IsTcpPortText(portText) && !TcpPort(portText))) {
+    if (failure != nullptr) {
+      *failure = {PortOpenProblem::Other, portText.empty()
+                                              ? "no port given"
+                                              : std::string(portText) + " is not tcp://HOST:PORT"};
+    }
+    return false;
+  }
+  if (OpenAnyPort(portText, baud)) return true;
+  // The library's reason belongs to this thread's last port call, the open just made.
+  if (failure != nullptr) *failure = {ProblemFor(LastComError()), LastComErrorMessage()};
+  return false;
 }
 
 }  // namespace qlx

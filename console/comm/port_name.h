@@ -27,14 +27,29 @@ bool IsTcpPortText(std::string_view portText);
 // decimal, 1 to 65535. Nothing for any other text, or one with more after the port.
 std::optional<TcpPortAddress> TcpPort(std::string_view portText);
 
-// Why a port would not open, where the system tells a person something to act on.
-enum class PortOpenProblem { Other, Busy, PermissionDenied };
+// Why a port would not open, as the library tells it, in the cases the console has words for.
+enum class PortOpenProblem {
+  Other,
+  Busy,  // another program holds the device; behind a network server, its line has a client
+  PermissionDenied,
+  NoSuchDevice,
+  NotSerialDevice,
+  UnsupportedSetting,  // the device does not take the baud rate
+  UnknownHost,
+  Unreachable,  // no route to the host
+  Refused,      // nothing listens on that TCP port
+  TimedOut,     // the host did not answer
+};
+
+struct PortOpenFailure {
+  PortOpenProblem problem = PortOpenProblem::Other;
+  std::string detail;  // the library's own line for a person (English), naming the port
+};
 
 // Opens the port with 8 data bits, no parity, one stop bit (behind a network server, the line
 // settings are the server's and `baud` is not used). An empty text fails. On a failure,
-// `problem` (when given) says why: for a device, another program holding it or a lack of
-// permission; behind a network server, Busy when the server's line has another client.
+// `failure` (when given) says why, from the library's reason for the failed open.
 bool OpenDrivePort(std::string_view portText, std::uint32_t baud,
-                   PortOpenProblem* problem = nullptr);
+                   PortOpenFailure* failure = nullptr);
 
 }  // namespace qlx

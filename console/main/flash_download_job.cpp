@@ -17,18 +17,17 @@ const QString kJobKey = QStringLiteral("flash");
 
 }  // namespace
 
-FlashDownloadJob::FlashDownloadJob(LinkThread& link, QObject* parent)
-    : QObject(parent), link_(link) {}
+FlashDownloadJob::FlashDownloadJob(ConsoleSession& session, QObject* parent)
+    : QObject(parent), session_(session) {}
 
-bool FlashDownloadJob::Running() const { return link_.Pending(kJobKey); }
+bool FlashDownloadJob::Running() const { return session_.Thread().Pending(kJobKey); }
 
 bool FlashDownloadJob::Start(const SpeedPositionData& data) {
-  auto result = std::make_shared<FlashDownloadResult>();
   auto copy = std::make_shared<SpeedPositionData>(data);
   // The callbacks run on the link thread; the signals reach the window's slots queued.
-  return link_.Post(
+  return session_.Call(
       this, kJobKey,
-      [this, result, copy](DriveLink& link) {
+      [this, copy](DriveLink& link, const SessionSettings& settings) {
         FlashDownloader downloader;
         downloader.SetStatusCallback([this](const StatusText& status) {
           emit statusChanged(status.part, ui::StatusWindowText(status.text),
@@ -44,11 +43,11 @@ bool FlashDownloadJob::Start(const SpeedPositionData& data) {
           emit progressChanged(static_cast<qint64>(progress.wordsWritten),
                                static_cast<qint64>(progress.wordsTotal));
         });
-        *result = downloader.Download(link, *copy);
+        return downloader.Download(link, *copy, settings.DriveAddressByte());
       },
-      [this, result] {
-        emit finished(result->Succeeded(),
-                      result->messageBox ? ui::WindowText(*result->messageBox) : QString());
+      [this](const FlashDownloadResult& result) {
+        emit finished(result.Succeeded(),
+                      result.messageBox ? ui::WindowText(*result.messageBox) : QString());
       });
 }
 

@@ -7,16 +7,16 @@
 #include <QString>
 
 #include "console/run/speed_position_file.h"
-#include "console/ui/link_thread.h"
+#include "console/ui/console_session.h"
 
 namespace qlx::ui {
 
 class FlashDownloadJob : public QObject {
   Q_OBJECT
  public:
-  FlashDownloadJob(LinkThread& link, QObject* parent = nullptr);
+  FlashDownloadJob(ConsoleSession& session, QObject* parent = nullptr);
 
-  // Queues a download of a copy of `data` to the link's drive address. False, with nothing
+  // Queues a download of a copy of `data` to the session's drive address. False, with nothing
   // queued, while a download is queued or running.
   bool Start(const SpeedPositionData& data);
   bool Running() const;
@@ -28,7 +28,7 @@ class FlashDownloadJob : public QObject {
   void finished(bool succeeded, const QString& messageBox);
 
  private:
-  LinkThread& link_;
+  ConsoleSession& session_;
 };
 
 }  // namespace qlx::ui

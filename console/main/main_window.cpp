@@ -15,11 +15,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <kolvane.h>
-
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
 #include "console/analysis/trajectory_limits.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/link_status.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
@@ -36,7 +34,6 @@
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
 #include "console/ui/limit_violations_text.h"
-#include "console/ui/link_thread.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
 #include "console/ui/run_analysis_window.h"
@@ -70,13 +67,12 @@ QSize LeastSize(QWidget* window) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  InitLib();
+MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session) {
   bool consoleSettingsTooLarge = false;
   consoleSettings_ = qlx::LoadConsoleSettings(qlx::ConsoleSettingsPath(), &consoleSettingsTooLarge);
-  qlx::ApplyConsoleSettings(consoleSettings_, link_);
-  linkThread_ = std::make_unique<qlx::ui::LinkThread>(link_);
-  feed_ = new qlx::ui::StreamFeed(*linkThread_, QStringLiteral("main"), 1, this);
+  qlx::ApplyConsoleSettings(consoleSettings_, session_);
+  feed_ = new qlx::ui::StreamFeed(session_, QStringLiteral("main"), 1, this);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int, const qlx::FeedStepResult& step) { ShowFeedResult(step); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
@@ -84,7 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setStatusPart(qlx::StatusPart::Message, reason, kRed);
     trace_->End();
   });
-  trace_ = new qlx::ui::StreamTrace(*linkThread_, *feed_, QStringLiteral("main"), this);
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("main"), this);
   connect(trace_, &qlx::ui::StreamTrace::finished, this, &MainWindow::ShowRunAnalysis);
   setWindowTitle(QStringLiteral("QLX"));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
@@ -96,7 +92,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   const std::filesystem::path config = qlx::SysConfigPath();
   std::string refusedAddress;
-  const qlx::SysConfigRead read = qlx::LoadSysConfig(config, settings_, &refusedAddress);
+  const qlx::SysConfigRead read =
+      qlx::LoadSysConfig(config, settings_, session_.Texts(), &refusedAddress);
   // Messages are shown from the event loop, once the program can react to a close request.
   if (read != qlx::SysConfigRead::Loaded) {
     const QString text = QString::fromStdString(qlx::SysConfigReadText(config, read));
@@ -109,7 +106,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         QString::fromStdString(qlx::SettingsFileTooLargeText(qlx::ConsoleSettingsPath()));
     QTimer::singleShot(0, this, [this, text] { hooks_.showMessage(this, text); });
   }
-  link_.SetDriveAddress(settings_.driveAddress);
+  session_.SetDriveAddress(settings_.driveAddress);
   ApplyChannelSelections();
 
   statusBar_->SetPart(0, tr("急停:ESC"), kOrangeRed);
@@ -141,13 +138,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   stream_->setEnabled(false);
   flash_->setEnabled(false);
 
-  flashJob_ = new qlx::ui::FlashDownloadJob(*linkThread_, this);
+  flashJob_ = new qlx::ui::FlashDownloadJob(session_, this);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::statusChanged, this, &MainWindow::setStatusPart);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::progressChanged, statusBar_,
           &qlx::ui::QlxStatusBar::ShowProgress);
   connect(flashJob_, &qlx::ui::FlashDownloadJob::finished, this, &MainWindow::OnFlashFinished);
 
-  new qlx::ui::ConsoleKeyFilter(this, *linkThread_);
+  new qlx::ui::ConsoleKeyFilter(this, session_);
   connect(&qlx::ui::EmergencyStopReports::Instance(), &qlx::ui::EmergencyStopReports::finished,
           this, &MainWindow::ShowEmergencyStopOutcome);
 }
@@ -155,9 +152,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
   stopMainTimers();
   startupTimer_->stop();
-  // The link thread ends first: its job in progress may still report to the windows.
-  linkThread_.reset();
-  ExitLib();
 }
 
 void MainWindow::SetHooks(qlx::ui::DialogHooks hooks) {
@@ -412,7 +406,7 @@ void MainWindow::SetMonitorLive(bool live) {
 }
 
 void MainWindow::setFeedMode(qlx::FeedMode mode) {
-  link_.SetFeed(mode);
+  session_.SetFeed(mode);
   consoleSettings_.feed = mode;
 }
 
@@ -457,7 +451,7 @@ void MainWindow::CheckLoadedLimits() {
   };
   auto drive = std::make_shared<DriveSetup>();
   auto check = [this, data = trajectory_, name = trajectoryName_, drive,
-                write = link_.QueueWriteMode()] {
+                write = session_.Settings().queueWriteMode] {
     qlx::analysis::LimitSetup setup;
     // A drive takes a period of 0 as its shortest.
     if (drive->period) {
@@ -479,19 +473,20 @@ void MainWindow::CheckLoadedLimits() {
         this,
         tr("%1超出驱动器的限制（%2）：\n%3\n\n仍可开始发送。").arg(name, against, violations));
   };
-  if (!link_.Connected()) {
+  if (!session_.Connected()) {
     check();
     return;
   }
-  linkThread_->Post(
+  session_.Call(
       this, QString(),
-      [drive](qlx::DriveLink& link) {
-        const std::uint8_t address = link.DriveAddressByte();
-        if (const auto period = link.ReadPair(address, qlx::Reg::QlxPeriod, qlx::Reg::QlxPeriod)) {
+      [drive](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        const std::uint8_t address = settings.DriveAddressByte();
+        if (const auto period =
+                link.ReadPair(address, qlx::reg::kQlxPeriod, qlx::reg::kQlxPeriod)) {
           drive->period = period->first;
         }
         if (const auto motion =
-                link.ReadPair(address, qlx::Reg::MotionMode, qlx::Reg::MotionMode)) {
+                link.ReadPair(address, qlx::reg::kMotionMode, qlx::reg::kMotionMode)) {
           drive->motion = motion->first;
         }
       },
@@ -511,11 +506,12 @@ void MainWindow::popUpRunStateMenu() {
 }
 
 void MainWindow::writeRunState(qlx::RunState state) {
-  auto confirmed = std::make_shared<bool>(false);
-  linkThread_->Post(
+  session_.Call(
       this, QString(),
-      [state, confirmed](qlx::DriveLink& link) { *confirmed = qlx::WriteRunState(link, state); },
-      [this, state, confirmed] { ShowRunStateOutcome(state, *confirmed); });
+      [state](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        return qlx::WriteRunState(link, settings.DriveAddressByte(), state);
+      },
+      [this, state](bool confirmed) { ShowRunStateOutcome(state, confirmed); });
 }
 
 void MainWindow::ShowRunStateOutcome(qlx::RunState state, bool confirmed) {
@@ -546,7 +542,7 @@ void MainWindow::ShowRefusedAddress(const std::string& text) {
                 .arg(QString::fromStdString(text))
                 .arg(qlx::kLowestDriveAddress)
                 .arg(qlx::kHighestDriveAddress)
-                .arg(link_.DriveAddress()));
+                .arg(session_.Settings().driveAddress));
 }
 
 void MainWindow::toggleStreaming() {
@@ -555,7 +551,7 @@ void MainWindow::toggleStreaming() {
   // The trace reads where the queue stands before the feed's first tick, and goes on after
   // the stop until the drive has run the points it was sent.
   if (on) {
-    trace_->Begin({{0, link_.DriveAddressByte()}});
+    trace_->Begin({{0, session_.Settings().DriveAddressByte()}});
   } else {
     trace_->End();
   }
@@ -585,27 +581,28 @@ void MainWindow::MonitorTick() {
     std::chrono::steady_clock::time_point takenAt;
     std::uint8_t station = 0;
   };
-  auto reading = std::make_shared<Reading>();
-  linkThread_->Post(
+  session_.Call(
       this, QStringLiteral("main.monitor"),
-      [reading](qlx::DriveLink& link) {
-        if (!link.ProbeDrive()) return;
-        reading->answered = true;
-        const std::uint8_t address = link.DriveAddressByte();
-        reading->takenAt = std::chrono::steady_clock::now();
-        reading->station = address;
-        reading->values = qlx::ReadMonitorValues(link, address);
+      [](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        Reading reading;
+        const std::uint8_t address = settings.DriveAddressByte();
+        if (!link.ProbeStation(address)) return reading;
+        reading.answered = true;
+        reading.takenAt = std::chrono::steady_clock::now();
+        reading.station = address;
+        reading.values = qlx::ReadMonitorValues(link, address);
         // Fast feed leaves the queue state to the monitor.
-        if (reading->values.Complete() && link.Feed() == qlx::FeedMode::Fast) {
+        if (reading.values.Complete() && settings.feed == qlx::FeedMode::Fast) {
           if (const auto state =
-                  link.ReadPair(address, qlx::Reg::QueueState, qlx::Reg::QueueState)) {
-            reading->queueState = state->first;
+                  link.ReadPair(address, qlx::reg::kQueueState, qlx::reg::kQueueState)) {
+            reading.queueState = state->first;
           }
         }
+        return reading;
       },
-      [this, reading] {
-        ShowMonitorReading(reading->answered, reading->values, reading->queueState,
-                           reading->takenAt, reading->station);
+      [this](const Reading& reading) {
+        ShowMonitorReading(reading.answered, reading.values, reading.queueState, reading.takenAt,
+                           reading.station);
       });
 }
 
@@ -639,16 +636,19 @@ void MainWindow::ShowMonitorReading(bool answered, const qlx::MonitorValues& val
 }
 
 void MainWindow::LinkStateTick() {
-  auto status = std::make_shared<std::vector<qlx::StatusText>>();
-  linkThread_->Post(
+  session_.Call(
       this, QStringLiteral("main.link"),
-      [status](qlx::DriveLink& link) { *status = qlx::RefreshLinkAndEnableState(link); },
-      [this, status] {
-        for (const qlx::StatusText& text : *status) showStatus(text);
+      [](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        return qlx::RefreshLinkAndEnableState(link, settings.DriveAddressByte());
+      },
+      [this](const qlx::LinkAndEnableState& state) {
+        for (const qlx::StatusText& text : state.status) showStatus(text);
+        if (state.motorEnabled) session_.SetMotorEnabled(*state.motorEnabled);
+        if (state.portLost) emit portLost();
       });
 }
 
-void MainWindow::FeedTick() { feed_->Tick(0, link_.DriveAddressByte()); }
+void MainWindow::FeedTick() { feed_->Tick(0, session_.Settings().DriveAddressByte()); }
 
 void MainWindow::ShowFeedResult(const qlx::FeedStepResult& step) {
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(step);
@@ -662,8 +662,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!settingsSaved_) {
     settingsSaved_ = true;
     const std::filesystem::path config = qlx::SysConfigPath();
-    settings_.driveAddress = link_.DriveAddress();
-    if (!qlx::SaveSysConfig(config, settings_)) {
+    settings_.driveAddress = session_.Settings().driveAddress;
+    if (!qlx::SaveSysConfig(config, settings_, session_.Texts())) {
       qWarning("qlx: could not write %s", config.string().c_str());
     }
   }
@@ -672,7 +672,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (analysis_) analysis_->close();
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   // A download in progress stops at its next request.
-  link_.RequestCancel();
+  session_.Link().RequestCancel();
   event->accept();
   emit closed();
 }

@@ -53,10 +53,11 @@ class ValueGrid;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // Sets up the link library, reads SysConfig.ini (a message names the file when it is missing
-  // or incomplete) and the serial ports, and 100 ms after it is constructed says that the
-  // parameter window and the control panel are due (startupWindowsDue).
-  explicit MainWindow(QWidget* parent = nullptr);
+  // Talks to the drives through `session` (which must outlive it), reads SysConfig.ini (a
+  // message names the file when it is missing or incomplete) into it and the serial ports, and
+  // 100 ms after it is constructed says that the parameter window and the control panel are due
+  // (startupWindowsDue).
+  explicit MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
@@ -82,9 +83,8 @@ class MainWindow : public QMainWindow {
   const qlx::FeederState& Feeder() const;
   // Monitoring was running and a multi-axis window stopped it.
   bool MonitoringPaused() const { return monitoringPaused_; }
-  // The console's one link, and the thread that owns the port.
-  qlx::DriveLink& Link() { return link_; }
-  qlx::ui::LinkThread& LinkThread() const { return *linkThread_; }
+  // The console's session with the drives, handed to every window.
+  qlx::ui::ConsoleSession& Session() const { return session_; }
   int Channel1() const { return settings_.channel1; }
   // Recording of the monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
@@ -129,6 +129,8 @@ class MainWindow : public QMainWindow {
   void path2dWindowToggleRequested();
   void path3dWindowToggleRequested();
   void flashDownloadFinished(bool succeeded);
+  // The link found the port gone (device unplugged, simulator stopped).
+  void portLost();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -189,8 +191,7 @@ class MainWindow : public QMainWindow {
   qlx::ui::LanguageMenu* languageMenu_ = nullptr;
   qlx::ui::DialogHooks hooks_ = qlx::ui::DialogHooks::Dialogs();
 
-  qlx::DriveLink link_;
-  std::unique_ptr<qlx::ui::LinkThread> linkThread_;
+  qlx::ui::ConsoleSession& session_;
   qlx::ConsoleSettings consoleSettings_;
   std::vector<qlx::platform::SerialPortEntry> comPortList_;
   qlx::MainWindowSettings settings_;

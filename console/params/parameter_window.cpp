@@ -16,6 +16,7 @@
 #include "console/comm/param_backup.h"
 #include "console/comm/param_rows.h"
 #include "console/params/combo_delegate.h"
+#include "console/params/open_problem_text.h"
 #include "console/params/param_grid.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
@@ -38,8 +39,11 @@ std::vector<std::string> PortPaths(const std::vector<qlx::platform::SerialPortEn
 }  // namespace
 
 ParameterWindow::ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports,
-                                 qlx::ui::LinkThread& link, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link), model_(link.Link(), PortPaths(ports)) {
+                                 qlx::ui::ConsoleSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      session_(session),
+      model_(session.Link(), session.Texts(), session.Settings().driveAddress, PortPaths(ports)),
+      presenter_(session.Connected(), session.MotorEnabled()) {
   setWindowTitle(WindowText(qlx::kParamWindowTitle));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
 
@@ -54,8 +58,8 @@ ParameterWindow::ParameterWindow(const std::vector<qlx::platform::SerialPortEntr
     button->setAutoDefault(false);
     return button;
   };
-  connect_ = makeButton(WindowText(model_.ConnectCaption()), "connectButton");
-  enable_ = makeButton(WindowText(model_.EnableCaption()), "enableButton");
+  connect_ = makeButton(WindowText(presenter_.ConnectCaption()), "connectButton");
+  enable_ = makeButton(WindowText(presenter_.EnableCaption()), "enableButton");
   clearFault_ = makeButton(WindowText(qlx::kClearFaultCaption), "clearFaultButton");
   update_ = makeButton(WindowText(qlx::kUpdateCaption), "updateButton");
   save_ = makeButton(WindowText(qlx::kSaveToFlashCaption), "saveToFlashButton");
@@ -95,7 +99,12 @@ ParameterWindow::ParameterWindow(const std::vector<qlx::platform::SerialPortEntr
   layout->addLayout(buttons);
 
   for (int row = qlx::kFirstParamRow; row <= qlx::kLastParamRow; ++row) ShowModelRow(row);
-  new qlx::ui::ConsoleKeyFilter(this, link_);
+  new qlx::ui::ConsoleKeyFilter(this, session_);
+  // The main window's link check learns the enable state too: the button offers the other one.
+  connect(&session_, &qlx::ui::ConsoleSession::motorEnabledChanged, this, [this](bool enabled) {
+    presenter_.SetMotorEnabled(enabled);
+    ShowCaptions();
+  });
   resize(326, 560);
 }
 
@@ -119,8 +128,8 @@ void ParameterWindow::ShowModelRow(int row) {
 }
 
 void ParameterWindow::ShowCaptions() {
-  connect_->setText(WindowText(model_.ConnectCaption()));
-  enable_->setText(WindowText(model_.EnableCaption()));
+  connect_->setText(WindowText(presenter_.ConnectCaption()));
+  enable_->setText(WindowText(presenter_.EnableCaption()));
 }
 
 void ParameterWindow::RefuseRow(int row) {
@@ -142,28 +151,24 @@ void ParameterWindow::RefuseRow(int row) {
 }
 
 void ParameterWindow::ExplainOpenProblem(qlx::PortOpenProblem problem) {
-  const QString port = CellText(qlx::ParamRow::Port);
-  QString reason;
-  switch (problem) {
-    case qlx::PortOpenProblem::Busy:
-      reason = tr("串口%1正被其他程序占用，请先关闭该程序。").arg(port);
-      break;
-    case qlx::PortOpenProblem::PermissionDenied:
-      reason = tr("没有使用串口%1的权限：请将用户加入dialout组，然后重新登录。").arg(port);
-      break;
-    case qlx::PortOpenProblem::Other: return;
-  }
+  const QString reason = qlx::ui::OpenProblemText(problem, CellText(qlx::ParamRow::Port),
+                                                  CellText(qlx::ParamRow::BaudRate));
+  if (reason.isEmpty()) return;
   hooks_.showMessage(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
 
-void ParameterWindow::Apply(const qlx::ParamActionResult& result) {
+void ParameterWindow::Apply(qlx::ParamAction action, const qlx::ParamActionResult& result) {
   for (int row : result.changedRows) ShowModelRow(row);
+  const qlx::ParamShown shown = presenter_.Apply(action, result);
   ShowCaptions();
-  for (const qlx::StatusText& status : result.status) {
+  session_.SetDriveAddress(model_.DriveAddress());
+  session_.SetConnected(presenter_.Connected());
+  session_.SetMotorEnabled(presenter_.MotorEnabled());
+  for (const qlx::StatusText& status : shown.status) {
     emit statusChanged(status.part, StatusWindowText(status.text), qlx::ToQColor(status.colour));
   }
-  if (result.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
-  if (result.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
+  if (shown.mainTimers == qlx::TimerAction::Start) emit mainTimersStartRequested();
+  if (shown.mainTimers == qlx::TimerAction::Stop) emit mainTimersStopRequested();
   // Message boxes last: the window shows the outcome while they wait for the user.
   if (result.refusedRow) RefuseRow(*result.refusedRow);
   ExplainOpenProblem(result.openProblem);
@@ -173,23 +178,41 @@ namespace {
 const QString kParamJobKey = QStringLiteral("param");
 }  // namespace
 
-bool ParameterWindow::Busy() const { return link_.Pending(kParamJobKey); }
+bool ParameterWindow::Busy() const { return session_.Thread().Pending(kParamJobKey); }
 
-void ParameterWindow::Press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+qlx::ParamActionResult ParameterWindow::Run(qlx::ParamTable& table, qlx::ParamAction action) {
+  using qlx::ParamAction;
+  switch (action) {
+    case ParamAction::Connect: return table.Connect();
+    case ParamAction::Disconnect: return table.Disconnect();
+    case ParamAction::PortLost: return table.PortLost();
+    case ParamAction::ReadOnce: return table.ReadOnce();
+    case ParamAction::Update: return table.Update();
+    case ParamAction::Enable: return table.Enable();
+    case ParamAction::Release: return table.Release();
+    case ParamAction::ClearFault: return table.ClearFault();
+    case ParamAction::SaveToFlash: return table.SaveToFlash();
+  }
+  return {};
+}
+
+void ParameterWindow::Press(qlx::ParamAction action,
                             std::function<void(const qlx::ParamActionResult&)> after) {
   if (Busy()) return;
   TakeCellsIntoModel();
-  auto result = std::make_shared<qlx::ParamActionResult>();
-  link_.Post(
-      this, kParamJobKey, [this, action, result](qlx::DriveLink&) { *result = (model_.*action)(); },
-      [this, result, after = std::move(after)] {
-        Apply(*result);
-        if (after) after(*result);
+  model_.UseDriveAddress(session_.Settings().driveAddress);
+  session_.Call(
+      this, kParamJobKey,
+      [this, action](qlx::DriveLink&, const qlx::SessionSettings&) { return Run(model_, action); },
+      [this, action, after = std::move(after)](const qlx::ParamActionResult& result) {
+        Apply(action, result);
+        if (after) after(result);
       });
 }
 
-void ParameterWindow::pressConnect() { Press(&qlx::ParamTableModel::PressConnect); }
-void ParameterWindow::readOnce() { Press(&qlx::ParamTableModel::ReadOnce); }
+void ParameterWindow::pressConnect() { Press(presenter_.ConnectAction()); }
+void ParameterWindow::portLost() { Press(qlx::ParamAction::PortLost); }
+void ParameterWindow::readOnce() { Press(qlx::ParamAction::ReadOnce); }
 void ParameterWindow::updateParams() {
   // A text the drive cannot take is refused before anything reaches the line.
   if (Busy()) return;
@@ -198,13 +221,13 @@ void ParameterWindow::updateParams() {
     RefuseRow(*row);
     return;
   }
-  Press(&qlx::ParamTableModel::Update);
+  Press(qlx::ParamAction::Update);
 }
-void ParameterWindow::pressEnable() { Press(&qlx::ParamTableModel::PressEnable); }
-void ParameterWindow::clearFault() { Press(&qlx::ParamTableModel::ClearFault); }
+void ParameterWindow::pressEnable() { Press(presenter_.EnableAction()); }
+void ParameterWindow::clearFault() { Press(qlx::ParamAction::ClearFault); }
 
 void ParameterWindow::saveToFlash() {
-  Press(&qlx::ParamTableModel::SaveToFlash,
+  Press(qlx::ParamAction::SaveToFlash,
         [this](const qlx::ParamActionResult& result) { emit saveToFlashFinished(result.ok); });
 }
 
@@ -217,14 +240,14 @@ void ParameterWindow::exportParams() {
 }
 
 void ParameterWindow::ExportTo(const QString& path) {
-  Press(&qlx::ParamTableModel::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
+  Press(qlx::ParamAction::ReadOnce, [this, path](const qlx::ParamActionResult& result) {
     if (!result.ok) {
       hooks_.showMessage(this, tr("导出参数失败：%1").arg(WindowText(qlx::kDriveSilentText)));
       emit backupFinished(false);
       return;
     }
     const std::string text =
-        qlx::FormatParamBackup(model_, link_.Link().DriveAddress(),
+        qlx::FormatParamBackup(model_, model_.DriveAddress(),
                                CellText(qlx::ParamRow::Port).toStdString(), qlx::BackupTimeNow());
     try {
       qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
@@ -258,20 +281,22 @@ void ParameterWindow::ImportFrom(const QString& path) {
     return;
   }
   TakeCellsIntoModel();
-  auto outcome = std::make_shared<qlx::RestoreOutcome>();
-  link_.Post(
+  model_.UseDriveAddress(session_.Settings().driveAddress);
+  session_.Call(
       this, kParamJobKey,
-      [this, backup, outcome](qlx::DriveLink&) { *outcome = qlx::RestoreParams(model_, *backup); },
-      [this, outcome] {
-        Apply(outcome->result);
-        if (!outcome->result.ok) {
+      [this, backup](qlx::DriveLink&, const qlx::SessionSettings&) {
+        return qlx::RestoreParams(model_, *backup);
+      },
+      [this](const qlx::RestoreOutcome& outcome) {
+        Apply(qlx::ParamAction::Update, outcome.result);
+        if (!outcome.result.ok) {
           hooks_.showMessage(
-              this, tr("导入参数未完成：%1").arg(QString::fromStdString(outcome->result.failure)));
+              this, tr("导入参数未完成：%1").arg(QString::fromStdString(outcome.result.failure)));
           emit backupFinished(false);
           return;
         }
-        QString text = tr("已导入参数，%1 项有变化").arg(outcome->changes.size());
-        for (const qlx::ParamChange& change : outcome->changes) {
+        QString text = tr("已导入参数，%1 项有变化").arg(outcome.changes.size());
+        for (const qlx::ParamChange& change : outcome.changes) {
           text +=
               QStringLiteral("\n%1: %2 → %3")
                   .arg(WindowText(qlx::ParamRowInfoFor(change.row).name),

@@ -1,6 +1,6 @@
 // The parameter window: connect to one drive, read, edit, write and save its QLX parameters.
-// The drive operations are the parameter table model's; this window shows its cells and
-// captions and passes status texts and timer requests on to the main window.
+// The drive operations are the parameter table's (console/comm); what the window shows for them
+// (captions, status texts, the main window's timers) is the presenter's.
 #pragma once
 
 #include <QColor>
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "console/comm/param_table.h"
+#include "console/params/param_presenter.h"
+#include "console/ui/console_session.h"
 #include "console/ui/dialog_hooks.h"
-#include "console/ui/link_thread.h"
 #include "platform/qt/serial_ports.h"
 
 class QAction;
@@ -28,9 +29,10 @@ class ParameterWindow : public QWidget {
   Q_OBJECT
  public:
   // `ports` fills the drop-down of row 1. A window of its own (modeless), owned by `parent`.
-  // Every drive operation runs on `link`'s thread; the window shows its result when it is done.
+  // Every drive operation runs on the session's link thread; the window shows its result when
+  // it is done, and keeps the session's drive address, connection and enable state.
   ParameterWindow(const std::vector<qlx::platform::SerialPortEntry>& ports,
-                  qlx::ui::LinkThread& link, QWidget* parent = nullptr);
+                  qlx::ui::ConsoleSession& session, QWidget* parent = nullptr);
 
   // The dialogs the window asks and tells through (the real ones unless replaced).
   void SetHooks(qlx::ui::DialogHooks hooks) { hooks_ = std::move(hooks); }
@@ -46,6 +48,8 @@ class ParameterWindow : public QWidget {
 
  public slots:
   void pressConnect();
+  // The link found the port gone: the window offers to connect again.
+  void portLost();
   void readOnce();
   void updateParams();
   void pressEnable();
@@ -69,13 +73,15 @@ class ParameterWindow : public QWidget {
   void backupFinished(bool succeeded);
 
  private:
-  // A button: the model takes the cells, runs `action` on the link thread and the window shows
-  // the result. Ignored while an earlier button's operation is still under way (the model is
+  // A button: the table takes the cells, runs `action` on the link thread and the window shows
+  // the result. Ignored while an earlier button's operation is still under way (the table is
   // the link thread's until then).
-  void Press(qlx::ParamActionResult (qlx::ParamTableModel::*action)(),
+  void Press(qlx::ParamAction action,
              std::function<void(const qlx::ParamActionResult&)> after = {});
+  // The table's operation behind a button.
+  static qlx::ParamActionResult Run(qlx::ParamTable& table, qlx::ParamAction action);
   void TakeCellsIntoModel();
-  void Apply(const qlx::ParamActionResult& result);
+  void Apply(qlx::ParamAction action, const qlx::ParamActionResult& result);
   // Says which row holds a text it does not take and what it takes, and selects the cell.
   void RefuseRow(int row);
   QString BackupFilter() const;
@@ -87,8 +93,9 @@ class ParameterWindow : public QWidget {
   void ExportTo(const QString& path);
   void ImportFrom(const QString& path);
 
-  qlx::ui::LinkThread& link_;
-  qlx::ParamTableModel model_;
+  qlx::ui::ConsoleSession& session_;
+  qlx::ParamTable model_;
+  qlx::ParamPresenter presenter_;
   QTableWidget* grid_;
   qlx::ui::ComboBoxDelegate* delegate_;
   QPushButton* connect_;

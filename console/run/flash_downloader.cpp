@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 #include "console/run/flash_image.h"
 
@@ -38,10 +38,6 @@ void FlashDownloader::Report(FlashStage stage, std::size_t written, std::size_t 
   if (progress_) progress_({stage, written, total});
 }
 
-FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositionData& data) {
-  return Download(link, data, link.DriveAddressByte());
-}
-
 FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositionData& data,
                                               std::uint8_t address) {
   FlashDownloadResult result;
@@ -68,7 +64,7 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
 
   Report(FlashStage::Erasing, 0, total);
   std::uint16_t zero1 = 0, zero2 = 0;
-  if (!link.Transact(Code::FlashErase, zero1, address, zero2)) {
+  if (!link.Transact(code::kFlashErase, zero1, address, zero2)) {
     result.messageBox = std::string(kFlashEraseUnansweredText);
     return finishWith(FlashOutcome::EraseUnanswered, kFlashEraseUnansweredText, kLightGrey);
   }
@@ -76,7 +72,7 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   auto writeWord = [&](std::size_t index) {
     std::uint16_t wireIndex = static_cast<std::uint16_t>(index);
     std::uint16_t value = FlashWireWord(image[index]);
-    const bool ok = link.Transact(Code::FlashWriteWord, wireIndex, address, value);
+    const bool ok = link.Transact(code::kFlashWriteWord, wireIndex, address, value);
     if (ok) Report(FlashStage::WritingWords, index + 1, total);
     return ok;
   };
@@ -94,6 +90,9 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
     if (Cancelled(link))
       return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
     if (!writeWord(index)) {
+      // A cancel aborts the exchange under way: that is the user's stop, not a link fault.
+      if (Cancelled(link))
+        return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
       return finishWith(FlashOutcome::PointNotWritten, kFlashLinkErrorText, kRed);
     }
   }
@@ -103,14 +102,14 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   const WordPair crc = SplitWords(static_cast<std::int32_t>(result.checksum));
   std::uint16_t crcHigh = crc.high, crcLow = crc.low;
   Report(FlashStage::SendingChecksum, total, total);
-  if (!link.Transact(Code::FlashChecksum, crcHigh, address, crcLow)) {
+  if (!link.Transact(code::kFlashChecksum, crcHigh, address, crcLow)) {
     return finishWith(FlashOutcome::ChecksumNotSent, kFlashLinkErrorText, kRed);
   }
 
   if (Cancelled(link)) return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
   std::uint16_t verify1 = 0, verify2 = 0;
   Report(FlashStage::Verifying, total, total);
-  if (!link.Transact(Code::FlashVerify, verify1, address, verify2)) {
+  if (!link.Transact(code::kFlashVerify, verify1, address, verify2)) {
     return finishWith(FlashOutcome::VerifyUnanswered, kFlashLinkErrorText, kLightGrey);
   }
   if (verify1 == 0 && verify2 == 0) {

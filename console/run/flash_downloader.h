@@ -84,12 +84,10 @@ class FlashDownloader {
 
   // Runs the whole download to `address`, holding the link's lock throughout so no other
   // exchange reaches the drive in between. Each request is answer-driven: the erase ends when
-  // the drive confirms it. A word whose answer does not come is sent again only once the line
-  // has waited out a late answer (which, when it comes, counts as the confirmation).
+  // the drive confirms it. A word write whose answer does not come is sent again (writing a
+  // word twice is harmless); the checksum the drive computes at the end is the judge.
   FlashDownloadResult Download(DriveLink& link, const SpeedPositionData& data,
                                std::uint8_t address);
-  // The same to the link's drive address.
-  FlashDownloadResult Download(DriveLink& link, const SpeedPositionData& data);
 
  private:
   void Show(FlashDownloadResult& result, std::string_view text, Rgb colour);

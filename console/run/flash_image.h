@@ -1,24 +1,18 @@
-// The word image a trajectory takes in the drive's flash, and its checksum.
+// The word image a trajectory takes in the drive's flash, and its checksum (Crc32Mpeg2Words).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
+#include "common/protocol/crc32_mpeg2.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/speed_position_file.h"
 
 namespace qlx {
 
-// The image holds at most this many words: the two header words and two per point.
-inline constexpr std::size_t kFlashImageCapacity = 10000;
-inline constexpr std::size_t kFlashMaxPoints = (kFlashImageCapacity - 2) / 2;  // 4999
-
-// CRC-32/MPEG-2: polynomial 0x04C11DB7, initial 0xFFFFFFFF, no reflection, no final XOR.
-std::uint32_t Crc32Mpeg2(std::span<const std::uint8_t> bytes);
-
-// The same over 32-bit words, each fed most significant byte first.
-std::uint32_t Crc32Mpeg2Words(std::span<const std::uint32_t> words);
+// The image fills at most the drive's flash: the two header words and two per point.
+inline constexpr std::size_t kFlashMaxPoints = (kFlashWords - 2) / 2;  // 4999
 
 // Words 0 and 1 hold the full header count and period; then for each point the low 16 bits
 // of its position and of its speed, zero-extended. 2N + 2 words.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 #include "console/run/run_state.h"
 
@@ -41,16 +41,16 @@ std::optional<std::uint16_t> ReadRegister(DriveLink& link, std::uint8_t address,
 std::optional<FlashReading> ReadFlashPositions(DriveLink& link, std::uint8_t address) {
   const std::uint64_t requestsBefore = link.Counters().requests;
   const Clock::time_point start = Clock::now();
-  const auto lows = link.ReadPair(address, Reg::SetPositionLow, Reg::ActualPositionLow);
+  const auto lows = link.ReadPair(address, reg::kSetPositionLow, reg::kActualPositionLow);
   const Clock::time_point end = Clock::now();
   if (!lows) return std::nullopt;
   FlashReading reading;
   // Retried, the answer belongs to the last attempt, which ended at `end`.
   reading.takenAt =
       link.Counters().requests - requestsBefore == 1 ? start + (end - start) / 2 : end;
-  const auto set = link.ReadPair(address, Reg::SetPositionHigh, Reg::SetPositionLow);
+  const auto set = link.ReadPair(address, reg::kSetPositionHigh, reg::kSetPositionLow);
   if (!set) return std::nullopt;
-  const auto actual = link.ReadPair(address, Reg::ActualPositionHigh, Reg::ActualPositionLow);
+  const auto actual = link.ReadPair(address, reg::kActualPositionHigh, reg::kActualPositionLow);
   if (!actual) return std::nullopt;
   reading.setPosition = Place(lows->first, JoinWords(set->first, set->second));
   reading.actualPosition = Place(lows->second, JoinWords(actual->first, actual->second));
@@ -59,16 +59,16 @@ std::optional<FlashReading> ReadFlashPositions(DriveLink& link, std::uint8_t add
 
 FlashRunReport RunFlash(DriveLink& link, const FlashRunOptions& options,
                         const std::atomic<bool>& stop) {
-  const std::uint8_t address = link.DriveAddressByte();
+  const std::uint8_t address = options.station;
   FlashRunReport report;
   FlashRunTracer* tracer = options.trace;
 
-  const auto period = ReadRegister(link, address, Reg::QlxPeriod);
-  const auto interval = ReadRegister(link, address, Reg::FlashRunInterval);
-  const auto count = ReadRegister(link, address, Reg::RunCount);
-  const auto motion = ReadRegister(link, address, Reg::MotionMode);
-  const auto runMode = ReadRegister(link, address, Reg::RunMode);
-  const auto set = link.ReadPair(address, Reg::SetPositionHigh, Reg::SetPositionLow);
+  const auto period = ReadRegister(link, address, reg::kQlxPeriod);
+  const auto interval = ReadRegister(link, address, reg::kFlashRunInterval);
+  const auto count = ReadRegister(link, address, reg::kRunCount);
+  const auto motion = ReadRegister(link, address, reg::kMotionMode);
+  const auto runMode = ReadRegister(link, address, reg::kRunMode);
+  const auto set = link.ReadPair(address, reg::kSetPositionHigh, reg::kSetPositionLow);
   if (!period || !interval || !count || !motion || !runMode || !set) {
     report.reason = DriveName(address) + " does not answer the reads of its QLX parameters";
     return report;
@@ -81,13 +81,13 @@ FlashRunReport RunFlash(DriveLink& link, const FlashRunOptions& options,
   setup.relative = *motion == 0;
   setup.setBefore = JoinWords(set->first, set->second);
 
-  if (!link.WriteRegister(address, Reg::RunMode, 1)) {
+  if (!link.WriteRegister(address, reg::kRunMode, 1)) {
     report.reason = DriveName(address) + " did not confirm the flash run mode (register 315 := 1)";
     return report;
   }
-  auto restoreMode = [&] { link.WriteRegister(address, Reg::RunMode, *runMode); };
+  auto restoreMode = [&] { link.WriteRegister(address, reg::kRunMode, *runMode); };
   const Clock::time_point asked = Clock::now();
-  if (!WriteRunState(link, RunState::Run)) {
+  if (!WriteRunState(link, address, RunState::Run)) {
     restoreMode();
     report.reason = DriveName(address) + " did not confirm the start (register 316 := 1)";
     return report;
@@ -121,7 +121,7 @@ FlashRunReport RunFlash(DriveLink& link, const FlashRunOptions& options,
     if (setup.runCount > 0 && Clock::now() >= nextStateRead) {
       const Clock::time_point readAt = Clock::now();
       nextStateRead = readAt + kStateEvery;
-      const auto state = ReadRegister(link, address, Reg::StartStop);
+      const auto state = ReadRegister(link, address, reg::kStartStop);
       if (state && *state == 0) {
         endedByItself = true;
         break;
@@ -137,7 +137,7 @@ FlashRunReport RunFlash(DriveLink& link, const FlashRunOptions& options,
     report.played = static_cast<std::uint64_t>(total);
   } else {
     const Clock::time_point before = Clock::now();
-    if (!WriteRunState(link, RunState::Stop)) {
+    if (!WriteRunState(link, address, RunState::Stop)) {
       restoreMode();
       report.reason = DriveName(address) + " did not confirm the stop (register 316 := 0)";
       return report;

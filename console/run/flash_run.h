@@ -50,6 +50,7 @@ class FlashRunTracer {
 std::optional<FlashReading> ReadFlashPositions(DriveLink& link, std::uint8_t address);
 
 struct FlashRunOptions {
+  std::uint8_t station = 1;
   std::size_t points = 0;  // in the flash trajectory
   FlashRunTracer* trace = nullptr;
   std::chrono::steady_clock::duration settleLimit = std::chrono::seconds(2);

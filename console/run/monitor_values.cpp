@@ -1,6 +1,6 @@
 #include "console/run/monitor_values.h"
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -17,15 +17,15 @@ std::optional<double> ReadSpeed(DriveLink& link, std::uint8_t address, std::uint
 
 MonitorValues ReadMonitorValues(DriveLink& link, std::uint8_t address) {
   MonitorValues values;
-  auto pair = link.ReadPair(address, Reg::SetPositionHigh, Reg::SetPositionLow);
+  auto pair = link.ReadPair(address, reg::kSetPositionHigh, reg::kSetPositionLow);
   if (!pair) return values;
   values.setPosition = JoinWords(pair->first, pair->second);
-  if (!(pair = link.ReadPair(address, Reg::ActualPositionHigh, Reg::ActualPositionLow)))
+  if (!(pair = link.ReadPair(address, reg::kActualPositionHigh, reg::kActualPositionLow)))
     return values;
   values.actualPosition = JoinWords(pair->first, pair->second);
-  if (!(values.setSpeed = ReadSpeed(link, address, Code::ReadSetSpeed))) return values;
-  if (!(values.actualSpeed = ReadSpeed(link, address, Code::ReadActualSpeed))) return values;
-  if (!(pair = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail))) return values;
+  if (!(values.setSpeed = ReadSpeed(link, address, code::kReadSetSpeed))) return values;
+  if (!(values.actualSpeed = ReadSpeed(link, address, code::kReadActualSpeed))) return values;
+  if (!(pair = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail))) return values;
   values.queueHead = pair->first;
   values.queueTail = pair->second;
   return values;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -17,6 +17,8 @@ constexpr int kWriteAttempts = 3;
 constexpr int kNotTakenReadings = 2;
 // Answers in a row that put the tail elsewhere than the host's writes before the stream gives up.
 constexpr int kStrangeReadings = 3;
+// Reads of head and tail before the feed gives up finding two alike after a doubtful one.
+constexpr int kConfirmingReads = 4;
 // Fast feed reads the queue again once this many slots can be free. The queue holds 127 points,
 // so a refill of 64 still leaves 63 periods of reserve when the look comes, and the looks cost
 // under 2 % of the line: at a 2 ms period the drive needs 85 % of the line's points.
@@ -45,6 +47,26 @@ AnswerCheck EndsCheck(const QueueTrack& track) {
   return check;
 }
 
+// Reads head and tail as the track expects them. An answer that a late one of another read could
+// also be is read again: two answers in a row must agree on the tail, and of their heads the
+// one further behind counts (a late answer only ever shows the queue as it was).
+std::optional<PairValues> ReadExpectedEnds(DriveLink& link, std::uint8_t address,
+                                           const QueueTrack& track) {
+  std::optional<PairValues> previous;
+  for (int read = 0; read < kConfirmingReads; ++read) {
+    const auto ends = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail, EndsCheck(track));
+    if (!ends) return std::nullopt;
+    if (previous && previous->second == ends->second) {
+      const int tail = ends->second;
+      const bool firstBehind = Ahead(previous->first, tail) > Ahead(ends->first, tail);
+      return firstBehind ? previous : ends;
+    }
+    if (!link.LastAnswerShadowed()) return ends;
+    previous = ends;
+  }
+  return std::nullopt;
+}
+
 void Learn(QueueTrack& track, const PairValues& ends, std::uint64_t queueClears) {
   track.head = ends.first;
   track.tail = ends.second;
@@ -61,7 +83,7 @@ PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
   for (;;) {
     // An emergency stop does not wait for the question to be settled: the next tick does it.
     if (link.CancelRequested()) return PointWrite::Open;
-    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail, EndsCheck(track));
+    const auto ends = ReadExpectedEnds(link, address, track);
     if (ends) {
       track.head = ends->first;
       if (ends->second == Next(*track.tail)) {
@@ -89,21 +111,21 @@ PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
 
 // One try of the point in the link's write mode; true when the drive's own answer to its last
 // request came.
-bool SendPointOnce(DriveLink& link, std::uint8_t address, std::int32_t position, std::int32_t speed,
-                   bool& positionRefused) {
+bool SendPointOnce(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
+                   std::int32_t speed, bool& positionRefused) {
   positionRefused = false;
-  if (link.QueueWriteMode() == 2) {
+  if (writeMode == 2) {
     const WordPair words = SplitWords(position);
     const std::uint16_t high = words.high, low = words.low;
     // A drive keeps the last 0x7C position until a 0x7D takes it, so repeating it is harmless;
     // without its confirmation the 0x7D would queue whatever position the drive held.
-    if (!link.SendHeard(address, Code::QueuePointPosition, high, low)) {
+    if (!link.SendHeard(address, code::kQueuePointPosition, high, low)) {
       positionRefused = true;
       return false;
     }
-    return link.SendQueueWrite(address, Code::QueuePointSpeed, LowWord(speed), 0);
+    return link.SendQueueWrite(address, code::kQueuePointSpeed, LowWord(speed), 0);
   }
-  return link.SendQueueWrite(address, Code::QueuePoint, LowWord(position), LowWord(speed));
+  return link.SendQueueWrite(address, code::kQueuePoint, LowWord(position), LowWord(speed));
 }
 
 std::span<const std::int32_t>::size_type PointCount(std::span<const std::int32_t> positions,
@@ -156,11 +178,11 @@ bool SettleLeftDoubt(DriveLink& link, std::uint8_t address, std::span<const std:
 }  // namespace
 
 std::optional<std::string_view> QueueStateText(std::uint16_t state) {
-  switch (state) {
-    case QueueStateValue::Full: return kQueueFullText;
-    case QueueStateValue::Empty: return kQueueEmptyText;
-    case QueueStateValue::LackingData: return kQueueLackingText;
-    case QueueStateValue::Normal: return kQueueNormalText;
+  switch (static_cast<QueueState>(state)) {
+    case QueueState::Full: return kQueueFullText;
+    case QueueState::Empty: return kQueueEmptyText;
+    case QueueState::LackingData: return kQueueLackingText;
+    case QueueState::Normal: return kQueueNormalText;
     default: return std::nullopt;
   }
 }
@@ -179,7 +201,7 @@ std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, Q
   failure = PointWrite::Taken;
   const std::uint64_t clears = link.QueueClears(address);
   if (!track.tail || track.queueClears != clears) {
-    const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail);
+    const auto ends = link.ReadPair(address, reg::kQueueHead, reg::kQueueTail);
     if (!ends) {
       if (link.PortLost()) failure = PointWrite::PortLost;
       return std::nullopt;
@@ -194,7 +216,7 @@ std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, Q
     if (failure != PointWrite::Taken && failure != PointWrite::NotTaken) return std::nullopt;
     failure = PointWrite::Taken;
   }
-  const auto ends = link.ReadPair(address, Reg::QueueHead, Reg::QueueTail, EndsCheck(track));
+  const auto ends = ReadExpectedEnds(link, address, track);
   if (!ends) {
     if (link.PortLost()) {
       failure = PointWrite::PortLost;
@@ -209,12 +231,12 @@ std::optional<PairValues> ReadQueueEnds(DriveLink& link, std::uint8_t address, Q
   return ends;
 }
 
-PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t position,
+PointWrite WritePoint(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
                       std::int32_t speed, QueueTrack& track) {
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     if (attempt > 0 && link.CancelRequested()) return PointWrite::NotTaken;
     bool positionRefused = false;
-    if (SendPointOnce(link, address, position, speed, positionRefused)) {
+    if (SendPointOnce(link, address, writeMode, position, speed, positionRefused)) {
       track.tail = Next(*track.tail);
       ++track.written;
       return PointWrite::Taken;
@@ -238,11 +260,11 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
 
   // Whether the read was answered is not examined: an unanswered read leaves the words as sent
   // (312), which the rules below then treat like any other value.
-  std::uint16_t stateWord = Reg::QueueState, stateWord2 = Reg::QueueState;
-  result.stateAnswered = link.Transact(Code::ReadPair, stateWord, address, stateWord2);
+  std::uint16_t stateWord = reg::kQueueState, stateWord2 = reg::kQueueState;
+  result.stateAnswered = link.Transact(code::kReadPair, stateWord, address, stateWord2);
   result.portLost = link.PortLost();
   result.queueState = stateWord;
-  if (stateWord == QueueStateValue::Full) {
+  if (static_cast<QueueState>(stateWord) == QueueState::Full) {
     result.statusText = std::string(kQueueFullText);
     result.noRoom = true;
     return result;
@@ -252,8 +274,8 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
   PointWrite failure = PointWrite::Taken;
   const auto ends = ReadQueueEnds(link, address, state.track, failure);
   // Unanswered, head and tail keep the words sent.
-  state.head = ends ? ends->first : Reg::QueueHead;
-  state.tail = ends ? ends->second : Reg::QueueTail;
+  state.head = ends ? ends->first : reg::kQueueHead;
+  state.tail = ends ? ends->second : reg::kQueueTail;
   result.pointsWaiting = QueuedPoints(state.head, state.tail);
   if (failure != PointWrite::Taken) {
     MarkFailure(result, failure, address);
@@ -273,7 +295,8 @@ FeedStepResult FeedStep(DriveLink& link, std::uint8_t address,
     // Without an answered reading the host does not know the tail the point would go to, so
     // it could not tell whether a point whose answer is lost arrived: it waits for a tick.
     if (!ends) return result;
-    const PointWrite write = WritePoint(link, address, positions[i], speeds[i], state.track);
+    const PointWrite write =
+        WritePoint(link, address, state.queueWriteMode, positions[i], speeds[i], state.track);
     result.cancelled = link.CancelRequested();
     if (write != PointWrite::Taken) {
       MarkFailure(result, write, address);
@@ -317,7 +340,8 @@ FeedStepResult FastFeedStep(DriveLink& link, std::uint8_t address,
       if (link.CancelRequested()) break;
       if (state.nextIndex >= count || state.nextIndex < 0) state.nextIndex = 0;
       const auto i = static_cast<std::size_t>(state.nextIndex);
-      const PointWrite write = WritePoint(link, address, positions[i], speeds[i], state.track);
+      const PointWrite write =
+          WritePoint(link, address, state.queueWriteMode, positions[i], speeds[i], state.track);
       if (write != PointWrite::Taken) {
         result.cancelled = link.CancelRequested();
         MarkFailure(result, write, address);
@@ -349,7 +373,7 @@ FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t addres
   }
   const Clock::time_point now = Clock::now();
   if (!state.periodMs || now - state.periodReadAt > kPeriodMaxAge) {
-    if (const auto period = link.ReadPair(address, Reg::QlxPeriod, Reg::QlxPeriod)) {
+    if (const auto period = link.ReadPair(address, reg::kQlxPeriod, reg::kQlxPeriod)) {
       state.periodMs = period->first;
     }
     state.periodReadAt = now;

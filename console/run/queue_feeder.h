@@ -55,6 +55,7 @@ struct QueueTrack {
 
 struct FeederState {
   bool streaming = false;      // while false a step only watches the queue
+  int queueWriteMode = 1;      // 1 one 0x7A request per point, 2 the 0x7C + 0x7D pair
   std::int32_t nextIndex = 0;  // next point to send; wraps to 0 past the end of the lists
   std::int32_t head = 0;       // last read of register 310
   std::int32_t tail = 0;       // last read of register 311
@@ -101,11 +102,11 @@ enum class PointWrite {
   PortLost,
 };
 
-// Sends one point in the link's queue write mode (0x7A, or 0x7C with the full position then
+// Sends one point in queue write mode `writeMode` (1: 0x7A; 2: 0x7C with the full position then
 // 0x7D with the speed) at the track's tail, which must be known and not in doubt. When its own
 // answer does not come, the tail decides; a point the drive did not take is sent again, up to
 // three times.
-PointWrite WritePoint(DriveLink& link, std::uint8_t address, std::int32_t position,
+PointWrite WritePoint(DriveLink& link, std::uint8_t address, int writeMode, std::int32_t position,
                       std::int32_t speed, QueueTrack& track);
 
 // Reads head and tail as the track expects them (learning the tail when it does not know it),

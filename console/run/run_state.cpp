@@ -1,21 +1,20 @@
 #include "console/run/run_state.h"
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 
 namespace qlx {
 
-bool WriteRunState(DriveLink& link, RunState state) {
-  return link.WriteRegister(link.DriveAddressByte(), Reg::StartStop,
-                            static_cast<std::uint16_t>(state));
+bool WriteRunState(DriveLink& link, std::uint8_t station, RunState state) {
+  return link.WriteRegister(station, reg::kStartStop, static_cast<std::uint16_t>(state));
 }
 
-bool EmergencyStop(DriveLink& link) {
-  if (!link.ProbeDrive()) return false;
-  return link.SendCommand(link.DriveAddressByte(), Code::EmergencyStop);
+bool EmergencyStop(DriveLink& link, std::uint8_t station) {
+  if (!link.ProbeStation(station)) return false;
+  return link.SendCommand(station, code::kEmergencyStop);
 }
 
 bool EmergencyStopAll(DriveLink& link) {
-  return link.SendCommand(kBroadcastAddress, Code::EmergencyStop);
+  return link.SendCommand(kBroadcastAddress, code::kEmergencyStop);
 }
 
 }  // namespace qlx

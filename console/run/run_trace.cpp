@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/words.h"
 
 namespace qlx {
@@ -16,12 +16,12 @@ using Clock = std::chrono::steady_clock;
 std::optional<TraceReading> TraceReader::Read(DriveLink& link, std::uint8_t address,
                                               TraceQuantity quantity) {
   const bool actual = quantity == TraceQuantity::ActualPosition;
-  const std::uint16_t high = actual ? Reg::ActualPositionHigh : Reg::SetPositionHigh;
-  const std::uint16_t low = actual ? Reg::ActualPositionLow : Reg::SetPositionLow;
+  const std::uint16_t high = actual ? reg::kActualPositionHigh : reg::kSetPositionHigh;
+  const std::uint16_t low = actual ? reg::kActualPositionLow : reg::kSetPositionLow;
 
   const std::uint64_t requestsBefore = link.Counters().requests;
   const Clock::time_point start = Clock::now();
-  const auto first = link.ReadPair(address, Reg::QueueHead, low);
+  const auto first = link.ReadPair(address, reg::kQueueHead, low);
   const Clock::time_point end = Clock::now();
   if (!first || first->first >= kQueueSlots) return std::nullopt;
   // Retried, the read's answer belongs to its last attempt, which ended at `end`.

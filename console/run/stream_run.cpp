@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/run_state.h"
 
 namespace qlx {
@@ -37,8 +37,10 @@ class StreamRun {
         options_(options),
         stop_(stop),
         progress_(progress),
-        address_(link.DriveAddressByte()),
-        tracer_(options.trace) {}
+        address_(options.station),
+        tracer_(options.trace) {
+    state_.queueWriteMode = options.queueWriteMode;
+  }
 
   StreamReport Run() {
     if (!options_.append && !ClearQueue()) return report_;
@@ -83,7 +85,7 @@ class StreamRun {
   }
 
   bool ClearQueue() {
-    if (link_.WriteRegister(address_, Reg::ClearQueue, 1)) return true;
+    if (link_.WriteRegister(address_, reg::kClearQueue, 1)) return true;
     if (link_.PortLost()) return Lost();
     return Finish(StreamEnd::ClearRefused,
                   DriveName(address_) + " did not confirm clearing its queue (register 309 := 1)");
@@ -129,7 +131,7 @@ class StreamRun {
     state_.batchLimit = TraceLive() && plenty ? kTraceBatch : 0;
   }
 
-  int ExchangesPerPoint() const { return link_.QueueWriteMode() == 2 ? 2 : 1; }
+  int ExchangesPerPoint() const { return state_.queueWriteMode == 2 ? 2 : 1; }
 
   // False when the port failed under the reading.
   bool TraceOnce() {
@@ -254,7 +256,7 @@ class StreamRun {
     const bool filled =
         step.stateAnswered && QueuedPoints(state_.head, state_.tail) >= kQueueSlots - 1;
     if (!step.noRoom && !filled && !Done()) return true;
-    if (!WriteRunState(link_, RunState::Run)) {
+    if (!WriteRunState(link_, address_, RunState::Run)) {
       if (link_.PortLost()) return Lost();
       return Finish(StreamEnd::StartRefused,
                     DriveName(address_) + " did not confirm the start (register 316 := 1)");
@@ -266,7 +268,7 @@ class StreamRun {
 
   // Lets the drive empty its queue, while it keeps answering.
   bool Drain() {
-    const auto period = link_.ReadPair(address_, Reg::QlxPeriod, Reg::QlxPeriod);
+    const auto period = link_.ReadPair(address_, reg::kQlxPeriod, reg::kQlxPeriod);
     const int periodMs = std::max<int>(1, period ? period->first : 10);
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(periodMs * kQueueSlots) + std::chrono::seconds(2);
@@ -293,7 +295,7 @@ class StreamRun {
 
   bool StopMotion() {
     const Clock::time_point asked = Clock::now();
-    if (WriteRunState(link_, RunState::Stop)) {
+    if (WriteRunState(link_, address_, RunState::Stop)) {
       if (tracer_) tracer_->Stopped(asked + (Clock::now() - asked) / 2);
       return true;
     }

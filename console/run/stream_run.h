@@ -20,6 +20,8 @@
 namespace qlx {
 
 struct StreamOptions {
+  std::uint8_t station = 1;  // the drive whose queue is fed (255: every drive)
+  int queueWriteMode = 1;    // 1 one 0x7A request per point, 2 the 0x7C + 0x7D pair
   FeedMode feed = FeedMode::Fast;
   // Points to send; the list repeats from its start.
   std::uint64_t points = 0;
@@ -75,7 +77,7 @@ struct StreamReport {
   bool Succeeded() const { return end == StreamEnd::Done; }
 };
 
-// Streams `data` to the link's drive address in the link's queue write mode. `progress` is
+// Streams `data` to the options' station in their queue write mode. `progress` is
 // called after every feed tick (may be empty); `stop` ends the stream between two ticks.
 StreamReport RunStream(DriveLink& link, const SpeedPositionData& data, const StreamOptions& options,
                        const std::atomic<bool>& stop,

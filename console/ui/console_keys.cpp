@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include <memory>
-
 namespace qlx::ui {
 
 namespace {
@@ -23,8 +21,15 @@ bool InCellEditor(QWidget* widget) {
 
 }  // namespace
 
-ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, LinkThread& link, EmergencyStopAction stop)
-    : QObject(window), window_(window), link_(link), stop_(stop) {
+bool StopTheDrive(DriveLink& link, const SessionSettings& settings) {
+  return EmergencyStop(link, settings.DriveAddressByte());
+}
+
+bool StopEveryDrive(DriveLink& link, const SessionSettings&) { return EmergencyStopAll(link); }
+
+ConsoleKeyFilter::ConsoleKeyFilter(QWidget* window, ConsoleSession& session,
+                                   EmergencyStopAction stop)
+    : QObject(window), window_(window), session_(session), stop_(stop) {
   qApp->installEventFilter(this);
 }
 
@@ -37,17 +42,17 @@ bool ConsoleKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
       // The grid's delegate commits the edit; everywhere else Enter does nothing.
       return !InCellEditor(static_cast<QWidget*>(watched));
-    case Qt::Key_Escape: RequestEmergencyStop(link_, stop_); return true;
+    case Qt::Key_Escape: RequestEmergencyStop(session_, stop_); return true;
     default: return false;
   }
 }
 
-void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop) {
-  auto answered = std::make_shared<bool>(false);
+void RequestEmergencyStop(ConsoleSession& session, EmergencyStopAction stop) {
   EmergencyStopReports* reports = &EmergencyStopReports::Instance();
-  link.PostUrgent(
-      reports, [stop, answered](DriveLink& drive) { *answered = stop(drive); },
-      [reports, answered] { emit reports->finished(*answered); });
+  session.CallUrgent(
+      reports,
+      [stop](DriveLink& drive, const SessionSettings& settings) { return stop(drive, settings); },
+      [reports](bool answered) { emit reports->finished(answered); });
 }
 
 EmergencyStopReports& EmergencyStopReports::Instance() {

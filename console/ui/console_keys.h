@@ -7,33 +7,38 @@
 #include <QObject>
 
 #include "console/run/run_state.h"
-#include "console/ui/link_thread.h"
+#include "console/ui/console_session.h"
 
 class QWidget;
 
 namespace qlx::ui {
 
-// What Escape sends: by default the probe and 0x3B to the link's drive address.
-using EmergencyStopAction = bool (*)(DriveLink&);
+// What Escape sends: true when the drive answered the stop.
+using EmergencyStopAction = bool (*)(DriveLink&, const SessionSettings&);
+// The single-drive windows': the probe and 0x3B to the session's drive address.
+bool StopTheDrive(DriveLink& link, const SessionSettings& settings);
+// The axis network window's: 0x3B to every drive, without a probe.
+bool StopEveryDrive(DriveLink& link, const SessionSettings& settings);
 
 class ConsoleKeyFilter : public QObject {
   Q_OBJECT
  public:
   // Watches key presses aimed at `window` or any control inside it; owned by `window`.
-  ConsoleKeyFilter(QWidget* window, LinkThread& link, EmergencyStopAction stop = EmergencyStop);
+  ConsoleKeyFilter(QWidget* window, ConsoleSession& session,
+                   EmergencyStopAction stop = StopTheDrive);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* window_;
-  LinkThread& link_;
+  ConsoleSession& session_;
   EmergencyStopAction stop_;
 };
 
 // The emergency stop through the link thread, ahead of everything queued. Its outcome is
 // reported by EmergencyStopReports.
-void RequestEmergencyStop(LinkThread& link, EmergencyStopAction stop = EmergencyStop);
+void RequestEmergencyStop(ConsoleSession& session, EmergencyStopAction stop = StopTheDrive);
 
 // Where the emergency stops of all windows report back, so the main window can confirm them.
 class EmergencyStopReports : public QObject {

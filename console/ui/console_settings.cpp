@@ -1,5 +1,7 @@
 #include "console/ui/console_settings.h"
 
+#include "console/ui/console_session.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -98,8 +100,9 @@ void ForgetRecentFile(ConsoleSettings& settings, const std::string& file) {
   std::erase(settings.recentFiles, file);
 }
 
-void ApplyConsoleSettings(const ConsoleSettings& settings, DriveLink& link) {
-  link.SetFeed(settings.feed);
+void ApplyConsoleSettings(const ConsoleSettings& settings, ui::ConsoleSession& session) {
+  session.SetFeed(settings.feed);
+  DriveLink& link = session.Link();
   LinkTiming timing = link.Timing();
   timing.quietGap = std::chrono::microseconds(settings.gapUs);
   timing.lateAnswerBound = std::chrono::milliseconds(settings.lateAnswerMs);

@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "console/comm/drive_link.h"
+#include "console/comm/session_settings.h"
 
 namespace qlx {
+
+namespace ui {
+class ConsoleSession;
+}
 
 struct ConsoleSettings {
   FeedMode feed = FeedMode::Fast;
@@ -37,7 +42,7 @@ ConsoleSettings LoadConsoleSettings(const std::filesystem::path& file, bool* too
 std::string SettingsFileTooLargeText(const std::filesystem::path& file);
 bool SaveConsoleSettings(const std::filesystem::path& file, const ConsoleSettings& settings);
 
-// The settings as the link uses them.
-void ApplyConsoleSettings(const ConsoleSettings& settings, DriveLink& link);
+// The settings as the session and its link use them.
+void ApplyConsoleSettings(const ConsoleSettings& settings, ui::ConsoleSession& session);
 
 }  // namespace qlx

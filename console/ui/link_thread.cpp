@@ -9,9 +9,12 @@ LinkThread::LinkThread(DriveLink& link, QObject* parent) : QThread(parent), link
   start();
 }
 
-LinkThread::~LinkThread() {
+LinkThread::~LinkThread() { Stop(); }
+
+void LinkThread::Stop() {
   {
     std::lock_guard hold(mutex_);
+    if (stopping_ && isFinished()) return;
     stopping_ = true;
     queue_.clear();
   }

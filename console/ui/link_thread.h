@@ -1,6 +1,7 @@
-// The windows' link thread: the one thread that talks to the drives. It owns the port (every
-// exchange of the windows runs here, in the order asked) and reports back on the thread of the
-// window that asked, so a drive that is slow or silent never stalls a window.
+// The windows' link thread: the one thread that talks to the drives. Every exchange of the
+// windows runs here, in the order asked, so the port has one user; results go back to the
+// thread of the window that asked, so a drive that is slow or silent never stalls a window.
+// The ConsoleSession owns it; windows reach it through the session's Call.
 //
 // Timers keep their intervals; each tick posts a job under a key, and a tick whose previous job
 // of the same key still waits or runs is skipped, so a slow line never piles up work. The
@@ -31,10 +32,11 @@ class LinkThread : public QThread {
 
   // Starts the thread; `link` must outlive it.
   explicit LinkThread(DriveLink& link, QObject* parent = nullptr);
-  // Runs what is queued no further, waits for the job in progress, and ends the thread.
   ~LinkThread() override;
 
-  DriveLink& Link() const { return link_; }
+  // Runs what is queued no further, ends the job in progress at its next wait on the line, and
+  // ends the thread; later posts are refused. Done again, it does nothing.
+  void Stop();
 
   // Queues `work`; `done` then runs on the thread of `context` (dropped when it is gone by
   // then). With a non-empty `key` nothing is queued while a job of that key waits or runs:
@@ -58,8 +60,6 @@ class LinkThread : public QThread {
     QPointer<QObject> context;
     Done done;
   };
-
-  void Enqueue(Job job, bool urgent);
 
   DriveLink& link_;
   mutable std::mutex mutex_;

@@ -12,9 +12,9 @@ constexpr int kSharedBatch = 32;
 
 }  // namespace
 
-StreamFeed::StreamFeed(LinkThread& link, const QString& name, int axes, QObject* parent)
+StreamFeed::StreamFeed(ConsoleSession& session, const QString& name, int axes, QObject* parent)
     : QObject(parent),
-      link_(link),
+      session_(session),
       name_(name),
       axes_(static_cast<std::size_t>(axes)),
       limits_(static_cast<std::size_t>(axes), axes > 1 ? kSharedBatch : 0) {
@@ -58,32 +58,38 @@ bool StreamFeed::TickPending(int axis) const {
 
 bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
   Axis& slot = axes_.at(static_cast<std::size_t>(axis));
-  const FeedMode mode = link_.Link().Feed();
+  const FeedMode mode = session_.Settings().feed;
   if (!FeedTickDue(mode, slot.state)) return false;
   // Until its result is back here, the axis's state is the one the tick started from: a tick
   // started meanwhile would feed from a tail the drive has left behind.
   if (slot.inFlight) return false;
   const QString key = TickKey(axis);
-  if (link_.Pending(key)) return false;
+  if (session_.Thread().Pending(key)) return false;
   auto data = slot.data;
-  auto state = std::make_shared<FeederState>(slot.state);
-  auto result = std::make_shared<std::optional<FeedStepResult>>();
-  slot.inFlight = link_.Post(
+  FeederState state = slot.state;
+  state.queueWriteMode = session_.Settings().queueWriteMode;
+  struct Tick {
+    FeederState state;
+    std::optional<FeedStepResult> step;
+  };
+  slot.inFlight = session_.Call(
       this, key,
-      [=](DriveLink& link) {
-        if (probeStation && !link.ProbeStation(*probeStation)) return;
-        *result = PacedFeedStep(link, mode, station, *data, *state);
+      [=](DriveLink& link, const SessionSettings&) mutable {
+        Tick tick{state, std::nullopt};
+        if (probeStation && !link.ProbeStation(*probeStation)) return tick;
+        tick.step = PacedFeedStep(link, mode, station, *data, tick.state);
+        return tick;
       },
-      [this, axis, state, result] {
+      [this, axis](Tick tick) {
         Axis& done = axes_.at(static_cast<std::size_t>(axis));
         done.inFlight = false;
         // The flag may have changed meanwhile; it is the window's, not the tick's.
         const bool streaming = done.state.streaming;
-        done.state = *state;
+        done.state = tick.state;
         done.state.streaming = streaming;
         done.state.batchLimit = limits_.at(static_cast<std::size_t>(axis));
-        if (!*result) return;
-        const FeedStepResult& step = **result;
+        if (!tick.step) return;
+        const FeedStepResult& step = *tick.step;
         if (step.skipped) return;
         emit fed(axis, step);
         if (step.undetermined || step.portLost) {

@@ -13,7 +13,7 @@
 
 #include "console/run/queue_feeder.h"
 #include "console/run/speed_position_file.h"
-#include "console/ui/link_thread.h"
+#include "console/ui/console_session.h"
 
 namespace qlx::ui {
 
@@ -21,7 +21,7 @@ class StreamFeed : public QObject {
   Q_OBJECT
  public:
   // `name` keeps the link-thread keys of different windows apart.
-  StreamFeed(LinkThread& link, const QString& name, int axes, QObject* parent = nullptr);
+  StreamFeed(ConsoleSession& session, const QString& name, int axes, QObject* parent = nullptr);
 
   bool Streaming() const { return streaming_; }
   void SetStreaming(bool on);
@@ -59,7 +59,7 @@ class StreamFeed : public QObject {
 
   QString TickKey(int axis) const;
 
-  LinkThread& link_;
+  ConsoleSession& session_;
   QString name_;
   std::vector<Axis> axes_;
   std::vector<int> limits_;  // each axis's batch limit; a tick's copy of the state does not keep it

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 
 namespace qlx::ui {
 
@@ -28,19 +28,19 @@ struct DriveAtStart {
   TraceStart start;
 };
 
-DriveAtStart ReadDriveAtStart(DriveLink& link, std::uint8_t station) {
+DriveAtStart ReadDriveAtStart(DriveLink& link, std::uint8_t station, int queueWriteMode) {
   DriveAtStart out;
-  const auto motion = link.ReadPair(station, Reg::MotionMode, Reg::MotionMode);
+  const auto motion = link.ReadPair(station, reg::kMotionMode, reg::kMotionMode);
   if (!motion) return out;
-  const auto period = link.ReadPair(station, Reg::QlxPeriod, Reg::QlxPeriod);
+  const auto period = link.ReadPair(station, reg::kQlxPeriod, reg::kQlxPeriod);
   if (!period) return out;
-  const auto ends = link.ReadPair(station, Reg::QueueHead, Reg::QueueTail);
+  const auto ends = link.ReadPair(station, reg::kQueueHead, reg::kQueueTail);
   if (!ends || ends->first >= kQueueSlots || ends->second >= kQueueSlots) return out;
   out.start = {Clock::now(), ends->first, QueuedPoints(ends->first, ends->second)};
   out.setup.motion =
       motion->first == 0 ? analysis::MotionMode::Relative : analysis::MotionMode::Absolute;
   out.setup.write =
-      link.QueueWriteMode() == 2 ? analysis::QueueWrite::Long7C7D : analysis::QueueWrite::Short7A;
+      queueWriteMode == 2 ? analysis::QueueWrite::Long7C7D : analysis::QueueWrite::Short7A;
   // A drive takes a period of 0 as its shortest.
   out.setup.periodMs = std::max<int>(1, period->first);
   out.answered = true;
@@ -61,8 +61,9 @@ struct StreamTrace::Axis {
   int batchLimit = 0;  // the feed's own, given back at the end
 };
 
-StreamTrace::StreamTrace(LinkThread& link, StreamFeed& feed, const QString& name, QObject* parent)
-    : QObject(parent), link_(link), feed_(feed), name_(name) {
+StreamTrace::StreamTrace(ConsoleSession& session, StreamFeed& feed, const QString& name,
+                         QObject* parent)
+    : QObject(parent), session_(session), feed_(feed), name_(name) {
   timer_ = new QTimer(this);
   timer_->setInterval(kTickMs);
   timer_->setTimerType(Qt::PreciseTimer);
@@ -93,12 +94,12 @@ void StreamTrace::Begin(const std::vector<TracedAxis>& drives,
   std::vector<std::uint8_t> stations;
   for (const TracedAxis& drive : drives) stations.push_back(drive.station);
   // Queued now, ahead of the feed's first tick: the queue as it stands before this stream.
-  link_.Post(
+  session_.Call(
       this, QString(),
-      [read, stations, probeStation](DriveLink& link) {
+      [read, stations, probeStation](DriveLink& link, const SessionSettings& settings) {
         if (probeStation && !link.ProbeStation(*probeStation)) return;
         for (const std::uint8_t station : stations) {
-          read->push_back(ReadDriveAtStart(link, station));
+          read->push_back(ReadDriveAtStart(link, station, settings.queueWriteMode));
         }
       },
       [this, read, generation] {
@@ -156,9 +157,9 @@ void StreamTrace::Tick() {
     return;
   }
   const QString key = name_ + QStringLiteral(".trace");
-  if (link_.Pending(key)) return;
-  const FeedMode mode = link_.Link().Feed();
-  const int exchangesPerPoint = link_.Link().QueueWriteMode() == 2 ? 2 : 1;
+  if (session_.Thread().Pending(key)) return;
+  const FeedMode mode = session_.Settings().feed;
+  const int exchangesPerPoint = session_.Settings().queueWriteMode == 2 ? 2 : 1;
   bool overdue = false, fits = true, between = true;
   Clock::duration cost{};
   Clock::time_point lineNeeded = now + kLongestJob;
@@ -210,9 +211,9 @@ void StreamTrace::Tick() {
   auto rounds = std::make_shared<std::vector<Round>>();
   auto costs = std::make_shared<std::vector<Clock::duration>>();
   const std::uint64_t generation = generation_;
-  link_.Post(
+  session_.Call(
       this, key,
-      [jobs, until, cost, rounds, costs](DriveLink& link) {
+      [jobs, until, cost, rounds, costs](DriveLink& link, const SessionSettings&) {
         do {
           Round round;
           for (std::size_t i = 0; i < jobs.size(); ++i) {

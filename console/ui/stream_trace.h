@@ -16,7 +16,7 @@
 
 #include "console/analysis/contour_analysis.h"
 #include "console/analysis/trace_collector.h"
-#include "console/ui/link_thread.h"
+#include "console/ui/console_session.h"
 #include "console/ui/stream_feed.h"
 
 class QTimer;
@@ -47,7 +47,8 @@ class StreamTrace : public QObject {
   Q_OBJECT
  public:
   // `name` keeps the link-thread keys of different windows apart.
-  StreamTrace(LinkThread& link, StreamFeed& feed, const QString& name, QObject* parent = nullptr);
+  StreamTrace(ConsoleSession& session, StreamFeed& feed, const QString& name,
+              QObject* parent = nullptr);
   ~StreamTrace() override;
 
   // Streaming has just been turned on for these drives: where each queue stands and the drive's
@@ -75,7 +76,7 @@ class StreamTrace : public QObject {
   void TakeRound(const std::vector<std::optional<TraceReading>>& readings);
   void Finish();
 
-  LinkThread& link_;
+  ConsoleSession& session_;
   StreamFeed& feed_;
   QString name_;
   QTimer* timer_ = nullptr;

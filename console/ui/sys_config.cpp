@@ -77,7 +77,7 @@ std::string SysConfigReadText(const std::filesystem::path& file, SysConfigRead r
 }
 
 SysConfigRead LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
-                            std::string* refusedAddress) {
+                            ParamTexts& texts, std::string* refusedAddress) {
   switch (platform::ProfileFileStateOf(file)) {
     case platform::ProfileFileState::Missing: return SysConfigRead::Missing;
     case platform::ProfileFileState::TooLarge: return SysConfigRead::TooLarge;
@@ -89,7 +89,7 @@ SysConfigRead LoadSysConfig(const std::filesystem::path& file, MainWindowSetting
     std::string value =
         platform::ReadProfileString(file, kSysConfigSection, SysConfigKey(n), kMissing);
     if (value == kMissing || (n > kLastTextKey && value.empty())) return SysConfigRead::Incomplete;
-    if (n <= kLastTextKey) SetParamText(n, value);
+    if (n <= kLastTextKey) texts.Set(n, value);
     values[static_cast<std::size_t>(n)] = std::move(value);
   }
   if (const auto address = ParseDriveAddress(values[kAddressKey])) {
@@ -105,13 +105,14 @@ SysConfigRead LoadSysConfig(const std::filesystem::path& file, MainWindowSetting
   return SysConfigRead::Loaded;
 }
 
-bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings) {
+bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings,
+                   const ParamTexts& texts) {
   std::error_code ignored;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   // Keys and values stay alive here while the entries point at them.
   std::array<std::string, kSysConfigKeys + 1> keys;
   std::array<std::string, kSysConfigKeys + 1> values;
-  for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = ParamText(n);
+  for (int n = 1; n <= kLastTextKey; ++n) values[static_cast<std::size_t>(n)] = texts.Text(n);
   values[kAddressKey] = std::to_string(settings.driveAddress);
   for (std::size_t i = 0; i < settings.stored.size(); ++i) {
     values[kFirstStoredKey + i] = FormatWhole(settings.stored[i]);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/comm/param_texts.h"
+
 namespace qlx {
 
 inline constexpr std::string_view kSysConfigFileName = "SysConfig.ini";
@@ -46,10 +48,11 @@ std::string SysConfigReadText(const std::filesystem::path& file, SysConfigRead r
 // otherwise end as 255, every drive on the bus): the address stays as it was, and the text goes
 // to `refusedAddress` when given.
 SysConfigRead LoadSysConfig(const std::filesystem::path& file, MainWindowSettings& settings,
-                            std::string* refusedAddress = nullptr);
+                            ParamTexts& texts, std::string* refusedAddress = nullptr);
 
 // Writes all 22 keys (creating the file and its directory when missing). False when the file
 // could not be written.
-bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings);
+bool SaveSysConfig(const std::filesystem::path& file, const MainWindowSettings& settings,
+                   const ParamTexts& texts);
 
 }  // namespace qlx

@@ -73,6 +73,7 @@ std::string BuildTrajectoryJob(const std::map<std::string, std::string>& values,
     if (const std::string* csv = value("--csv")) job.csvPath = *csv;
     if (job.outputPath.empty() && job.csvPath.empty() && value("--png") == nullptr)
       return "give --output FILE, --csv FILE or --png FILE";
+    qlx::CheckJobLimits(job);
   } catch (const qlx::TrajectoryError& e) {
     return e.what();
   }
@@ -196,9 +197,10 @@ std::string UsageText() {
          "  --formula F             position as a formula in x (time in ms)\n"
          "  --keypoints \"x,y;...\"  or key points (time in ms, position)\n"
          "  --method M              linear (default), spline or lagrange, for --keypoints\n"
-         "  --period T              sampling period in ms, as typed (default 100)\n"
-         "  --count N               number of samples (default 100; 1000 when N is not a\n"
-         "                          positive whole number)\n"
+         "  --period T              sampling period in ms, as typed (default 100; at most\n"
+         "                          1000000 in size)\n"
+         "  --count N               number of samples (default 100, at most 10000000; 1000\n"
+         "                          when N is not a positive whole number)\n"
          "  --mode M                relative (default) or absolute positions in the file\n"
          "  --output FILE           speed-position file for the console\n"
          "  --csv FILE              table of t, position, velocity, acceleration\n"

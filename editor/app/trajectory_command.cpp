@@ -19,6 +19,8 @@ int RunReportingFailure(const std::function<void()>& work, std::ostream& err) {
 }
 
 void WarnAboutTheFormula(const CommandLine& command, std::ostream& err) {
+  for (const std::string& warning : qlx::JobWarnings(command.trajectory))
+    err << "plotwick: warning: " << warning << '\n';
   if (!command.trajectory.formula) return;
   const std::string& formula = *command.trajectory.formula;
   const std::size_t at = TrailingOperator(formula);
@@ -29,5 +31,5 @@ void WarnAboutTheFormula(const CommandLine& command, std::ostream& err) {
 
 int RunTrajectoryCommand(const CommandLine& command, std::ostream& err) {
   WarnAboutTheFormula(command, err);
-  return RunReportingFailure([&] { qlx::RunTrajectoryJob(command.trajectory); }, err);
+  return RunReportingFailure([&] { qlx::WriteTrajectoryJob(command.trajectory); }, err);
 }

@@ -11,8 +11,9 @@
 // a file cannot be written (nothing is written then, an existing file stays as it was).
 int RunTrajectoryCommand(const CommandLine& command, std::ostream& err);
 
-// A formula that ends in an operator still makes its trajectory, as in the window, which warns
-// about it; so does this: "plotwick: warning: ..." as one line to `err`.
+// A formula that ends in an operator, an empty formula, and a period of 0 or below still make
+// their trajectory, as in the window, which warns about them; so does this: "plotwick: warning:
+// ..." as one line each to `err`.
 void WarnAboutTheFormula(const CommandLine& command, std::ostream& err);
 
 // Runs `work`; when it throws, writes "plotwick: <reason>" as one line to `err`. Returns the exit

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <optional>
 
+#include "editor/generation/input_limits.h"
 #include "editor/generation/trajectory_generation.h"
 #include "editor/math/formula.h"
 #include "editor/math/formula_compiled.h"
@@ -64,7 +67,88 @@ std::string NextPassFormula(Derive&& derive, const std::string& formula, Generat
   }
 }
 
+// The samples of a formula, all three texts evaluated at each time in turn. Any failure hands over
+// to a walk in the order of the passes, which finds what the draw reports.
+class FormulaStream final : public SampleStream {
+ public:
+  FormulaStream(const std::string& formula, double T, int N)
+      : formula_(formula), T_(T), N_(N), position_(formula) {
+    try {
+      const std::string velocity = VelocityFormula(formula);
+      velocity_.emplace(velocity);
+      acceleration_.emplace(AccelerationFormula(velocity));
+    } catch (const TrajectoryError&) {
+      velocity_.reset();
+      acceleration_.reset();
+    }
+  }
+
+  Sample Next() override {
+    if (acceleration_) {
+      const double t = static_cast<double>(c_) * T_;
+      double p = 0.0, v = 0.0, a = 0.0;
+      if (position_.Evaluate(t, p) == 0 && velocity_->Evaluate(t, v) == 0 &&
+          acceleration_->Evaluate(t, a) == 0) {
+        const Sample s{static_cast<float>(p), static_cast<float>(v), static_cast<float>(a)};
+        if (std::isfinite(s.position) && std::isfinite(s.velocity) &&
+            std::isfinite(s.acceleration)) {
+          ++c_;
+          return s;
+        }
+      }
+    }
+    ThrowDrawFailure();
+    throw TrajectoryError("the draw failed at t = " + ShortNumber(c_ * T_) + " ms");
+  }
+
+  void ThrowDrawFailure() override { ThrowFirstFormulaFailure(formula_, T_, N_); }
+
+ private:
+  const std::string formula_;
+  const double T_;
+  const int N_;
+  const CompiledFormula position_;
+  std::optional<CompiledFormula> velocity_;
+  std::optional<CompiledFormula> acceleration_;
+  long long c_ = 0;
+};
+
 }  // namespace
+
+void ThrowFirstFormulaFailure(const std::string& formula, double T, int N) {
+  // The first sample of each pass that is not a finite number; reported only when every pass
+  // went through, the earliest sample first.
+  struct NonFinite {
+    int c = -1;
+    float value = 0.0f;
+  } nonFinite[3];
+  const auto pass = [&](const std::string& text, const char* name, NonFinite& first) {
+    const CompiledFormula compiled(text);
+    for (int c = 0; c < N; ++c) {
+      const double t = static_cast<double>(c) * T;
+      double value = 0.0;
+      if (compiled.Evaluate(t, value) != 0)
+        throw TrajectoryError(FailureMessage(compiled, t, name, text));
+      if (first.c < 0 && !std::isfinite(static_cast<float>(value)))
+        first = {c, static_cast<float>(value)};
+    }
+  };
+  pass(formula, "position", nonFinite[0]);
+  const std::string velocity = VelocityFormula(formula);
+  pass(velocity, "velocity", nonFinite[1]);
+  pass(AccelerationFormula(velocity), "acceleration", nonFinite[2]);
+  const char* const names[3] = {"position", "velocity", "acceleration"};
+  int which = -1;
+  for (int k = 0; k < 3; ++k)
+    if (nonFinite[k].c >= 0 && (which < 0 || nonFinite[k].c < nonFinite[which].c)) which = k;
+  if (which >= 0)
+    throw TrajectoryError(NonFiniteSampleMessage(
+        names[which], static_cast<double>(nonFinite[which].c) * T, nonFinite[which].value));
+}
+
+std::unique_ptr<SampleStream> FormulaSampleStream(const std::string& formula, double T, int N) {
+  return std::make_unique<FormulaStream>(formula, T, N);
+}
 
 // Only the engine's limits (length, nesting) can fail here: an error in a constant part of the
 // formula has already stopped the position pass.
@@ -79,6 +163,9 @@ std::string AccelerationFormula(const std::string& velocity) { return Derivative
 
 void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out) {
   out.Clear();
+  CheckSampleCount(N);
+  CheckPeriod(T);
+  CheckFormulaLength(formula);
   out.period = T;
   // Room for the usual counts up front; a huge count grows the stores as it goes.
   const auto n = static_cast<std::size_t>(std::clamp(N, 0, 1 << 20));

@@ -9,7 +9,14 @@ namespace qlx {
 namespace {
 
 constexpr std::size_t kLongestLine = 24 + 3 * 15 + 4;  // a double and three floats, shortest
-constexpr std::string_view kHeader = "t,position,velocity,acceleration\n";
+constexpr std::string_view kHeader = kTrajectoryCsvHeader;
+
+template <typename T>
+void AppendShortest(std::string& out, T value) {
+  char buffer[32];
+  const auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, res.ptr);
+}
 
 // Lines go into one small buffer that is handed on whenever it fills, so a table of a million
 // lines never sits in memory as a whole.
@@ -40,6 +47,18 @@ class TableBuffer {
 };
 
 }  // namespace
+
+void AppendTrajectoryCsvLine(std::string& out, double t, float position, float velocity,
+                             float acceleration) {
+  AppendShortest(out, t);
+  out.push_back(',');
+  AppendShortest(out, position);
+  out.push_back(',');
+  AppendShortest(out, velocity);
+  out.push_back(',');
+  AppendShortest(out, acceleration);
+  out.push_back('\n');
+}
 
 void CheckTrajectoryCsv(const GeneratedTrajectory& trajectory) {
   const auto& p = trajectory.samples.positions;

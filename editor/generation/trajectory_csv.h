@@ -19,6 +19,12 @@ std::string TrajectoryCsvText(const GeneratedTrajectory& trajectory);
 void WriteTrajectoryCsv(const GeneratedTrajectory& trajectory,
                         const std::function<void(std::string_view)>& write);
 
+// One line of the table ("t,position,velocity,acceleration" and LF) appended to `out`; the values
+// are not checked.
+void AppendTrajectoryCsvLine(std::string& out, double t, float position, float velocity,
+                             float acceleration);
+inline constexpr std::string_view kTrajectoryCsvHeader = "t,position,velocity,acceleration\n";
+
 // Throws the TrajectoryError that writing the table would throw.
 void CheckTrajectoryCsv(const GeneratedTrajectory& trajectory);
 

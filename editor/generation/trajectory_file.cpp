@@ -48,6 +48,35 @@ void AppendWhole(std::string& out, float value) {
 
 }  // namespace
 
+TrajectoryFileLines::TrajectoryFileLines(MotionMode mode, std::string_view countText,
+                                         std::string_view periodText, std::size_t points)
+    : mode_(mode) {
+  if (mode != MotionMode::Relative && mode != MotionMode::Absolute)
+    throw TrajectoryError("unknown motion mode " + std::to_string(static_cast<int>(mode)));
+  if (mode == MotionMode::Relative && points == 0)
+    throw TrajectoryError("nothing to save: draw a trajectory first");
+  RequireSingleLine(countText, "point count");
+  RequireSingleLine(periodText, "period");
+  if (ConsoleReadsCount(countText, points))
+    header_.append(countText);
+  else
+    header_.append(std::to_string(points));
+  header_.append(";").append(periodText).append(kLineEnd);
+}
+
+void TrajectoryFileLines::Append(std::string& out, float position, float velocity) {
+  const bool change = mode_ == MotionMode::Relative && c_ > 0;
+  const float q = change ? position - previous_ : position;
+  RequireFinite(q, c_, change ? "position change" : "position");
+  RequireFinite(velocity, c_, "velocity");
+  AppendWhole(out, q);
+  out.append(";");
+  AppendWhole(out, velocity);
+  out.append(kLineEnd);
+  previous_ = position;
+  ++c_;
+}
+
 std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode,
                                std::string_view countText, std::string_view periodText) {
   const std::vector<float>& p = samples.positions;
@@ -57,25 +86,10 @@ std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode
   if (mode == MotionMode::Relative && p.empty())
     throw TrajectoryError("nothing to save: draw a trajectory first");
   if (p.size() != v.size()) throw TrajectoryError("positions and velocities differ in number");
-  RequireSingleLine(countText, "point count");
-  RequireSingleLine(periodText, "period");
-
-  std::string out;
-  out.reserve(countText.size() + periodText.size() + 3 + p.size() * 16);
-  if (ConsoleReadsCount(countText, p.size()))
-    out.append(countText);
-  else
-    out.append(std::to_string(p.size()));
-  out.append(";").append(periodText).append(kLineEnd);
-  for (std::size_t c = 0; c < p.size(); ++c) {
-    const float q = (mode == MotionMode::Relative && c > 0) ? p[c] - p[c - 1] : p[c];
-    RequireFinite(q, c, mode == MotionMode::Relative && c > 0 ? "position change" : "position");
-    RequireFinite(v[c], c, "velocity");
-    AppendWhole(out, q);
-    out.append(";");
-    AppendWhole(out, v[c]);
-    out.append(kLineEnd);
-  }
+  TrajectoryFileLines lines(mode, countText, periodText, p.size());
+  std::string out = lines.Header();
+  out.reserve(out.size() + p.size() * 16);
+  for (std::size_t c = 0; c < p.size(); ++c) lines.Append(out, p[c], v[c]);
   return out;
 }
 

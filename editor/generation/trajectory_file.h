@@ -20,6 +20,25 @@ namespace qlx {
 std::string TrajectoryFileText(const TrajectorySamples& samples, MotionMode mode,
                                std::string_view countText, std::string_view periodText);
 
+// The same text a sample at a time, for files too large to hold: the header first, then one
+// line per sample appended to `out`.
+class TrajectoryFileLines {
+ public:
+  // Throws TrajectoryError for an unknown mode, a relative-mode file without samples and a
+  // header text with a line break.
+  TrajectoryFileLines(MotionMode mode, std::string_view countText, std::string_view periodText,
+                      std::size_t points);
+  const std::string& Header() const { return header_; }
+  // The line of the next sample. Throws TrajectoryError for a value that is not a finite number.
+  void Append(std::string& out, float position, float velocity);
+
+ private:
+  MotionMode mode_;
+  std::string header_;
+  std::size_t c_ = 0;
+  float previous_ = 0.0f;
+};
+
 // Writes TrajectoryFileText to path, replacing an existing file only once the new one is
 // complete. Throws TrajectoryError (nothing written) or platform::FileWriteError.
 void SaveTrajectory(const std::string& path, const TrajectorySamples& samples, MotionMode mode,

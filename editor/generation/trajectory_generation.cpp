@@ -1,9 +1,10 @@
 #include "editor/generation/trajectory_generation.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "editor/generation/input_limits.h"
 #include "editor/generation/key_point_sampling.h"
+#include "editor/generation/sample_stream.h"
 
 namespace qlx {
 
@@ -20,20 +21,22 @@ void RequireFiniteSamples(GeneratedTrajectory& out) {
     else if (c < a.size() && !std::isfinite(a[c]))
       what = "acceleration";
     if (what == nullptr) continue;
-    char msg[160];
-    std::snprintf(msg, sizeof msg, "the %s at t = %g ms is not a finite number (%g)", what,
-                  static_cast<double>(c) * out.period,
-                  static_cast<double>(what[0] == 'p'   ? p[c]
-                                      : what[0] == 'v' ? v[c]
-                                                       : a[c]));
+    const std::string message =
+        NonFiniteSampleMessage(what, static_cast<double>(c) * out.period,
+                               static_cast<double>(what[0] == 'p'   ? p[c]
+                                                   : what[0] == 'v' ? v[c]
+                                                                    : a[c]));
     out.Clear();
-    throw TrajectoryError(msg);
+    throw TrajectoryError(message);
   }
 }
 
 void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T,
                            int N, GeneratedTrajectory& out) {
   out.Clear();
+  CheckSampleCount(N);
+  CheckPeriod(T);
+  CheckKeyPointCount(points.size(), N);
   out.period = T;
   if (points.empty()) return;
   SampleKeyPoints(kind, points, T, N, out);

@@ -10,6 +10,7 @@
 namespace qlx {
 
 // Key-point page. out is emptied first; with no key points it stays empty. Throws
+// TrajectoryError first of all for inputs beyond the limits of input_limits.h; throws
 // TrajectoryError with a message for the user when the key points cannot be sampled (see
 // SampleKeyPoints) or a sample comes out as infinity or NaN; in the latter case out is
 // emptied, so no unusable samples remain.

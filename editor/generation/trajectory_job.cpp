@@ -5,9 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 #include "editor/generation/formula_sampling.h"
+#include "editor/generation/input_limits.h"
+#include "editor/generation/key_point_sampling.h"
 #include "editor/generation/sample_inputs.h"
 #include "editor/generation/trajectory_csv.h"
 #include "editor/generation/trajectory_file.h"
@@ -94,8 +98,26 @@ MotionMode ParseMotionModeName(std::string_view text) {
   throw TrajectoryError("unknown mode \"" + std::string(text) + "\" (use relative or absolute)");
 }
 
+void CheckJobLimits(const TrajectoryJob& job) {
+  const int N = SampleCountFromText(job.countText);
+  CheckSampleCount(N);
+  CheckPeriod(PeriodFromText(job.periodText));
+  if (job.formula) CheckFormulaLength(*job.formula);
+  if (job.keyPoints) CheckKeyPointCount(job.keyPoints->size(), N);
+}
+
+std::vector<std::string> JobWarnings(const TrajectoryJob& job) {
+  std::vector<std::string> warnings;
+  if (job.formula && FormulaIsEmpty(*job.formula))
+    warnings.push_back("the formula is empty: every position is 0");
+  if (std::string period = PeriodWarning(PeriodFromText(job.periodText)); !period.empty())
+    warnings.push_back(std::move(period));
+  return warnings;
+}
+
 GeneratedTrajectory GenerateJobTrajectory(const TrajectoryJob& job) {
   RequireOneSource(job);
+  CheckJobLimits(job);
   const double T = PeriodFromText(job.periodText);
   const int N = SampleCountFromText(job.countText);
   GeneratedTrajectory g;
@@ -127,6 +149,72 @@ GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job) {
         job.csvPath, [&g](const platform::ContentWriter& write) { WriteTrajectoryCsv(g, write); });
   }
   return g;
+}
+
+void WriteTrajectoryJob(const TrajectoryJob& job) {
+  RequireOneSource(job);
+  if (job.outputPath.empty() && job.csvPath.empty())
+    throw TrajectoryError("nothing to write: give an output file or a CSV file");
+  CheckJobLimits(job);
+  const double T = PeriodFromText(job.periodText);
+  const int N = SampleCountFromText(job.countText);
+  std::unique_ptr<SampleStream> stream;
+  if (job.keyPoints) {
+    if (job.keyPoints->empty()) throw TrajectoryError("no key points given");
+    stream = KeyPointSampleStream(job.method, *job.keyPoints, T, N);
+    if (!stream) {
+      RunTrajectoryJob(job);  // a method that makes no samples: nothing to stream
+      return;
+    }
+  } else {
+    stream = FormulaSampleStream(*job.formula, T, N);
+  }
+
+  // A failure of the files' own (a missing folder, a header text with a line break, a position
+  // change beyond single precision) comes after every failure of the draw, as when the whole
+  // draw was made first.
+  const auto afterTheDraw = [&stream](auto&& step) {
+    try {
+      return step();
+    } catch (const TrajectoryError&) {
+      stream->ThrowDrawFailure();
+      throw;
+    } catch (const platform::FileWriteError&) {
+      stream->ThrowDrawFailure();
+      throw;
+    }
+  };
+  std::optional<platform::AtomicFileWriter> output;
+  std::optional<platform::AtomicFileWriter> csv;
+  std::optional<TrajectoryFileLines> lines;
+  afterTheDraw([&] {
+    if (!job.outputPath.empty()) {
+      lines.emplace(job.mode, job.countText, job.periodText, static_cast<std::size_t>(N));
+      output.emplace(job.outputPath);
+    }
+    if (!job.csvPath.empty()) csv.emplace(job.csvPath);
+  });
+
+  // Lines go out in pieces of about 64 KiB: the files are never held whole.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string outputText = lines ? lines->Header() : std::string();
+  std::string csvText(csv ? kTrajectoryCsvHeader : std::string_view());
+  outputText.reserve(kPiece + 256);
+  csvText.reserve(kPiece + 256);
+  for (int c = 0; c < N; ++c) {
+    const Sample s = stream->Next();
+    if (lines) {
+      afterTheDraw([&] { lines->Append(outputText, s.position, s.velocity); });
+      if (outputText.size() >= kPiece) output->Write(outputText), outputText.clear();
+    }
+    if (csv) {
+      AppendTrajectoryCsvLine(csvText, static_cast<double>(c) * T, s.position, s.velocity,
+                              s.acceleration);
+      if (csvText.size() >= kPiece) csv->Write(csvText), csvText.clear();
+    }
+  }
+  if (output) output->Write(outputText), output->Commit();
+  if (csv) csv->Write(csvText), csv->Commit();
 }
 
 }  // namespace qlx

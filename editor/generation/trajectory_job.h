@@ -32,11 +32,23 @@ InterpolationKind ParseMethodName(std::string_view text);
 // "relative" or "absolute"; throws TrajectoryError otherwise.
 MotionMode ParseMotionModeName(std::string_view text);
 
+// Throws TrajectoryError when the job asks for more than a draw takes (input_limits.h).
+void CheckJobLimits(const TrajectoryJob& job);
+
+// What the job draws as written but is seldom meant: an empty formula, a period of 0 or below.
+// One English line each, without the program's name.
+std::vector<std::string> JobWarnings(const TrajectoryJob& job);
+
 // Generates the job's trajectory without writing anything. Throws TrajectoryError.
 GeneratedTrajectory GenerateJobTrajectory(const TrajectoryJob& job);
 
 // Generates the trajectory and writes the files the job names. Throws TrajectoryError or
 // platform::FileWriteError with a one-line message; nothing is written when generation fails.
 GeneratedTrajectory RunTrajectoryJob(const TrajectoryJob& job);
+
+// The same files as RunTrajectoryJob, byte for byte, written as the samples are made: the
+// memory a run takes does not grow with the count. Fails with the same messages, and writes
+// nothing when it fails.
+void WriteTrajectoryJob(const TrajectoryJob& job);
 
 }  // namespace qlx

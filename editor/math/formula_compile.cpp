@@ -46,6 +46,35 @@ Op OperatorStep(char op, int form) {
   return kSteps[form][index];
 }
 
+// "a + 0*sin(u)" (or cos, or the zero on the other side, or "-"): sin, the zero's multiplication
+// and the addition become one step that works sin out only when its sign can matter. The value
+// is the same double in every case, so the files a draw writes stay as they were.
+void FoldZeroTerms(std::vector<CompiledFormula::Step>& steps) {
+  std::vector<CompiledFormula::Step> folded;
+  folded.reserve(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (i + 2 < steps.size()) {
+      const CompiledFormula::Step& call = steps[i];
+      const CompiledFormula::Step& times = steps[i + 1];
+      const CompiledFormula::Step& join = steps[i + 2];
+      const bool bounded = call.op == Op::kSin || call.op == Op::kCos;
+      const bool byZero =
+          (times.op == Op::kConstantMultiply || times.op == Op::kMultiplyConstant) &&
+          times.constant == 0.0;
+      const bool joined = join.op == Op::kAdd || join.op == Op::kSubtract;
+      if (bounded && byZero && joined) {
+        // zero * (sign * f(u)) and (zero * sign) * f(u) are the same signed zero, or NaN.
+        folded.push_back({join.op == Op::kAdd ? Op::kAddZeroTimes : Op::kSubtractZeroTimes,
+                          call.op == Op::kSin ? 1 : 2, join.site, times.constant * call.constant});
+        i += 2;
+        continue;
+      }
+    }
+    folded.push_back(steps[i]);
+  }
+  steps = std::move(folded);
+}
+
 }  // namespace
 
 class FormulaCompiler {
@@ -56,6 +85,7 @@ class FormulaCompiler {
     const Part root = Read(traced_.text);
     if (root.kind == Part::Kind::kConstant) Emit(Op::kConstant, 0, 0, root.value);
     if (root.kind == Part::Kind::kFailure) EmitFailure(root);
+    FoldZeroTerms(out_.steps_);
   }
 
  private:

@@ -134,6 +134,18 @@ int CompiledFormula::Run(double x, double& value, FormulaFailure* failure) const
       case Op::kConstantMultiply: stack[top - 1] = c * stack[top - 1]; break;
       case Op::kSin: stack[top - 1] = c * std::sin(stack[top - 1]); break;
       case Op::kCos: stack[top - 1] = c * std::cos(stack[top - 1]); break;
+      case Op::kAddZeroTimes:
+      case Op::kSubtractZeroTimes: {
+        --top;
+        const double below = stack[top - 1];
+        const double u = stack[top];
+        // below +- (a signed zero) is below itself unless below is a zero; a finite u makes the
+        // term a zero (sin and cos of it are finite).
+        if (below != 0.0 && std::isfinite(u)) break;
+        const double term = c * (step.detail == 1 ? std::sin(u) : std::cos(u));
+        stack[top - 1] = step.op == Op::kAddZeroTimes ? below + term : below - term;
+        break;
+      }
       default: {
         // The steps that can fail: division, power, remainder and calls.
         double left = 0.0;

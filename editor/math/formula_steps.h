@@ -36,6 +36,12 @@ enum class CompiledFormula::Op : std::uint8_t {
   kSin,
   kCos,
   kFunction,
+  // below = below + (or -) constant * sign * sin or cos (detail 1 or 2) of top, where constant is
+  // a zero (with its sign): a term a derivative leaves behind, such as 0*cos(u). Its value is a
+  // signed zero (or NaN for a non-finite u), which changes only a below of zero or a non-finite u:
+  // only then is the function worked out.
+  kAddZeroTimes,
+  kSubtractZeroTimes,
 };
 
 namespace formula_detail {

@@ -40,7 +40,7 @@ QString EquationPage::HintText() {
   return tr(
       "提示：支持常用的一元函数sin,cos,tan,sec,cosec,cot,sinh,cosh,tanh,sech,cosech,coth,asin,acos,"
       "atan,asec,acosec,acot\r\n"
-      "asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r\n"
+      "asinh,acosh,atanh,asech,acosech,acoth,sqrt,log10,log,ln,sign,abs\r\n"
       "支持运算符：+\t-\t*\t/\t^(乘方)\r\n"
       "支持的常量：e = 2.7182818284590452353602874713527  pi = "
       "3.1415926535897932384626433832795\r\n"

@@ -8,11 +8,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "editor/generation/formula_sampling.h"
+#include "editor/generation/input_limits.h"
 #include "editor/generation/plot_fill.h"
 #include "editor/generation/sample_inputs.h"
 #include "editor/generation/trajectory_file.h"
@@ -158,7 +160,7 @@ QWidget* PlotwickWindow::BuildCentralWidget() {
 
 void PlotwickWindow::DrawTrajectory() {
   draw_->setEnabled(false);
-  const QString warning = FormulaWarning();
+  const QString warning = InputWarnings();
   try {
     Generate();
     if (!warning.isEmpty() && hooks_.showWarning) hooks_.showWarning(this, warning);
@@ -168,6 +170,22 @@ void PlotwickWindow::DrawTrajectory() {
     hooks_.showError(this, text);
   }
   draw_->setEnabled(true);
+}
+
+// Inputs that draw as written but are seldom meant; one line each.
+QString PlotwickWindow::InputWarnings() const {
+  QStringList warnings;
+  if (tabs_->currentIndex() == 0 && qlx::FormulaIsEmpty(equationPage_->Formula().toStdString()))
+    warnings << tr("函数为空：每个位置都是0。");
+  const double period = qlx::PeriodFromText(period_->text().toStdString());
+  if (period == 0.0) {
+    warnings << tr("周期为0：所有点都在t = 0 ms，轨迹静止不动。");
+  } else if (period < 0.0) {
+    warnings << tr("周期为负（%1 ms）：点从0开始沿时间倒退，第一个点（t = -0）处为0的位置写作-0。")
+                    .arg(QString::number(period, 'g', 15));
+  }
+  if (const QString formula = FormulaWarning(); !formula.isEmpty()) warnings << formula;
+  return warnings.join(QLatin1Char('\n'));
 }
 
 // A formula that ends in an operator still draws (the missing operand counts as 0, as stored

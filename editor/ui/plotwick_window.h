@@ -76,6 +76,7 @@ class PlotwickWindow : public QMainWindow {
   QWidget* BuildCentralWidget();
   void Generate();
   QString FormulaWarning() const;
+  QString InputWarnings() const;
 
   EquationPage* equationPage_ = nullptr;
   KeyPointPage* keyPointPage_ = nullptr;

@@ -12,8 +12,6 @@ inline constexpr std::size_t kFrameSize = 8;
 using FrameBytes = std::array<std::uint8_t, kFrameSize>;
 using CheckBytes = std::array<std::uint8_t, 2>;
 
-inline constexpr std::uint8_t kBroadcastAddress = 255;
-
 // CRC-16/MODBUS: initial 0xFFFF, reflected polynomial 0xA001, no final XOR.
 std::uint16_t Crc16Modbus(const std::uint8_t* data, std::size_t length);
 

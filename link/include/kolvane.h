@@ -13,8 +13,9 @@
  *
  * Conventions:
  * - Every int result is 1 for success (or true) and 0 for failure (or false), except
- *   ReadComWithin(), which returns a byte count or -1. The library logs and prints nothing and
- *   keeps no reason for a failure.
+ *   ReadComWithin(), which returns a byte count or -1. The library logs and prints nothing.
+ * - After a port or frame function failed, LastComError() and LastComErrorMessage() tell the
+ *   calling thread why: no such device, permission denied, in use, and so on (see @ref Errors).
  * - There is one port per process. The library keeps no lock: callers serialise all calls.
  *   Port calls block the calling thread until the port answers or a time-out expires.
  * - Bad arguments (null pointers, unknown selectors, settings the line cannot do) give a 0
@@ -107,7 +108,9 @@ KOLVANE_API void ExitLib(void);
  *                  bits only); any other value keeps the stop bits the device had. A
  *                  combination the line cannot do fails.
  *
- * @return 1 when the port is open and configured, 0 otherwise (also before InitLib()).
+ * @return 1 when the port is open and configured, 0 otherwise (also before InitLib()); then
+ *         LastComError() tells why, as for OpenComPath(), and its message names the port as
+ *         "COM<port> (<device path>)".
  */
 KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parity,
                         uint8_t stopBits);
@@ -128,7 +131,11 @@ KOLVANE_API int OpenCom(int port, uint32_t baud, uint8_t byteSize, uint8_t parit
  * @param baud, byteSize, parity, stopBits  As for OpenCom().
  *
  * @return 1 when the port is open and configured, else 0 with no port open. Before InitLib()
- *         it returns 0 and changes nothing.
+ *         it returns 0 and changes nothing. After a failure LastComError() tells why:
+ *         KOLVANE_ERR_NO_DEVICE, KOLVANE_ERR_PERMISSION_DENIED, KOLVANE_ERR_IN_USE (another
+ *         program holds the device), KOLVANE_ERR_NOT_SERIAL, KOLVANE_ERR_UNSUPPORTED_SETTING,
+ *         KOLVANE_ERR_BAD_ARGUMENT (NULL or empty), KOLVANE_ERR_NOT_INITIALISED or, for anything
+ *         else the system reports, KOLVANE_ERR_SYSTEM.
  */
 KOLVANE_API int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, uint8_t parity,
                             uint8_t stopBits);
@@ -163,10 +170,15 @@ KOLVANE_API int OpenComPath(const char* path, uint32_t baud, uint8_t byteSize, u
  * A server that accepts the connection only to close it at once has no line to give: ser2net
  * does so, after sending "Port already in use", when its line has a client already. The
  * connection is watched for 100 ms after it is accepted, and such a close fails the open with
- * errno EBUSY.
+ * KOLVANE_ERR_SERVER_CLOSED (and errno EBUSY, as before LastComError() existed).
  *
- * @return 1 when connected, else 0 with no port open (errno EBUSY: the server's line is in use
- *         by another client). Before InitLib() it returns 0 and changes nothing.
+ * @return 1 when connected, else 0 with no port open. Before InitLib() it returns 0 and changes
+ *         nothing. After a failure LastComError() tells why: KOLVANE_ERR_HOST_UNKNOWN,
+ *         KOLVANE_ERR_HOST_UNREACHABLE, KOLVANE_ERR_CONNECTION_REFUSED (nothing listens there),
+ *         KOLVANE_ERR_TIMED_OUT (no address accepted within 3 s), KOLVANE_ERR_SERVER_CLOSED,
+ *         KOLVANE_ERR_BAD_ARGUMENT (NULL or empty host, port 0), KOLVANE_ERR_NOT_INITIALISED or
+ *         KOLVANE_ERR_SYSTEM. Of several addresses of one name, the reason is that of the
+ *         address that came closest (refused, then timed out, then unreachable).
  */
 KOLVANE_API int OpenComTcp(const char* host, uint16_t port);
 
@@ -207,7 +219,8 @@ KOLVANE_API int IsOpenCom(void);
  * @param writeTotalMultiplier Write time per byte.
  * @param writeTotalConstant   Fixed part of the write time.
  *
- * @return 1 when stored; 0 with nothing stored when no port is open or before InitLib().
+ * @return 1 when stored; 0 with nothing stored when no port is open (KOLVANE_ERR_NOT_OPEN) or
+ *         before InitLib() (KOLVANE_ERR_NOT_INITIALISED).
  */
 KOLVANE_API int SetTimeCont(uint32_t readInterval, uint32_t readTotalMultiplier,
                             uint32_t readTotalConstant, uint32_t writeTotalMultiplier,
@@ -224,7 +237,7 @@ KOLVANE_API int SetTimeCont(uint32_t readInterval, uint32_t readTotalMultiplier,
  *
  * @return 1 when the read worked, also when a time-out ended it with fewer than 8 bytes (check
  *         @p count); 0 when no port is open, before InitLib(), when the device failed (for
- *         example, it was unplugged) or when a pointer is NULL.
+ *         example, it was unplugged: KOLVANE_ERR_PORT_LOST) or when a pointer is NULL.
  */
 KOLVANE_API int ReadCom(uint8_t* buffer, uint32_t* count);
 
@@ -242,7 +255,7 @@ KOLVANE_API int ReadCom(uint8_t* buffer, uint32_t* count);
  *
  * @return The number of bytes read (0 when the time ran out with nothing received); -1 when no
  *         port is open, before InitLib(), when @p buffer is NULL, or when the device failed (for
- *         example, it was unplugged).
+ *         example, it was unplugged: KOLVANE_ERR_PORT_LOST).
  */
 KOLVANE_API int ReadComWithin(uint8_t* buffer, uint32_t size, uint32_t timeoutMs);
 
@@ -257,8 +270,10 @@ KOLVANE_API int ReadComWithin(uint8_t* buffer, uint32_t size, uint32_t timeoutMs
  *
  * @return 1 when all 8 bytes were written within the write time-out and sent; 0 when no port is
  *         open, before InitLib(), when @p buffer is NULL, or when the write failed, timed out or
- *         could not leave the port in time. The part of a failed write still queued is
- *         discarded, so no half block reaches the line later.
+ *         could not leave the port in time (KOLVANE_ERR_TIMED_OUT; on a network line the
+ *         connection is then gone). The part of a failed write still queued is discarded, so no
+ *         half block reaches the line later. A device or connection that went away gives
+ *         KOLVANE_ERR_PORT_LOST.
  */
 KOLVANE_API int WriteCom(const uint8_t* buffer);
 
@@ -278,7 +293,7 @@ KOLVANE_API int WriteCom(const uint8_t* buffer);
  * @param word2      Second data word, bytes 4 (high) and 5 (low).
  * @param checkMode  0 for CRC-16/MODBUS, any other value for the XOR pair.
  *
- * @return 1 when the frame was written, else 0.
+ * @return 1 when the frame was written, else 0 (LastComError() tells why, as for WriteCom()).
  */
 KOLVANE_API int SendData(uint8_t address, uint8_t code, uint16_t word1, uint16_t word2,
                          int16_t checkMode);
@@ -297,9 +312,10 @@ KOLVANE_API int SendData(uint8_t address, uint8_t code, uint16_t word1, uint16_t
  * @param word2      Out: the answer's second data word, only when the frame is accepted.
  * @param checkMode  0 for CRC-16/MODBUS, any other value for the XOR pair.
  *
- * @return 1 when a frame was accepted; 0 on a read failure, fewer than 8 bytes (time-out), a
- *         wrong check, before InitLib(), or a NULL word pointer (then nothing is read or
- *         recorded). On 0 both words keep their values.
+ * @return 1 when a frame was accepted; 0 on a read failure (as for ReadCom()), fewer than 8
+ *         bytes (KOLVANE_ERR_TIMED_OUT), a wrong check (KOLVANE_ERR_BAD_CHECK), before InitLib(),
+ *         or a NULL word pointer (then nothing is read or recorded). On 0 both words keep their
+ *         values.
  */
 KOLVANE_API int RecivedData(uint8_t address, uint8_t code, uint16_t* word1, uint16_t* word2,
                             int16_t checkMode);
@@ -313,6 +329,90 @@ KOLVANE_API int RecivedData(uint8_t address, uint8_t code, uint16_t* word1, uint
  *         0 when they did not, or before InitLib().
  */
 KOLVANE_API int ParityCheck(void);
+
+/** @} */
+
+/**
+ * @defgroup Errors Why a call failed
+ * @{
+ *
+ * Each call of a port or frame function (OpenCom(), OpenComPath(), OpenComTcp(), SetTimeCont(),
+ * ReadCom(), ReadComWithin(), WriteCom(), SendData() and RecivedData()) leaves a record of how it
+ * ended for the thread that made it: LastComError() gives a code to act on, LastComErrorMessage()
+ * a line for a person. A call that succeeds clears the record (KOLVANE_OK and the empty text), so
+ * the record always describes the thread's last such call. A read that ends by its time-out is a
+ * success: ReadCom() returning 1 with fewer than 8 bytes and ReadComWithin() returning 0 clear
+ * it; only RecivedData() fails on it (KOLVANE_ERR_TIMED_OUT).
+ *
+ * The other functions (InitLib(), ExitLib(), CloseCom(), IsOpenCom(), ParityCheck(), the text
+ * and profile helpers, and these two) leave the record as it is, so a caller may close the port
+ * or end the library before it asks why an open failed. Each thread has a record of its own: a
+ * failure on one thread is never seen on another.
+ *
+ * The message names what failed (the device path, "COMn (path)" or "host:port"), then why; where
+ * the system gave a reason, its text follows in parentheses, as in
+ * "/dev/ttyUSB9: no such device (No such file or directory)". It is English and one line: control
+ * characters from a path or host name are replaced by '?', and a long path is cut.
+ */
+
+/** Why the last port or frame call of the calling thread failed. */
+typedef enum KolvaneError {
+  /** The call succeeded (or no port or frame function was called yet on this thread). */
+  KOLVANE_OK = 0,
+  /** No such device: the path, or the device that COMn names, does not exist. */
+  KOLVANE_ERR_NO_DEVICE = 1,
+  /** The user may not open the device; usually not a member of its group (dialout). */
+  KOLVANE_ERR_PERMISSION_DENIED = 2,
+  /** Another program holds the device (its lock or exclusive use), or this process does
+      through another descriptor. */
+  KOLVANE_ERR_IN_USE = 3,
+  /** The path names something that is not a terminal device (a file, a folder, /dev/null). */
+  KOLVANE_ERR_NOT_SERIAL = 4,
+  /** The device does not take the baud rate, data bits, parity or stop bits asked for. */
+  KOLVANE_ERR_UNSUPPORTED_SETTING = 5,
+  /** The host name does not resolve (or the resolver could not be asked). */
+  KOLVANE_ERR_HOST_UNKNOWN = 6,
+  /** No route to the host: the network is down or unreachable from this machine. */
+  KOLVANE_ERR_HOST_UNREACHABLE = 7,
+  /** The host refused the connection: no server listens on that TCP port. */
+  KOLVANE_ERR_CONNECTION_REFUSED = 8,
+  /** The server accepted the connection and closed it at once: its line has a client already
+      (ser2net says "Port already in use"). */
+  KOLVANE_ERR_SERVER_CLOSED = 9,
+  /** Nothing in time: a host that did not accept within 3 s; a write whose bytes could not
+      leave within the write time-out; RecivedData() with fewer than 8 bytes. */
+  KOLVANE_ERR_TIMED_OUT = 10,
+  /** The open port failed: the device was unplugged or hung up, or the server closed or reset
+      the connection. Every later read and write fails too, until the port is opened again. */
+  KOLVANE_ERR_PORT_LOST = 11,
+  /** RecivedData(): 8 bytes came, but their check bytes are wrong. */
+  KOLVANE_ERR_BAD_CHECK = 12,
+  /** No port is open. */
+  KOLVANE_ERR_NOT_OPEN = 13,
+  /** InitLib() has not been called, or ExitLib() has. */
+  KOLVANE_ERR_NOT_INITIALISED = 14,
+  /** A NULL pointer, an empty path or host, a port number below 1 or a TCP port 0. */
+  KOLVANE_ERR_BAD_ARGUMENT = 15,
+  /** Any other failure; the message carries the system's text. */
+  KOLVANE_ERR_SYSTEM = 16
+} KolvaneError;
+
+/**
+ * Tells why the calling thread's last port or frame call failed.
+ *
+ * @return The reason, or KOLVANE_OK when that call succeeded (see @ref Errors for which calls
+ *         count).
+ */
+KOLVANE_API KolvaneError LastComError(void);
+
+/**
+ * Describes the calling thread's last failed port or frame call for a person.
+ *
+ * @return A zero-terminated English line (at most 511 bytes), the empty text when that call
+ *         succeeded; never NULL. It belongs to the library and stays valid, unchanged, until the
+ *         same thread's next port or frame call. Do not free it.
+ */
+KOLVANE_API const char* LastComErrorMessage(void);
 
 /** @} */
 

@@ -1,4 +1,5 @@
-// The port operations behind the exports, shared by the frame operations.
+// The port operations behind the exports, shared by the frame operations. Each records how it
+// ended for LastComError(), as the exports that call them promise.
 #pragma once
 
 #include <chrono>
@@ -20,5 +21,9 @@ int WriteBlock(const std::uint8_t* buffer);
 
 // Reads up to `size` bytes within `timeoutMs`; the count (0 on a time-out), -1 on failure.
 int ReadWithin(std::uint8_t* buffer, std::uint32_t size, std::uint32_t timeoutMs);
+
+// Records why a call found no port to work on (before InitLib, none open) and returns false;
+// true when there is one.
+bool PortReady();
 
 }  // namespace kolvane

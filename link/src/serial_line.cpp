@@ -15,6 +15,8 @@
 #include <climits>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "link/src/read_timer.h"
 #include "link/src/tcp_connect.h"
@@ -44,46 +46,104 @@ int PollTimeout(const std::optional<Clock::duration>& wait) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+// Why open() refused a device, in terms a person can act on.
+PortStatus OpenRefused(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV: return Failed(KOLVANE_ERR_NO_DEVICE, "no such device", error);
+    case EACCES:
+    case EPERM:
+      return Failed(KOLVANE_ERR_PERMISSION_DENIED,
+                    "permission denied: add the user to the device's group (usually dialout)");
+    // The holder set exclusive use (TIOCEXCL), which refuses every other open but root's.
+    case EBUSY: return Failed(KOLVANE_ERR_IN_USE, "in use by another program", error);
+    case EISDIR: return Failed(KOLVANE_ERR_NOT_SERIAL, "not a serial device", error);
+    default: return Failed(KOLVANE_ERR_SYSTEM, "cannot open the device", error);
+  }
+}
+
+// Makes sure `fd` is a terminal and holds it for this process alone: its lock, which programs
+// that hold a port for themselves take (root meets it too), and exclusive use.
+PortStatus TakeForThisProcess(int fd, bool& exclusive) {
+  if (::isatty(fd) != 1) return Failed(KOLVANE_ERR_NOT_SERIAL, "not a serial device");
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      return Failed(KOLVANE_ERR_IN_USE, "in use by another program");
+    }
+    return Failed(KOLVANE_ERR_SYSTEM, "cannot lock the device", errno);
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    return Failed(KOLVANE_ERR_SYSTEM, "cannot take the device for exclusive use", errno);
+  }
+  exclusive = true;
+  return {};
+}
+
+// Raw mode with `settings`, checked against what the device then really has.
+PortStatus Configure(int fd, const LineSettings& settings) {
+  constexpr const char* kNotTaken =
+      "the device does not take these line settings: baud rate, data bits, parity or stop bits";
+  termios tio{};
+  termios actual{};
+  if (::tcgetattr(fd, &tio) != 0) {
+    return Failed(KOLVANE_ERR_SYSTEM, "cannot read the line settings", errno);
+  }
+  if (!ApplyLineSettings(tio, settings)) return Failed(KOLVANE_ERR_UNSUPPORTED_SETTING, kNotTaken);
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (errno == EINVAL) return Failed(KOLVANE_ERR_UNSUPPORTED_SETTING, kNotTaken, errno);
+    return Failed(KOLVANE_ERR_SYSTEM, "cannot set the line settings", errno);
+  }
+  if (::tcgetattr(fd, &actual) != 0) {
+    return Failed(KOLVANE_ERR_SYSTEM, "cannot read the line settings", errno);
+  }
+  if (!LineSettingsTookEffect(tio, actual)) {
+    return Failed(KOLVANE_ERR_UNSUPPORTED_SETTING, kNotTaken);
+  }
+  return {};
+}
+
 }  // namespace
 
-bool SerialLine::Open(const std::string& path, const LineSettings& settings) {
+PortStatus SerialLine::Open(const std::string& path, const LineSettings& settings) {
   Close();
+  std::string name = path;  // before the device is taken: nothing after that may throw
   // Non-blocking: opening must not wait for a modem carrier, and reads and writes are timed by
   // the poll loops below.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return OpenRefused(errno);
 
   bool exclusive = false;
-  termios tio{};
-  termios actual{};
-  bool ok = ::isatty(fd) == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (ok) ok = exclusive = ::ioctl(fd, TIOCEXCL) == 0;
-  if (ok) ok = ::tcgetattr(fd, &tio) == 0 && ApplyLineSettings(tio, settings);
-  if (ok) ok = ::tcsetattr(fd, TCSANOW, &tio) == 0 && ::tcgetattr(fd, &actual) == 0;
-  if (ok) ok = LineSettingsTookEffect(tio, actual);
-  if (!ok) {
+  PortStatus status = TakeForThisProcess(fd, exclusive);
+  if (status.Ok()) status = Configure(fd, settings);
+  if (!status.Ok()) {
     if (exclusive) ::ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return false;
+    return status;
   }
   fd_ = fd;
   socket_ = false;
+  name_ = std::move(name);
   settings_ = settings;
   outputMayBePending_ = false;
   DiscardInput();
-  return true;
+  return {};
 }
 
-bool SerialLine::OpenTcp(const std::string& host, std::uint16_t port) {
+PortStatus SerialLine::OpenTcp(const std::string& host, std::uint16_t port) {
   Close();
-  const int fd = ConnectTcp(host, port);
-  if (fd < 0) return false;
+  std::string name = TcpPeerName(host, port);
+  int fd = -1;
+  const PortStatus status = ConnectTcp(host, port, fd);
+  if (!status.Ok()) return status;
   fd_ = fd;
   socket_ = true;
+  name_ = std::move(name);
   settings_ = LineSettings{};  // the server's line speed is unknown; a drain paces by the default
   outputMayBePending_ = false;
   DiscardInput();
-  return true;
+  return {};
 }
 
 void SerialLine::Close() {
@@ -93,12 +153,13 @@ void SerialLine::Close() {
   if (!socket_) ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // also releases the flock
   fd_ = -1;
+  name_.clear();
 }
 
-bool SerialLine::Read(std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts,
-                      std::size_t& received) {
+PortStatus SerialLine::Read(std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts,
+                            std::size_t& received) {
   received = 0;
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return Failed(KOLVANE_ERR_NOT_OPEN, "no port is open");
   ReadTimer timer(timeouts, size, Clock::now());
   bool hungUp = false;
   for (;;) {
@@ -107,24 +168,27 @@ bool SerialLine::Read(std::uint8_t* buffer, std::size_t size, const CommTimeouts
     if (n > 0) {
       received += static_cast<std::size_t>(n);
       timer.BytesArrived(now);
-    } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || (n == 0 && socket_)) {
-      return false;  // on a socket, 0 means the peer closed the connection
-    } else if (hungUp) {
-      return false;  // the poll below saw a hang-up and there is nothing left to read
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return Lost(errno);
+    } else if ((n == 0 && socket_) || hungUp) {
+      // On a socket, 0 means the peer closed the connection; after a hang-up that poll saw,
+      // there is nothing left to read.
+      return Lost();
     }
-    if (timer.Done(received, now)) return true;
+    if (timer.Done(received, now)) return {};
     if (n > 0) continue;  // more may already be waiting
 
     pollfd watch{fd_, POLLIN, 0};
     const int ready = ::poll(&watch, 1, PollTimeout(timer.Wait(now)));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready > 0 && (watch.revents & POLLNVAL)) return false;
+    if (ready < 0 && errno != EINTR) return Lost(errno);
+    if (ready > 0 && (watch.revents & POLLNVAL)) return Lost();
     hungUp = ready > 0 && (watch.revents & (POLLHUP | POLLERR));
   }
 }
 
-bool SerialLine::Write(const std::uint8_t* buffer, std::size_t size, const CommTimeouts& timeouts) {
-  if (fd_ < 0) return false;
+PortStatus SerialLine::Write(const std::uint8_t* buffer, std::size_t size,
+                             const CommTimeouts& timeouts) {
+  if (fd_ < 0) return Failed(KOLVANE_ERR_NOT_OPEN, "no port is open");
   const std::optional<Clock::time_point> deadline = WriteDeadline(timeouts, size, Clock::now());
   std::size_t written = 0;
   while (written < size) {
@@ -133,27 +197,27 @@ bool SerialLine::Write(const std::uint8_t* buffer, std::size_t size, const CommT
       written += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return GiveUpWrite(Lost(errno));
     std::optional<Clock::duration> wait;
     if (deadline) {
       wait = *deadline - Clock::now();
-      if (*wait <= Clock::duration::zero()) break;
+      if (*wait <= Clock::duration::zero()) {
+        return GiveUpWrite(
+            Failed(KOLVANE_ERR_TIMED_OUT, "the port took no more bytes within the write time-out"));
+      }
     }
     pollfd watch{fd_, POLLOUT, 0};
     const int ready = ::poll(&watch, 1, PollTimeout(wait));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+    if (ready < 0 && errno != EINTR) return GiveUpWrite(Lost(errno));
+    if (ready > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL))) return GiveUpWrite(Lost());
   }
-  if (written == size) return true;
-  outputMayBePending_ = true;
-  DiscardPendingOutput();
-  return false;
+  return {};
 }
 
-bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_point deadline,
-                           std::size_t& received) {
+PortStatus SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_point deadline,
+                                 std::size_t& received) {
   received = 0;
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return Failed(KOLVANE_ERR_NOT_OPEN, "no port is open");
   bool hungUp = false;
   while (received < size) {
     const ssize_t n = ::read(fd_, buffer + received, size - received);
@@ -161,28 +225,28 @@ bool SerialLine::ReadUntil(std::uint8_t* buffer, std::size_t size, Clock::time_p
       received += static_cast<std::size_t>(n);
       continue;
     }
-    if ((n < 0 && errno != EAGAIN && errno != EINTR) || (n == 0 && socket_)) return false;
-    if (hungUp) return false;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return Lost(errno);
+    if ((n == 0 && socket_) || hungUp) return Lost();
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
       // A device that hung up with nothing to read says so only to poll.
       pollfd watch{fd_, POLLIN, 0};
       if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        return false;
+        return Lost();
       }
-      return true;
+      return {};
     }
     pollfd watch{fd_, POLLIN, 0};
     const int ready = ::poll(&watch, 1, PollTimeout(deadline - now));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready > 0 && (watch.revents & POLLNVAL)) return false;
+    if (ready < 0 && errno != EINTR) return Lost(errno);
+    if (ready > 0 && (watch.revents & POLLNVAL)) return Lost();
     hungUp = ready > 0 && (watch.revents & (POLLHUP | POLLERR));
   }
-  return true;
+  return {};
 }
 
-bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
-  if (fd_ < 0) return false;
+PortStatus SerialLine::Drain(std::optional<Clock::time_point> deadline) {
+  if (fd_ < 0) return Failed(KOLVANE_ERR_NOT_OPEN, "no port is open");
   // tcdrain() has no time-out; the output queue's fill level is watched instead. What is still
   // queued needs its wire time to leave, so the wait sleeps that long before it looks again,
   // and returns soon after the last byte went. Where the driver cannot tell the fill level,
@@ -190,21 +254,18 @@ bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
   for (;;) {
     int pending = 0;
     if (!PendingOutput(pending)) {
-      if (socket_) return true;  // what the socket holds is the kernel's to send now
+      if (socket_) return {};  // what the socket holds is the kernel's to send now
       break;
     }
-    if (pending <= 0) return true;
+    if (pending <= 0) return {};
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) {
-      outputMayBePending_ = true;
-      DiscardPendingOutput();
-      return false;
+      return GiveUpWrite(Failed(KOLVANE_ERR_TIMED_OUT,
+                                "the written bytes could not leave within the write time-out"));
     }
     pollfd watch{fd_, 0, 0};
     if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-      outputMayBePending_ = true;
-      DiscardPendingOutput();
-      return false;
+      return GiveUpWrite(Lost());
     }
     Clock::duration sleep =
         std::max<Clock::duration>(WireTime(settings_, pending), kShortestDrainStep);
@@ -214,13 +275,9 @@ bool SerialLine::Drain(std::optional<Clock::time_point> deadline) {
     ::nanosleep(&ts, nullptr);
   }
   while (::tcdrain(fd_) != 0) {
-    if (errno != EINTR) {
-      outputMayBePending_ = true;
-      DiscardPendingOutput();
-      return false;
-    }
+    if (errno != EINTR) return GiveUpWrite(Lost(errno));
   }
-  return true;
+  return {};
 }
 
 void SerialLine::DiscardInput() {
@@ -263,6 +320,20 @@ void SerialLine::AbortConnection() {
 long SerialLine::WriteSome(const std::uint8_t* buffer, std::size_t size) {
   if (socket_) return ::send(fd_, buffer, size, MSG_NOSIGNAL);
   return ::write(fd_, buffer, size);
+}
+
+PortStatus SerialLine::Lost(int systemError) const {
+  return Failed(KOLVANE_ERR_PORT_LOST,
+                socket_ ? "the connection was closed or lost: the server stopped, or the network "
+                          "failed"
+                        : "the device failed or went away: unplugged, or its other end closed",
+                systemError);
+}
+
+PortStatus SerialLine::GiveUpWrite(PortStatus why) {
+  outputMayBePending_ = true;
+  DiscardPendingOutput();
+  return why;
 }
 
 bool SerialLine::PendingOutput(int& pending) const {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/src/port_status.h"
+
 namespace kolvane {
 
 // How long one address of the host may take to accept the connection.
@@ -21,8 +23,13 @@ inline constexpr std::chrono::milliseconds kTcpRefusalWatch{100};
 // Resolves `host` (a name, an IPv4 address or an IPv6 address without brackets) with the
 // numeric `port` and connects to the first address that accepts within kTcpConnectTimeout.
 // The socket is non-blocking and close-on-exec, sends each write at once (no Nagle delay) and
-// notices a dead peer (keep-alive and user time-out). The descriptor, or -1; errno is EBUSY when
-// the server closed the connection within kTcpRefusalWatch of accepting it (its line is taken).
-int ConnectTcp(const std::string& host, std::uint16_t port);
+// notices a dead peer (keep-alive and user time-out). Gives the descriptor in `fd`, or -1 and
+// why: an unknown or unreachable host, nobody listening, no answer in time (of all addresses
+// tried, the one that came closest), or KOLVANE_ERR_SERVER_CLOSED when the server closed the
+// connection within kTcpRefusalWatch of accepting it (its line is taken).
+PortStatus ConnectTcp(const std::string& host, std::uint16_t port, int& fd);
+
+// "host:port" for messages, an IPv6 address in brackets.
+std::string TcpPeerName(const std::string& host, std::uint16_t port);
 
 }  // namespace kolvane

@@ -1,6 +1,7 @@
 /*
  * A plain C client of libkolvane: sends a probe frame to a drive played by a thread on the
- * master side of a pseudo-terminal and reads the drive's answer back.
+ * master side of a pseudo-terminal and reads the drive's answer back, and reads why a call
+ * failed.
  */
 #define _DEFAULT_SOURCE
 
@@ -53,7 +54,13 @@ int main(void) {
   CHECK(tcsetattr(master_fd, TCSANOW, &raw) == 0);
 
   InitLib();
+  /* A failed open says why, in a code and a line of text. */
+  CHECK(OpenComPath("/nonexistent/ttyX", 115200, 8, 0, 0) == 0);
+  CHECK(LastComError() == KOLVANE_ERR_NO_DEVICE);
+  CHECK(strcmp(LastComErrorMessage(),
+               "/nonexistent/ttyX: no such device (No such file or directory)") == 0);
   CHECK(OpenComPath(slave_path, 115200, 8, 0, 0) == 1);
+  CHECK(LastComError() == KOLVANE_OK && LastComErrorMessage()[0] == '\0');
   CHECK(IsOpenCom() == 1);
   /* The answer is certain to come; generous time-outs leave its moment to the scheduler. */
   CHECK(SetTimeCont(1000, 5, 2000, 5, 20) == 1);
@@ -67,11 +74,16 @@ int main(void) {
   CHECK(word1 == 0x0139 && word2 == 0x013A);
   CHECK(ParityCheck() == 1);
 
+  /* The drive end goes away: the next read fails, and the reason says the port is lost. */
+  close(master_fd);
+  CHECK(SendData(1, 0x0E, 0, 0, 0) == 0 || RecivedData(1, 0x0E, &word1, &word2, 0) == 0);
+  CHECK(LastComError() == KOLVANE_ERR_PORT_LOST);
+
   CloseCom();
   CHECK(IsOpenCom() == 0);
+  CHECK(LastComError() == KOLVANE_ERR_PORT_LOST); /* closing leaves the record alone */
   ExitLib();
   close(slave_fd);
-  close(master_fd);
   printf("C client exchanged a frame with the drive on %s\n", slave_path);
   return 0;
 }

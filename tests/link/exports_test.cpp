@@ -23,9 +23,10 @@ TEST(Exports, ExactlyTheDocumentedFunctions) {
     (type == "T" ? functions : others).insert(name);
   }
   const std::set<std::string> expected = {
-      "InitLib",     "ExitLib",     "OpenCom",      "OpenComPath",   "OpenComTcp", "CloseCom",
-      "IsOpenCom",   "SetTimeCont", "ReadCom",      "ReadComWithin", "WriteCom",   "SendData",
-      "RecivedData", "ParityCheck", "ReadSpaceTxt", "ReadCommaTxt",  "Translate",  "SetPath",
+      "InitLib",      "ExitLib",   "OpenCom",     "OpenComPath",  "OpenComTcp",
+      "CloseCom",     "IsOpenCom", "SetTimeCont", "ReadCom",      "ReadComWithin",
+      "WriteCom",     "SendData",  "RecivedData", "ParityCheck",  "ReadSpaceTxt",
+      "ReadCommaTxt", "Translate", "SetPath",     "LastComError", "LastComErrorMessage",
   };
   EXPECT_EQ(functions, expected);
   EXPECT_EQ(others, std::set<std::string>{});

@@ -156,23 +156,33 @@ TEST_F(TcpLineTest, ConnectionsThatCannotBeMadeFailWithNoPortOpen) {
   struct Case {
     const char* host;
     std::uint16_t port;
+    KolvaneError reason;
+    std::string message;
   };
+  const std::string refusing = "127.0.0.1:" + std::to_string(unusedPort);
   const Case cases[] = {
-      {nullptr, 4000},
-      {"", 4000},
-      {"127.0.0.1", 0},
-      {"no-such-host.invalid", 4000},
-      {"127.0.0.1", unusedPort},   // nobody listens
-      {"127.0.0.1 ; true", 4000},  // a host is a name, never a command
+      {nullptr, 4000, KOLVANE_ERR_BAD_ARGUMENT, "no host given"},
+      {"", 4000, KOLVANE_ERR_BAD_ARGUMENT, "no host given"},
+      {"127.0.0.1", 0, KOLVANE_ERR_BAD_ARGUMENT, "127.0.0.1:0: TCP port 0 is no port"},
+      // Where the machine has no resolver to ask, the resolver says that instead.
+      {"no-such-host.invalid", 4000, KOLVANE_ERR_HOST_UNKNOWN,
+       "no-such-host.invalid:4000: unknown host ("},
+      {"127.0.0.1", unusedPort, KOLVANE_ERR_CONNECTION_REFUSED,
+       refusing + ": connection refused: no server listens on that port"},
+      // A host is a name, never a command.
+      {"127.0.0.1 ; true", 4000, KOLVANE_ERR_HOST_UNKNOWN, "127.0.0.1 ; true:4000: unknown host"},
   };
   kolvane_test::Pty pty;
   for (const Case& c : cases) {
     ASSERT_EQ(OpenComPath(pty.Path().c_str(), 115200, 8, 0, 0), 1);
     EXPECT_EQ(OpenComTcp(c.host, c.port), 0) << (c.host ? c.host : "NULL") << ":" << c.port;
     EXPECT_EQ(IsOpenCom(), 0) << "the old port is closed, the new one did not open";
+    EXPECT_EQ(LastComError(), c.reason) << LastComErrorMessage();
+    EXPECT_EQ(std::string(LastComErrorMessage()).find(c.message), 0u) << LastComErrorMessage();
   }
   ExitLib();
   EXPECT_EQ(OpenComTcp("127.0.0.1", live.Port()), 0) << "before InitLib";
+  EXPECT_EQ(LastComError(), KOLVANE_ERR_NOT_INITIALISED);
 }
 
 // ser2net, when its line has a client already, takes a second connection only to say so and
@@ -199,6 +209,11 @@ TEST_F(TcpLineTest, AServerThatClosesAtOnceIsBusy) {
     ++refused;
     EXPECT_EQ(error, EBUSY);
     EXPECT_EQ(IsOpenCom(), 0);
+    EXPECT_EQ(LastComError(), KOLVANE_ERR_SERVER_CLOSED);
+    EXPECT_EQ(std::string(LastComErrorMessage()),
+              "127.0.0.1:" + std::to_string(peer.Port()) +
+                  ": the server closed the connection at once: its line is in use by another "
+                  "client");
   }
   EXPECT_EQ(refused, 1);
 
@@ -209,6 +224,7 @@ TEST_F(TcpLineTest, AServerThatClosesAtOnceIsBusy) {
   EXPECT_EQ(OpenComTcp("127.0.0.1", peer.Port()), 1);
   greeter.join();
   EXPECT_EQ(IsOpenCom(), 1);
+  EXPECT_EQ(LastComError(), KOLVANE_OK);
 }
 
 TEST_F(TcpLineTest, AClosedConnectionFailsEveryReadAndWrite) {
@@ -219,16 +235,28 @@ TEST_F(TcpLineTest, AClosedConnectionFailsEveryReadAndWrite) {
 
   // A read that waited for its time-out would return 0 after a minute; the end of the stream
   // fails it at once.
+  const std::string lost = "127.0.0.1:" + std::to_string(peer.Port()) +
+                           ": the connection was closed or lost: the server stopped, or the "
+                           "network failed";
   std::uint8_t buffer[8];
   EXPECT_EQ(ReadComWithin(buffer, sizeof buffer, 60000), -1);
+  EXPECT_EQ(LastComError(), KOLVANE_ERR_PORT_LOST);
+  EXPECT_EQ(std::string(LastComErrorMessage()), lost);
   std::uint32_t count = 0;
   EXPECT_EQ(ReadCom(buffer, &count), 0);
+  EXPECT_EQ(LastComError(), KOLVANE_ERR_PORT_LOST);
   std::uint16_t word1 = 0, word2 = 0;
   EXPECT_EQ(RecivedData(1, 0x0E, &word1, &word2, 0), 0);
+  EXPECT_EQ(LastComError(), KOLVANE_ERR_PORT_LOST);
   // Writing into the closed connection fails (the first write may still be accepted by the
   // socket; the reset it draws fails the next) and never raises SIGPIPE.
   int failures = 0;
-  for (int i = 0; i < 5; ++i) failures += SendData(1, 0x0E, 0, 0, 0) == 0 ? 1 : 0;
+  for (int i = 0; i < 5; ++i) {
+    if (SendData(1, 0x0E, 0, 0, 0) == 1) continue;
+    ++failures;
+    EXPECT_EQ(LastComError(), KOLVANE_ERR_PORT_LOST);
+    EXPECT_EQ(std::string(LastComErrorMessage()).find(lost), 0u) << LastComErrorMessage();
+  }
   EXPECT_GE(failures, 4);
   EXPECT_EQ(IsOpenCom(), 1) << "still open until CloseCom, as an unplugged device is";
 }
@@ -244,7 +272,9 @@ TEST_F(TcpLineTest, AWriteThatCannotLeaveEndsTheConnectionInsteadOfHanging) {
   while (written < 1'000'000 && SendData(1, 0x7A, 1, 2, 0) == 1) ++written;
   ASSERT_LT(written, 1'000'000) << "the writes never failed";
   EXPECT_GT(written, 0);
+  EXPECT_EQ(LastComError(), KOLVANE_ERR_TIMED_OUT) << LastComErrorMessage();
   EXPECT_EQ(SendData(1, 0x7A, 1, 2, 0), 0) << "the connection is gone";
+  EXPECT_EQ(LastComError(), KOLVANE_ERR_PORT_LOST) << LastComErrorMessage();
   std::uint8_t buffer[8];
   EXPECT_EQ(ReadComWithin(buffer, sizeof buffer, 0), -1);
   EXPECT_TRUE(peer.SeesEndOfStream());

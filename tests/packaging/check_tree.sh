@@ -41,12 +41,12 @@ if [ -z "$pc" ]; then
   fail "no pkgconfig/kolvane.pc"
 else
   libdir=$(dirname "$(dirname "$pc")")
-  real=$libdir/libkolvane.so.1.0.0
+  real=$libdir/libkolvane.so.1.1.0
   [ -f "$real" ] && [ ! -L "$real" ] || fail "${real#"$tree"/} is missing"
   soname=$(readelf -d "$real" 2>/dev/null | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
   [ "$soname" = libkolvane.so.1 ] || fail "libkolvane's SONAME is '$soname', not libkolvane.so.1"
-  [ "$(readlink "$libdir/libkolvane.so.1")" = libkolvane.so.1.0.0 ] ||
-    fail "libkolvane.so.1 does not link to libkolvane.so.1.0.0"
+  [ "$(readlink "$libdir/libkolvane.so.1")" = libkolvane.so.1.1.0 ] ||
+    fail "libkolvane.so.1 does not link to libkolvane.so.1.1.0"
   [ -L "$libdir/libkolvane.so" ] && [ "$(readlink -f "$libdir/libkolvane.so")" = "$(readlink -f "$real")" ] ||
     fail "libkolvane.so does not link to the library"
   # The pc file names the prefix and the folders the files are really in below it.

@@ -16,7 +16,8 @@ int main(void) {
   ReadSpaceTxt(line, 0);
   ReadSpaceTxt(field, 0);
   ok = IsOpenCom() == 0 && OpenComPath("/nonexistent/tty", 115200, 8, 0, 0) == 0 &&
-       strcmp(field, "alpha") == 0;
+       LastComError() == KOLVANE_ERR_NO_DEVICE &&
+       strncmp(LastComErrorMessage(), "/nonexistent/tty: ", 18) == 0 && strcmp(field, "alpha") == 0;
   ExitLib();
   if (!ok) {
     fprintf(stderr, "kolvane_user: the library did not answer as documented\n");

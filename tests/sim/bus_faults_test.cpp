@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
@@ -46,7 +46,7 @@ TEST_F(BusTest, CorruptedAnswersArriveWithOneBitFlipped) {
   faults.corrupt = 1;
   StartBus(WithFaults(faults));
   for (int i = 0; i < 5; ++i) {
-    host_->Send(1, code::kReadPair, reg::kPeriod, reg::kAlarmLimit, kCheckCrc);
+    host_->Send(1, code::kReadPair, reg::kQlxPeriod, reg::kQueueAlarmLimit, kCheckCrc);
     const auto frame = host_->ReadFrame(2000ms);
     ASSERT_TRUE(frame);
     const kolvane::FrameBytes clean = kolvane::BuildFrame(1, code::kReadPair, 10, 20, kCheckCrc);
@@ -73,10 +73,10 @@ TEST_F(BusTest, WrongEchoAltersOnlyEchoAnswers) {
   FaultOptions faults;
   faults.wrongEcho = 1;
   StartBus(WithFaults(faults));
-  const auto written = host_->Exchange(1, code::kWriteRegister, reg::kPeriod, 10);
+  const auto written = host_->Exchange(1, code::kWriteRegister, reg::kQlxPeriod, 10);
   ASSERT_TRUE(written) << "the frame itself is sound";
-  EXPECT_FALSE(written->word1 == reg::kPeriod && written->word2 == 10);
-  const auto read = host_->Exchange(1, code::kReadPair, reg::kPeriod, reg::kAlarmLimit);
+  EXPECT_FALSE(written->word1 == reg::kQlxPeriod && written->word2 == 10);
+  const auto read = host_->Exchange(1, code::kReadPair, reg::kQlxPeriod, reg::kQueueAlarmLimit);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->word1, 10);
   EXPECT_EQ(read->word2, 20);
@@ -87,8 +87,9 @@ TEST_F(BusTest, SilentAfterNFramesHearsNothingMore) {
   faults.silentAfter = 3;
   StartBus(WithFaults(faults));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(host_->Exchange(1, code::kProbe, 0, 0)) << i;
-  EXPECT_FALSE(host_->SendExpectingSilence(1, code::kWriteRegister, reg::kPeriod, 5, kCheckCrc));
-  EXPECT_EQ(sim_->ReadRegister(1, reg::kPeriod), 10) << "a dead line delivers nothing to the drive";
+  EXPECT_FALSE(host_->SendExpectingSilence(1, code::kWriteRegister, reg::kQlxPeriod, 5, kCheckCrc));
+  EXPECT_EQ(sim_->ReadRegister(1, reg::kQlxPeriod), 10)
+      << "a dead line delivers nothing to the drive";
   EXPECT_FALSE(host_->SendExpectingSilence(1, code::kProbe, 0, 0, kCheckCrc));
   EXPECT_EQ(sim_->Counters().framesIgnoredSilent, 2U);
 }

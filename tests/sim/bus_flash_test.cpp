@@ -2,8 +2,8 @@
 // sends them.
 #include <vector>
 
-#include "sim/crc32_mpeg2.h"
-#include "sim/drive_protocol.h"
+#include "common/protocol/crc32_mpeg2.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
@@ -41,7 +41,7 @@ class FlashTest : public BusTest {
 TEST_F(FlashTest, MatchingChecksumVerifiesAndAWrongOneIsRejected) {
   StartBus(FastBus());
   const std::vector<std::uint16_t> image = Image(60);
-  const std::uint32_t crc = Crc32Mpeg2OfWords(image.data(), image.size());
+  const std::uint32_t crc = Crc32Mpeg2Words(image);
 
   const auto good = Download(image, crc);
   ASSERT_TRUE(good);

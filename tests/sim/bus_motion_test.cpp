@@ -2,7 +2,7 @@
 // QLX period while running, with every point consumed once and in order.
 #include <vector>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
@@ -37,8 +37,8 @@ class QueueTest : public BusTest {
 
 TEST_F(QueueTest, FillsToFullAndReportsEveryState) {
   StartBus(FastBus());
-  ASSERT_TRUE(Write(reg::kPeriod, 60000));  // nothing is consumed during this test
-  ASSERT_TRUE(Write(reg::kAlarmLimit, 30));
+  ASSERT_TRUE(Write(reg::kQlxPeriod, 60000));  // nothing is consumed during this test
+  ASSERT_TRUE(Write(reg::kQueueAlarmLimit, 30));
   EXPECT_EQ(Read().state, 1);  // empty
 
   std::vector<QueuedPoint> sent;
@@ -47,7 +47,7 @@ TEST_F(QueueTest, FillsToFullAndReportsEveryState) {
     sent.push_back({i * 3, 2});
   }
   EXPECT_EQ(Read().state, 3);  // stopped: normal whatever the count
-  ASSERT_TRUE(Write(reg::kRunState, 1));
+  ASSERT_TRUE(Write(reg::kStartStop, 1));
   EXPECT_EQ(Read().state, 2);  // running below the alarm limit: lacking data
 
   int accepted = 10;
@@ -76,7 +76,7 @@ TEST_F(QueueTest, FillsToFullAndReportsEveryState) {
 
 TEST_F(QueueTest, StreamedPointsDrainInOrderWhileRunning) {
   StartBus(FastBus());
-  ASSERT_TRUE(Write(reg::kPeriod, 2));
+  ASSERT_TRUE(Write(reg::kQlxPeriod, 2));
   ASSERT_TRUE(Write(reg::kMotionMode, 0));
   host_->Exchange(1, code::kMotorEnable, 0, 0);
 
@@ -93,7 +93,7 @@ TEST_F(QueueTest, StreamedPointsDrainInOrderWhileRunning) {
                         static_cast<std::uint16_t>(point.speed))) {
       sent.push_back(point);
     }
-    if (!running && sent.size() == 100) running = Write(reg::kRunState, 1);
+    if (!running && sent.size() == 100) running = Write(reg::kStartStop, 1);
   }
   ASSERT_TRUE(WaitFor([&] { return sim_->Consumed(1).count == sent.size(); }));
   const ConsumedSummary consumed = sim_->Consumed(1);
@@ -112,7 +112,7 @@ TEST_F(QueueTest, StreamedPointsDrainInOrderWhileRunning) {
   // Running on with nothing queued counts under-runs.
   const std::uint64_t before = sim_->Counters(1).underruns;
   EXPECT_TRUE(WaitFor([&] { return sim_->Counters(1).underruns > before + 3; }));
-  ASSERT_TRUE(Write(reg::kRunState, 0));
+  ASSERT_TRUE(Write(reg::kStartStop, 0));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
@@ -45,26 +45,26 @@ TEST_F(BusTest, EachStationAnswersOnlyUnderItsOwnCheck) {
 
 TEST_F(BusTest, RegistersReadInPairsAndWritesEcho) {
   StartBus(FastBus());
-  const auto defaults = host_->Exchange(1, code::kReadPair, reg::kPeriod, reg::kAlarmLimit);
+  const auto defaults = host_->Exchange(1, code::kReadPair, reg::kQlxPeriod, reg::kQueueAlarmLimit);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->word1, 10);
   EXPECT_EQ(defaults->word2, 20);
 
-  const auto echo = host_->Exchange(1, code::kWriteRegister, reg::kPeriod, 4);
+  const auto echo = host_->Exchange(1, code::kWriteRegister, reg::kQlxPeriod, 4);
   ASSERT_TRUE(echo);
-  EXPECT_EQ(echo->word1, reg::kPeriod);
+  EXPECT_EQ(echo->word1, reg::kQlxPeriod);
   EXPECT_EQ(echo->word2, 4);
-  const auto same = host_->Exchange(1, code::kReadPair, reg::kPeriod, reg::kPeriod);
+  const auto same = host_->Exchange(1, code::kReadPair, reg::kQlxPeriod, reg::kQlxPeriod);
   ASSERT_TRUE(same);
   EXPECT_EQ(same->word1, 4);
   EXPECT_EQ(same->word2, 4);
-  EXPECT_EQ(sim_->ReadRegister(1, reg::kPeriod), 4);
+  EXPECT_EQ(sim_->ReadRegister(1, reg::kQlxPeriod), 4);
 
   // Signed 32-bit values travel as two words.
-  host_->Exchange(1, code::kWriteRegister, reg::kAmplitudeHigh, 0xFFFF);
-  host_->Exchange(1, code::kWriteRegister, reg::kAmplitudeLow, 0xFFFF);
+  host_->Exchange(1, code::kWriteRegister, reg::kSineAmplitudeHigh, 0xFFFF);
+  host_->Exchange(1, code::kWriteRegister, reg::kSineAmplitudeLow, 0xFFFF);
   const auto amplitude =
-      host_->Exchange(1, code::kReadPair, reg::kAmplitudeHigh, reg::kAmplitudeLow);
+      host_->Exchange(1, code::kReadPair, reg::kSineAmplitudeHigh, reg::kSineAmplitudeLow);
   ASSERT_TRUE(amplitude);
   EXPECT_EQ(JoinWords(amplitude->word1, amplitude->word2), -1);
 
@@ -73,9 +73,9 @@ TEST_F(BusTest, RegistersReadInPairsAndWritesEcho) {
   EXPECT_EQ(sim_->Counters(1).saves, 1U);
 
   host_->Exchange(1, code::kMotorEnable, 0, 0);
-  EXPECT_EQ(host_->Exchange(1, code::kReadPair, reg::kEnable, 41)->word1, 1);
+  EXPECT_EQ(host_->Exchange(1, code::kReadPair, reg::kEnableState, 41)->word1, 1);
   host_->Exchange(1, code::kMotorRelease, 0, 0);
-  EXPECT_EQ(host_->Exchange(1, code::kReadPair, reg::kEnable, 41)->word1, 0);
+  EXPECT_EQ(host_->Exchange(1, code::kReadPair, reg::kEnableState, 41)->word1, 0);
 }
 
 TEST_F(BusTest, AbsentStationsAndUnknownCodesGetNoAnswer) {
@@ -97,10 +97,10 @@ TEST_F(BusTest, BroadcastRunsOnEveryStationOfItsCheckAndTheLowestAnswers) {
   EXPECT_EQ((*frame)[0], 3);
   EXPECT_TRUE(kolvane::CheckMatches(*frame, kCheckXor));
   EXPECT_FALSE(host_->ReadFrame(100ms)) << "only one station answers";
-  EXPECT_EQ(sim_->ReadRegister(2, reg::kEnable), 0);
-  EXPECT_EQ(sim_->ReadRegister(3, reg::kEnable), 1);
-  EXPECT_EQ(sim_->ReadRegister(5, reg::kEnable), 1);
-  EXPECT_EQ(sim_->ReadRegister(7, reg::kEnable), 0);
+  EXPECT_EQ(sim_->ReadRegister(2, reg::kEnableState), 0);
+  EXPECT_EQ(sim_->ReadRegister(3, reg::kEnableState), 1);
+  EXPECT_EQ(sim_->ReadRegister(5, reg::kEnableState), 1);
+  EXPECT_EQ(sim_->ReadRegister(7, reg::kEnableState), 0);
 
   const auto written = host_->Exchange(255, code::kWriteRegister, reg::kMotionMode, 1, kCheckCrc);
   ASSERT_TRUE(written);
@@ -123,10 +123,10 @@ TEST_F(BusTest, FramingRecoversAfterALostByte) {
 
 TEST_F(BusTest, DevicePersistsBetweenClientsAndStaysExclusiveForEach) {
   StartBus(FastBus());
-  ASSERT_TRUE(host_->Exchange(1, code::kWriteRegister, reg::kPeriod, 7));
+  ASSERT_TRUE(host_->Exchange(1, code::kWriteRegister, reg::kQlxPeriod, 7));
   host_.reset();
   host_ = std::make_unique<LinkHost>(sim_->SlavePath());
-  const auto period = host_->Exchange(1, code::kReadPair, reg::kPeriod, reg::kPeriod);
+  const auto period = host_->Exchange(1, code::kReadPair, reg::kQlxPeriod, reg::kQlxPeriod);
   ASSERT_TRUE(period) << "a second client talks to the same drives";
   EXPECT_EQ(period->word1, 7);
 

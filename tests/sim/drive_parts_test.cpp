@@ -1,12 +1,10 @@
-// The drive's building blocks on their own: checksum, queue ring, framing, faults, options.
+// The drive's building blocks on their own: flash, queue ring, framing, faults, options.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "sim/consumed_log.h"
-#include "sim/crc32_mpeg2.h"
 #include "sim/fault_injector.h"
 #include "sim/flash_memory.h"
 #include "sim/frame_assembler.h"
@@ -16,15 +14,6 @@
 
 namespace qlx::sim {
 namespace {
-
-TEST(Crc32Mpeg2, MatchesPublishedCheckAndTheHostsImageChecksum) {
-  const char* text = "123456789";
-  EXPECT_EQ(Crc32Mpeg2(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)),
-            0x0376E6E7U);
-  // Header 1;10 and the point (100, 5).
-  const std::uint16_t image[] = {1, 10, 100, 5};
-  EXPECT_EQ(Crc32Mpeg2OfWords(image, 4), 0xE195D49AU);
-}
 
 TEST(FlashMemory, VerifiesOnlyTheImageItsHeaderDescribesAgainstTheStoredChecksum) {
   FlashMemory flash;
@@ -40,7 +29,7 @@ TEST(FlashMemory, VerifiesOnlyTheImageItsHeaderDescribesAgainstTheStoredChecksum
   flash.Write(2, 0x0F0F);
   EXPECT_EQ(flash.Word(2), 100 & 0x0F0F);
   EXPECT_EQ(flash.Verify(), VerifyResult::Mismatch);
-  EXPECT_FALSE(flash.Write(FlashMemory::kWords, 1));
+  EXPECT_FALSE(flash.Write(kFlashWords, 1));
 
   // A header claiming more words than the flash holds never matches.
   flash.Erase();

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/protocol/drive_protocol.h"
 #include "platform/atomic_file.h"
-#include "sim/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {

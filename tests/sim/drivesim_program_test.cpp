@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/link_host.h"
 
 namespace qlx::sim::test {

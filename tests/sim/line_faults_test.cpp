@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/sim/bus_fixture.h"
 
 namespace qlx::sim::test {
@@ -15,11 +15,11 @@ TEST_F(BusTest, ALostRequestIsNeverHeardOrExecuted) {
   FaultOptions faults;
   faults.lose = 1;
   StartBus(WithFaults(faults));
-  EXPECT_FALSE(host_->SendExpectingSilence(1, code::kWriteRegister, reg::kPeriod, 7, kCheckCrc));
+  EXPECT_FALSE(host_->SendExpectingSilence(1, code::kWriteRegister, reg::kQlxPeriod, 7, kCheckCrc));
   EXPECT_TRUE(WaitFor([&] { return sim_->Counters().requestsLost == 1; }));
   EXPECT_EQ(sim_->Counters().framesHeard, 0U);
   EXPECT_EQ(sim_->Counters(1).requests, 0U);
-  EXPECT_NE(sim_->ReadRegister(1, reg::kPeriod), 7);
+  EXPECT_NE(sim_->ReadRegister(1, reg::kQlxPeriod), 7);
   EXPECT_NE(sim_->ReportJson().find("\"requests_lost\": 1"), std::string::npos);
 }
 
@@ -53,7 +53,7 @@ TEST_F(BusTest, BurstsOfUpTo16BitsPassNeitherCheck) {
   StartBus(WithFaults(faults, {{1, kCheckCrc}, {2, kCheckXor}}));
   for (int i = 0; i < 20; ++i) {
     const std::uint8_t station = static_cast<std::uint8_t>(1 + i % 2);
-    EXPECT_FALSE(host_->SendExpectingSilence(station, code::kWriteRegister, reg::kPeriod,
+    EXPECT_FALSE(host_->SendExpectingSilence(station, code::kWriteRegister, reg::kQlxPeriod,
                                              static_cast<std::uint16_t>(100 + i),
                                              station == 1 ? kCheckCrc : kCheckXor));
   }

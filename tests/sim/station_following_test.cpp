@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sim/drive_protocol.h"
+#include "common/protocol/drive_protocol.h"
 #include "sim/station.h"
 
 namespace qlx::sim {
@@ -46,10 +46,10 @@ class FollowingTest : public ::testing::Test {
 // 1000 * exp(-t / 20 ms) from where the one before ended.
 TEST_F(FollowingTest, LagRecordsEveryPeriodOfAStepWithItsExactAverages) {
   Make({});
-  Write(reg::kPeriod, 10);
+  Write(reg::kQlxPeriod, 10);
   for (int i = 0; i < 3; ++i) Queue(1000);
-  Write(reg::kRunState, 1);
-  Write(reg::kRunState, 0, 45ms);  // ticks at 10, 20, 30 (points), 40 (empty), stop at 45
+  Write(reg::kStartStop, 1);
+  Write(reg::kStartStop, 0, 45ms);  // ticks at 10, 20, 30 (points), 40 (empty), stop at 45
 
   const double lag = 20;
   const std::vector<PeriodError> periods = station_->Following().Kept();
@@ -86,7 +86,7 @@ TEST_F(FollowingTest, LagRecordsEveryPeriodOfAStepWithItsExactAverages) {
   AdvanceTo(200ms);
   EXPECT_EQ(station_->Following().Summary().periods, 4U);
   Queue(0, 200ms);
-  Write(reg::kRunState, 1, 200ms);
+  Write(reg::kStartStop, 1, 200ms);
   AdvanceTo(215ms);
   EXPECT_EQ(station_->Following().Kept().back().point, 3U);
   EXPECT_EQ(station_->Following().Summary().periods, 5U);
@@ -94,12 +94,12 @@ TEST_F(FollowingTest, LagRecordsEveryPeriodOfAStepWithItsExactAverages) {
 
 TEST_F(FollowingTest, AQueueRunThatNeverGotAPointAndTheSineRecordNothing) {
   Make({});
-  Write(reg::kPeriod, 5);
-  Write(reg::kRunState, 1);
+  Write(reg::kQlxPeriod, 5);
+  Write(reg::kStartStop, 1);
   AdvanceTo(100ms);
-  Write(reg::kRunState, 0, 100ms);
+  Write(reg::kStartStop, 0, 100ms);
   Write(reg::kRunMode, 2, 100ms);
-  Write(reg::kRunState, 1, 100ms);
+  Write(reg::kStartStop, 1, 100ms);
   AdvanceTo(400ms);
   const FollowingSummary summary = station_->Following().Summary();
   EXPECT_EQ(summary.periods, 0U);
@@ -110,9 +110,9 @@ TEST_F(FollowingTest, AQueueRunThatNeverGotAPointAndTheSineRecordNothing) {
 // The motor reaches its top speed and stays there while the set position is far ahead.
 TEST_F(FollowingTest, SpeedLimitMakesTheActualPositionFallBehind) {
   Make({.lagMs = 1, .maxSpeed = 2, .maxAccel = 0});
-  Write(reg::kPeriod, 50);
+  Write(reg::kQlxPeriod, 50);
   for (int i = 0; i < 4; ++i) Queue(1000);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   for (int ms = 60; ms <= 250; ms += 7) {
     AdvanceTo(Millis(ms));
     SCOPED_TRACE(ms);
@@ -135,9 +135,9 @@ TEST_F(FollowingTest, SpeedLimitMakesTheActualPositionFallBehind) {
 // in time and comes to rest at the target.
 TEST_F(FollowingTest, AccelerationLimitRampsTheSpeedAndBrakesInTime) {
   Make({.lagMs = 1, .maxSpeed = 0, .maxAccel = 0.01});
-  Write(reg::kPeriod, 10);
+  Write(reg::kQlxPeriod, 10);
   Queue(1000);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   AdvanceTo(110ms);  // 100 ms after the point
   EXPECT_NEAR(station_->ActualPosition(), 0.5 * 0.01 * 100 * 100, 0.2);
   double before = station_->ActualPosition();
@@ -157,9 +157,9 @@ TEST_F(FollowingTest, AccelerationLimitRampsTheSpeedAndBrakesInTime) {
 // Without limits the actual position is the lag's own, whichever steps the clock takes.
 TEST_F(FollowingTest, LimitsThatNeverBindLeaveTheLagAsItIs) {
   Make({.lagMs = 20, .maxSpeed = 1e6, .maxAccel = 0});
-  Write(reg::kPeriod, 10);
+  Write(reg::kQlxPeriod, 10);
   Queue(1000);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   AdvanceTo(10ms);
   for (int ms = 13; ms <= 80; ms += 3) {
     AdvanceTo(Millis(ms));

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "sim/crc32_mpeg2.h"
-#include "sim/drive_protocol.h"
+#include "common/protocol/crc32_mpeg2.h"
+#include "common/protocol/drive_protocol.h"
 #include "sim/station.h"
 
 namespace qlx::sim {
@@ -36,11 +36,11 @@ class StationTest : public ::testing::Test {
 };
 
 TEST_F(StationTest, ConsumesOnePointPerPeriodInOrderAndCountsUnderruns) {
-  Write(reg::kPeriod, 10);
+  Write(reg::kQlxPeriod, 10);
   const std::vector<QueuedPoint> points = {{10, 1}, {20, 2}, {30, 3}, {-5, -1}, {7, 4}};
   for (const QueuedPoint& p : points)
     Queue(static_cast<std::int16_t>(p.position), static_cast<std::int16_t>(p.speed));
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
 
   station_.AdvanceTo(t0_ + 35ms);
   EXPECT_EQ(station_.Consumed().Count(), 3U);
@@ -57,33 +57,33 @@ TEST_F(StationTest, ConsumesOnePointPerPeriodInOrderAndCountsUnderruns) {
 
 TEST_F(StationTest, AbsoluteModeSetsThePositionAndPauseHoldsIt) {
   Write(reg::kMotionMode, 1);
-  Write(reg::kPeriod, 5);
+  Write(reg::kQlxPeriod, 5);
   for (std::int16_t p : {100, 200, 300, 400}) Queue(p, 1);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   station_.AdvanceTo(t0_ + 10ms);
   EXPECT_EQ(Register32(reg::kSetPositionHigh), 200);
 
-  Write(reg::kRunState, 2, 11ms);
+  Write(reg::kStartStop, 2, 11ms);
   station_.AdvanceTo(t0_ + 500ms);
   EXPECT_EQ(Register32(reg::kSetPositionHigh), 200);
   EXPECT_EQ(station_.Counters().underruns, 0U);
 
-  Write(reg::kRunState, 1, 500ms);
+  Write(reg::kStartStop, 1, 500ms);
   station_.AdvanceTo(t0_ + 505ms);
   EXPECT_EQ(Register32(reg::kSetPositionHigh), 300);
-  Write(reg::kRunState, 0, 506ms);
+  Write(reg::kStartStop, 0, 506ms);
   station_.AdvanceTo(t0_ + 600ms);
   EXPECT_EQ(Register32(reg::kSetPositionHigh), 300);
   EXPECT_EQ(station_.Queue().Count(), 1);
 }
 
 TEST_F(StationTest, QueueStateReadsLackingDataOnlyWhileRunningBelowTheAlarmLimit) {
-  Write(reg::kAlarmLimit, 5);
-  Write(reg::kPeriod, 1000);
+  Write(reg::kQueueAlarmLimit, 5);
+  Write(reg::kQlxPeriod, 1000);
   EXPECT_EQ(station_.ReadRegister(reg::kQueueState), 1);
   for (int i = 0; i < 3; ++i) Queue(1, 1);
   EXPECT_EQ(station_.ReadRegister(reg::kQueueState), 3);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   EXPECT_EQ(station_.ReadRegister(reg::kQueueState), 2);
   for (int i = 0; i < 2; ++i) Queue(1, 1);
   EXPECT_EQ(station_.ReadRegister(reg::kQueueState), 3);
@@ -109,14 +109,14 @@ TEST_F(StationTest, PositionAndSpeedPairCarriesThirtyTwoBits) {
 }
 
 TEST_F(StationTest, ActualFollowsSetWhileEnabledAndSpeedsReadInTenthsOfRpm) {
-  Write(reg::kPeriod, 10);
+  Write(reg::kQlxPeriod, 10);
   Queue(1000, 5);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   station_.AdvanceTo(t0_ + 10ms);
   EXPECT_EQ(station_.ActualPosition(), 0);  // released: the motor does not move
 
   Do(code::kMotorEnable, 0, 0, 10ms);  // the servo locks where the motor is
-  EXPECT_EQ(station_.ReadRegister(reg::kEnable), 1);
+  EXPECT_EQ(station_.ReadRegister(reg::kEnableState), 1);
   EXPECT_EQ(station_.SetPosition(), 0);
   Queue(1000, 5);
   station_.AdvanceTo(t0_ + 21ms);
@@ -140,9 +140,9 @@ TEST_F(StationTest, ActualFollowsSetWhileEnabledAndSpeedsReadInTenthsOfRpm) {
 TEST_F(StationTest, ActualSpeedStaysSteadyWhileTheSetPositionSteps) {
   // 100 pulses every 40 ms: the set position is a staircase, the motor turns at 2.5 pulses/ms.
   Do(code::kMotorEnable);
-  Write(reg::kPeriod, 40);
+  Write(reg::kQlxPeriod, 40);
   for (int i = 0; i < 100; ++i) Queue(100, 0);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   // Read at times that fall anywhere within the period, once the lag has settled.
   for (int ms = 400; ms < 2000; ms += 7) {
     station_.AdvanceTo(t0_ + Millis(ms));
@@ -172,12 +172,12 @@ TEST_F(StationTest, MovesRunToTheTargetAndStopsHaltThem) {
   station_.AdvanceTo(t0_ + 50ms);
   EXPECT_DOUBLE_EQ(station_.SetPosition(), held);
 
-  Write(reg::kRunState, 1, 50ms);
+  Write(reg::kStartStop, 1, 50ms);
   Do(code::kMoveRelative, 0, 10, 50ms);
   Do(code::kMoveStart, 0, 0, 50ms);
   EXPECT_EQ(station_.Counters().movesStarted, 2U);  // the third is refused while QLX runs
   Do(code::kStopMotion, 1, 0, 51ms);
-  EXPECT_EQ(station_.ReadRegister(reg::kRunState), 0);
+  EXPECT_EQ(station_.ReadRegister(reg::kStartStop), 0);
 
   Do(code::kClearEncoder, 0, 0, 52ms);
   EXPECT_EQ(Register32(reg::kActualPositionHigh), 0);
@@ -186,39 +186,39 @@ TEST_F(StationTest, MovesRunToTheTargetAndStopsHaltThem) {
 
 TEST_F(StationTest, SineRunsItsCountOfPeriodsAndStops) {
   Write(reg::kRunMode, 2);
-  Write(reg::kAmplitudeHigh, 0);
-  Write(reg::kAmplitudeLow, 1000);
+  Write(reg::kSineAmplitudeHigh, 0);
+  Write(reg::kSineAmplitudeLow, 1000);
   Write(reg::kSinePeriod, 100);
   Write(reg::kRunCount, 2);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   station_.AdvanceTo(t0_ + 25ms);
   EXPECT_NEAR(station_.SetPosition(), 1000, 1e-6);
   station_.AdvanceTo(t0_ + 75ms);
   EXPECT_NEAR(station_.SetPosition(), -1000, 1e-6);
-  EXPECT_EQ(station_.ReadRegister(reg::kRunState), 1);
+  EXPECT_EQ(station_.ReadRegister(reg::kStartStop), 1);
   station_.AdvanceTo(t0_ + 250ms);
-  EXPECT_EQ(station_.ReadRegister(reg::kRunState), 0);
+  EXPECT_EQ(station_.ReadRegister(reg::kStartStop), 0);
   EXPECT_NEAR(station_.SetPosition(), 0, 1e-6);
 }
 
 TEST_F(StationTest, FlashModePlaysTheVerifiedTrajectoryAtItsInterval) {
   Write(reg::kRunMode, 1);
-  Write(reg::kRunState, 1);
-  EXPECT_EQ(station_.ReadRegister(reg::kRunState), 0);  // nothing verified yet
+  Write(reg::kStartStop, 1);
+  EXPECT_EQ(station_.ReadRegister(reg::kStartStop), 0);  // nothing verified yet
 
   const std::vector<std::uint16_t> image = {2, 10, 100, 1, 50, 2};
   Do(code::kFlashErase);
   for (std::uint16_t i = 0; i < image.size(); ++i) Do(code::kFlashWriteWord, i, image[i]);
-  const std::uint32_t crc = Crc32Mpeg2OfWords(image.data(), image.size());
+  const std::uint32_t crc = Crc32Mpeg2Words(image);
   Do(code::kFlashChecksum, static_cast<std::uint16_t>(crc >> 16), static_cast<std::uint16_t>(crc));
   const Reply verify = Do(code::kFlashVerify);
   ASSERT_EQ(verify.word1, 0);
   ASSERT_EQ(verify.word2, 0);
 
-  Write(reg::kPeriod, 10);
-  Write(reg::kFlashInterval, 2);
+  Write(reg::kQlxPeriod, 10);
+  Write(reg::kFlashRunInterval, 2);
   Write(reg::kRunCount, 1);
-  Write(reg::kRunState, 1);
+  Write(reg::kStartStop, 1);
   station_.AdvanceTo(t0_ + 10ms);
   EXPECT_EQ(station_.SetPosition(), 100);
   station_.AdvanceTo(t0_ + 29ms);
@@ -226,18 +226,18 @@ TEST_F(StationTest, FlashModePlaysTheVerifiedTrajectoryAtItsInterval) {
   station_.AdvanceTo(t0_ + 30ms);
   EXPECT_EQ(station_.SetPosition(), 150);
   station_.AdvanceTo(t0_ + 100ms);
-  EXPECT_EQ(station_.ReadRegister(reg::kRunState), 0);
+  EXPECT_EQ(station_.ReadRegister(reg::kStartStop), 0);
   EXPECT_EQ(station_.Counters().flashPointsPlayed, 2U);
 }
 
 TEST_F(StationTest, WritesEchoAndLeaveComputedRegistersAlone) {
-  const Reply written = Do(code::kWriteRegister, reg::kPeriod, 4);
-  EXPECT_EQ(written.word1, reg::kPeriod);
+  const Reply written = Do(code::kWriteRegister, reg::kQlxPeriod, 4);
+  EXPECT_EQ(written.word1, reg::kQlxPeriod);
   EXPECT_EQ(written.word2, 4);
   Do(code::kWriteRegister, reg::kQueueTail, 77);
   EXPECT_EQ(station_.ReadRegister(reg::kQueueTail), 0);
-  Do(code::kWriteRegister, reg::kRunState, 9);
-  EXPECT_EQ(station_.ReadRegister(reg::kRunState), 0);
+  Do(code::kWriteRegister, reg::kStartStop, 9);
+  EXPECT_EQ(station_.ReadRegister(reg::kStartStop), 0);
   const Reply save = Do(code::kSaveToFlash);
   EXPECT_EQ(save.delay, StationSettings{}.saveDelay);
   EXPECT_LT(save.delay, Millis(3000));

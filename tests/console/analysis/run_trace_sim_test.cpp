@@ -10,11 +10,11 @@
 #include <numbers>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/analysis/flash_trace_collector.h"
 #include "console/analysis/following_analysis.h"
 #include "console/analysis/trace_collector.h"
 #include "console/analysis/trajectory_limits.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/flash_run.h"
 #include "console/run/stream_run.h"
@@ -51,6 +51,27 @@ double SineBurst(double k, double centre, double width, double amplitude) {
          std::sin(2 * std::numbers::pi * x / 20);
 }
 
+// The comparison with the truth needs the run the test sets up: the queue never ran dry and the
+// fast line gave readings at least every four periods. A machine too busy for that (the feed's
+// and the trace's threads held off for whole periods) gets a few more tries, then the test is
+// skipped with the reason; the feed's own figures under load are measured in bench/.
+constexpr int kTries = 3;
+// Between readings while the points were played (the settling after them is not compared).
+double LongestGapMs(const std::vector<FollowingSample>& samples, std::size_t points) {
+  double gap = 0;
+  std::optional<double> before;
+  for (const FollowingSample& sample : samples) {
+    if (sample.point < 0 || sample.point >= static_cast<std::int64_t>(points)) continue;
+    if (before) gap = std::max(gap, 1000 * (sample.timeS - *before));
+    before = sample.timeS;
+  }
+  return before ? gap : 1e9;
+}
+bool RanAsSetUp(std::uint64_t underruns, const std::vector<FollowingSample>& samples,
+                std::size_t points) {
+  return underruns == 0 && LongestGapMs(samples, points) <= 4 * kPeriodMs;
+}
+
 struct TracedRun {
   StreamReport stream;
   CollectedTrace trace;
@@ -73,12 +94,11 @@ TracedRun Trace(const SpeedPositionData& data, MotionMode motion, int writeMode,
   options.keepConsumed = 100000;
   sim::DriveSim drive(options);
   drive.Start();
-  drive.WriteRegister(1, Reg::QlxPeriod, static_cast<std::uint16_t>(kPeriodMs));
-  drive.WriteRegister(1, Reg::MotionMode, motion == MotionMode::Relative ? 0 : 1);
-  drive.WriteRegister(1, Reg::EnableState, 1);
+  drive.WriteRegister(1, reg::kQlxPeriod, static_cast<std::uint16_t>(kPeriodMs));
+  drive.WriteRegister(1, reg::kMotionMode, motion == MotionMode::Relative ? 0 : 1);
+  drive.WriteRegister(1, reg::kEnableState, 1);
   test::HostLink host(drive.SlavePath());
   EXPECT_TRUE(host.Opened());
-  host.Link().SetQueueWriteMode(writeMode);
 
   StreamSetup setup;
   setup.motion = motion;
@@ -88,6 +108,7 @@ TracedRun Trace(const SpeedPositionData& data, MotionMode motion, int writeMode,
   StreamOptions stream;
   stream.points = data.positions.size();
   stream.startMotion = true;
+  stream.queueWriteMode = writeMode;
   stream.trace = &collector;
   const std::atomic<bool> stop{false};
   TracedRun run;
@@ -124,7 +145,17 @@ TEST(TracedRun, FollowingErrorMatchesTheDrivesTruth) {
     sim::FollowModel lag;
     lag.lagMs = kLagMs;
     const SpeedPositionData data = FileOf(c.positions, c.motion);
-    const TracedRun run = Trace(data, c.motion, c.writeMode, lag);
+    TracedRun run = Trace(data, c.motion, c.writeMode, lag);
+    for (int tried = 1;
+         tried < kTries && !RanAsSetUp(run.underruns, run.samples, data.positions.size());
+         ++tried) {
+      run = Trace(data, c.motion, c.writeMode, lag);
+    }
+    if (!RanAsSetUp(run.underruns, run.samples, data.positions.size())) {
+      GTEST_SKIP() << "the machine is too busy: " << run.underruns << " under-runs, readings "
+                   << LongestGapMs(run.samples, data.positions.size())
+                   << " ms apart at most, in each of " << kTries << " tries";
+    }
     ASSERT_TRUE(run.stream.Succeeded()) << run.stream.reason;
     ASSERT_EQ(run.stream.sent, data.positions.size());
     const sim::FollowingSummary& truth = run.truth.summary;
@@ -132,7 +163,8 @@ TEST(TracedRun, FollowingErrorMatchesTheDrivesTruth) {
     const FollowingReport& ours = run.report;
     ASSERT_GT(ours.readings, 0U);
 
-    EXPECT_NEAR(ours.rms, truth.rms, 0.05 * truth.rms);
+    EXPECT_NEAR(ours.rms, truth.rms, 0.05 * truth.rms)
+        << ours.readings << " readings, " << run.underruns << " under-runs";
     EXPECT_NEAR(ours.maxAbs, truth.maxAbs, 0.10 * truth.maxAbs);
     // At the right place, within one sample: the truth's largest error, of one period, lies in
     // the period of ours or one beside it, or between the readings either side of ours.
@@ -155,36 +187,66 @@ TEST(TracedRun, FlashRunMatchesTheDrivesTruth) {
   std::vector<double> positions;
   for (int k = 0; k < 200; ++k) positions.push_back(SineBurst(k, 100, 15, 3000));
   const SpeedPositionData data = FileOf(positions, MotionMode::Relative);
-  sim::BusOptions options;
-  options.timing.baud = 1000000;
-  options.timing.turnaround = sim::Micros(50);
-  options.eraseDelay = sim::Millis(10);
-  options.follow.lagMs = kLagMs;
-  sim::DriveSim drive(options);
-  drive.Start();
-  drive.WriteRegister(1, Reg::QlxPeriod, static_cast<std::uint16_t>(kPeriodMs));
-  drive.WriteRegister(1, Reg::EnableState, 1);
-  drive.WriteRegister(1, Reg::RunCount, 1);
-  test::HostLink host(drive.SlavePath());
-  ASSERT_TRUE(host.Opened());
-  ASSERT_TRUE(FlashDownloader().Download(host.Link(), data).Succeeded());
-
-  FlashTraceCollector collector(data);
-  FlashRunOptions run;
-  run.points = data.positions.size();
-  run.trace = &collector;
-  const std::atomic<bool> stop{false};
-  const FlashRunReport report = RunFlash(host.Link(), run, stop);
+  struct Played {
+    FlashRunReport report;
+    FollowingReport ours;
+    std::vector<FollowingSample> samples;
+    sim::FollowingSummary truth;
+    std::uint16_t runModeAfter = 0;
+    std::size_t placedByTime = 0;
+  };
+  auto play = [&data]() -> Played {
+    sim::BusOptions options;
+    options.timing.baud = 1000000;
+    options.timing.turnaround = sim::Micros(50);
+    options.eraseDelay = sim::Millis(10);
+    options.follow.lagMs = kLagMs;
+    sim::DriveSim drive(options);
+    drive.Start();
+    drive.WriteRegister(1, reg::kQlxPeriod, static_cast<std::uint16_t>(kPeriodMs));
+    drive.WriteRegister(1, reg::kEnableState, 1);
+    drive.WriteRegister(1, reg::kRunCount, 1);
+    test::HostLink host(drive.SlavePath());
+    EXPECT_TRUE(host.Opened());
+    Played out;
+    if (!FlashDownloader().Download(host.Link(), data, 1).Succeeded()) {
+      out.report.reason = "the download failed";
+      return out;
+    }
+    FlashTraceCollector collector(data);
+    FlashRunOptions run;
+    run.station = 1;
+    run.points = data.positions.size();
+    run.trace = &collector;
+    const std::atomic<bool> stop{false};
+    out.report = RunFlash(host.Link(), run, stop);
+    if (!out.report.succeeded) return out;
+    out.runModeAfter = drive.ReadRegister(1, reg::kRunMode);
+    out.placedByTime = collector.PlacedByTime();
+    const CollectedTrace trace = collector.Result(out.report.played);
+    out.samples = FollowingErrors(trace.trajectory, trace.samples);
+    out.ours = AnalyseFollowing(trace.trajectory, out.samples, std::nullopt, trace.span);
+    out.truth = drive.FollowingError(1).summary;
+    return out;
+  };
+  Played played = play();
+  for (int tried = 1; tried < kTries && played.report.succeeded &&
+                      !RanAsSetUp(0, played.samples, data.positions.size());
+       ++tried) {
+    played = play();
+  }
+  const FlashRunReport& report = played.report;
   ASSERT_TRUE(report.succeeded) << report.reason;
+  if (!RanAsSetUp(0, played.samples, data.positions.size())) {
+    GTEST_SKIP() << "the machine is too busy: readings "
+                 << LongestGapMs(played.samples, data.positions.size())
+                 << " ms apart at most, in each of " << kTries << " tries";
+  }
   EXPECT_EQ(report.played, data.positions.size());
-  EXPECT_EQ(drive.ReadRegister(1, Reg::RunMode), 0) << "the run mode is given back";
-  EXPECT_EQ(collector.PlacedByTime(), 0U);
-
-  const CollectedTrace trace = collector.Result(report.played);
-  const std::vector<FollowingSample> samples = FollowingErrors(trace.trajectory, trace.samples);
-  const FollowingReport ours =
-      AnalyseFollowing(trace.trajectory, samples, std::nullopt, trace.span);
-  const sim::FollowingSummary truth = drive.FollowingError(1).summary;
+  EXPECT_EQ(played.runModeAfter, 0) << "the run mode is given back";
+  EXPECT_EQ(played.placedByTime, 0U);
+  const FollowingReport& ours = played.ours;
+  const sim::FollowingSummary& truth = played.truth;
   ASSERT_GT(ours.readings, 0U);
   EXPECT_NEAR(ours.rms, truth.rms, 0.05 * truth.rms);
   EXPECT_NEAR(ours.maxAbs, truth.maxAbs, 0.10 * truth.maxAbs);

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/analysis/following_analysis.h"
-#include "sim/drive_protocol.h"
 #include "sim/drivesim.h"
 #include "tests/sim/link_host.h"
 
@@ -46,15 +46,15 @@ TEST(SimulatorTruth, MatchesTheLagOverTheConsumedPointsAndTheReadings) {
   auto send = [&](std::uint8_t code, std::uint16_t w1, std::uint16_t w2) {
     ASSERT_TRUE(host.Exchange(1, code, w1, w2)) << "code " << int{code};
   };
-  send(sim::code::kWriteRegister, sim::reg::kPeriod, static_cast<std::uint16_t>(kPeriodMs));
-  send(sim::code::kWriteRegister, sim::reg::kMotionMode, 1);  // absolute
-  send(sim::code::kMotorEnable, 0, 0);
+  send(code::kWriteRegister, reg::kQlxPeriod, static_cast<std::uint16_t>(kPeriodMs));
+  send(code::kWriteRegister, reg::kMotionMode, 1);  // absolute
+  send(code::kMotorEnable, 0, 0);
   for (int k = 0; k < kPoints; ++k) {
     const auto position =
         static_cast<std::int16_t>(std::lround(2000 * std::sin(2 * std::numbers::pi * k / kPoints)));
-    send(sim::code::kQueuePoint, static_cast<std::uint16_t>(position), 0);
+    send(code::kQueuePoint, static_cast<std::uint16_t>(position), 0);
   }
-  send(sim::code::kWriteRegister, sim::reg::kRunState, 1);
+  send(code::kWriteRegister, reg::kStartStop, 1);
 
   // Read until the queue has been empty for a few periods; the bound only catches a hang.
   std::vector<Reading> readings;
@@ -69,7 +69,7 @@ TEST(SimulatorTruth, MatchesTheLagOverTheConsumedPointsAndTheReadings) {
     if (r.consumed > 0 && drive.Consumed(1).count == r.consumed) readings.push_back(r);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
-  send(sim::code::kWriteRegister, sim::reg::kRunState, 0);
+  send(code::kWriteRegister, reg::kStartStop, 0);
 
   const sim::FollowingErrorTruth truth = drive.FollowingError(1);
   const sim::ConsumedSummary consumed = drive.Consumed(1);

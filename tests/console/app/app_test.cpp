@@ -16,6 +16,7 @@
 #include "console/comm/param_rows.h"
 #include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
+#include "console/ui/console_session.h"
 #include "tests/console/app/window_fixture.h"
 
 namespace qlx::test {
@@ -125,16 +126,15 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
                 "115200");
       EXPECT_TRUE(MainTimer(window, 1)->isActive());
     }
-    CloseCom();
     bus.Stop();
-    ResetConsoleState();
   }
 }
 
 TEST(SignalCloserTest, TerminationSignalsCloseTheWindowAndSaveTheSettings) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
     ConsoleEnvironment environment;
-    MainWindow window;
+    ui::ConsoleSession session;
+    MainWindow window(session);
     window.SetHooks(environment.Hooks());
     window.show();
     app::SignalCloser closer(&window);

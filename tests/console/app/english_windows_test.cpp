@@ -63,7 +63,7 @@ void ExpectEnglishStatus(const MainWindow& window, const char* when) {
 }
 
 TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ExpectEnglishStatus(window, "at the start");
   ASSERT_TRUE(session.Connect());
@@ -94,7 +94,7 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
 
 // A refused parameter is explained in English, naming the row as the table shows it.
 TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   environment.messages.clear();
   session.Params().SetCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));
@@ -134,7 +134,7 @@ TEST_F(EnglishWindowsTest, RunAnalysisAndLimitsAreEnglish) {
     ExpectEnglish(&analysis, "run analysis");
   }
 
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   environment.messages.clear();
   session.Load(environment.WriteFile("wide.txt", TrajectoryText(2, 10, {{100, 1}, {40000, 1}})));
   ASSERT_TRUE(WaitFor([&] { return !environment.messages.isEmpty(); }));

@@ -29,7 +29,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   // and presses the button again, also on a slow checked build.
   sim::BusOptions options = FastBus();
   options.eraseDelay = sim::Millis(1000);
-  ConsoleSession session(environment, options);
+  ConsoleOnBus session(environment, options);
   MainWindow& window = session.Window();
   const auto file = environment.WriteFile(
       "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
@@ -41,7 +41,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))->click();
   EXPECT_TRUE(Part<QProgressBar>(window, QStringLiteral("progressBar"))->isVisible());
   EXPECT_TRUE(WaitFor([&] { return session.Part(5) == "正在下载数据......"; }));
-  EXPECT_TRUE(window.LinkThread().Pending(QStringLiteral("flash")));
+  EXPECT_TRUE(window.Session().Thread().Pending(QStringLiteral("flash")));
   window.findChild<QPushButton*>(QStringLiteral("flashButton"))
       ->click();  // a second press while one runs does nothing
 
@@ -64,7 +64,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
 }
 
 TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   session.Load(environment.WriteFile("long.txt", RampText(3000)));
   ASSERT_TRUE(session.Connect());

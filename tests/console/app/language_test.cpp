@@ -72,7 +72,7 @@ class LanguageMenuTest : public ::testing::Test {
 // The menu's choice lands in QlxConsole.ini, never in SysConfig.ini, and the message says in
 // the language chosen that it takes effect with the next start.
 TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   const MainWindow& window = session.Window();
   QAction* chinese = test::Part<QAction>(window, QStringLiteral("chineseLanguage"));
   QAction* english = test::Part<QAction>(window, QStringLiteral("englishLanguage"));

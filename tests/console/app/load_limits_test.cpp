@@ -13,7 +13,7 @@ namespace {
 
 TEST(LoadLimitsTest, ViolationsAreNamedBeforeStartAndStreamingStaysPossible) {
   ConsoleEnvironment environment;
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   auto* stream = window.findChild<QPushButton*>(QStringLiteral("streamButton"));
   // The file is made for 10 ms; its third point does not fit a 0x7A request.

@@ -62,7 +62,7 @@ QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entr
 // "12x34" as 12), and a message names its lines; a file too large is refused with a message and
 // what was loaded stays.
 TEST_F(MainWindowTest, LoadNamesLinesThatAreNoNumbersAndRefusesAFileTooLarge) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == 1; }));  // no settings yet
   environment.messages.clear();
@@ -133,7 +133,7 @@ void ChooseFromNextPopup(const QString& entry) {
 }
 
 TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   EXPECT_EQ(window.windowTitle(), "QLX");
 
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
 }
 
 TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_NE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), nullptr);
   ASSERT_NE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), nullptr);
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
 }
 
 TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   const auto good = environment.WriteFile("good.txt", RampText(3));
   const auto bad = environment.WriteFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
 }
 
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
       ->setCurrentIndex(1);  // actual position
@@ -304,12 +304,12 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Bus().WriteRegister(1, 40, 1);
   ASSERT_TRUE(WaitFor([&] { return session.PartColour(3) == kGreen; }));
   EXPECT_EQ(session.Part(3), "使能");
-  EXPECT_TRUE(session.Window().Link().MotorEnabled());
+  EXPECT_TRUE(session.Window().Session().MotorEnabled());
   session.Bus().WriteRegister(1, 40, 0);
   ASSERT_TRUE(WaitFor([&] { return session.Part(3) == "释放"; }));
   EXPECT_EQ(session.PartColour(3), kRed);
@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
 }
 
 TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();
   const struct {
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
 }
 
 TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();
   QTest::keyClick(session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton")),
@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   const auto entries = SecondaryWindows(window);
@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
@@ -461,7 +461,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
 // Frames on the screen: a window's frame must lie inside the area windows may take, and the
 // windows that open together must leave one another's controls in view.
 TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
-  ConsoleSession session(environment);  // 120 pixels from the left: too little for the panel
+  ConsoleOnBus session(environment);  // 120 pixels from the left: too little for the panel
   MainWindow& window = session.Window();
   const QRect area = window.screen()->availableGeometry();
   QWidget* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
@@ -508,7 +508,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
 
 // At its least size each window keeps every row of its grid in view, and the grid off its chart.
 TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   AxisNetworkWindow* network =
@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
 }
 
 TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   QString title;
   QStringList texts;
   QTimer::singleShot(50, [&] {

@@ -44,7 +44,7 @@ class ParamWindowTest : public ::testing::Test {
 };
 
 TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   session.Bus().WriteRegister(1, 315, 2);  // built-in sine
   session.Bus().WriteRegister(1, 313, 7);
   ASSERT_TRUE(session.Connect());
@@ -56,7 +56,7 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.Part(4), "内置正弦曲线");
   EXPECT_EQ(session.Params().CellText(ParamRow::RunMode), "内置正弦曲线");
   EXPECT_EQ(session.Params().CellText(ParamRow::QlxPeriod), "7");
-  EXPECT_TRUE(session.Window().Link().Connected());
+  EXPECT_TRUE(session.Window().Session().Connected());
   for (int id : {1, 2, 3})
     EXPECT_TRUE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
   EXPECT_EQ(MainTimer(session.Window(), 3)->interval(), 5);
@@ -68,15 +68,35 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
             "连接");
   EXPECT_EQ(session.Part(1), "断开");
   EXPECT_EQ(session.PartColour(1), kRed);
-  EXPECT_FALSE(session.Window().Link().Connected());
+  EXPECT_FALSE(session.Window().Session().Connected());
   for (int id : {1, 2, 3})
     EXPECT_FALSE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
+}
+
+// A port that vanishes (the adapter pulled) is closed, the window offers to connect again, and
+// the first press connects once the port is back.
+TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
+  sim::BusOptions options = FastBus();
+  options.linkPath = (environment.Folder() / "drive").string();
+  ConsoleOnBus session(environment, options);
+  ASSERT_TRUE(session.Connect(options.linkPath));
+  QPushButton* connect = session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"));
+
+  session.RemoveBus();
+  ASSERT_TRUE(WaitFor([&] { return connect->text() == "连接"; }, 30000));
+  EXPECT_EQ(session.Part(1), "断开");
+  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_FALSE(session.Window().Session().Connected());
+
+  session.StartBus(options);
+  EXPECT_TRUE(session.Connect(options.linkPath));
+  EXPECT_EQ(session.Part(1), "连接");
 }
 
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   sim::BusOptions otherStation = FastBus();
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
-  ConsoleSession session(environment, otherStation);
+  ConsoleOnBus session(environment, otherStation);
 
   ASSERT_FALSE(session.Connect());
   EXPECT_EQ(session.Part(5), "与驱动器通讯失败");
@@ -94,7 +114,7 @@ TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
 }
 
 TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   const std::filesystem::path ports = environment.Folder() / "ports";
   std::filesystem::create_directory(ports);
   std::filesystem::create_symlink(session.Bus().SlavePath(), ports / "COM12");
@@ -116,7 +136,7 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
 }
 
 TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 2},  {36, 1},       {37, 2},       {87, 3},    {313, 9}, {314, 11}, {315, 1},
@@ -138,7 +158,7 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
 }
 
 TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   ParameterWindow& params = session.Params();
   const std::pair<int, const char*> rows[] = {
@@ -153,7 +173,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.Settle();
 
-  EXPECT_EQ(session.Window().Link().DriveAddress(), 2);
+  EXPECT_EQ(session.Window().Session().Settings().driveAddress, 2);
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 3},  {36, 2},       {37, 1},       {87, 1},     {313, 5}, {314, 16}, {315, 0},
       {316, 0}, {317, 0xFFFF}, {318, 0xFFFF}, {319, 1000}, {320, 2}, {322, 3},  {321, 1}};
@@ -164,7 +184,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
 }
 
 TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_TRUE(session.Connect());
   ParameterWindow& params = session.Params();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
@@ -176,7 +196,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   EXPECT_EQ(session.Part(3), "使能");
   EXPECT_EQ(session.PartColour(3), kGreen);
   EXPECT_NE(session.Bus().ReadRegister(1, 40), 0);
-  EXPECT_TRUE(session.Window().Link().MotorEnabled());
+  EXPECT_TRUE(session.Window().Session().MotorEnabled());
 
   params.findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
 
@@ -214,7 +234,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   sim::BusOptions options = FastBus();
   const std::filesystem::path log = environment.Folder() / "frames.log";
   options.logPath = log.string();
-  ConsoleSession session(environment, options);
+  ConsoleOnBus session(environment, options);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();  // only the update could reach the line now
   session.Settle();
@@ -257,7 +277,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
     EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row)
         << c.text;
     EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
-    EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << c.text;
+    EXPECT_EQ(session.Window().Session().Settings().driveAddress, 1) << c.text;
     params.SetCellText(c.row, kept);
   }
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), period);
@@ -272,7 +292,7 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
 }
 
 TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
@@ -299,7 +319,7 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
 }
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
-  ConsoleSession session(environment);  // a first run: every cell but the address is empty
+  ConsoleOnBus session(environment);  // a first run: every cell but the address is empty
   ParameterWindow& params = session.Params();
   ASSERT_TRUE(params.CellText(ParamRow::BaudRate).isEmpty());
   params.SetCellText(ParamRow::Port, QString::fromStdString(session.Bus().SlavePath()));
@@ -307,13 +327,13 @@ TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
   session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
   EXPECT_EQ(session.Part(5), "连接到驱动器");
-  EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
+  EXPECT_EQ(session.Window().Session().Texts().Text(ParamRow::BaudRate), "115200");
 }
 
 // Beside the written text, which asks to check the settings or the wiring, the window names the
-// two causes a person can act on.
-TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
-  ConsoleSession session(environment);
+// cause the library found, where a person can act on it.
+TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
+  ConsoleOnBus session(environment);
   const std::string path = session.Bus().SlavePath();
   const QString port = QString::fromStdString(path);
   const QString written = QStringLiteral("打开串口失败，请检查配置或接线");
@@ -335,7 +355,7 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   bool ordinary = false;
-  ui::LinkThread& link = session.Window().LinkThread();
+  ui::LinkThread& link = session.Window().Session().Thread();
   link.Post(nullptr, QString(), [&](DriveLink&) { ordinary = OpenFilesAsOrdinaryUser(); });
   link.WaitIdle();
   EXPECT_TRUE(ordinary) << "the test could not give up root's right to open any file";
@@ -347,18 +367,45 @@ TEST_F(ParamWindowTest, ConnectSaysWhenThePortIsHeldElsewhereOrMayNotBeOpened) {
   EXPECT_EQ(environment.messages.last(),
             written + "\n没有使用串口" + port + "的权限：请将用户加入dialout组，然后重新登录。");
 
-  // Neither: only the written text.
-  const qsizetype messages = environment.messages.size();
-  session.Params().SetCellText(ParamRow::Port, "/nonexistent/tty");
-  session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
-  session.Settle();
-  EXPECT_EQ(session.Part(5), written);
-  EXPECT_EQ(environment.messages.size(), messages);
+  // The other causes the library names.
+  const std::filesystem::path file = environment.Folder() / "not-a-port.txt";
+  { std::ofstream(file) << "x"; }
+  const QString notAPort = QString::fromStdString(file.string());
+  struct Case {
+    QString port;
+    QString baud;
+    QString reason;  // empty: nothing beyond the written text
+  };
+  const Case cases[] = {
+      {"/nonexistent/tty", "115200",
+       "串口/nonexistent/tty不存在：请检查端口名称，以及USB串口适配器是否已插好。"},
+      {notAPort, "115200", notAPort + "不是串口设备：请选择一个串口。"},
+      {port, "12345", "串口" + port + "不支持波特率12345。"},
+      {"tcp://no-such-host.invalid:4000", "115200",
+       "无法连接tcp://no-such-host.invalid:4000：找不到该主机，请检查主机名或地址。"},
+      // The system's reason only: a name longer than any file name.
+      {QString::fromStdString(environment.Folder().string()) + "/" + QString(300, 'x'), "115200",
+       QString()},
+  };
+  for (const Case& c : cases) {
+    const qsizetype messages = environment.messages.size();
+    session.Params().SetCellText(ParamRow::Port, c.port);
+    session.Params().SetCellText(ParamRow::BaudRate, c.baud);
+    session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+    session.Settle();
+    EXPECT_EQ(session.Part(5), written) << c.port.toStdString();
+    if (c.reason.isEmpty()) {
+      EXPECT_EQ(environment.messages.size(), messages) << c.port.toStdString();
+    } else {
+      ASSERT_EQ(environment.messages.size(), messages + 1) << c.port.toStdString();
+      EXPECT_EQ(environment.messages.last(), written + "\n" + c.reason);
+    }
+  }
   EXPECT_TRUE(session.Connect());
 }
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   EXPECT_EQ(params.windowTitle(), "参数表");

@@ -34,7 +34,7 @@ std::string SineText(int points, int period) {
 
 TEST(RunAnalysisWindowTest, AStoppedStreamIsAnalysedAndSaved) {
   ConsoleEnvironment environment;
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   session.Load(environment.WriteFile("sine.txt", SineText(100, 2)));
   ASSERT_TRUE(session.Connect());

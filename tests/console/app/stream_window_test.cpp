@@ -16,7 +16,7 @@ namespace {
 
 TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   ConsoleEnvironment environment;
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   constexpr int kPoints = 40;
   session.Load(environment.WriteFile("ramp.txt", RampText(kPoints)));
@@ -59,7 +59,7 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
 // "断开", the stream stops itself with a reason, and the event loop never stalls.
 TEST(StreamWindowTest, SilentDriveAndVanishedPortShowDisconnectedAndNeverHang) {
   ConsoleEnvironment environment;
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   session.Load(environment.WriteFile("ramp.txt", RampText(40)));
   ASSERT_TRUE(session.Connect());

@@ -48,7 +48,7 @@ class SysConfigTest : public ::testing::Test {
 // damaged) and names the file.
 TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKeys) {
   {
-    ConsoleSession session(environment);
+    ConsoleOnBus session(environment);
     ASSERT_EQ(environment.messages.size(), 1);
     EXPECT_EQ(environment.messages[0].toStdString(), "还没有设置文件" +
                                                          environment.ConfigFile().string() +
@@ -70,7 +70,7 @@ TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKey
   EXPECT_EQ(Key(23), "<missing>");
 
   // The file written is complete: the next start shows no message, empty cells and all.
-  ConsoleSession again(environment);
+  ConsoleOnBus again(environment);
   EXPECT_EQ(environment.messages.size(), 1);
 }
 
@@ -82,20 +82,20 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
              {17, "123.6"},       {18, "-7"},   {19, "0.4"},         {20, "1e3"},
              {21, "3"},           {22, "2"}});
   {
-    ConsoleSession session(environment);
+    ConsoleOnBus session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
     EXPECT_EQ(session.Params().CellText(1), "/dev/ttyUSB3");
     EXPECT_EQ(session.Params().CellText(8), "内部FLASH");
     EXPECT_EQ(session.Params().CellText(15), "队列空");
     EXPECT_EQ(session.Params().CellText(16), "3");
     EXPECT_EQ(session.Params().CellText(17), "");  // the filter is not kept
-    EXPECT_EQ(session.Window().Link().DriveAddress(), 3);
+    EXPECT_EQ(session.Window().Session().Settings().driveAddress, 3);
     EXPECT_EQ(
         session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(), 3);
     EXPECT_EQ(
         session.Window().findChild<QComboBox*>(QStringLiteral("channel2Combo"))->currentIndex(), 2);
     session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
-    SetParamText(2, "115200");
+    session.Window().Session().Texts().Set(2, "115200");
   }
   const std::pair<int, const char*> written[] = {
       {1, "/dev/ttyUSB3"}, {2, "115200"}, {3, "脉冲方向模式"}, {14, "17"}, {16, "3"}, {17, "124"},
@@ -112,7 +112,7 @@ TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
              {16, "5"},
              {21, "2"},
              {22, "3"}});
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ASSERT_EQ(environment.messages.size(), 1);
   // A file that is there but damaged keeps the written text.
   EXPECT_EQ(environment.messages[0].toStdString(),
@@ -130,7 +130,7 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
   for (int n = 1; n <= 22; ++n) keys.emplace_back(n, n == 21 ? "7" : (n > 15 ? "1" : ""));
   WriteKeys(keys);
   {
-    ConsoleSession session(environment);
+    ConsoleOnBus session(environment);
     EXPECT_TRUE(environment.messages.isEmpty());
     EXPECT_EQ(
         session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
@@ -152,21 +152,21 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
     WriteKeys(keysWithAddress(address));
     const qsizetype before = environment.messages.size();
     {
-      ConsoleSession session(environment);
+      ConsoleOnBus session(environment);
       ASSERT_TRUE(WaitFor([&] { return environment.messages.size() == before + 1; })) << address;
       EXPECT_EQ(environment.messages.last(),
                 QStringLiteral(
                     "SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
                     .arg(QString::fromUtf8(address)));
-      EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << address;
+      EXPECT_EQ(session.Window().Session().Settings().driveAddress, 1) << address;
       EXPECT_EQ(session.Params().CellText(16), "1") << address;
     }
     EXPECT_EQ(Key(16), "1") << address;
   }
   WriteKeys(keysWithAddress("255"));
   const qsizetype before = environment.messages.size();
-  ConsoleSession session(environment);
-  EXPECT_EQ(session.Window().Link().DriveAddress(), 255);
+  ConsoleOnBus session(environment);
+  EXPECT_EQ(session.Window().Session().Settings().driveAddress, 255);
   EXPECT_EQ(environment.messages.size(), before);
 }
 
@@ -188,15 +188,15 @@ TEST_F(SysConfigTest, SettingsFilesTooLargeAreNamedLeftAloneAndDefaultsUsed) {
     std::ofstream(file) << "[CUSTOM]\nPARAM16=7\n[LINK]\nFEED=exact\n";
     std::filesystem::resize_file(file, 50 * 1024 * 1024);
     {
-      ConsoleSession session(fresh);
+      ConsoleOnBus session(fresh);
       ASSERT_TRUE(WaitFor([&] { return !fresh.messages.isEmpty(); })) << name;
       EXPECT_EQ(fresh.messages.size(), 1) << name;
       EXPECT_EQ(fresh.messages.last().toStdString(),
                 "设置文件" + file.string() +
                     "大于1 MB，不是QLX的设置文件：未读取，使用默认设置，关闭时也不覆盖它。"
                     "请移走或删除该文件。");
-      EXPECT_EQ(session.Window().Link().DriveAddress(), 1) << name;
-      EXPECT_EQ(session.Window().Link().Feed(), FeedMode::Fast) << name;
+      EXPECT_EQ(session.Window().Session().Settings().driveAddress, 1) << name;
+      EXPECT_EQ(session.Window().Session().Settings().feed, FeedMode::Fast) << name;
     }
     EXPECT_EQ(std::filesystem::file_size(file), 50u * 1024 * 1024) << name << " was written over";
   }
@@ -227,7 +227,7 @@ TEST(SysConfigSave, IgnoresALinkAtItsTemporaryNameAndClearsAKilledSavesLeftover)
       dir / (".SysConfig.ini.tmp-" + std::to_string(killed) + "-1");
   std::ofstream(leftover) << "[CUSTOM]\nPARAM1=half";
   {
-    ConsoleSession session(environment);
+    ConsoleOnBus session(environment);
     std::filesystem::create_symlink(victim, platform::NextTemporaryPath(file));
   }
   EXPECT_EQ(platform::ReadProfileString(file, "CUSTOM", "PARAM16", "<missing>"), "1");

@@ -22,10 +22,6 @@
 
 namespace qlx::test {
 
-void ResetConsoleState() {
-  for (int row = kFirstParamRow; row <= kLastParamRow; ++row) SetParamText(row, "");
-}
-
 QTimer* MainTimer(const MainWindow& window, int id) {
   static const char* const kNames[] = {"monitorTimer", "linkTimer", "feedTimer", "startupTimer"};
   if (id < 1 || id > 4) return nullptr;
@@ -39,7 +35,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
 ConsoleEnvironment::ConsoleEnvironment() {
   previousConfigDir_ = qgetenv("QLX_CONFIG_DIR");
   qputenv("QLX_CONFIG_DIR", QFile::encodeName(dir_.path()));
-  ResetConsoleState();
 }
 
 ui::DialogHooks ConsoleEnvironment::Hooks() {
@@ -101,7 +96,7 @@ std::string RampText(int count, int period) {
   return TrajectoryText(count, period, points);
 }
 
-ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOptions& options)
+ConsoleOnBus::ConsoleOnBus(ConsoleEnvironment& environment, const sim::BusOptions& options)
     : environment_(environment), bus_(std::make_unique<sim::DriveSim>(options)) {
   bus_->Start();
   windows_ = std::make_unique<app::ConsoleWindows>();
@@ -117,22 +112,27 @@ ConsoleSession::ConsoleSession(ConsoleEnvironment& environment, const sim::BusOp
   });
 }
 
-ConsoleSession::~ConsoleSession() {
+ConsoleOnBus::~ConsoleOnBus() {
   if (windows_) window_->close();
   windows_.reset();
   CloseCom();
   if (bus_) bus_->Stop();
-  ResetConsoleState();
 }
 
-MainWindow& ConsoleSession::Window() { return *window_; }
+MainWindow& ConsoleOnBus::Window() { return *window_; }
 
-ParameterWindow& ConsoleSession::Params() {
+ParameterWindow& ConsoleOnBus::Params() {
   return *window_->findChild<ParameterWindow*>(QStringLiteral("paramWindow"));
 }
 
-bool ConsoleSession::Connect() {
-  Params().SetCellText(ParamRow::Port, QString::fromStdString(bus_->SlavePath()));
+void ConsoleOnBus::StartBus(const sim::BusOptions& options) {
+  bus_ = std::make_unique<sim::DriveSim>(options);
+  bus_->Start();
+}
+
+bool ConsoleOnBus::Connect(const std::string& port) {
+  Params().SetCellText(ParamRow::Port,
+                       QString::fromStdString(port.empty() ? bus_->SlavePath() : port));
   Params().SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
   Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   Settle();
@@ -140,23 +140,23 @@ bool ConsoleSession::Connect() {
          ui::WindowText(kDisconnectCaption);
 }
 
-void ConsoleSession::Settle() {
+void ConsoleOnBus::Settle() {
   for (int round = 0; round < 2; ++round) {
-    window_->LinkThread().WaitIdle();
+    window_->Session().Thread().WaitIdle();
     QCoreApplication::processEvents();
   }
 }
 
-void ConsoleSession::Load(const std::filesystem::path& file) {
+void ConsoleOnBus::Load(const std::filesystem::path& file) {
   environment_.nextOpenFile = QString::fromStdString(file.string());
   window_->findChild<QPushButton*>(QStringLiteral("loadButton"))->click();
 }
 
-QString ConsoleSession::Part(int index) const {
+QString ConsoleOnBus::Part(int index) const {
   return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Text(index);
 }
 
-QColor ConsoleSession::PartColour(int index) const {
+QColor ConsoleOnBus::PartColour(int index) const {
   return window_->findChild<ui::QlxStatusBar*>(QStringLiteral("partsBar"))->Colour(index);
 }
 

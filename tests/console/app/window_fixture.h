@@ -28,9 +28,6 @@ class ConsoleWindows;
 
 namespace qlx::test {
 
-// The parameter texts (kept process-wide, as the console keeps them) back to their start values.
-void ResetConsoleState();
-
 // The main window's timers by their number: 1 monitor, 2 link state, 3 feed, 4 start-up.
 QTimer* MainTimer(const MainWindow& window, int id);
 
@@ -72,24 +69,26 @@ std::string TrajectoryText(int headerCount, int period,
 std::string RampText(int count, int period = 10);
 
 // A main window against a running virtual bus, its parameter window already open.
-class ConsoleSession {
+class ConsoleOnBus {
  public:
-  explicit ConsoleSession(ConsoleEnvironment& environment,
-                          const sim::BusOptions& options = FastBus());
-  ~ConsoleSession();
-  ConsoleSession(const ConsoleSession&) = delete;
-  ConsoleSession& operator=(const ConsoleSession&) = delete;
+  explicit ConsoleOnBus(ConsoleEnvironment& environment,
+                        const sim::BusOptions& options = FastBus());
+  ~ConsoleOnBus();
+  ConsoleOnBus(const ConsoleOnBus&) = delete;
+  ConsoleOnBus& operator=(const ConsoleOnBus&) = delete;
 
   sim::DriveSim& Bus() { return *bus_; }
   // Ends the bus and its pseudo-terminal: the port disappears under the console.
   void RemoveBus() { bus_.reset(); }
+  // A new bus in place of the old one (the same path when both are made with a link path).
+  void StartBus(const sim::BusOptions& options);
   MainWindow& Window();
   app::ConsoleWindows& Windows() { return *windows_; }
   ParameterWindow& Params();
 
-  // Rows 1 and 2 set to the bus and 115200 baud, then the connect button; true when the
-  // button then offers to disconnect.
-  bool Connect();
+  // Rows 1 and 2 set to the bus (or `port`) and 115200 baud, then the connect button; true when
+  // the button then offers to disconnect.
+  bool Connect(const std::string& port = {});
   // The Load button with the open-file dialog answered by `file`.
   void Load(const std::filesystem::path& file);
 

@@ -82,7 +82,7 @@ bool SaveMainWindows(const QDir& out, bool english, const QString& file) {
 
   qlx::sim::BusOptions options = qlx::test::FastBus();
   options.timing.baud = 115200;  // a real line's pace
-  qlx::test::ConsoleSession session(environment, options);
+  qlx::test::ConsoleOnBus session(environment, options);
   // The windows stay where the console put them when they opened.
   MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
@@ -132,7 +132,7 @@ bool SaveRunAnalysis(const QDir& dir, const char* name) {
   qlx::test::ConsoleEnvironment environment;
   qlx::sim::BusOptions options = qlx::test::FastBus();
   options.timing.baud = 115200;
-  qlx::test::ConsoleSession session(environment, options);
+  qlx::test::ConsoleOnBus session(environment, options);
   MainWindow& window = session.Window();
   session.Load(environment.WriteFile("sine.txt", FiveMsSineText()));
   session.Bus().WriteRegister(1, 313, 5);

@@ -109,7 +109,7 @@ class WorkflowWindowsTest : public ::testing::Test {
 };
 
 TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ForgetStartMessages(environment);
   MainWindow& window = session.Window();
   StartSine(session.Bus(), 1);
@@ -161,7 +161,7 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
 }
 
 TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
   StartSine(session.Bus(), 2);
   ASSERT_TRUE(session.Connect());
@@ -242,7 +242,7 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
 }
 
 TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   ForgetStartMessages(environment);
   session.Bus().WriteRegister(1, 313, 7);
   session.Bus().WriteRegister(1, 315, 1);
@@ -309,7 +309,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
     return texts;
   };
   {
-    ConsoleSession session(environment);
+    ConsoleOnBus session(environment);
     for (const fs::path& file : files) session.Load(file);
     session.Load(files[2]);  // loaded again: to the front, once
     const QStringList entries = recentEntries(session.Window());
@@ -324,7 +324,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   content << ini.rdbuf();
   EXPECT_NE(content.str().find("[RECENT]"), std::string::npos) << content.str();
 
-  ConsoleSession next(environment);
+  ConsoleOnBus next(environment);
   ForgetStartMessages(environment);
   MainWindow& window = next.Window();
   ASSERT_EQ(window.RecentFiles().size(), 5u);
@@ -351,7 +351,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
 // The port cell takes tcp://HOST:PORT: the console connects through a real ser2net in front of
 // the virtual drive, and shows the link lost when the server goes away.
 TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
-  ConsoleSession session(environment);
+  ConsoleOnBus session(environment);
   session.Bus().WriteRegister(1, 313, 9);
   Ser2netServer server(session.Bus().SlavePath());
   ParameterWindow& params = session.Params();

@@ -13,12 +13,12 @@
 #include <memory>
 #include <numbers>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
 #include "console/axes/path3d_view.h"
 #include "console/axes/path_window_2d.h"
 #include "console/axes/path_window_3d.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
     std::vector<std::int32_t> steps, speeds;
     SwingTrajectory(lengths[k], amplitudes[k], k * 0.8, steps, speeds);
     paths[k] = link.WriteTrajectory("axis" + std::to_string(k + 1) + ".txt", steps, speeds);
-    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::Reg::QlxPeriod, kPeriodMs);
+    link.Sim().WriteRegister(static_cast<std::uint8_t>(k + 1), qlx::reg::kQlxPeriod, kPeriodMs);
   }
   link.OnLink([](qlx::DriveLink& d) {
-    return d.SendCommand(qlx::kBroadcastAddress, qlx::Code::MotorEnable);
+    return d.SendCommand(qlx::kBroadcastAddress, qlx::code::kMotorEnable);
   });
 
   const QString which = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("network");
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<QWidget> window;
   if (which == QLatin1String("network")) {
-    auto* network = new AxisNetworkWindow(link.Thread(), nullptr);
+    auto* network = new AxisNetworkWindow(link.Session(), nullptr);
     window.reset(network);
     network->SetHooks(hooks);
     QObject::connect(network, &AxisNetworkWindow::runStateMenuRequested, network, runFromMenu);
@@ -103,12 +103,12 @@ int main(int argc, char** argv) {
     const bool is3d = which == QLatin1String("path3d");
     QWidget* path = nullptr;
     if (is3d) {
-      auto* window3d = new PathWindow3D(link.Thread(), qlx::axes::MakePath3DView(), nullptr);
+      auto* window3d = new PathWindow3D(link.Session(), qlx::axes::MakePath3DView(), nullptr);
       window3d->SetHooks(hooks);
       QObject::connect(window3d, &PathWindow3D::runStateMenuRequested, window3d, runFromMenu);
       path = window3d;
     } else {
-      auto* window2d = new PathWindow2D(link.Thread(), nullptr);
+      auto* window2d = new PathWindow2D(link.Session(), nullptr);
       window2d->SetHooks(hooks);
       QObject::connect(window2d, &PathWindow2D::runStateMenuRequested, window2d, runFromMenu);
       path = window2d;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     path->findChild<QPushButton*>(QStringLiteral("run"))->click();
     path->findChild<QPushButton*>(QStringLiteral("stream"))->click();
   } else if (which == QLatin1String("panel")) {
-    window = std::make_unique<ControlPanel>(link.Thread(), nullptr);
+    window = std::make_unique<ControlPanel>(link.Session(), nullptr);
     window->show();
   } else {
     std::fprintf(stderr, "axes_screenshot: unknown window %s\n", argv[3]);

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <map>
 
+#include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/words.h"
 #include "console/run/run_state.h"
@@ -44,8 +44,10 @@ const std::map<int, Trajectory> kFiles = {
 // What the main window does when the user picks Run from the menu the window asked for.
 void RunFromMenu(AxisNetworkWindow& window, SimLink& link) {
   QObject::connect(&window, &AxisNetworkWindow::runStateMenuRequested, &window, [&link] {
-    link.Thread().Post(nullptr, QString(),
-                       [](DriveLink& drive) { WriteRunState(drive, RunState::Run); });
+    const std::uint8_t station = link.Session().Settings().DriveAddressByte();
+    link.Thread().Post(nullptr, QString(), [station](DriveLink& drive) {
+      WriteRunState(drive, station, RunState::Run);
+    });
     link.Thread().WaitIdle();
   });
 }
@@ -76,7 +78,7 @@ class AxisNetworkStreaming : public testing::Test {
   std::uint64_t Queued(int station) { return link.Sim().Counters(station).pointsQueued; }
 
   SimLink link;
-  AxisNetworkWindow window{link.Thread(), nullptr};
+  AxisNetworkWindow window{link.Session(), nullptr};
   std::map<int, std::string> paths;
   int nextFileFor = 1;
 };
@@ -84,9 +86,9 @@ class AxisNetworkStreaming : public testing::Test {
 TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Link().DriveAddress(), 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
   for (int station = 1; station <= 3; ++station) {
-    EXPECT_EQ(link.Sim().ReadRegister(station, Reg::StartStop), 1) << "Run reached every drive";
+    EXPECT_EQ(link.Sim().ReadRegister(station, reg::kStartStop), 1) << "Run reached every drive";
   }
 
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
@@ -115,7 +117,7 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   }
   // Nothing of axes 4 to 10 went out: they were not selected.
   for (const HeardFrame& frame : link.Requests()) {
-    if (frame.code == Code::QueuePoint) {
+    if (frame.code == code::kQueuePoint) {
       ASSERT_LE(frame.address, 3) << "point to a drive not selected";
     }
   }
@@ -165,7 +167,7 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
   ASSERT_NE(it, positions.end());
   const std::size_t next =
       (static_cast<std::size_t>(it - positions.begin()) + 1) % positions.size();
-  const auto points = test::WithCodes(link.Requests(), {Code::QueuePoint});
+  const auto points = test::WithCodes(link.Requests(), {code::kQueuePoint});
   std::vector<HeardFrame> toTwo;
   for (const HeardFrame& frame : points) {
     if (frame.address == 2) toTwo.push_back(frame);
@@ -180,7 +182,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   const std::vector<std::int32_t> speeds{5, 6, 7, 8};
   paths[1] = link.WriteTrajectory("wide.txt", positions, speeds);
   LoadAndSelect(1);
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
@@ -189,39 +191,41 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   const std::size_t mark = link.Mark();
   QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")),
                     Qt::LeftButton);
-  const std::uint64_t before = Queued(1);
-  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= before + 3; }));
+  // A tick takes the mode as it is when it starts: the burst under way ends as it began.
+  ASSERT_TRUE(RunUntil([&] {
+    return test::WithCodes(link.RequestsSince(mark), {code::kQueuePointSpeed}).size() >= 3;
+  }));
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
 
-  const auto earlier = test::WithCodes(link.Requests(), {Code::QueuePoint});
+  const auto earlier = test::WithCodes(link.Requests(), {code::kQueuePoint});
   ASSERT_FALSE(earlier.empty());
   const auto lastLow = earlier.back().word1;  // low word of the last point sent with 0x7A
   std::size_t last = 0;
   while (last < positions.size() && LowWord(positions[last]) != lastLow) ++last;
   ASSERT_LT(last, positions.size());
 
-  auto after = test::WithCodes(link.RequestsSince(mark),
-                               {Code::QueuePoint, Code::QueuePointPosition, Code::QueuePointSpeed});
-  // The points of the burst under way when the mode changed still go out as 0x7A; from the first
+  auto after =
+      test::WithCodes(link.RequestsSince(mark),
+                      {code::kQueuePoint, code::kQueuePointPosition, code::kQueuePointSpeed});
+  // The points of the tick under way when the mode changed still go out as 0x7A; from the first
   // pair on, none does.
-  while (!after.empty() && after.front().code == Code::QueuePoint) after.erase(after.begin());
+  while (!after.empty() && after.front().code == code::kQueuePoint) after.erase(after.begin());
   ASSERT_GE(after.size(), 2u);
-  EXPECT_TRUE(test::WithCodes(after, {Code::QueuePoint}).empty());
+  EXPECT_TRUE(test::WithCodes(after, {code::kQueuePoint}).empty());
   const std::int32_t next = positions[(last + 1) % positions.size()];
   const std::int32_t nextSpeed = speeds[(last + 1) % positions.size()];
-  EXPECT_EQ(after[0],
-            (HeardFrame{1, Code::QueuePointPosition, SplitWords(next).high, SplitWords(next).low}));
+  EXPECT_EQ(after[0], (HeardFrame{1, code::kQueuePointPosition, SplitWords(next).high,
+                                  SplitWords(next).low}));
   EXPECT_EQ(after[1],
-            (HeardFrame{1, Code::QueuePointSpeed, static_cast<std::uint16_t>(nextSpeed), 0}));
+            (HeardFrame{1, code::kQueuePointSpeed, static_cast<std::uint16_t>(nextSpeed), 0}));
   const auto queued = link.Sim().QueueContents(1);
   ASSERT_FALSE(queued.empty());
   EXPECT_EQ(queued.back().position / 10000, 7) << "the whole position arrived";
 }
 
 TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
-  DriveLink drive;
-  ui::LinkThread thread(drive);
-  AxisNetworkWindow window(thread, nullptr);
+  ui::ConsoleSession session;
+  AxisNetworkWindow window(session, nullptr);
   window.show();
   for (int axis = 1; axis <= 10; ++axis) {
     EXPECT_EQ(qlx::test::AxisCheck(window, axis)->text(), QString::fromUtf8("轴%1").arg(axis));
@@ -256,16 +260,16 @@ TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {
 TEST(AxisNetwork, EscapeStopsEveryDriveWithoutAskingAndCloseHandsTheTimersBack) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  link.Link().SetDriveAddress(
+  link.Session().SetDriveAddress(
       7);  // even a silent drive at DriveAddress does not hold the stop back
-  AxisNetworkWindow window(link.Thread(), nullptr);
+  AxisNetworkWindow window(link.Session(), nullptr);
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Enter);
   link.Thread().WaitIdle();
-  EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, Code::EmergencyStop, 0, 0}}));
+  EXPECT_EQ(link.Requests(), (std::vector<HeardFrame>{{255, code::kEmergencyStop, 0, 0}}));
 
-  link.Link().SetDriveAddress(1);
+  link.Session().SetDriveAddress(1);
   qlx::test::AxisCheck(window, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &AxisNetworkWindow::mainTimersRestartRequested);

@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/control_panel.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/ui/dialog_hooks.h"
 #include "tests/console/axes/sim_link.h"
@@ -31,14 +31,14 @@ class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(link.Opened());
-    link.Link().SetDriveAddress(kPanelAddress);
+    link.Session().SetDriveAddress(kPanelAddress);
     ui::DialogHooks hooks;
     hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
     panel.SetHooks(hooks);
   }
 
   SimLink link;
-  ControlPanel panel{link.Thread(), nullptr};
+  ControlPanel panel{link.Session(), nullptr};
   QStringList messages;
 };
 
@@ -50,15 +50,15 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
   link.Settle();
 
   const std::vector<HeardFrame> heard = link.Requests();
-  const auto probes = test::WithCodes(heard, {Code::Probe});
+  const auto probes = test::WithCodes(heard, {code::kProbe});
   if (c.probes) {
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_EQ(probes[0].address, kPanelAddress);
   } else {
     EXPECT_TRUE(probes.empty());
   }
-  EXPECT_EQ(test::WithoutCode(heard, Code::Probe), c.frames);
-  EXPECT_EQ(link.Link().QueueWriteMode(), c.queueWriteMode);
+  EXPECT_EQ(test::WithoutCode(heard, code::kProbe), c.frames);
+  EXPECT_EQ(link.Session().Settings().queueWriteMode, c.queueWriteMode);
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("distance"));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), QStringLiteral("100000"));
@@ -120,9 +120,9 @@ TEST(ControlPanel, SplitsTheDistanceIntoTwoWords) {
 TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMotionMode) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  link.Link().SetDriveAddress(7);  // no such station on the bus
+  link.Session().SetDriveAddress(7);  // no such station on the bus
   QStringList messages;
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   ui::DialogHooks hooks;
   hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
   panel.SetHooks(hooks);
@@ -132,7 +132,7 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
                       Qt::LeftButton);
   }
   link.Settle();
-  EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
+  EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
   EXPECT_EQ(messages,
             QStringList({QString::fromUtf8("请联机后选择"), QString::fromUtf8("请联机后选择")}));
 }
@@ -140,21 +140,21 @@ TEST(ControlPanel, SilentDriveDropsSingleDriveCommandsAndAsksToConnectForTheMoti
 TEST(ControlPanel, EscapeStopsTheDriveOnlyWhenItAnswersAndEnterDoesNothing) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  ControlPanel panel(link.Thread(), nullptr);
-  link.Link().SetDriveAddress(3);
+  ControlPanel panel(link.Session(), nullptr);
+  link.Session().SetDriveAddress(3);
   QTest::keyClick(panel.findChild<QLineEdit*>(QStringLiteral("distance")), Qt::Key_Escape);
   QTest::keyClick(&panel, Qt::Key_Return);
   link.Settle();
-  EXPECT_EQ(test::WithoutCode(link.Requests(), Code::Probe),
-            (std::vector<HeardFrame>{{3, Code::EmergencyStop, 0, 0}}));
+  EXPECT_EQ(test::WithoutCode(link.Requests(), code::kProbe),
+            (std::vector<HeardFrame>{{3, code::kEmergencyStop, 0, 0}}));
 
-  link.Link().SetDriveAddress(7);
+  link.Session().SetDriveAddress(7);
   const std::size_t mark = link.Mark();
   QTest::keyClick(&panel, Qt::Key_Escape);
   link.Settle();
   const auto heard = link.RequestsSince(mark);
   EXPECT_FALSE(heard.empty());
-  EXPECT_TRUE(test::WithoutCode(heard, Code::Probe).empty()) << "no stop without an answer";
+  EXPECT_TRUE(test::WithoutCode(heard, code::kProbe).empty()) << "no stop without an answer";
 }
 
 }  // namespace

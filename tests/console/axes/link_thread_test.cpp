@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/axis_network_window.h"
 #include "console/axes/control_panel.h"
-#include "console/comm/drive_codes.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
@@ -45,7 +45,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
   ASSERT_TRUE(link.Sim().WaitFor([] { return true; }, sim::Millis(1)));
-  ControlPanel panel(link.Thread(), nullptr);
+  ControlPanel panel(link.Session(), nullptr);
   SpeedPositionData data;
   for (int k = 0; k < 200; ++k) {
     data.positions.push_back(k);
@@ -61,13 +61,13 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Counters(1).emergencyStops == 1; }));
   link.Thread().WaitIdle();
   const auto frames = link.Requests();
-  const std::size_t stop = IndexOf(frames, Code::EmergencyStop);
+  const std::size_t stop = IndexOf(frames, code::kEmergencyStop);
   ASSERT_LT(stop, frames.size());
   EXPECT_LT(link.Sim().Counters(1).pointsQueued, 127u) << "the burst was cut short";
   // After the stop nothing of the burst follows.
-  EXPECT_EQ(
-      IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()}, Code::QueuePoint),
-      frames.size() - stop);
+  EXPECT_EQ(IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()},
+                    code::kQueuePoint),
+            frames.size() - stop);
 }
 
 // A feed tick whose result has not come back yet: the next tick waits for it, also once the job
@@ -75,7 +75,7 @@ TEST(LinkThread, EscapeCutsABurstShort) {
 TEST(LinkThread, AFeedTickWaitsForTheResultOfTheOneBefore) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
-  ui::StreamFeed feed(link.Thread(), QStringLiteral("test"), 1);
+  ui::StreamFeed feed(link.Session(), QStringLiteral("test"), 1);
   SpeedPositionData data;
   for (int k = 0; k < 200; ++k) {
     data.positions.push_back(1);
@@ -90,14 +90,14 @@ TEST(LinkThread, AFeedTickWaitsForTheResultOfTheOneBefore) {
   EXPECT_FALSE(feed.Tick(0, 1));
   ASSERT_TRUE(RunUntil([&] { return !feed.TickPending(0); }));
   EXPECT_EQ(*feed.State(0).track.tail,
-            static_cast<int>(link.Sim().ReadRegister(1, Reg::QueueTail)));
+            static_cast<int>(link.Sim().ReadRegister(1, reg::kQueueTail)));
   // Its result back, the feed goes on from where the drive's queue is.
   EXPECT_TRUE(feed.Tick(0, 1));
   link.Thread().WaitIdle();
   ASSERT_TRUE(RunUntil([&] { return !feed.TickPending(0); }));
   EXPECT_EQ(link.Sim().Counters(1).pointsQueued, 16U);
   EXPECT_EQ(*feed.State(0).track.tail,
-            static_cast<int>(link.Sim().ReadRegister(1, Reg::QueueTail)));
+            static_cast<int>(link.Sim().ReadRegister(1, reg::kQueueTail)));
 }
 
 // Escape during a flash download: the download stops at its next request, then the stop goes
@@ -105,7 +105,7 @@ TEST(LinkThread, AFeedTickWaitsForTheResultOfTheOneBefore) {
 TEST(LinkThread, EscapeStopsAFlashDownload) {
   SimLink link({1}, RealLine());
   ASSERT_TRUE(link.Opened());
-  AxisNetworkWindow network(link.Thread(), nullptr);
+  AxisNetworkWindow network(link.Session(), nullptr);
   SpeedPositionData data;
   data.headerCount = 2000;
   data.headerPeriod = 10;
@@ -122,7 +122,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
   link.Thread().WaitIdle();
   EXPECT_EQ(outcome, FlashOutcome::Cancelled);
   const auto frames = link.Requests();
-  EXPECT_EQ(frames.back(), (HeardFrame{255, Code::EmergencyStop, 0, 0}));
+  EXPECT_EQ(frames.back(), (HeardFrame{255, code::kEmergencyStop, 0, 0}));
 }
 
 // A drive that answers nothing, and then a port that disappears: the window's timers go on
@@ -130,7 +130,7 @@ TEST(LinkThread, EscapeStopsAFlashDownload) {
 TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   SimLink link({2});  // nothing at station 1, the link's drive address
   ASSERT_TRUE(link.Opened());
-  AxisNetworkWindow network(link.Thread(), nullptr);
+  AxisNetworkWindow network(link.Session(), nullptr);
   qlx::test::AxisCheck(network, 1)->setChecked(true);
   QTest::mouseClick(qlx::test::StreamButton(network), Qt::LeftButton);
   int ticks = 0;

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <numbers>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/path_window_2d.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
@@ -38,12 +38,13 @@ TEST(Path2D, PathFillsFromBothDrives) {
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
   ASSERT_TRUE(link.OnLink(
-      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, code::kMotorEnable); }));
 
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
   QObject::connect(&window, &PathWindow2D::runStateMenuRequested, &window, [&link] {
-    link.OnLink([](DriveLink& d) { return WriteRunState(d, RunState::Run); });
+    const std::uint8_t station = link.Session().Settings().DriveAddressByte();
+    link.OnLink([station](DriveLink& d) { return WriteRunState(d, station, RunState::Run); });
   });
   next = xFile;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -53,7 +54,7 @@ TEST(Path2D, PathFillsFromBothDrives) {
   EXPECT_EQ(window.Axis(1).data.positions, (std::vector<std::int32_t>{-30, -30}));
 
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Link().DriveAddress(), 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   EXPECT_TRUE(window.HistoryTimerActive() && window.FeedTimersActive());
 
@@ -102,7 +103,7 @@ TEST(Path2D, AxisFilesWithTextThatIsNoNumberOrTooLargeAreNamed) {
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return next; };
   hooks.showMessage = [&](QWidget*, const QString& text) { messages << text; };
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
   next = odd;
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -123,7 +124,7 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({1, 2});
     ASSERT_TRUE(link.Opened());
-    PathWindow2D window(link.Thread(), nullptr);
+    PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] {
       return link.Sim().Counters(1).pointsQueued >= 3 && link.Sim().Counters(2).pointsQueued >= 3;
@@ -136,11 +137,11 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
   {
     SimLink link({2});
     ASSERT_TRUE(link.Opened());
-    PathWindow2D window(link.Thread(), nullptr);
+    PathWindow2D window(link.Session(), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     // A few ticks' worth of probes to station 1, and nothing else reaches the bus.
     ASSERT_TRUE(RunUntil([&] { return link.Requests().size() >= 6; }));
-    EXPECT_TRUE(test::WithoutCode(link.Requests(), Code::Probe).empty());
+    EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
     for (const auto& frame : link.Requests()) EXPECT_EQ(frame.address, 1);
   }
 }
@@ -167,13 +168,13 @@ TEST(Path2D, StoppedStreamShowsTheFollowingAndContourError) {
     beforeY = atY;
   }
   for (std::uint8_t station : {1, 2}) {
-    link.Sim().WriteRegister(station, Reg::QlxPeriod, 5);
-    link.Sim().WriteRegister(station, Reg::EnableState, 1);
+    link.Sim().WriteRegister(station, reg::kQlxPeriod, 5);
+    link.Sim().WriteRegister(station, reg::kEnableState, 1);
   }
   std::string next;
   ui::DialogHooks hooks;
   hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.SetHooks(hooks);
   next = link.WriteTrajectory("x.txt", x, speeds);
   QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
@@ -185,7 +186,7 @@ TEST(Path2D, StoppedStreamShowsTheFollowingAndContourError) {
     return link.Sim().QueueContents(1).size() > 60 && link.Sim().QueueContents(2).size() > 60;
   }));
   ASSERT_TRUE(link.OnLink(
-      [](DriveLink& d) { return d.WriteRegister(kBroadcastAddress, Reg::StartStop, 1); }));
+      [](DriveLink& d) { return d.WriteRegister(kBroadcastAddress, reg::kStartStop, 1); }));
   ASSERT_TRUE(RunUntil([&] { return link.Sim().Consumed(2).count >= 2 * kPoints; }, 20000));
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
 
@@ -214,7 +215,7 @@ TEST(Path2D, StoppedStreamShowsTheFollowingAndContourError) {
 TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
-  PathWindow2D window(link.Thread(), nullptr);
+  PathWindow2D window(link.Session(), nullptr);
   window.show();
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   QSignalSpy restart(&window, &PathWindow2D::mainTimersRestartRequested);

@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/protocol/drive_protocol.h"
 #include "console/axes/path_window_3d.h"
 #include "console/axes/scatter_path3d_view.h"
-#include "console/comm/drive_codes.h"
 #include "console/comm/drive_link.h"
 #include "console/comm/words.h"
 #include "console/ui/dialog_hooks.h"
@@ -30,13 +30,14 @@ constexpr std::int32_t kTargets[3] = {1000, -2000, 70000};
 // Puts each station at its own place: enabled, moved there, settled.
 void PlaceDrives(SimLink& link) {
   ASSERT_TRUE(link.OnLink(
-      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, Code::MotorEnable); }));
+      [&](DriveLink& d) { return d.SendCommand(kBroadcastAddress, code::kMotorEnable); }));
   for (std::uint8_t station = 1; station <= 3; ++station) {
     const WordPair words = SplitWords(kTargets[station - 1]);
     ASSERT_TRUE(link.OnLink([&](DriveLink& d) {
-      return d.SendCommand(station, Code::MoveAbsolute, words.high, words.low);
+      return d.SendCommand(station, code::kMoveAbsolute, words.high, words.low);
     }));
-    ASSERT_TRUE(link.OnLink([&](DriveLink& d) { return d.SendCommand(station, Code::MoveStart); }));
+    ASSERT_TRUE(
+        link.OnLink([&](DriveLink& d) { return d.SendCommand(station, code::kMoveStart); }));
   }
   ASSERT_TRUE(link.Sim().WaitFor(
       [&] {
@@ -79,7 +80,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
   auto calls = std::make_shared<std::vector<ViewCall>>();
-  PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
+  PathWindow3D window(link.Session(), std::make_unique<test::RecordingView>(calls), nullptr);
   const std::size_t mark = link.Mark();
   QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] {
@@ -100,7 +101,7 @@ TEST(Path3D, ViewGetsClearPointsRefreshWithTheLatestPositions) {
     }
   }
   // No file loaded: the axes have no points, so none is sent.
-  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {Code::QueuePoint}).empty());
+  EXPECT_TRUE(test::WithCodes(link.RequestsSince(mark), {code::kQueuePoint}).empty());
 }
 
 TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
@@ -108,7 +109,7 @@ TEST(Path3D, StreamingButtonNeedsAnOpenPortAndStationOne) {
   {
     SimLink link({2, 3});
     ASSERT_TRUE(link.Opened());
-    PathWindow3D window(link.Thread(), std::make_unique<test::RecordingView>(calls), nullptr);
+    PathWindow3D window(link.Session(), std::make_unique<test::RecordingView>(calls), nullptr);
     QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
     link.Thread().WaitIdle();
     QCoreApplication::processEvents();
@@ -128,7 +129,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   ASSERT_TRUE(link.Opened());
   const char* const buttons[3] = {"loadX", "loadY", "loadZ"};
   PathWindow3D window(
-      link.Thread(),
+      link.Session(),
       std::make_unique<test::RecordingView>(std::make_shared<std::vector<ViewCall>>()), nullptr);
   std::string path;
   ui::DialogHooks hooks;
@@ -157,7 +158,7 @@ TEST(Path3D, StreamsEachAxisFileToItsStation) {
   QSignalSpy menu(&window, &PathWindow3D::runStateMenuRequested);
   QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
   EXPECT_EQ(menu.count(), 1);
-  EXPECT_EQ(link.Link().DriveAddress(), 255);
+  EXPECT_EQ(link.Session().Settings().driveAddress, 255);
 }
 
 // The real view needs OpenGL: the test script runs the tests under xvfb-run for it.
@@ -169,7 +170,7 @@ TEST(RealPath3DView, ShowsTheLatestPointsOnBlack) {
   SimLink link;
   ASSERT_TRUE(link.Opened());
   PlaceDrives(link);
-  PathWindow3D window(link.Thread(), std::make_unique<axes::ScatterPath3DView>(), nullptr);
+  PathWindow3D window(link.Session(), std::make_unique<axes::ScatterPath3DView>(), nullptr);
   window.show();
   auto* graph = qlx::test::EmbeddedWindow<Q3DScatter>(window, QStringLiteral("graph3d"));
   auto* points =

@@ -19,24 +19,24 @@ SimLink::SimLink(std::vector<std::uint8_t> stations, sim::BusOptions options) {
   sim_ = std::make_unique<sim::DriveSim>(options);
   sim_->Start();
 
-  static const bool initialised = (InitLib(), true);
-  (void)initialised;
+  session_ = std::make_unique<ui::ConsoleSession>();
   opened_ = OpenComPath(sim_->SlavePath().c_str(), 115200, 8, 0, 0) == 1;
-  thread_ = std::make_unique<ui::LinkThread>(link_);
+  session_->Link().LineOpened();
 }
 
 SimLink::~SimLink() {
-  thread_.reset();
+  session_->EndLinkThread();
   ClosePort();
+  session_.reset();
   sim_->Stop();
 }
 
 void SimLink::ClosePort() {
   if (!opened_) return;
-  // The port belongs to the link thread while it runs.
-  if (thread_) {
-    thread_->Post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
-    thread_->WaitIdle();
+  // The port belongs to the link thread while it runs; once it has ended, to this thread.
+  if (Thread().isRunning()) {
+    Thread().Post(nullptr, QString(), [](DriveLink&) { CloseCom(); });
+    Thread().WaitIdle();
   } else {
     CloseCom();
   }
@@ -45,15 +45,15 @@ void SimLink::ClosePort() {
 
 bool SimLink::OnLink(const std::function<bool(DriveLink&)>& work) {
   bool result = false;
-  thread_->Post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
-  thread_->WaitIdle();
+  Thread().Post(nullptr, QString(), [&](DriveLink& link) { result = work(link); });
+  Thread().WaitIdle();
   return result;
 }
 
 void SimLink::Settle() {
-  thread_->WaitIdle();
+  Thread().WaitIdle();
   QCoreApplication::processEvents();
-  thread_->WaitIdle();
+  Thread().WaitIdle();
 }
 
 std::vector<HeardFrame> SimLink::Requests() const {

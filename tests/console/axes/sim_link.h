@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/comm/drive_link.h"
-#include "console/ui/link_thread.h"
+#include "console/ui/console_session.h"
 #include "sim/drivesim.h"
 
 namespace qlx::test {
@@ -25,17 +25,18 @@ struct HeardFrame {
 
 class SimLink {
  public:
-  // Starts the bus with these stations (all CRC), opens the port and starts a link thread on a
-  // link of the test's own (drive address 1, CRC, 7A writes, fast feed). `options` shapes the
-  // bus; its stations are replaced.
+  // Starts the bus with these stations (all CRC), opens the port and starts a console session of
+  // the test's own (drive address 1, CRC, 7A writes, fast feed). `options` shapes the bus; its
+  // stations are replaced.
   explicit SimLink(std::vector<std::uint8_t> stations = {1, 2, 3}, sim::BusOptions options = {});
   ~SimLink();
   SimLink(const SimLink&) = delete;
   SimLink& operator=(const SimLink&) = delete;
 
   sim::DriveSim& Sim() { return *sim_; }
-  DriveLink& Link() { return link_; }
-  ui::LinkThread& Thread() { return *thread_; }
+  DriveLink& Link() { return session_->Link(); }
+  ui::ConsoleSession& Session() { return *session_; }
+  ui::LinkThread& Thread() { return session_->Thread(); }
   bool Opened() const { return opened_; }
   void ClosePort();
   // Runs `work` on the link thread and waits for it: the port is the link thread's.
@@ -55,8 +56,7 @@ class SimLink {
 
  private:
   QTemporaryDir dir_;
-  DriveLink link_;
-  std::unique_ptr<ui::LinkThread> thread_;
+  std::unique_ptr<ui::ConsoleSession> session_;
   std::string logPath_;
   std::unique_ptr<sim::DriveSim> sim_;
   bool opened_ = false;

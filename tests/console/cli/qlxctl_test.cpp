@@ -83,7 +83,10 @@ TEST(Qlxctl, MissingPortSilentDriveAndBadFilesExitOne) {
   TempDir dir;
   const std::string mismatch = dir.File("short.txt", "4;10\r\n1;1\r\n2;2\r\n3;3\r\n").string();
   ExpectOneLineFailure(RunQlxctl({"--port", "/dev/nonexistent-tty", "probe"}), 1, "no such port");
-  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1, "cannot open");
+  ExpectOneLineFailure(RunQlxctl({"--port", dir.Path().string(), "probe"}), 1,
+                       "cannot open " + dir.Path().string() + ": it is not a serial device");
+  ExpectOneLineFailure(RunQlxctl({"--port", "tcp://no-such-host.invalid:4000", "probe"}), 1,
+                       "cannot connect to tcp://no-such-host.invalid:4000: unknown host");
   {
     // Another program holds the port for itself.
     const int holder = ::open(silent.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -152,6 +155,37 @@ TEST(Qlxctl, ParamsPrintsAndUpdateWritesTheTable) {
   EXPECT_EQ(drive.Get(317), 0xFFFE);
   EXPECT_EQ(drive.Get(318), 0xEE90);
   EXPECT_EQ(drive.Get(12), 4) << "untouched parameters are written back as read";
+}
+
+// A drive with a backlog answers every request in order, each answer this long after the one
+// before: params prints its true values (or fails), never the values of other registers.
+TEST(Qlxctl, ParamsOfADriveThatAnswersLateInOrderAreItsOwn) {
+  for (const int gapMs : {70, 100, 150, 250}) {
+    SCOPED_TRACE(std::to_string(gapMs) + " ms");
+    std::chrono::steady_clock::time_point lastDue{};
+    FakeDrive drive;
+    drive.Set(12, 4);
+    drive.Set(36, 1);
+    drive.Set(37, 2);
+    drive.Set(87, 1);
+    drive.Set(313, 10);
+    drive.Set(314, 20);
+    drive.Set(315, 1);
+    drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
+      const auto now = std::chrono::steady_clock::now();
+      lastDue = std::max(lastDue, now) + std::chrono::milliseconds(gapMs);
+      return Reply::Default().Later(std::chrono::ceil<std::chrono::milliseconds>(lastDue - now));
+    });
+    const Outcome o = RunQlxctl(With(drive, {"params"}));
+    if (o.code != 0) {
+      ExpectOneLineFailure(o, 1, "");
+      continue;
+    }
+    for (const char* line : {"baud=115200\n", "control-mode=位置\n", "period=10\n",
+                             "alarm-limit=20\n", "run-mode=内部FLASH\n"}) {
+      EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
+    }
+  }
 }
 
 TEST(Qlxctl, RunStateMovesAndEmergencyStop) {
@@ -389,8 +423,8 @@ TEST(Qlxctl, VanishedPortEndsStreamAndMonitor) {
 
 // A drive that stops answering ends the monitor: it does not print nothing for ever.
 TEST(Qlxctl, MonitorGivesUpOnASilentDrive) {
-  FakeDrive drive;
   std::atomic<bool> silent{false};
+  FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });
@@ -647,7 +681,9 @@ TEST(Qlxctl, KilledSer2netEndsTheStreamWithAClearFailure) {
   ExpectOneLineFailure(o, 1, "the connection to " + server.Url() + " was closed or lost");
 
   // Nothing listens there any more: the command says it cannot connect.
-  ExpectOneLineFailure(RunQlxctl({"--port", server.Url(), "probe"}), 1, "cannot connect to");
+  ExpectOneLineFailure(
+      RunQlxctl({"--port", server.Url(), "probe"}), 1,
+      "cannot connect to " + server.Url() + ": no network serial server listens on that port");
   ExpectOneLineFailure(RunQlxctl({"--port", "tcp://127.0.0.1", "probe"}), 2,
                        "is not tcp://HOST:PORT");
 }

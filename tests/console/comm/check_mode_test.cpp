@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/link_status.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
@@ -37,12 +37,12 @@ TEST_P(DetectCheckModeTest, ProbesInTheFixedOrder) {
   HostLink link(drive.Path());
   link.Link().SetCheckMode(c.startMode);
 
-  EXPECT_EQ(link.Link().DetectCheckMode(), c.found);
+  EXPECT_EQ(link.Link().DetectCheckMode(1), c.found);
   EXPECT_EQ(link.Link().CheckMode(), c.endMode);
   const auto frames = drive.Frames();
   ASSERT_EQ(frames.size(), c.framesInCrc.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i].fields.code, Code::Probe);
+    EXPECT_EQ(frames[i].fields.code, code::kProbe);
     EXPECT_EQ(frames[i].fields.word1, 0);
     EXPECT_EQ(frames[i].fields.word2, 0);
     EXPECT_EQ(kolvane::CheckMatches(frames[i].bytes, 0), c.framesInCrc[i]) << "frame " << i;
@@ -68,13 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"NothingAnswers", -1, 0, false, 1, Join(Repeat(true, 9), Repeat(false, 6))}),
     [](const testing::TestParamInfo<DetectCase>& info) { return info.param.name; });
 
-TEST(ProbeDrive, AsksDriveAddress) {
+TEST(ProbeStation, AsksTheStationNamed) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
-  link.Link().SetDriveAddress(7);
-  EXPECT_TRUE(link.Link().ProbeDrive());
-  link.Link().SetDriveAddress(8);
-  EXPECT_FALSE(link.Link().ProbeDrive());
+  EXPECT_TRUE(link.Link().ProbeStation(7));
+  EXPECT_FALSE(link.Link().ProbeStation(8));
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0].address, 7);
@@ -88,23 +86,24 @@ namespace qlx {
 namespace {
 
 TEST(LinkStatus, ShowsLinkThenEnableState) {
-  test::FakeDrive drive;
   std::atomic<bool> silent{false};
+  test::FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? test::Reply::Silent() : test::Reply::Default();
   });
   test::HostLink link(drive.Path());
-  link.Link().SetMotorEnabled(true);
-  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()),
-            (std::vector<StatusText>{{1, "连接", kGreen}, {3, "释放", kRed}}));
-  EXPECT_FALSE(link.Link().MotorEnabled());
+  LinkAndEnableState state = RefreshLinkAndEnableState(link.Link(), 1);
+  EXPECT_EQ(state.status, (std::vector<StatusText>{{1, "连接", kGreen}, {3, "释放", kRed}}));
+  EXPECT_EQ(state.motorEnabled, false);
   drive.Set(40, 1);
-  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()),
-            (std::vector<StatusText>{{1, "连接", kGreen}, {3, "使能", kGreen}}));
-  EXPECT_TRUE(link.Link().MotorEnabled());
+  state = RefreshLinkAndEnableState(link.Link(), 1);
+  EXPECT_EQ(state.status, (std::vector<StatusText>{{1, "连接", kGreen}, {3, "使能", kGreen}}));
+  EXPECT_EQ(state.motorEnabled, true);
   silent = true;
-  EXPECT_EQ(RefreshLinkAndEnableState(link.Link()), (std::vector<StatusText>{{1, "断开", kRed}}));
-  EXPECT_TRUE(link.Link().MotorEnabled());
+  state = RefreshLinkAndEnableState(link.Link(), 1);
+  EXPECT_EQ(state.status, (std::vector<StatusText>{{1, "断开", kRed}}));
+  EXPECT_EQ(state.motorEnabled, std::nullopt) << "not read: nothing learned";
+  EXPECT_FALSE(state.portLost);
 }
 
 }  // namespace

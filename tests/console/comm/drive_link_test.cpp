@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
@@ -32,14 +32,15 @@ class LateAnswerTest : public testing::TestWithParam<LateCase> {};
 
 TEST_P(LateAnswerTest, IsNeverTakenForALaterRead) {
   const LateCase& c = GetParam();
+  // Declared before the drive so that its thread ends before they go.
+  std::vector<std::uint8_t> held;
+  int reads100 = 0;
   FakeDrive drive;
   drive.Set(100, 1111);
   drive.Set(200, 2222);
-  std::vector<std::uint8_t> held;
-  int reads100 = 0;
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t index) {
-    if (request.code == Code::ReadPair && request.word1 == 100 && reads100++ < c.held) {
-      const auto late = kolvane::BuildFrame(1, Code::ReadPair, 1111, 1111, 0);
+    if (request.code == code::kReadPair && request.word1 == 100 && reads100++ < c.held) {
+      const auto late = kolvane::BuildFrame(1, code::kReadPair, 1111, 1111, 0);
       held.insert(held.end(), late.begin(), late.end());
       return Reply::Silent();
     }
@@ -48,7 +49,7 @@ TEST_P(LateAnswerTest, IsNeverTakenForALaterRead) {
     bytes.swap(held);
     // The hook runs under the drive's lock: the values are the test's own.
     const std::uint16_t value =
-        request.code != Code::ReadPair ? 0 : (request.word1 == 100 ? 1111 : 2222);
+        request.code != code::kReadPair ? 0 : (request.word1 == 100 ? 1111 : 2222);
     const auto own = kolvane::BuildFrame(1, request.code, value, value, 0);
     bytes.insert(bytes.end(), own.begin(), own.end());
     return Reply::Raw(bytes);
@@ -87,12 +88,12 @@ class BacklogTest : public testing::TestWithParam<int> {};
 
 TEST_P(BacklogTest, ReadsGiveTheirOwnValues) {
   const milliseconds gap(GetParam());
+  std::chrono::steady_clock::time_point lastDue{};
   FakeDrive drive;
   const std::vector<std::uint16_t> registers{12, 36, 37, 87, 313, 314};
   for (std::size_t i = 0; i < registers.size(); ++i) {
     drive.Set(registers[i], static_cast<std::uint16_t>(100 + i));
   }
-  std::chrono::steady_clock::time_point lastDue{};
   drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
     const auto now = std::chrono::steady_clock::now();
     lastDue = std::max(lastDue, now) + gap;
@@ -145,19 +146,19 @@ kolvane::FrameBytes Frame(std::uint8_t address, std::uint8_t code, std::uint16_t
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForeignFrameTest,
     testing::Values(ForeignCase{"OtherStationFirst",
-                                {Frame(2, Code::ReadPair, 5), Frame(1, Code::ReadPair, 7)},
+                                {Frame(2, code::kReadPair, 5), Frame(1, code::kReadPair, 7)},
                                 true},
                     ForeignCase{"OtherCodeFirst",
-                                {Frame(1, Code::QueuePoint, 0), Frame(1, Code::ReadPair, 7)},
+                                {Frame(1, code::kQueuePoint, 0), Frame(1, code::kReadPair, 7)},
                                 true},
-                    ForeignCase{"OnlyAnotherStation", {Frame(2, Code::ReadPair, 7)}, false},
-                    ForeignCase{"OnlyAnotherCode", {Frame(1, Code::Probe, 7)}, false}),
+                    ForeignCase{"OnlyAnotherStation", {Frame(2, code::kReadPair, 7)}, false},
+                    ForeignCase{"OnlyAnotherCode", {Frame(1, code::kProbe, 7)}, false}),
     [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
 // A byte lost or added on the line costs that frame only: the next one is found again.
 TEST(DriveLink, FindsTheAnswerBehindStrayBytes) {
   std::vector<std::uint8_t> bytes{0x55, 0xAA, 0x01};
-  const auto answer = Frame(1, Code::ReadPair, 7);
+  const auto answer = Frame(1, code::kReadPair, 7);
   bytes.insert(bytes.end(), answer.begin(), answer.end());
   FakeDrive drive;
   drive.SetHook([&bytes](const kolvane::FrameFields&, std::size_t) { return Reply::Raw(bytes); });
@@ -171,8 +172,8 @@ TEST(DriveLink, FindsTheAnswerBehindStrayBytes) {
 TEST(DriveLink, BroadcastTakesTheAnswerOfAnyStation) {
   FakeDrive drive(0, 3);
   HostLink link(drive.Path());
-  EXPECT_TRUE(link.Link().SendCommand(kBroadcastAddress, Code::StopMotion, 1, 0));
-  EXPECT_FALSE(link.Link().SendCommand(1, Code::StopMotion, 1, 0));
+  EXPECT_TRUE(link.Link().SendCommand(kBroadcastAddress, code::kStopMotion, 1, 0));
+  EXPECT_FALSE(link.Link().SendCommand(1, code::kStopMotion, 1, 0));
 }
 
 TEST(DriveLink, AnswerThatComesEarlyIsNotWaitedFor) {
@@ -188,12 +189,12 @@ TEST(DriveLink, AnswerThatComesEarlyIsNotWaitedFor) {
 TEST(DriveLink, VanishedPortFailsAtOnceAndSaysSo) {
   auto drive = std::make_unique<FakeDrive>();
   HostLink link(drive->Path());
-  ASSERT_TRUE(link.Link().ProbeDrive());
+  ASSERT_TRUE(link.Link().ProbeStation(1));
   drive.reset();  // the peer closes its side: the device hangs up, as when unplugged
   EXPECT_FALSE(link.Link().ReadPair(1, 310, 311));
   EXPECT_EQ(link.Link().LastFailure(), LinkFailure::PortFailed);
   EXPECT_TRUE(link.Link().PortLost());
-  EXPECT_FALSE(link.Link().DetectCheckMode());
+  EXPECT_FALSE(link.Link().DetectCheckMode(1));
 }
 
 }  // namespace

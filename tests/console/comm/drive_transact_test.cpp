@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
 
@@ -16,20 +16,20 @@ using test::Reply;
 TEST(DriveTransact, EchoMismatchIsRetriedWithTheOriginalWords) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t index) {
-    if (request.code == Code::WriteRegister && index == 0) return Reply::Words(313, 11);
+    if (request.code == code::kWriteRegister && index == 0) return Reply::Words(313, 11);
     return Reply::Default();
   });
   HostLink link(drive.Path());
   ASSERT_TRUE(link.Opened());
 
   std::uint16_t reg = 313, value = 10;
-  EXPECT_TRUE(link.Link().Transact(Code::WriteRegister, reg, 1, value));
+  EXPECT_TRUE(link.Link().Transact(code::kWriteRegister, reg, 1, value));
   EXPECT_EQ(reg, 313);
   EXPECT_EQ(value, 10);
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 2u);
   for (const auto& request : requests) {
-    EXPECT_EQ(request.code, Code::WriteRegister);
+    EXPECT_EQ(request.code, code::kWriteRegister);
     EXPECT_EQ(request.word1, 313);
     EXPECT_EQ(request.word2, 10);
   }
@@ -38,13 +38,13 @@ TEST(DriveTransact, EchoMismatchIsRetriedWithTheOriginalWords) {
 TEST(DriveTransact, FailedExchangeKeepsLastAcceptedAnswerAndResendsTheRequest) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    if (request.code == Code::WriteRegister) return Reply::Words(313, 11);
+    if (request.code == code::kWriteRegister) return Reply::Words(313, 11);
     return Reply::Default();
   });
   HostLink link(drive.Path());
 
   std::uint16_t reg = 313, value = 10;
-  EXPECT_FALSE(link.Link().Transact(Code::WriteRegister, reg, 1, value));
+  EXPECT_FALSE(link.Link().Transact(code::kWriteRegister, reg, 1, value));
   EXPECT_EQ(value, 11);  // the answer was accepted, only its echo was wrong
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -81,7 +81,7 @@ TEST(DriveTransact, RejectedAnswersLeaveTheWordsAndCostThreeAttempts) {
     drive.SetHook([reply](const kolvane::FrameFields&, std::size_t) { return reply; });
     HostLink link(drive.Path());
     std::uint16_t first = 310, second = 311;
-    EXPECT_FALSE(link.Link().Transact(Code::ReadPair, first, 1, second));
+    EXPECT_FALSE(link.Link().Transact(code::kReadPair, first, 1, second));
     EXPECT_EQ(first, 310);
     EXPECT_EQ(second, 311);
     EXPECT_EQ(drive.FrameCount(), 3u);
@@ -92,7 +92,7 @@ TEST(DriveTransact, ProbeWithoutAnOpenPortStaysOffTheLine) {
   FakeDrive drive;
   DriveLink closed;
   { HostLink link(drive.Path()); }
-  EXPECT_FALSE(closed.ProbeDrive());
+  EXPECT_FALSE(closed.ProbeStation(1));
   EXPECT_EQ(drive.FrameCount(), 0u);
 }
 

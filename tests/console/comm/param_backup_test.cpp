@@ -20,7 +20,8 @@ TEST(ParamBackup, TheFileReadsBackWithItsHeaderAndParamsOutputReadsToo) {
   drive.Set(317, 0xFFFF);
   drive.Set(318, 0xFF00);
   test::HostLink host(drive.Path());
-  ParamTableModel model(host.Link());
+  ParamTexts texts;
+  ParamTable model(host.Link(), texts, 1);
   ASSERT_TRUE(model.ReadOnce().ok);
 
   const std::string text =
@@ -59,7 +60,8 @@ TEST(ParamBackup, ARestoreTheDriveDoesNotKeepFails) {
     return Reply::Default();
   });
   test::HostLink host(drive.Path());
-  ParamTableModel model(host.Link());
+  ParamTexts texts;
+  ParamTable model(host.Link(), texts, 1);
   ASSERT_TRUE(model.ReadOnce().ok);
   std::string text = FormatParamBackup(model, 1, "", "");
   text.replace(text.find("period=10"), 9, "period=7");
@@ -72,6 +74,36 @@ TEST(ParamBackup, ARestoreTheDriveDoesNotKeepFails) {
   EXPECT_EQ(outcome.changes[0].before, "10");
   EXPECT_EQ(outcome.changes[0].after, "7");
   EXPECT_EQ(model.Cell(ParamRow::QlxPeriod), "10") << "the cells show what the drive holds";
+}
+
+// The drive takes the first writes and refuses the run mode: the restore fails and says which of
+// its changes the drive holds and which it does not.
+TEST(ParamBackup, ARestoreThatStopsHalfWaySaysWhatItChanged) {
+  FakeDrive drive;
+  drive.Set(313, 10);
+  drive.Set(314, 20);
+  drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
+    if (request.code == 0x96 && request.word1 == 315) return Reply::Words(315, 9);
+    return Reply::Default();
+  });
+  test::HostLink host(drive.Path());
+  ParamTexts texts;
+  ParamTable model(host.Link(), texts, 1);
+  ASSERT_TRUE(model.ReadOnce().ok);
+  std::string text = FormatParamBackup(model, 1, "", "");
+  text.replace(text.find("period=10"), 9, "period=7");
+  text.replace(text.find("alarm-limit=20"), 14, "alarm-limit=30");
+  text.replace(text.find("run-mode=实时数据"), std::string("run-mode=实时数据").size(),
+               "run-mode=内置正弦曲线");
+  text.replace(text.find("filter=0"), 8, "filter=3");
+
+  const RestoreOutcome outcome = RestoreParams(model, ParseParamBackup(text));
+  EXPECT_FALSE(outcome.result.ok);
+  EXPECT_EQ(outcome.result.failure,
+            "register 315 not written (no answer or wrong echo); changed: period, alarm-limit; "
+            "not changed: run-mode, filter");
+  EXPECT_EQ(drive.Get(313), 7);
+  EXPECT_EQ(drive.Get(321), 0) << "nothing after the refused write";
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <kolvane.h>
+#include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/param_table.h"
 #include "console/comm/param_texts.h"
 #include "tests/console/comm/fake_drive.h"
@@ -26,7 +31,7 @@ using test::Reply;
 std::vector<std::pair<int, int>> ReadPairsSent(const FakeDrive& drive) {
   std::vector<std::pair<int, int>> pairs;
   for (const auto& r : drive.Requests()) {
-    if (r.code == Code::ReadPair) pairs.emplace_back(r.word1, r.word2);
+    if (r.code == code::kReadPair) pairs.emplace_back(r.word1, r.word2);
   }
   return pairs;
 }
@@ -34,12 +39,12 @@ std::vector<std::pair<int, int>> ReadPairsSent(const FakeDrive& drive) {
 std::vector<std::pair<int, int>> WritesSent(const FakeDrive& drive) {
   std::vector<std::pair<int, int>> writes;
   for (const auto& r : drive.Requests()) {
-    if (r.code == Code::WriteRegister) writes.emplace_back(r.word1, r.word2);
+    if (r.code == code::kWriteRegister) writes.emplace_back(r.word1, r.word2);
   }
   return writes;
 }
 
-void FillCells(ParamTableModel& model, const std::string& text) {
+void FillCells(ParamTable& model, const std::string& text) {
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     if (row != ParamRow::DriveAddress) model.SetCell(row, text);
   }
@@ -53,8 +58,8 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
       {322, 2}, {311, 17}, {312, 3},      {40, 1},       {321, 9}};
   for (auto [reg, value] : registers) drive.Set(reg, value);
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
-  SetParamText(2, "");  // the kept texts are process-wide: earlier tests may have set them
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
 
   const ParamActionResult result = model.ReadOnce();
   EXPECT_TRUE(result.ok) << result.failure;
@@ -63,10 +68,9 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
       {7, "65535"},  {8, "实时数据"}, {9, "暂停"}, {10, "-1"},       {11, "1000"},
       {12, "5"},     {13, "2"},       {14, "17"},  {15, "状态正常"}, {17, "9"}};
   for (auto [row, text] : expected) EXPECT_EQ(model.Cell(row), text) << "row " << row;
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "实时数据", kLightGrey}}));
+  EXPECT_EQ(result.runModeText, "实时数据");
   EXPECT_TRUE(result.redrawGrid);
-  EXPECT_TRUE(link.Link().MotorEnabled());
-  EXPECT_EQ(model.EnableCaption(), "电机释放");
+  EXPECT_EQ(result.motorEnabled, true);
   EXPECT_EQ(ReadPairsSent(drive), (std::vector<std::pair<int, int>>{{12, 36},
                                                                     {37, 87},
                                                                     {313, 314},
@@ -77,17 +81,18 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
                                                                     {312, 312},
                                                                     {40, 41},
                                                                     {321, 21}}));
-  EXPECT_TRUE(ParamText(2).empty()) << "read once does not keep the shown texts";
+  EXPECT_TRUE(texts.Text(2).empty()) << "read once does not keep the shown texts";
 }
 
 TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::ReadPair && request.word1 == 313 ? Reply::Silent()
-                                                                  : Reply::Default();
+    return request.code == code::kReadPair && request.word1 == 313 ? Reply::Silent()
+                                                                   : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
   FillCells(model, "old");
 
   const ParamActionResult result = model.ReadOnce();
@@ -116,20 +121,21 @@ const std::pair<int, const char*> kValidCells[] = {
     {7, "65535"}, {8, "内部FLASH"},  {9, "运行"}, {10, "-1"},   {11, "2000"},
     {12, "0"},    {13, "+3"},        {16, "7"},   {17, "12"}};
 
-void FillValidCells(ParamTableModel& model) {
+void FillValidCells(ParamTable& model) {
   for (auto [row, text] : kValidCells) model.SetCell(row, text);
 }
 
 TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
   FillValidCells(model);
 
   const ParamActionResult result = model.Update();
   EXPECT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(link.Link().DriveAddress(), 7);
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{4, "内部FLASH", kLightGrey}}));
+  EXPECT_EQ(model.DriveAddress(), 7);
+  EXPECT_EQ(result.runModeText, "内部FLASH");
   const std::vector<std::pair<int, int>> expected{
       {12, 1},  {36, 2},      {37, 1},      {87, 1},     {313, 7}, {314, 65535}, {315, 1},
       {316, 1}, {317, 65535}, {318, 65535}, {319, 2000}, {320, 0}, {322, 3},     {321, 12}};
@@ -137,7 +143,7 @@ TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   for (auto [reg, value] : expected) {
     EXPECT_EQ(drive.Get(static_cast<std::uint16_t>(reg)), value) << "register " << reg;
   }
-  EXPECT_EQ(ParamText(10), "-1");
+  EXPECT_EQ(texts.Text(10), "-1");
 
   // The amplitude reads back as it was typed.
   model.SetCell(10, "");
@@ -170,10 +176,10 @@ TEST(ParamTable, UpdateRefusesATextItsRowDoesNotTakeAndWritesNothing) {
   for (auto [row, text] : refused) {
     FakeDrive drive(0, 7);
     HostLink link(drive.Path());
-    link.Link().SetDriveAddress(7);
-    ParamTableModel model(link.Link());
+    ParamTexts texts;
+    ParamTable model(link.Link(), texts, 7);
     FillValidCells(model);
-    SetParamText(row, "kept");
+    texts.Set(row, "kept");
     model.SetCell(row, text);
 
     EXPECT_EQ(model.RefusedRow(), row) << "row " << row << " '" << text << "'";
@@ -183,20 +189,20 @@ TEST(ParamTable, UpdateRefusesATextItsRowDoesNotTakeAndWritesNothing) {
     EXPECT_NE(result.failure.find(std::string(ParamRowInfoFor(row).key)), std::string::npos)
         << result.failure;
     EXPECT_EQ(drive.FrameCount(), 0u) << "row " << row << " '" << text << "'";
-    EXPECT_EQ(link.Link().DriveAddress(), 7);
-    EXPECT_EQ(ParamText(row), "kept");
-    SetParamText(row, "");
+    EXPECT_EQ(model.DriveAddress(), 7);
+    EXPECT_EQ(texts.Text(row), "kept");
   }
 }
 
 TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::WriteRegister && request.word1 == 313 ? Reply::Words(313, 0)
-                                                                       : Reply::Default();
+    return request.code == code::kWriteRegister && request.word1 == 313 ? Reply::Words(313, 0)
+                                                                        : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
   FillValidCells(model);
   model.SetCell(ParamRow::DriveAddress, "1");
 
@@ -209,33 +215,27 @@ TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
   EXPECT_EQ(drive.Get(314), 0);
 }
 
-TEST(ParamTable, ConnectFindsTheCheckModeReadsAndStartsTimersThenDisconnects) {
+TEST(ParamTable, ConnectFindsTheCheckModeAndReadsThenDisconnects) {
   FakeDrive drive(1);
   drive.Set(315, 2);
   drive.Set(12, 4);
   HostLink unused("/nonexistent");  // library ready, state reset, no port open
-  ParamTableModel model(unused.Link());
+  ParamTexts texts;
+  ParamTable model(unused.Link(), texts, 1);
   model.SetCell(1, drive.Path());
   model.SetCell(2, "115200");
 
-  ParamActionResult result = model.PressConnect();
+  ParamActionResult result = model.Connect();
   EXPECT_TRUE(result.ok) << result.failure;
   EXPECT_EQ(unused.Link().CheckMode(), 1);
-  EXPECT_TRUE(unused.Link().Connected());
-  EXPECT_EQ(model.ConnectCaption(), "断开");
-  EXPECT_EQ(result.mainTimers, TimerAction::Start);
-  ASSERT_GE(result.status.size(), 3u);
-  EXPECT_EQ(result.status[0], (StatusText{1, "连接", kGreen}));
-  EXPECT_EQ(result.status[1], (StatusText{5, "连接到驱动器", kLightGrey}));
-  EXPECT_EQ(result.status[2], (StatusText{4, "内置正弦曲线", kLightGrey}));
+  EXPECT_EQ(result.link, LinkChange::Opened);
+  EXPECT_TRUE(result.reachedEnd);
+  EXPECT_EQ(result.runModeText, "内置正弦曲线");
   EXPECT_EQ(model.Cell(2), "115200");
-  EXPECT_EQ(ParamText(1), drive.Path());
+  EXPECT_EQ(texts.Text(1), drive.Path());
 
-  result = model.PressConnect();
-  EXPECT_EQ(model.ConnectCaption(), "连接");
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{1, "断开", kRed}}));
-  EXPECT_EQ(result.mainTimers, TimerAction::Stop);
-  EXPECT_FALSE(unused.Link().Connected());
+  result = model.Disconnect();
+  EXPECT_EQ(result.link, LinkChange::Closed);
   EXPECT_EQ(IsOpenCom(), 0);
 }
 
@@ -244,65 +244,107 @@ TEST(ParamTable, ConnectFailuresSayWhy) {
   silent.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   struct Case {
     std::string port;
-    const char* message;
+    LinkChange link;
   };
-  const Case cases[] = {{"", "打开串口失败，请检查配置或接线"},
-                        {"/nonexistent/tty", "打开串口失败，请检查配置或接线"},
-                        {silent.Path(), "与驱动器通讯失败"}};
+  const Case cases[] = {{"", LinkChange::OpenFailed},
+                        {"/nonexistent/tty", LinkChange::OpenFailed},
+                        {silent.Path(), LinkChange::DriveSilent}};
   for (const Case& c : cases) {
     HostLink unused("/nonexistent");
-    ParamTableModel model(unused.Link());
+    ParamTexts texts;
+    ParamTable model(unused.Link(), texts, 1);
     model.SetCell(1, c.port);
     model.SetCell(2, "115200");
-    const ParamActionResult result = model.PressConnect();
+    const ParamActionResult result = model.Connect();
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.status,
-              (std::vector<StatusText>{{5, c.message, kLightGrey}, {1, "断开", kRed}}))
-        << c.port;
-    EXPECT_EQ(model.ConnectCaption(), "连接");
+    EXPECT_EQ(result.link, c.link) << c.port;
+    EXPECT_FALSE(result.reachedEnd);
     EXPECT_EQ(IsOpenCom(), 0);
-    EXPECT_EQ(result.mainTimers, TimerAction::None);
   }
 }
 
 TEST(ParamTable, AnEmptyBaudCellConnectsAt115200) {
   FakeDrive drive;
   HostLink unused("/nonexistent");
-  ParamTableModel model(unused.Link());
+  ParamTexts texts;
+  ParamTable model(unused.Link(), texts, 1);
   model.SetCell(ParamRow::Port, drive.Path());
   model.SetCell(ParamRow::BaudRate, " ");
 
-  const ParamActionResult result = model.PressConnect();
+  const ParamActionResult result = model.Connect();
   EXPECT_TRUE(result.ok) << result.failure;
-  EXPECT_EQ(model.ConnectCaption(), "断开");
-  EXPECT_EQ(ParamText(ParamRow::BaudRate), "115200");
+  EXPECT_EQ(result.link, LinkChange::Opened);
+  EXPECT_EQ(texts.Text(ParamRow::BaudRate), "115200");
   EXPECT_NE(std::find(result.changedRows.begin(), result.changedRows.end(), ParamRow::BaudRate),
             result.changedRows.end());
-  model.PressConnect();
+  model.Disconnect();
 }
 
-// The written text stays; the result says why the port would not open where the system tells.
-TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
+// A TCP port of 127.0.0.1 that nobody listens on: one that was free a moment ago.
+std::uint16_t UnusedTcpPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  EXPECT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+// The written text stays; the result says why the port would not open, as the library tells it,
+// and its failure line carries the library's own words.
+TEST(ParamTable, ConnectTellsWhyThePortWouldNotOpen) {
   FakeDrive drive;
-  auto connect = [&](const std::string& port) {
+  auto connect = [&](const std::string& port, const std::string& baud = "115200") {
     HostLink unused("/nonexistent");
-    ParamTableModel model(unused.Link());
+    ParamTexts texts;
+    ParamTable model(unused.Link(), texts, 1);
     model.SetCell(ParamRow::Port, port);
-    model.SetCell(ParamRow::BaudRate, "115200");
-    const ParamActionResult result = model.PressConnect();
+    model.SetCell(ParamRow::BaudRate, baud);
+    const ParamActionResult result = model.Connect();
     EXPECT_FALSE(result.ok) << port;
-    EXPECT_EQ(result.status,
-              (std::vector<StatusText>{{5, "打开串口失败，请检查配置或接线", kLightGrey},
-                                       {1, "断开", kRed}}));
+    EXPECT_EQ(result.link, LinkChange::OpenFailed);
     EXPECT_EQ(IsOpenCom(), 0);
-    return result.openProblem;
+    return result;
   };
+
+  const std::string file = ::testing::TempDir() + "param-table-not-a-port";
+  { std::ofstream(file) << "x"; }
+  const std::string refusing = "tcp://127.0.0.1:" + std::to_string(UnusedTcpPort());
+  struct Case {
+    std::string port;
+    std::string baud;
+    PortOpenProblem problem;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"/nonexistent/tty", "115200", PortOpenProblem::NoSuchDevice,
+       "cannot open port '/nonexistent/tty' at 115200 baud: /nonexistent/tty: no such device"},
+      {file, "115200", PortOpenProblem::NotSerialDevice, file + ": not a serial device"},
+      {drive.Path(), "12345", PortOpenProblem::UnsupportedSetting,
+       "does not take these line settings"},
+      {"tcp://no-such-host.invalid:4000", "115200", PortOpenProblem::UnknownHost,
+       "no-such-host.invalid:4000: unknown host"},
+      {refusing, "115200", PortOpenProblem::Refused, "connection refused"},
+      // Nothing a person can act on beyond the written text: the system's words only.
+      {::testing::TempDir() + std::string(300, 'x'), "115200", PortOpenProblem::Other,
+       "(File name too long)"},
+      {"", "115200", PortOpenProblem::Other, "no port given"},
+  };
+  for (const Case& c : cases) {
+    const ParamActionResult result = connect(c.port, c.baud);
+    EXPECT_EQ(result.openProblem, c.problem) << c.port;
+    EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
+  }
+  std::remove(file.c_str());
 
   // Another program holds the port, as the console itself holds it: locked for its own use.
   const int holder = ::open(drive.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(connect(drive.Path()), PortOpenProblem::Busy);
+  EXPECT_EQ(connect(drive.Path()).openProblem, PortOpenProblem::Busy);
   ::close(holder);
 
   // A device the user may not open.
@@ -313,7 +355,7 @@ TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
   bool ordinary = false;
   std::thread user([&] {
     ordinary = test::OpenFilesAsOrdinaryUser();
-    if (ordinary) refused = connect(drive.Path());
+    if (ordinary) refused = connect(drive.Path()).openProblem;
     test::OpenFilesAsBefore();
   });
   user.join();
@@ -321,66 +363,65 @@ TEST(ParamTable, ConnectTellsABusyPortAndAMissingPermission) {
   ASSERT_TRUE(ordinary) << "the test could not give up root's right to open any file";
   EXPECT_EQ(refused, PortOpenProblem::PermissionDenied);
 
-  EXPECT_EQ(connect("/nonexistent/tty"), PortOpenProblem::Other);
   // Free again: the connect goes through.
   HostLink unused("/nonexistent");
-  ParamTableModel model(unused.Link());
+  ParamTexts texts;
+  ParamTable model(unused.Link(), texts, 1);
   model.SetCell(ParamRow::Port, drive.Path());
   model.SetCell(ParamRow::BaudRate, "115200");
-  EXPECT_TRUE(model.PressConnect().ok);
-  model.PressConnect();
+  EXPECT_TRUE(model.Connect().ok);
+  model.Disconnect();
 }
 
-TEST(ParamTable, EnableShowsTheNewStateWhateverTheCommandAnswers) {
+TEST(ParamTable, EnableSetsTheNewStateWhateverTheCommandAnswers) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::MotorEnable ? Reply::Silent() : Reply::Default();
+    return request.code == code::kMotorEnable ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
-  ASSERT_EQ(model.EnableCaption(), "电机使能");
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
 
-  ParamActionResult result = model.PressEnable();
+  ParamActionResult result = model.Enable();
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(model.EnableCaption(), "电机释放");
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{3, "使能", kGreen}}));
-  EXPECT_TRUE(link.Link().MotorEnabled());
+  EXPECT_TRUE(result.driveAnswered);
+  EXPECT_EQ(result.motorEnabled, true);
 
-  result = model.PressEnable();
+  result = model.Release();
   EXPECT_TRUE(result.ok);
-  EXPECT_EQ(model.EnableCaption(), "电机使能");
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{3, "释放", kRed}}));
-  EXPECT_EQ(drive.Requests().back().code, Code::MotorRelease);
+  EXPECT_EQ(result.motorEnabled, false);
+  EXPECT_EQ(drive.Requests().back().code, code::kMotorRelease);
 }
 
 TEST(ParamTable, ButtonsDoNothingWhenTheDriveIsSilent) {
   FakeDrive drive;
   drive.SetHook([](const kolvane::FrameFields&, std::size_t) { return Reply::Silent(); });
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
-  const ParamActionResult result = model.PressEnable();
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
+  const ParamActionResult result = model.Enable();
   EXPECT_FALSE(result.ok);
-  EXPECT_TRUE(result.status.empty());
-  EXPECT_EQ(model.EnableCaption(), "电机使能");
-  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
+  EXPECT_FALSE(result.driveAnswered);
+  EXPECT_EQ(result.motorEnabled, std::nullopt);
+  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, code::kProbe);
 }
 
 TEST(ParamTable, ClearFaultAndSaveToFlash) {
   FakeDrive drive;
   HostLink link(drive.Path());
-  ParamTableModel model(link.Link());
+  ParamTexts texts;
+  ParamTable model(link.Link(), texts, 1);
   ParamActionResult result = model.ClearFault();
   EXPECT_TRUE(result.ok);
+  EXPECT_TRUE(result.driveAnswered);
   EXPECT_EQ(drive.Get(52), 1);
-  EXPECT_EQ(result.status, (std::vector<StatusText>{{5, "清除故障", kLightGrey}}));
 
   drive.ClearFrames();
   result = model.SaveToFlash();  // waits the drive's 3 s before reading its echo
   EXPECT_TRUE(result.ok);
-  EXPECT_TRUE(result.status.empty());
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1].code, Code::SaveToFlash);
+  EXPECT_EQ(requests[1].code, code::kSaveToFlash);
 }
 
 }  // namespace

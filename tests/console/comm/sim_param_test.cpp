@@ -18,12 +18,11 @@ TEST(SimParamTable, ConnectToAnXorDriveThenUpdateAndReadBack) {
   sim::DriveSim bus(options);
   bus.Start();
   test::HostLink unused("/nonexistent");  // library ready, no port open
-  unused.Link().SetDriveAddress(2);
-
-  ParamTableModel model(unused.Link());
+  ParamTexts texts;
+  ParamTable model(unused.Link(), texts, 2);
   model.SetCell(ParamRow::Port, bus.SlavePath());
   model.SetCell(ParamRow::BaudRate, "115200");
-  ParamActionResult result = model.PressConnect();
+  ParamActionResult result = model.Connect();
   ASSERT_TRUE(result.ok) << result.failure;
   EXPECT_EQ(unused.Link().CheckMode(), 1);
 

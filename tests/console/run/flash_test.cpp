@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/flash_downloader.h"
 #include "console/run/flash_image.h"
 #include "tests/console/comm/fake_drive.h"
@@ -61,7 +61,7 @@ TEST(FlashDownloader, SendsEveryRequestInOrderAndReportsProgress) {
   downloader.SetProgressCallback([&](const FlashProgress& p) { progress.push_back(p); });
   downloader.SetStatusCallback([&](const StatusText& s) { shown.push_back(s); });
 
-  const FlashDownloadResult result = downloader.Download(link.Link(), Example());
+  const FlashDownloadResult result = downloader.Download(link.Link(), Example(), 1);
   EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(result.checksum, 0xE195D49Au);
   EXPECT_EQ(Describe(drive), (std::vector<std::string>{"77:0/0", "78:0/1", "78:1/10", "78:2/100",
@@ -106,7 +106,7 @@ TEST_P(FlashFailureTest, ShowsTheOutcome) {
     data.positions.clear();
     data.speeds.clear();
   }
-  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
+  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data, 1);
   EXPECT_EQ(result.outcome, c.outcome);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.messageBox, c.messageBox);
@@ -116,7 +116,7 @@ const StatusText kDownloading{5, "正在下载数据......", kLightGrey};
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
                          testing::Values(FailureCase{"PointNotWritten",
-                                                     Code::FlashWriteWord,
+                                                     code::kFlashWriteWord,
                                                      3,
                                                      Reply::Silent(),
                                                      true,
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
                                                      {kDownloading, {5, "通讯错误", kRed}},
                                                      std::nullopt},
                                          FailureCase{"VerifyUnanswered",
-                                                     Code::FlashVerify,
+                                                     code::kFlashVerify,
                                                      0,
                                                      Reply::Silent(),
                                                      true,
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlashFailureTest,
                                                      {kDownloading, {5, "通讯错误", kLightGrey}},
                                                      std::nullopt},
                                          FailureCase{"VerifyMismatch",
-                                                     Code::FlashVerify,
+                                                     code::kFlashVerify,
                                                      0,
                                                      Reply::Words(0, 1),
                                                      true,
@@ -158,7 +158,7 @@ TEST(FlashDownloader, MoreThan4999PointsAreRefusedBeforeTheErase) {
   data.headerCount = 5000;
   data.positions.assign(5000, 1);
   data.speeds.assign(5000, 1);
-  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
+  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data, 1);
   EXPECT_EQ(result.outcome, FlashOutcome::TooManyPoints);
   EXPECT_EQ(result.status,
             (std::vector<StatusText>{{5, std::string(kFlashTooManyPointsText), kRed}}));
@@ -175,7 +175,7 @@ TEST(FlashDownloader, CancelStopsBetweenRequests) {
   downloader.SetProgressCallback([&](const FlashProgress& p) {
     if (p.wordsWritten == 2) cancel = true;
   });
-  const FlashDownloadResult result = downloader.Download(link.Link(), Example());
+  const FlashDownloadResult result = downloader.Download(link.Link(), Example(), 1);
   EXPECT_EQ(result.outcome, FlashOutcome::Cancelled);
   EXPECT_EQ(Describe(drive), (std::vector<std::string>{"77:0/0", "78:0/1", "78:1/10"}));
   EXPECT_EQ(result.status.back(), (StatusText{5, std::string(kFlashCancelledText), kLightGrey}));

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/run/queue_feeder.h"
 #include "tests/console/comm/fake_drive.h"
@@ -20,8 +20,8 @@ using test::Reply;
 std::vector<kolvane::FrameFields> PointRequests(const FakeDrive& drive) {
   std::vector<kolvane::FrameFields> out;
   for (const auto& r : drive.Requests()) {
-    if (r.code == Code::QueuePoint || r.code == Code::QueuePointPosition ||
-        r.code == Code::QueuePointSpeed) {
+    if (r.code == code::kQueuePoint || r.code == code::kQueuePointPosition ||
+        r.code == code::kQueuePointSpeed) {
       out.push_back(r);
     }
   }
@@ -113,11 +113,11 @@ class LostWriteTest : public testing::TestWithParam<LostWriteCase> {};
 
 TEST_P(LostWriteTest, PointIsSentAgainOnlyWhenTheDriveDidNotTakeIt) {
   const LostWriteCase& c = GetParam();
+  int writes = 0;
   FakeDrive drive;
   drive.Set(312, 3);
-  int writes = 0;
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
-    if (request.code == Code::QueuePoint && writes++ < c.lost) return c.firstWrites;
+    if (request.code == code::kQueuePoint && writes++ < c.lost) return c.firstWrites;
     return Reply::Default();
   });
   HostLink link(drive.Path());
@@ -149,13 +149,32 @@ INSTANTIATE_TEST_SUITE_P(
                     LostWriteCase{"ThreeRequestsLost", Reply::Unheard(), 3, false, 3}),
     [](const testing::TestParamInfo<LostWriteCase>& info) { return info.param.name; });
 
+// The exact step as written: every tick reads the queue itself, also right after a full queue,
+// and never the QLX period (fast feed alone paces itself by it).
+TEST(FeedStep, TheExactStepLooksAtEveryTickAndNeverReadsThePeriod) {
+  FakeDrive drive;
+  drive.Set(312, 0);  // full
+  HostLink link(drive.Path());
+  SpeedPositionData data;
+  data.positions = {1, 2};
+  data.speeds = {3, 4};
+  FeederState state{.streaming = true};
+  for (int tick = 0; tick < 3; ++tick) {
+    const FeedStepResult step = PacedFeedStep(link.Link(), FeedMode::Exact, 1, data, state);
+    EXPECT_FALSE(step.skipped) << "tick " << tick;
+    EXPECT_TRUE(step.noRoom);
+  }
+  std::vector<std::string> sent;
+  for (const auto& r : drive.Requests()) sent.push_back(test::Describe(r));
+  EXPECT_EQ(sent, (std::vector<std::string>{"95:312/312", "95:312/312", "95:312/312"}));
+}
+
 TEST(FeedStep, SecondWriteModeSendsTheFullPositionThenTheSpeed) {
   FakeDrive drive;
   drive.Set(312, 3);
   HostLink link(drive.Path());
-  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{-2}, speeds{5};
-  FeederState state{.streaming = true};
+  FeederState state{.streaming = true, .queueWriteMode = 2};
   EXPECT_TRUE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
   const auto points = PointRequests(drive);
   ASSERT_EQ(points.size(), 2u);
@@ -169,14 +188,13 @@ TEST(FeedStep, SecondWriteModeSendsTheSpeedOnlyAfterItsPosition) {
   FakeDrive drive;
   drive.Set(312, 3);
   drive.SetHook([](const kolvane::FrameFields& request, std::size_t) {
-    return request.code == Code::QueuePointPosition ? Reply::Silent() : Reply::Default();
+    return request.code == code::kQueuePointPosition ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  link.Link().SetQueueWriteMode(2);
   const std::vector<std::int32_t> positions{1}, speeds{2};
-  FeederState state{.streaming = true};
+  FeederState state{.streaming = true, .queueWriteMode = 2};
   EXPECT_FALSE(FeedStep(link.Link(), 1, positions, speeds, state).pointSent);
-  for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, Code::QueuePointPosition);
+  for (const auto& point : PointRequests(drive)) EXPECT_EQ(point.code, code::kQueuePointPosition);
   EXPECT_EQ(state.nextIndex, 0);
 }
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/comm/drive_link.h"
 #include "console/run/monitor_values.h"
 #include "console/run/run_state.h"
@@ -16,32 +16,31 @@ using test::FakeDrive;
 using test::HostLink;
 using test::Reply;
 
-TEST(RunState, WritesRegister316ToDriveAddress) {
+TEST(RunState, WritesRegister316OfTheStation) {
   FakeDrive drive(0, 4);
   HostLink link(drive.Path());
-  link.Link().SetDriveAddress(4);
   const std::pair<RunState, int> cases[] = {
       {RunState::Run, 1}, {RunState::Pause, 2}, {RunState::Stop, 0}};
   for (auto [state, value] : cases) {
-    EXPECT_TRUE(WriteRunState(link.Link(), state));
+    EXPECT_TRUE(WriteRunState(link.Link(), 4, state));
     EXPECT_EQ(drive.Get(316), value);
   }
 }
 
 TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
-  FakeDrive drive;
   std::atomic<bool> silent{true};
+  FakeDrive drive;
   drive.SetHook([&silent](const kolvane::FrameFields&, std::size_t) {
     return silent ? Reply::Silent() : Reply::Default();
   });
   HostLink link(drive.Path());
-  EXPECT_FALSE(EmergencyStop(link.Link()));
-  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, Code::Probe);
+  EXPECT_FALSE(EmergencyStop(link.Link(), 1));
+  for (const auto& r : drive.Requests()) EXPECT_EQ(r.code, code::kProbe);
   EXPECT_EQ(drive.FrameCount(), 3u);
 
   silent = false;
   drive.ClearFrames();
-  EXPECT_TRUE(EmergencyStop(link.Link()));
+  EXPECT_TRUE(EmergencyStop(link.Link(), 1));
   const auto requests = drive.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(test::Describe(requests[1]), "3B:0/0");
@@ -53,6 +52,7 @@ TEST(EmergencyStop, SentOnlyWhenTheProbeIsAnswered) {
 }
 
 TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
+  std::atomic<bool> actualSpeedSilent{false};
   FakeDrive drive;
   drive.Set(170, 0xFFFF);
   drive.Set(171, 0xFFFE);
@@ -60,10 +60,9 @@ TEST(MonitorValues, AssemblesSignedValuesAndStopsAtTheFirstSilence) {
   drive.Set(173, 2);
   drive.Set(310, 5);
   drive.Set(311, 9);
-  std::atomic<bool> actualSpeedSilent{false};
   drive.SetHook([&](const kolvane::FrameFields& request, std::size_t) {
-    if (request.code == Code::ReadSetSpeed) return Reply::Words(0, 12345);
-    if (request.code == Code::ReadActualSpeed) {
+    if (request.code == code::kReadSetSpeed) return Reply::Words(0, 12345);
+    if (request.code == code::kReadActualSpeed) {
       return actualSpeedSilent ? Reply::Silent() : Reply::Words(0xFFFF, 0xFFF6);
     }
     return Reply::Default();

@@ -45,7 +45,7 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
   bus.WriteRegister(1, 313, 2);  // a 2 ms period keeps the drive ahead of the feed
   HostLink link(bus.SlavePath());
   ASSERT_TRUE(link.Opened());
-  ASSERT_TRUE(WriteRunState(link.Link(), RunState::Run));
+  ASSERT_TRUE(WriteRunState(link.Link(), 1, RunState::Run));
 
   FeederState state;
   state.streaming = true;
@@ -54,7 +54,7 @@ TEST(SimStreaming, RunningDriveConsumesTheFilesPointsInOrderWrapping) {
     if (FeedStep(link.Link(), 1, data, state).pointSent) ++sent;
   }
   ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
-  ASSERT_TRUE(WriteRunState(link.Link(), RunState::Stop));
+  ASSERT_TRUE(WriteRunState(link.Link(), 1, RunState::Stop));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
   ASSERT_TRUE(consumed.complete);
@@ -77,7 +77,7 @@ TEST(SimFlash, ExampleIsVerifiedByTheDrive) {
   data.headerPeriod = 10;
   data.positions = {100};
   data.speeds = {5};
-  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
+  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data, 1);
   EXPECT_TRUE(result.Succeeded()) << DescribeFlashOutcome(result.outcome);
   EXPECT_EQ(result.status.back(), (StatusText{5, "完成", kGreen}));
   EXPECT_EQ(bus.LastFlashVerify(1), sim::VerifyResult::Match);
@@ -98,7 +98,7 @@ TEST(SimFlash, ImageDisagreeingWithItsHeaderIsRejected) {
   data.headerPeriod = 10;
   data.positions = {100};
   data.speeds = {5};
-  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data);
+  const FlashDownloadResult result = FlashDownloader().Download(link.Link(), data, 1);
   EXPECT_EQ(result.outcome, FlashOutcome::VerifyMismatch);
   EXPECT_EQ(result.status.back(), (StatusText{5, "校验错误", kLightGrey}));
   EXPECT_EQ(bus.LastFlashVerify(1), sim::VerifyResult::Mismatch);

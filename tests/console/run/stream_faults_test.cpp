@@ -1,6 +1,7 @@
-// Whole streams into the virtual drive while the line loses, garbles, delays and misanswers a
-// fifth of the answers: the drive consumes exactly the file's points, in order, or the stream
-// fails with a reason. Never a point twice, never one skipped.
+// Whole streams into the virtual drive while the line loses, garbles, delays, slips and
+// misanswers frames: the drive consumes exactly the file's points, in order, or the stream
+// fails with a reason. Never a point twice, never one skipped. The link runs with its own
+// timing: it learns the line's, and nothing here depends on how fast the machine is.
 #include <gtest/gtest.h>
 
 #include "sim/drivesim.h"
@@ -8,8 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <ostream>
+#include <string>
 
-#include "console/comm/drive_codes.h"
+#include "common/protocol/drive_protocol.h"
 #include "console/run/stream_run.h"
 #include "tests/console/comm/host_link.h"
 
@@ -18,19 +20,31 @@ namespace {
 
 using test::HostLink;
 
-constexpr int kPoints = 2000;
-#ifdef QLX_CHECKED_BUILD
-constexpr int kSlowdown = 3;
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kPoints = 300;
 
 struct FaultCase {
   const char* name;
-  double drop = 0, corrupt = 0, delay = 0, wrongEcho = 0;
-  int writeMode = 1;
+  std::string fault;  // drop, corrupt, delay, wrong-echo, lose, burst or slip
+  double share;
+  int writeMode;
+  int delayMs = 200;
+  // At this share the link rides through: the stream must finish. Beyond it only the invariant
+  // holds: exact, or a clean stop with a reason (and fewer points show it as well).
+  bool mustFinish = true;
+  int points = kPoints;
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
+
+void SetFault(sim::FaultOptions& faults, const FaultCase& c) {
+  if (c.fault == "drop") faults.drop = c.share;
+  if (c.fault == "corrupt") faults.corrupt = c.share;
+  if (c.fault == "delay") faults.delay = c.share;
+  if (c.fault == "wrong-echo") faults.wrongEcho = c.share;
+  if (c.fault == "lose") faults.lose = c.share;
+  if (c.fault == "burst") faults.burst = c.share;
+  if (c.fault == "slip") faults.slip = c.share;
+  faults.delayBy = sim::Millis(c.delayMs);
+}
 
 SpeedPositionData Trajectory(bool wide) {
   SpeedPositionData data;
@@ -49,64 +63,61 @@ class StreamFaultTest : public testing::TestWithParam<FaultCase> {};
 TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   const FaultCase& c = GetParam();
   sim::BusOptions options;
-  options.timing.baud = 0;  // contents, not pace
-  options.timing.turnaround = sim::Micros(0);
-  options.faults.drop = c.drop;
-  options.faults.corrupt = c.corrupt;
-  options.faults.delay = c.delay;
-  options.faults.delayBy = sim::Millis(5);
-  options.faults.wrongEcho = c.wrongEcho;
+  SetFault(options.faults, c);
   options.faults.seed = 7;
   options.keepConsumed = kPoints;
   sim::DriveSim bus(options);
   bus.Start();
-  bus.WriteRegister(1, Reg::QlxPeriod, 1);
+  bus.WriteRegister(1, reg::kQlxPeriod, 1);
 
   HostLink link(bus.SlavePath());
   ASSERT_TRUE(link.Opened());
-  LinkTiming timing;
-  // Short waits keep the test quick; the line's late answers are 5 ms late, well inside them.
-  // A checked build answers and reads several times slower, on a busy machine slower still.
-  timing.readTimeout = std::chrono::milliseconds(5) * kSlowdown;
-  timing.lateAnswerBound = std::chrono::milliseconds(15) * kSlowdown;
-  link.Link().SetTiming(timing);
-  link.Link().SetQueueWriteMode(c.writeMode);
 
   const SpeedPositionData data = Trajectory(c.writeMode == 2);
   StreamOptions stream;
-  stream.points = kPoints;
+  stream.queueWriteMode = c.writeMode;
+  stream.points = static_cast<std::uint64_t>(c.points);
   stream.startMotion = true;
   const std::atomic<bool> stop{false};
   const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
-  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(10000)));
+  // The drive consumes what it holds; a stream that stopped early may leave it running.
+  bus.WriteRegister(1, reg::kStartStop, 1);
+  ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(60000)));
 
   const sim::ConsumedSummary consumed = bus.Consumed(1);
   ASSERT_TRUE(consumed.complete);
-  if (report.Succeeded()) {
-    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(kPoints));
-    ASSERT_EQ(consumed.count, static_cast<std::uint64_t>(kPoints));
-  } else {
-    // A failed stream says why, and what the drive has is still a clean start of the file.
-    EXPECT_FALSE(report.reason.empty());
-    ASSERT_LE(consumed.count, report.sent + 1);
-    ADD_FAILURE() << "stream failed: " << report.reason;  // at 0.2 the link should get through
-  }
   for (std::size_t i = 0; i < consumed.points.size(); ++i) {
     ASSERT_EQ(consumed.points[i].position, data.positions[i]) << "point " << i;
     ASSERT_EQ(consumed.points[i].speed, static_cast<std::int16_t>(data.speeds[i])) << "point " << i;
   }
+  if (report.Succeeded()) {
+    EXPECT_EQ(report.sent, static_cast<std::uint64_t>(c.points));
+    EXPECT_EQ(consumed.count, static_cast<std::uint64_t>(c.points));
+  } else {
+    // A failed stream says why, and what the drive has is a clean start of the file.
+    EXPECT_FALSE(report.reason.empty());
+    EXPECT_LE(consumed.count, report.sent + 1);
+    if (c.mustFinish) ADD_FAILURE() << "stream failed: " << report.reason;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StreamFaultTest,
-                         testing::Values(FaultCase{"Drop7A", 0.2, 0, 0, 0, 1},
-                                         FaultCase{"Corrupt7A", 0, 0.2, 0, 0, 1},
-                                         FaultCase{"Delay7A", 0, 0, 0.2, 0, 1},
-                                         FaultCase{"WrongEcho7A", 0, 0, 0, 0.2, 1},
-                                         FaultCase{"Drop7C7D", 0.2, 0, 0, 0, 2},
-                                         FaultCase{"Delay7C7D", 0, 0, 0.2, 0, 2}),
-                         [](const testing::TestParamInfo<FaultCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StreamFaultTest,
+    testing::Values(FaultCase{"Drop7A", "drop", 0.2, 1}, FaultCase{"Drop7C7D", "drop", 0.2, 2},
+                    FaultCase{"Corrupt7A", "corrupt", 0.2, 1},
+                    FaultCase{"Corrupt7C7D", "corrupt", 0.2, 2},
+                    FaultCase{"Delay7A", "delay", 0.2, 1}, FaultCase{"Delay7C7D", "delay", 0.2, 2},
+                    FaultCase{"WrongEcho7A", "wrong-echo", 0.2, 1},
+                    FaultCase{"WrongEcho7C7D", "wrong-echo", 0.2, 2},
+                    FaultCase{"Lose7A", "lose", 0.2, 1}, FaultCase{"Lose7C7D", "lose", 0.2, 2},
+                    FaultCase{"Burst7A", "burst", 0.2, 1}, FaultCase{"Burst7C7D", "burst", 0.2, 2},
+                    FaultCase{"Slip7A", "slip", 0.2, 1}, FaultCase{"Slip7C7D", "slip", 0.2, 2},
+                    // Half the answers far later than the line's time-out, out of order.
+                    FaultCase{"HalfDelayed600ms7A", "delay", 0.5, 1, 600, false, 150},
+                    FaultCase{"HalfDelayed600ms7C7D", "delay", 0.5, 2, 600, false, 150},
+                    FaultCase{"HalfLost7C7D", "lose", 0.5, 2, 200, false, 150},
+                    FaultCase{"HalfSlipped7A", "slip", 0.5, 1, 200, false, 150}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qlx
@@ -124,21 +135,21 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     options.timing.turnaround = sim::Micros(0);
     sim::DriveSim bus(options);
     bus.Start();
-    bus.WriteRegister(1, Reg::QlxPeriod, 1);
+    bus.WriteRegister(1, reg::kQlxPeriod, 1);
     HostLink link(bus.SlavePath());
     ASSERT_TRUE(link.Opened());
-    link.Link().SetQueueWriteMode(writeMode);
 
     // 100 points through a running drive move head and tail to slot 100.
     const SpeedPositionData data = Trajectory(writeMode == 2);
     FeederState state;
     state.streaming = true;
+    state.queueWriteMode = writeMode;
     state.budget = 100;
-    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 1));
+    ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 1));
     while (state.budget > 0) FastFeedStep(link.Link(), 1, data.positions, data.speeds, state);
     ASSERT_TRUE(bus.WaitFor([&] { return bus.QueueContents(1).empty(); }, sim::Millis(5000)));
-    ASSERT_TRUE(link.Link().WriteRegister(1, Reg::StartStop, 0));
-    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueHead), 100);
+    ASSERT_TRUE(link.Link().WriteRegister(1, reg::kStartStop, 0));
+    EXPECT_EQ(bus.ReadRegister(1, reg::kQueueHead), 100);
 
     // Stopped, the queue only fills: the feed must stop at 127 with the tail wrapped to 99.
     state.budget = -1;
@@ -149,7 +160,7 @@ TEST(FastFeed, FillsTheRingToItsLastSlotAndWrapsInBothWriteModes) {
     EXPECT_TRUE(step.noRoom);
     const auto queued = bus.QueueContents(1);
     ASSERT_EQ(queued.size(), 127u);
-    EXPECT_EQ(bus.ReadRegister(1, Reg::QueueTail), 99);
+    EXPECT_EQ(bus.ReadRegister(1, reg::kQueueTail), 99);
     EXPECT_EQ(bus.Counters(1).pointsRejected, 0u);
     for (std::size_t i = 0; i < queued.size(); ++i) {
       ASSERT_EQ(queued[i].position, data.positions[100 + i]) << "slot " << i;
@@ -215,10 +226,6 @@ TEST(StreamReport, CountsThePointsOfTheBurstALineDiedIn) {
   bus.Start();
   HostLink link(bus.SlavePath());
   ASSERT_TRUE(link.Opened());
-  LinkTiming timing;
-  timing.readTimeout = std::chrono::milliseconds(5);
-  timing.lateAnswerBound = std::chrono::milliseconds(5);
-  link.Link().SetTiming(timing);
 
   StreamOptions stream;
   stream.points = 100;

@@ -132,6 +132,23 @@ TEST(ParseCommandLine, AFileOpensInTheWindow) {
   }
 }
 
+// Limits are checked with the arguments: a job beyond them is an unusable command line.
+TEST(ParseCommandLine, LimitsOfTheTrajectoryOptions) {
+  std::string manyKeyPoints;
+  for (int k = 0; k <= 20'000; ++k) manyKeyPoints += std::to_string(k) + ",0;";
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--keypoints", manyKeyPoints, "--csv", "a.csv"},
+       "20001 key points are more than 20000, the most a draw takes"},
+      {{"--formula", std::string(70'000, 'x'), "--csv", "a.csv"},
+       "the formula has 70000 characters, more than 65536, the most the formula engine reads"},
+      {{"--formula", "x", "--count", "10000001", "--png", "a.png"},
+       "the point count 10000001 is more than 10000000, the most a draw makes"},
+  };
+  for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).error, error);
+  EXPECT_EQ(ParseCommandLine({"--formula", "x", "--count", "10000000", "--csv", "a.csv"}).error,
+            "");
+}
+
 std::pair<int, std::string> RunCommand(CommandLine::Action action, const std::string& formula) {
   CommandLine command;
   command.action = action;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
 namespace qlx {
@@ -199,6 +200,93 @@ TEST(Lagrange, RefusesEqualXAndZeroPeriod) {
   EXPECT_TRUE(g.samples.positions.empty());
   EXPECT_NE(ErrorOf(InterpolationKind::Lagrange, kDefaultKeyPoints, 0, 5, g), "");
   EXPECT_TRUE(g.samples.positions.empty());
+}
+
+// Key points on a known curve, spread over 0 .. span ms as Chebyshev points are: a polynomial
+// through many of them stays close to the curve.
+std::vector<KeyPoint> SineKeyPoints(int n, double span) {
+  std::vector<KeyPoint> points;
+  for (int k = 0; k < n; ++k) {
+    const auto x = static_cast<float>(span / 2 - span / 2 * std::cos(M_PI * k / (n - 1)));
+    points.push_back({x, static_cast<float>(10000 * std::sin(2 * M_PI * x / span))});
+  }
+  return points;
+}
+
+// Over seconds (x in ms) the single-precision products overflow from about a dozen key points,
+// where the draw used to fail "not a finite number"; the polynomial itself is finite and drawn.
+TEST(Lagrange, WhereTheSinglePrecisionFormOverflowsThePolynomialIsDrawn) {
+  // 13 key points of x^2/1000 over 6 s: the polynomial through them is x^2/1000.
+  std::vector<KeyPoint> parabola;
+  for (int k = 0; k <= 12; ++k) parabola.push_back({500.0f * k, 250.0f * k * k});
+  const GeneratedTrajectory g = Draw(InterpolationKind::Lagrange, parabola, 100, 61);
+  ASSERT_EQ(g.samples.positions.size(), 61u);
+  for (int c = 0; c < 61; ++c) {
+    const double t = 100.0 * c;
+    EXPECT_NEAR(g.samples.positions[c], t * t / 1000, 1e-6 * (t * t / 1000) + 1e-6) << t;
+    EXPECT_NEAR(g.samples.velocities[c], (2 * t + 100) / 1000, 1e-3) << t;
+    EXPECT_NEAR(g.accelerations[c], 0.002, 1e-5) << t;
+  }
+
+  // Many key points of a sine: 20 (the single-precision form overflows), 1000 and 2000.
+  for (const int n : {20, 1000, 2000}) {
+    const GeneratedTrajectory sine =
+        Draw(InterpolationKind::Lagrange, SineKeyPoints(n, 10000), 5, 2000);
+    ASSERT_EQ(sine.samples.positions.size(), 2000u) << n;
+    for (int c = 0; c < 2000; c += 7)
+      EXPECT_NEAR(sine.samples.positions[c], 10000 * std::sin(2 * M_PI * c * 5 / 10000),
+                  n == 20 ? 2.0 : 0.05)
+          << n << " key points, t = " << c * 5;
+  }
+}
+
+// Where the single-precision form gives a finite value the draw keeps it, bit for bit (saved
+// files stay as they were); only where it overflows does the double form come in.
+TEST(Lagrange, KeepsTheSinglePrecisionValuesWhereTheyAreFinite) {
+  std::vector<float> x, y;
+  std::vector<KeyPoint> points;
+  for (int k = 0; k < 16; ++k) {
+    points.push_back({static_cast<float>(k), static_cast<float>(k * k)});
+    x.push_back(points.back().x);
+    y.push_back(points.back().y);
+  }
+  const GeneratedTrajectory g = Draw(InterpolationKind::Lagrange, points, 50, 30);
+  const LagrangePolynomial polynomial(x, y);
+  int written = 0;
+  for (int c = 0; c < 30; ++c) {
+    const float t = 50.0f * c;
+    const float single = LagrangeValue(x, y, t);
+    if (std::isfinite(single)) {
+      ++written;
+      EXPECT_EQ(g.samples.positions[c], single) << t;
+    } else {
+      EXPECT_EQ(g.samples.positions[c], static_cast<float>(polynomial.DoubleValue(t))) << t;
+    }
+  }
+  EXPECT_GT(written, 2);
+  EXPECT_LT(written, 30);
+}
+
+// A polynomial beyond what a sample holds is a failure of its own, named where it first shows.
+TEST(Lagrange, APolynomialBeyondSinglePrecisionFailsAtItsFirstSample) {
+  GeneratedTrajectory g;
+  // Through (1, 0), (2, 3e38), (3, 0): -3e38 (t-1)(t-3), which is -9e38 at t = 0.
+  EXPECT_EQ(ErrorOf(InterpolationKind::Lagrange, {{1, 0}, {2, 3e38f}, {3, 0}}, 1, 5, g),
+            "the position at t = 0 ms is not a finite number (-inf): the Lagrange polynomial "
+            "reaches -9e+38 there, beyond the largest single-precision number");
+  EXPECT_TRUE(g.samples.positions.empty());
+  // Later, the acceleration of two samples before is the first to show it, as the draw has
+  // always checked samples in order: 1e38 t (2-t) is -8e38 at t = 4.
+  EXPECT_EQ(ErrorOf(InterpolationKind::Lagrange, {{0, 0}, {1, 1e38f}, {2, 0}}, 1, 10, g),
+            "the acceleration at t = 2 ms is not a finite number (-inf)");
+}
+
+TEST(Lagrange, EqualXNamesTheFirstPairInGridOrder) {
+  GeneratedTrajectory g;
+  EXPECT_EQ(
+      ErrorOf(InterpolationKind::Lagrange, {{5, 0}, {7, 1}, {3, 2}, {7, 3}, {5, 4}}, 100, 5, g),
+      "Lagrange interpolation needs a different x for every key point: key points 1 and 5 "
+      "both have x = 5");
 }
 
 TEST(KeyPoints, NothingToDrawAndUnknownMethods) {

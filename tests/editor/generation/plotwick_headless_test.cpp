@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,60 @@ TEST_F(PlotwickHeadless, AFormulaEndingInAnOperatorIsWrittenWithAWarning) {
   EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
 }
 
+// Written as before, with a word on stderr: an empty formula draws zeros, a period of 0 stands
+// still, a negative one runs backwards and writes its first position as -0.
+TEST_F(PlotwickHeadless, InputsThatDrawAsWrittenAreNamed) {
+  const struct {
+    std::vector<std::string> args;
+    std::string warning;
+    std::string file;
+  } cases[] = {
+      {{"--formula", "", "--count", "2"},
+       "plotwick: warning: the formula is empty: every position is 0\n",
+       "2;100\r\n0;0\r\n0;0\r\n"},
+      {{"--formula", "10*x", "--count", "2", "--period", "0"},
+       "plotwick: warning: the period is 0: every sample falls at t = 0 ms, so the trajectory "
+       "stands still\n",
+       "2;0\r\n0;10\r\n0;10\r\n"},
+      {{"--formula", "10*x", "--count", "2", "--period", "-100"},
+       "plotwick: warning: the period is negative (-100 ms): the samples run backwards in time "
+       "from 0, and a position of 0 at the first sample (t = -0) is written -0\n",
+       "2;-100\r\n-0;10\r\n-1000;10\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--output", "f.txt"});
+    EXPECT_EQ(Run(args), 0) << c.warning;
+    EXPECT_EQ(err, c.warning);
+    EXPECT_EQ(Slurp(dir / "f.txt"), c.file);
+  }
+}
+
+// 2000 key points of a sine spread as Chebyshev points over 10 s: the polynomial through them
+// is drawn (it used to run for many seconds and then fail "not a finite number").
+TEST_F(PlotwickHeadless, LagrangeThroughThousandsOfKeyPoints) {
+  std::string points;
+  const int n = 2000;
+  for (int k = 0; k < n; ++k) {
+    const double x = 5000 - 5000 * std::cos(M_PI * k / (n - 1));
+    char item[64];
+    std::snprintf(item, sizeof item, "%.9g,%.9g;", x, 10000 * std::sin(2 * M_PI * x / 10000));
+    points += item;
+  }
+  ASSERT_EQ(
+      Run({"--keypoints", points, "--method", "lagrange", "--count", "100", "--csv", "l.csv"}), 0)
+      << err;
+  std::ifstream csv(dir / "l.csv");
+  std::string line;
+  std::getline(csv, line);
+  int lines = 0;
+  for (double t, p; std::getline(csv, line); ++lines) {
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf", &t, &p), 2) << line;
+    EXPECT_NEAR(p, 10000 * std::sin(2 * M_PI * t / 10000), 0.1) << line;
+  }
+  EXPECT_EQ(lines, 100);
+}
+
 TEST_F(PlotwickHeadless, KeyPointsToFileAndTable) {
   ASSERT_EQ(Run({"--keypoints", "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0",
                  "--method", "spline", "--output", "s.txt", "--csv", "s.csv"}),
@@ -140,6 +196,15 @@ TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing) {
        1,
        "plotwick: cannot write missing/f.txt: No such file or directory"},
       {{"--formula"}, 2, "plotwick: --formula needs a value (see plotwick --help)"},
+      // Limits a user never meets, checked before anything is drawn.
+      {{"--formula", "x", "--count", "100000000", "--output", "keep.txt"},
+       2,
+       "plotwick: the point count 100000000 is more than 10000000, the most a draw makes (see "
+       "plotwick --help)"},
+      {{"--keypoints", "0,0;10,5", "--period", "2e6", "--output", "keep.txt"},
+       2,
+       "plotwick: the period 2000000 ms is beyond 1000000 ms, the longest a draw takes (see "
+       "plotwick --help)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), c.status) << c.line;

@@ -1,4 +1,5 @@
 #include "editor/generation/trajectory_job.h"
+#include "editor/generation/trajectory_generation.h"
 
 #include "platform/atomic_file.h"
 
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 
 namespace qlx {
 namespace {
@@ -136,6 +139,187 @@ TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert) {
     const std::string text = Slurp(dir / "f.txt");
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "1000;abc\r\n") << count;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1001);
+  }
+}
+
+// What a job writes, or the message it fails with.
+std::string Outcome(const std::function<void()>& run, const fs::path& output, const fs::path& csv) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    return std::string("failed: ") + e.what() + (fs::exists(output) || fs::exists(csv) ? " +" : "");
+  }
+  return Slurp(output) + "|" + Slurp(csv);
+}
+
+// Writing each sample as it is made gives the files of the whole draw, byte for byte, and fails
+// with the whole draw's message, also where a later pass or a later sample fails first in time.
+TEST_F(TrajectoryJobFiles, WritingAsItSamplesGivesTheWholeDrawsFilesAndFailures) {
+  const struct {
+    const char* formula;  // or key points with the method
+    const char* keyPoints;
+    InterpolationKind method;
+    const char* period;
+    const char* count;
+    MotionMode mode;
+  } jobs[] = {
+      {"30000*sin(2*pi*x/10000)", nullptr, {}, "100", "300", MotionMode::Relative},
+      {"30000*sin(2*pi*x/10000)", nullptr, {}, "0.5", "70000", MotionMode::Absolute},
+      {"10*x^3+8*x^2+5*x+11", nullptr, {}, "-3", "50", MotionMode::Relative},
+      {"x^0.5+1/(x-1000)", nullptr, {}, "100", "60", MotionMode::Relative},  // velocity fails at 0
+      {"1/(x-700)+x^0.5", nullptr, {}, "100", "60", MotionMode::Absolute},
+      {"10^(x/10)", nullptr, {}, "100", "60", MotionMode::Absolute},
+      {"x/(x-x)", nullptr, {}, "100", "60", MotionMode::Absolute},
+      {"abs(x-500)^1.5", nullptr, {}, "100", "60", MotionMode::Absolute},
+      // Positions of -3e38 and then 3e38: the change between them is no float.
+      {"300000000000000000000000000000000000000*sign(x-150)",
+       nullptr,
+       {},
+       "100",
+       "5",
+       MotionMode::Relative},
+      {nullptr, "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0",
+       InterpolationKind::Linear, "100", "150", MotionMode::Relative},
+      {nullptr, "3000,0;1000,5;2000,-5;500,3", InterpolationKind::Linear, "25", "200",
+       MotionMode::Absolute},
+      {nullptr, "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0",
+       InterpolationKind::CubicSpline, "7", "3000", MotionMode::Relative},
+      {nullptr, "0,0;500,100;1000,-100;1500,50;2000,0;2500,10;3000,-10;3500,0;4000,30",
+       InterpolationKind::Lagrange, "10", "2000", MotionMode::Relative},
+      {nullptr, "1,0;2,300000000000000000000000000000000000000;3,0", InterpolationKind::Lagrange,
+       "1", "10", MotionMode::Absolute},
+      {nullptr, "0,0;10,5;0,7", InterpolationKind::Lagrange, "1", "10", MotionMode::Absolute},
+  };
+  for (const auto& j : jobs) {
+    TrajectoryJob job;
+    if (j.formula) job.formula = j.formula;
+    if (j.keyPoints) job.keyPoints = ParseKeyPointList(j.keyPoints);
+    job.method = j.method;
+    job.periodText = j.period;
+    job.countText = j.count;
+    job.mode = j.mode;
+    TrajectoryJob whole = job;
+    whole.outputPath = dir / "whole.txt";
+    whole.csvPath = dir / "whole.csv";
+    job.outputPath = dir / "stream.txt";
+    job.csvPath = dir / "stream.csv";
+    const std::string expected =
+        Outcome([&] { RunTrajectoryJob(whole); }, whole.outputPath, whole.csvPath);
+    EXPECT_EQ(Outcome([&] { WriteTrajectoryJob(job); }, job.outputPath, job.csvPath), expected)
+        << (j.formula ? j.formula : j.keyPoints);
+    fs::remove(whole.outputPath), fs::remove(whole.csvPath);
+    fs::remove(job.outputPath), fs::remove(job.csvPath);
+  }
+  // A folder that is not there fails the write; a failing draw still names its own failure.
+  TrajectoryJob job;
+  job.formula = "1/(x-200)";
+  job.outputPath = dir / "missing" / "f.txt";
+  EXPECT_EQ(Outcome([&] { WriteTrajectoryJob(job); }, job.outputPath, job.csvPath),
+            "failed: Divide by zero at t = 200 ms: \"/\" at character 2 divides by 0 (position: "
+            "1/(x-200))");
+  job.formula = "10*x";
+  EXPECT_EQ(Outcome([&] { WriteTrajectoryJob(job); }, job.outputPath, job.csvPath),
+            "failed: cannot write " + job.outputPath + ": No such file or directory");
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Each input has a limit far beyond any trajectory, checked before anything is drawn.
+TEST(TrajectoryJob, InputsBeyondTheirLimitsAreRefusedFirst) {
+  std::vector<KeyPoint> many(20'001);
+  for (std::size_t k = 0; k < many.size(); ++k) many[k] = {static_cast<float>(k), 0.0f};
+  const struct {
+    std::optional<std::string> formula;
+    std::optional<std::vector<KeyPoint>> keyPoints;
+    InterpolationKind method;
+    const char* period;
+    const char* count;
+    const char* error;
+  } cases[] = {
+      {"x",
+       {},
+       {},
+       "100",
+       "10000001",
+       "the point count 10000001 is more than 10000000, the most a draw makes"},
+      {"x",
+       {},
+       {},
+       "1000001",
+       "100",
+       "the period 1000001 ms is beyond 1000000 ms, the longest a draw takes"},
+      {"x",
+       {},
+       {},
+       "-1e400",
+       "100",
+       "the period -inf ms is beyond 1000000 ms, the longest a draw "
+       "takes"},
+      {std::string(65537, '1'),
+       {},
+       {},
+       "100",
+       "100",
+       "the formula has 65537 characters, more than 65536, the most the formula engine reads"},
+      {{},
+       many,
+       InterpolationKind::Linear,
+       "100",
+       "100",
+       "20001 key points are more than 20000, the most a draw takes"},
+      {{},
+       std::vector<KeyPoint>(many.begin(), many.begin() + 12'000),
+       InterpolationKind::Lagrange,
+       "1",
+       "200000",
+       "12000 key points at 200000 samples are too much work: key points times samples may be at "
+       "most 2000000000 (take fewer samples or key points)"},
+  };
+  for (const auto& c : cases) {
+    TrajectoryJob job;
+    job.formula = c.formula;
+    job.keyPoints = c.keyPoints;
+    job.method = c.method;
+    job.periodText = c.period;
+    job.countText = c.count;
+    try {
+      CheckJobLimits(job);
+      ADD_FAILURE() << c.error;
+    } catch (const TrajectoryError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+    // The draws themselves check the same limits first.
+    GeneratedTrajectory g;
+    EXPECT_THROW(GenerateJobTrajectory(job), TrajectoryError) << c.error;
+  }
+  TrajectoryJob atTheLimits;
+  atTheLimits.formula = "x";
+  atTheLimits.countText = "10000000";
+  atTheLimits.periodText = "-1000000";
+  EXPECT_NO_THROW(CheckJobLimits(atTheLimits));
+}
+
+TEST(TrajectoryJob, WarningsForInputsThatDrawAsWrittenButAreSeldomMeant) {
+  const struct {
+    const char* formula;
+    const char* period;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"10*x", "100", {}},
+      {"  ", "100", {"the formula is empty: every position is 0"}},
+      {"10*x",
+       "abc",
+       {"the period is 0: every sample falls at t = 0 ms, so the trajectory stands still"}},
+      {"",
+       "-2.5",
+       {"the formula is empty: every position is 0",
+        "the period is negative (-2.5 ms): the samples run backwards in time from 0, and a "
+        "position of 0 at the first sample (t = -0) is written -0"}},
+  };
+  for (const auto& c : cases) {
+    TrajectoryJob job;
+    job.formula = c.formula;
+    job.periodText = c.period;
+    EXPECT_EQ(JobWarnings(job), c.warnings) << c.formula << " " << c.period;
   }
 }
 

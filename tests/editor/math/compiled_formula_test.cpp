@@ -174,6 +174,32 @@ TEST(CompiledFormula, SameDoublesAsTheTextOnTheTables) {
   std::printf("compared %ld evaluations\n", comparison.compared);
 }
 
+// A zero times sin or cos beside another term (what a derivative leaves: 0*cos(u)) is worked out
+// only where it can change the double: where the other term is a zero of the other sign, or u is
+// not finite.
+TEST(CompiledFormula, ZeroTermsKeepEverySignedZeroAndNaN) {
+  const std::vector<std::string> formulas = {
+      "-sin(x)+0*cos(x)",
+      "-sin(x)+(30000*6.283185*0)/10000*(cos((6.283185*x)/10000))",
+      "sin(x)-0*cos(x)",
+      "-sin(x)-0*cos(x)",
+      "-sin(x)+cos(x)*0",
+      "-sin(x)+-0*cos(x)",
+      "-sin(x)+0*-cos(x)",
+      "-sin(x)+0*sin(x)",
+      "-x+0*cos(x)",
+      "x*0+0*cos(x^400)",
+      "sin(x)+0*cos(x^400)",
+      "1/(x-x)+0*cos(x)",
+      "-sin(x)+0*cos(1/(x-1000))",
+      "(-0)+0*cos(x)",
+  };
+  const std::vector<double> times = {0.0, 1.0, 1000.0, 1e100, 1e300, 3.141592653589793};
+  Comparison comparison;
+  for (const std::string& formula : formulas) comparison.CheckWithDerivatives(formula, times);
+  comparison.ExpectNone();
+}
+
 TEST(CompiledFormula, SameDoublesAsTheTextOnGeneratedFormulas) {
   const int factor = SweepFactor();
   Comparison comparison;

@@ -36,7 +36,7 @@ TEST(EquationPage, HintIsTheSixLines) {
   ASSERT_EQ(lines.size(), 7);  // six lines and the empty rest after the last line end
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral("asec,acosec,acot\r")));
   EXPECT_EQ(lines[1],
-            QStringLiteral("asinh,acosh,atanh,asech,acosech,acoth,sqrt,long10,log,ln,sign,abs\r"));
+            QStringLiteral("asinh,acosh,atanh,asech,acosech,acoth,sqrt,log10,log,ln,sign,abs\r"));
   EXPECT_EQ(lines[2], QStringLiteral("支持运算符：+\t-\t*\t/\t^(乘方)\r"));
   EXPECT_EQ(lines[3], QStringLiteral("支持的常量：e = 2.7182818284590452353602874713527  pi = "
                                      "3.1415926535897932384626433832795\r"));

@@ -217,6 +217,48 @@ TEST(EditorWindow, FormulaEndingInAnOperatorDrawsAndWarns) {
   EXPECT_EQ(editor.warnings.size(), 1);
 }
 
+// Drawn as written, with a word: an empty formula, a period of 0, a negative period.
+TEST(EditorWindow, InputsThatDrawAsWrittenAreNamed) {
+  const struct {
+    const char* formula;
+    const char* period;
+    std::vector<float> positions;
+    QString warning;
+  } cases[] = {
+      {" ", "100", {0, 0}, QStringLiteral("函数为空：每个位置都是0。")},
+      {"10*x", "0", {0, 0}, QStringLiteral("周期为0：所有点都在t = 0 ms，轨迹静止不动。")},
+      {"10*x",
+       "-100",
+       {-0.0f, -1000},
+       QStringLiteral(
+           "周期为负（-100 ms）：点从0开始沿时间倒退，第一个点（t = -0）处为0的位置写作-0。")},
+  };
+  for (const auto& c : cases) {
+    Editor editor;
+    editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))->setText(QStringLiteral("2"));
+    editor.window.findChild<QLineEdit*>(QStringLiteral("periodEdit"))
+        ->setText(QString::fromLatin1(c.period));
+    FormulaEdit(editor.window)->SetText(QString::fromLatin1(c.formula));
+    editor.Draw();
+    EXPECT_TRUE(editor.errors.isEmpty()) << editor.errors.join(' ').toStdString();
+    EXPECT_EQ(editor.window.Samples().positions, c.positions) << c.formula << " " << c.period;
+    EXPECT_EQ(editor.warnings, QStringList{c.warning});
+  }
+}
+
+// A count beyond the limit is refused before anything is drawn.
+TEST(EditorWindow, CountBeyondTheLimitIsRefused) {
+  Editor editor;
+  editor.window.findChild<QLineEdit*>(QStringLiteral("countEdit"))
+      ->setText(QStringLiteral("100000000"));
+  editor.Draw();
+  EXPECT_EQ(editor.errors,
+            QStringList{QStringLiteral(
+                "the point count 100000000 is more than 10000000, the most a draw makes")});
+  EXPECT_TRUE(editor.window.Samples().positions.empty());
+  EXPECT_TRUE(editor.window.findChild<QPushButton*>(QStringLiteral("drawButton"))->isEnabled());
+}
+
 TEST(EditorWindow, DrawsKeyPointsIntoTheThreePlots) {
   Editor editor;
   editor.UseKeyPoints();

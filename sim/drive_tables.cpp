@@ -1,4 +1,4 @@
-#include "sim/drive_protocol.h"
+#include "sim/drive_tables.h"
 
 #include <cstdio>
 
@@ -35,10 +35,6 @@ const char* CodeName(std::uint8_t c) {
 }
 
 bool IsKnownCode(std::uint8_t c) { return CodeName(c)[0] != '0'; }
-
-bool IsEchoCode(std::uint8_t c) {
-  return c == code::kFlashErase || c == code::kWriteRegister || c == code::kSaveToFlash;
-}
 
 bool IsReadOnlyRegister(std::uint16_t number) {
   return (number >= reg::kSetPositionHigh && number <= reg::kActualPositionLow) ||
