@@ -74,6 +74,7 @@ void DriveLink::LineOpened() {
   ledger_.Clear();
   received_.clear();
   lastHeardFrom_.clear();
+  lineOpenedAt_ = Clock::now();
   {
     std::lock_guard stats(statsLock_);
     timer_.Reset();
@@ -128,12 +129,13 @@ bool DriveLink::Persist(const LedgerRequest& request, std::uint16_t& word1, std:
         failure == LinkFailure::Cancelled) {
       return false;
     }
-    // A drive that answered every attempt the same wrong way means it. One that has answered
-    // nothing since the port opened is not there. One that answered anything lately is, and
-    // the faults of the line pass: it is given until it has been silent for the limit.
+    // A drive that answered every attempt the same wrong way means it. One that answered
+    // anything lately is there, and the faults of the line pass: it is given until it has been
+    // silent for the limit. So is one just after the port opened, whose first answers may be
+    // late; one that has answered nothing for the limit since the port opened is not there.
     if (refusals_ == kTransactAttempts) return false;
     const auto heard = LastHeardFrom(request.address);
-    if (!heard || Clock::now() - *heard > Timing().silenceLimit) return false;
+    if (Clock::now() - heard.value_or(lineOpenedAt_) > Timing().silenceLimit) return false;
   }
   return false;
 }

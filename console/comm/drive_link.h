@@ -234,6 +234,7 @@ class DriveLink {
   bool lastShadowed_ = false;           // the last answer taken could have been another's
   // When each station's last well-checked frame came, since the port was opened.
   std::map<std::uint8_t, Clock::time_point> lastHeardFrom_;
+  Clock::time_point lineOpenedAt_ = Clock::now();
   int refusals_ = 0;  // attempts of this round answered the wrong way
   Clock::time_point lastAnswerAt_{};
 };
