@@ -470,6 +470,53 @@
     </message>
 </context>
 <context>
+    <name>LimitViolations</name>
+    <message>
+        <source>点%1</source>
+        <translation>point %1</translation>
+    </message>
+    <message>
+        <source>第%1行（点%2）</source>
+        <translation>line %1 (point %2)</translation>
+    </message>
+    <message>
+        <source>%1到%2，共%3点</source>
+        <translation>%1 to %2, %3 points</translation>
+    </message>
+    <message>
+        <source>驱动器的QLX周期为%1 ms，文件按%2 ms制作</source>
+        <translation>the drive runs a point every %1 ms, the file was made for %2 ms</translation>
+    </message>
+    <message>
+        <source>%1：由位置得出的速度达%2 脉冲/ms，超过限制%3</source>
+        <translation>%1: speed from the positions up to %2 pulses/ms, above the limit %3</translation>
+    </message>
+    <message>
+        <source>%1：速度列达%2 脉冲/ms，超过限制%3</source>
+        <translation>%1: speed column up to %2 pulses/ms, above the limit %3</translation>
+    </message>
+    <message>
+        <source>%1：加速度达%2 脉冲/ms²，超过限制%3</source>
+        <translation>%1: acceleration up to %2 pulses/ms², above the limit %3</translation>
+    </message>
+    <message>
+        <source>%1：末点后停止需要加速度%2 脉冲/ms²，超过限制%3</source>
+        <translation>%1: stopping after the last point takes %2 pulses/ms², above the limit %3</translation>
+    </message>
+    <message>
+        <source>%1：位置%2超出0x7A的16位范围（-32768到32767），0x7C/0x7D可发送全部32位</source>
+        <translation>%1: position %2 beyond the 16 bits of 0x7A (-32768 to 32767); 0x7C/0x7D sends all 32</translation>
+    </message>
+    <message>
+        <source>%1：速度%2超出队列写入的16位范围（-32768到32767）</source>
+        <translation>%1: speed %2 beyond the 16 bits of a queue write (-32768 to 32767)</translation>
+    </message>
+    <message>
+        <source>……另有%1处</source>
+        <translation>... and %1 more</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>位置设定值</source>
@@ -632,6 +679,24 @@
         <translation>%1 command sent to every drive</translation>
     </message>
     <message>
+        <source>按驱动器的参数检查</source>
+        <translation>checked against the drive&apos;s parameters</translation>
+    </message>
+    <message>
+        <source>未读到驱动器的QLX周期，按文件头的周期检查</source>
+        <translation>the drive&apos;s QLX period was not read: checked against the period in the file&apos;s header</translation>
+    </message>
+    <message>
+        <source>%1超出驱动器的限制（%2）：
+%3
+
+仍可开始发送。</source>
+        <translation>%1 asks more than the drive takes (%2):
+%3
+
+Streaming can still be started.</translation>
+    </message>
+    <message>
         <source>SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到Flash都会发给总线上的每一台驱动器。只控制一台驱动器时，请在参数窗口中改为它的地址。</source>
         <translation>The drive address in SysConfig.ini is 255: parameter writes, moves, clearing a fault and saving to flash will reach every drive on the bus. To control one drive, set its address in the parameter window.</translation>
     </message>
@@ -737,6 +802,14 @@
         <source>Y轴数据</source>
         <translation>Y axis data</translation>
     </message>
+    <message>
+        <source>X轴</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Y轴</source>
+        <translation>Y axis</translation>
+    </message>
 </context>
 <context>
     <name>PathWindow3D</name>
@@ -755,6 +828,18 @@
     <message>
         <source>Z轴数据</source>
         <translation>Z axis data</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Y轴</source>
+        <translation>Y axis</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
     </message>
 </context>
 <context>
@@ -929,6 +1014,153 @@
     <message>
         <source>记录已停止：%1</source>
         <translation>Recording stopped: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qlx::ui::RunAnalysisWindow</name>
+    <message>
+        <source>运行分析</source>
+        <translation>Run analysis</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source> 脉冲</source>
+        <translation> pulses</translation>
+    </message>
+    <message>
+        <source>保存为PNG图片…</source>
+        <translation>Save as PNG picture…</translation>
+    </message>
+    <message>
+        <source>保存为CSV文件…</source>
+        <translation>Save as CSV file…</translation>
+    </message>
+    <message>
+        <source>阈值：</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source>跟随误差</source>
+        <translation>Following error</translation>
+    </message>
+    <message>
+        <source>轮廓误差</source>
+        <translation>Contour error</translation>
+    </message>
+    <message>
+        <source>于 %1 s，第 %2 点（文件第 %3 行）</source>
+        <translation>at %1 s, point %2 (line %3 of the file)</translation>
+    </message>
+    <message>
+        <source>于 %1 s，第 %2 点</source>
+        <translation>at %1 s, point %2</translation>
+    </message>
+    <message>
+        <source>执行数据点期间没有读数。</source>
+        <translation>No reading while a point was executed.</translation>
+    </message>
+    <message>
+        <source>读数：%1 次，%2 s 内（每秒 %3 次）</source>
+        <translation>Readings: %1 over %2 s (%3 a second)</translation>
+    </message>
+    <message>
+        <source>最大跟随误差：%1 脉冲，%2</source>
+        <translation>Largest following error: %1 pulses, %2</translation>
+    </message>
+    <message>
+        <source>均方根误差：%1 脉冲</source>
+        <translation>RMS error: %1 pulses</translation>
+    </message>
+    <message>
+        <source>平均误差：%1 脉冲</source>
+        <translation>Mean error: %1 pulses</translation>
+    </message>
+    <message>
+        <source>超过 ±%1 脉冲的时间：%2 %</source>
+        <translation>Time above ±%1 pulses: %2 %</translation>
+    </message>
+    <message>
+        <source>末点后稳定时间：未读到最后一点</source>
+        <translation>Settling after the last point: the last point was not read</translation>
+    </message>
+    <message>
+        <source>末点后稳定时间：最后一次读数时仍超过阈值</source>
+        <translation>Settling after the last point: still above the threshold at the last reading</translation>
+    </message>
+    <message>
+        <source>末点后稳定时间：%1 s</source>
+        <translation>Settling after the last point: %1 s</translation>
+    </message>
+    <message>
+        <source>部分读数未计入：读数间隔过长，或读到了未发送的点。</source>
+        <translation>Some readings are left out: too long between readings, or a point that was not sent.</translation>
+    </message>
+    <message>
+        <source>没有各轴同时的读数。</source>
+        <translation>No readings of all axes together.</translation>
+    </message>
+    <message>
+        <source>读数：%1 组</source>
+        <translation>Readings: %1 rounds</translation>
+    </message>
+    <message>
+        <source>最大轮廓误差：%1 脉冲，%2</source>
+        <translation>Largest contour error: %1 pulses, %2</translation>
+    </message>
+    <message>
+        <source>轮廓误差均方根：%1 脉冲</source>
+        <translation>RMS contour error: %1 pulses</translation>
+    </message>
+    <message>
+        <source>时间 (s)</source>
+        <translation>time (s)</translation>
+    </message>
+    <message>
+        <source>位置 (脉冲)</source>
+        <translation>position (pulses)</translation>
+    </message>
+    <message>
+        <source>跟随误差 (脉冲)</source>
+        <translation>following error (pulses)</translation>
+    </message>
+    <message>
+        <source>指令位置</source>
+        <translation>commanded</translation>
+    </message>
+    <message>
+        <source>实际位置</source>
+        <translation>actual</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>threshold</translation>
+    </message>
+    <message>
+        <source>最大 %1 脉冲    均方根 %2    平均 %3</source>
+        <translation>max %1 pulses    rms %2    mean %3</translation>
+    </message>
+    <message>
+        <source>最大 %1，%2</source>
+        <translation>max %1, %2</translation>
+    </message>
+    <message>
+        <source>PNG图片(*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1</source>
+        <translation>Saving the picture failed: %1</translation>
+    </message>
+    <message>
+        <source>CSV文件(*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>保存CSV文件失败：%1</source>
+        <translation>Saving the CSV file failed: %1</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "console/analysis/following_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,43 @@ std::optional<double> Settling(const std::vector<FollowingSample>& samples, std:
   return above.timeS + share * (below.timeS - above.timeS) - samples[first].timeS;
 }
 
+// The figures of the first `count` readings: largest error and where, time-weighted mean,
+// RMS and share above the threshold.
+void AddUpRun(const std::vector<FollowingSample>& samples, std::size_t count,
+              std::optional<double> threshold, const RunSpan& span,
+              const StreamedTrajectory& trajectory, FollowingReport& report) {
+  report.spanS = samples[count - 1].timeS - samples.front().timeS;
+  std::vector<double> times;
+  times.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) times.push_back(samples[i].timeS);
+  std::vector<double> weights = TimeWeights(times);
+  // Readings of unequal spacing weigh as the time they stand for; the ends of the run too.
+  if (report.spanS == 0) std::fill(weights.begin(), weights.end(), 0.0);
+  if (span.startS && *span.startS < times.front()) weights.front() += times.front() - *span.startS;
+  if (span.endS && *span.endS > times.back()) weights.back() += *span.endS - times.back();
+  if (std::all_of(weights.begin(), weights.end(), [](double w) { return w == 0; })) {
+    std::fill(weights.begin(), weights.end(), 1.0);
+  }
+
+  double total = 0, sum = 0, sumSquares = 0, above = 0;
+  std::size_t worst = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double e = samples[i].error;
+    total += weights[i];
+    sum += weights[i] * e;
+    sumSquares += weights[i] * e * e;
+    if (threshold && std::abs(e) > *threshold) above += weights[i];
+    if (std::abs(e) > std::abs(samples[worst].error)) worst = i;
+  }
+  report.mean = sum / total;
+  report.rms = std::sqrt(sumSquares / total);
+  report.shareAbove = above / total;
+  report.maxError = samples[worst].error;
+  report.maxAbs = std::abs(report.maxError);
+  report.maxAt = {samples[worst].timeS, samples[worst].point,
+                  trajectory.FileLine(static_cast<std::size_t>(samples[worst].point))};
+}
+
 }  // namespace
 
 std::vector<FollowingSample> FollowingErrors(const StreamedTrajectory& trajectory,
@@ -50,36 +88,18 @@ std::vector<FollowingSample> FollowingErrors(const StreamedTrajectory& trajector
 
 FollowingReport AnalyseFollowing(const StreamedTrajectory& trajectory,
                                  const std::vector<FollowingSample>& samples,
-                                 std::optional<double> threshold) {
+                                 std::optional<double> threshold, const RunSpan& span) {
   if (threshold && !(*threshold > 0)) throw std::invalid_argument("the threshold must be above 0");
   FollowingReport report;
   report.threshold = threshold;
-  report.readings = samples.size();
-  if (samples.empty()) return report;
-  report.spanS = samples.back().timeS - samples.front().timeS;
-
-  std::vector<double> times;
-  times.reserve(samples.size());
-  for (const FollowingSample& s : samples) times.push_back(s.timeS);
-  const std::vector<double> weights = TimeWeights(times);
-
-  double total = 0, sum = 0, sumSquares = 0, above = 0;
-  std::size_t worst = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double e = samples[i].error;
-    total += weights[i];
-    sum += weights[i] * e;
-    sumSquares += weights[i] * e * e;
-    if (threshold && std::abs(e) > *threshold) above += weights[i];
-    if (std::abs(e) > std::abs(samples[worst].error)) worst = i;
+  std::size_t inRun = samples.size();
+  if (span.endS) {
+    inRun = 0;
+    while (inRun < samples.size() && samples[inRun].timeS <= *span.endS) ++inRun;
   }
-  report.mean = sum / total;
-  report.rms = std::sqrt(sumSquares / total);
-  report.shareAbove = above / total;
-  report.maxError = samples[worst].error;
-  report.maxAbs = std::abs(report.maxError);
-  report.maxAt = {samples[worst].timeS, samples[worst].point,
-                  trajectory.FileLine(static_cast<std::size_t>(samples[worst].point))};
+  report.readings = inRun;
+  if (samples.empty()) return report;
+  if (inRun > 0) AddUpRun(samples, inRun, threshold, span, trajectory, report);
 
   const auto last = static_cast<std::int64_t>(trajectory.Size()) - 1;
   std::size_t first = 0;

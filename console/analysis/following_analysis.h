@@ -23,7 +23,7 @@ struct FollowingSample {
 };
 
 struct FollowingReport {
-  std::size_t readings = 0;  // readings taken while a point was executed
+  std::size_t readings = 0;  // readings taken while a point was executed (until the run's end)
   double spanS = 0;          // from the first of them to the last
   double maxAbs = 0;         // largest |error|
   double maxError = 0;       // the error there, with its sign
@@ -46,9 +46,18 @@ struct FollowingReport {
 std::vector<FollowingSample> FollowingErrors(const StreamedTrajectory& trajectory,
                                              const std::vector<TraceSample>& trace);
 
+// The time a run's points were executed, when known: from the first point's start to the stop
+// of the motion. The first and the last reading in it stand for the time to its ends as well,
+// and readings after its end count for the settling only.
+struct RunSpan {
+  std::optional<double> startS;
+  std::optional<double> endS;
+};
+
 // `threshold`, when given, is above 0.
 FollowingReport AnalyseFollowing(const StreamedTrajectory& trajectory,
                                  const std::vector<FollowingSample>& samples,
-                                 std::optional<double> threshold = std::nullopt);
+                                 std::optional<double> threshold = std::nullopt,
+                                 const RunSpan& span = {});
 
 }  // namespace qlx::analysis

@@ -145,14 +145,17 @@ QString SummaryText(const FollowingReport& r) {
 
 // The largest error: a ring around it, named with a ring of its own between the panels at the
 // left, where the words cover nothing.
-void DrawMaximum(QPainter& p, const Panel& panel, const FollowingReport& r, const QString& word) {
+void DrawMaximum(QPainter& p, const Panel& panel, const FollowingReport& r, const QString& word,
+                 const QString& fullLabel) {
   p.setPen(QPen(Qt::black, 1.5));
   p.drawEllipse(QPointF(panel.X(r.maxAt.timeS), panel.Y(r.maxError)), 5, 5);
   const QFontMetrics metrics(p.font());
   const double y = panel.rect.top() - 3 - metrics.height() / 2.0;
   p.drawEllipse(QPointF(panel.rect.left() + 8, y), 5, 5);
-  const QString label =
-      QStringLiteral("%1 %2 at %3").arg(word, Text(Decimal(r.maxError, 1)), PlaceText(r.maxAt));
+  const QString label = !fullLabel.isEmpty()
+                            ? fullLabel
+                            : QStringLiteral("%1 %2 at %3")
+                                  .arg(word, Text(Decimal(r.maxError, 1)), PlaceText(r.maxAt));
   p.drawText(QRectF(panel.rect.left() + 18, y - metrics.height() / 2.0,
                     metrics.horizontalAdvance(label) + 4, metrics.height()),
              Qt::AlignLeft | Qt::AlignVCenter, label);
@@ -274,7 +277,7 @@ QImage RenderRunPlot(const std::vector<FollowingSample>& samples, const Followin
         Qt::AlignLeft | Qt::AlignVCenter, label);
   }
   if (report.readings > 0 && !t.empty() && std::isfinite(report.maxError)) {
-    DrawMaximum(p, lower, report, texts.maximum);
+    DrawMaximum(p, lower, report, texts.maximum, texts.maximumLabel);
   }
   return image;
 }

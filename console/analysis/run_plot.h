@@ -24,6 +24,9 @@ struct RunPlotTexts {
   QString actual = QStringLiteral("actual");
   QString threshold = QStringLiteral("threshold");
   QString maximum = QStringLiteral("max");
+  // The largest error's label in full; empty: the word above with its value and place, in
+  // English.
+  QString maximumLabel;
 };
 
 struct RunPlotOptions {

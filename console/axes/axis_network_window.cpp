@@ -29,6 +29,8 @@
 #include "console/ui/nice_range.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
+#include "console/ui/run_analysis_window.h"
+#include "console/ui/stream_trace.h"
 #include "widgets/curve/colour_label.h"
 
 namespace {
@@ -64,6 +66,17 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
   new qlx::ui::ConsoleKeyFilter(this, session_, qlx::ui::StopEveryDrive);
   connect(feed_, &qlx::ui::StreamFeed::fed, this,
           [this](int index, const qlx::FeedStepResult& result) { ShowFeed(index + 1, result); });
+  // Each streamed axis is traced, and its run analysed when streaming stops.
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("axes"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this,
+          [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+            QStringList names;
+            for (const qlx::ui::TracedAxisRun& axis : run->axes) {
+              names << tr("轴%1").arg(axis.drive.station);
+            }
+            qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, names, windowTitle(), false);
+          });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, trace_, &qlx::ui::StreamTrace::End);
 
   auto* axisRow = BuildAxisRow();
   BuildChart();
@@ -236,8 +249,19 @@ void AxisNetworkWindow::OnToggleStreaming() {
   RefreshSelection();
   const bool on = ToggleStreaming();
   ShowAxesWithoutFile();
-  if (!on) return;
-  // Off, the monitors keep running, so the grid and chart go on following the drives.
+  if (!on) {
+    trace_->End();
+    return;
+  }
+  // Each axis streamed is traced; off, the monitors keep running, so the grid and chart go on
+  // following the drives.
+  std::vector<qlx::ui::TracedAxis> traced;
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    if (Slot(axis).selected && HasFile(axis - 1)) {
+      traced.push_back({axis - 1, static_cast<std::uint8_t>(axis)});
+    }
+  }
+  trace_->Begin(traced, session_.Settings().DriveAddressByte());
   for (AxisSlot& slot : slots_) {
     if (slot.selected) slot.monitorTimer->start();
   }

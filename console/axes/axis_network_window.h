@@ -19,6 +19,8 @@
 namespace qlx::ui {
 class ExploreChartView;
 class RecordingControl;
+class RunAnalysisWindow;
+class StreamTrace;
 }  // namespace qlx::ui
 
 class ColourLabel;
@@ -103,6 +105,8 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   void RescalePositionAxis();
   void SetCell(int row, int column, const QString& text);
 
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   std::array<AxisSlot, kAxes> slots_;
   QTableWidget* grid_ = nullptr;
   qlx::ui::ExploreChartView* chartView_ = nullptr;

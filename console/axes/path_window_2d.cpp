@@ -9,6 +9,8 @@
 
 #include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
+#include "console/ui/run_analysis_window.h"
+#include "console/ui/stream_trace.h"
 #include "widgets/curve/curve_plot.h"
 
 namespace {
@@ -24,6 +26,15 @@ const char* const kCurveName = "pos";
 PathWindow2D::PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent)
     : MultiAxisWindow(session, QStringLiteral("path2d"), 2, kFeedIntervalMs, parent) {
   setWindowTitle(tr("2D轨迹"));
+  // The axes are traced while they stream; their run, with its contour error, is analysed when
+  // streaming stops.
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("path2d"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this,
+          [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+            qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, {tr("X轴"), tr("Y轴")},
+                                     windowTitle(), run->axes.size() == 2);
+          });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, trace_, &qlx::ui::StreamTrace::End);
   qlx::SpeedPositionData zeros;
   zeros.positions.assign(kDefaultPoints, 0);
   zeros.speeds.assign(kDefaultPoints, 0);
@@ -68,7 +79,12 @@ bool PathWindow2D::HistoryTimerActive() const { return historyTimer_->isActive()
 
 void PathWindow2D::OnToggleStreaming() {
   // Off, the history timer keeps running, so the plot goes on following the drives.
-  if (ToggleStreaming()) historyTimer_->start();
+  if (ToggleStreaming()) {
+    trace_->Begin({{0, 1}, {1, 2}}, std::uint8_t{1});
+    historyTimer_->start();
+    return;
+  }
+  trace_->End();
 }
 
 void PathWindow2D::Watch() {

@@ -8,6 +8,11 @@
 class CurvePlot;
 class QTimer;
 
+namespace qlx::ui {
+class RunAnalysisWindow;
+class StreamTrace;
+}  // namespace qlx::ui
+
 // Formerly CCircleDlg.
 class PathWindow2D : public qlx::axes::MultiAxisWindow {
   Q_OBJECT
@@ -28,6 +33,8 @@ class PathWindow2D : public qlx::axes::MultiAxisWindow {
   void Watch() override;
   void RefillPlot();
 
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   qlx::axes::PositionHistory<double> xHistory_{kPathPoints, kPathPoints};
   qlx::axes::PositionHistory<double> yHistory_{kPathPoints, kPathPoints};
   CurvePlot* plot_ = nullptr;

@@ -10,6 +10,8 @@
 
 #include "common/protocol/drive_protocol.h"
 #include "console/axes/axes_link.h"
+#include "console/ui/run_analysis_window.h"
+#include "console/ui/stream_trace.h"
 
 namespace {
 
@@ -26,6 +28,17 @@ PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session,
       view_(std::move(view)) {
   setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.
+  // The axes are traced while they stream; their run, with its contour error, is analysed when
+  // streaming stops.
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("path3d"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this,
+          [this](const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+            qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run,
+                                     {tr("X轴"), tr("Y轴"), tr("Z轴")}, windowTitle(),
+                                     run->axes.size() == 3);
+          });
+  connect(feed_, &qlx::ui::StreamFeed::stopped, trace_, &qlx::ui::StreamTrace::End);
+
   const QString loadTexts[3] = {tr("x轴数据"), tr("Y轴数据"), tr("Z轴数据")};
   const char* const loadNames[3] = {"loadX", "loadY", "loadZ"};
   auto* buttons = new QHBoxLayout;
@@ -65,7 +78,12 @@ void PathWindow3D::OnToggleStreaming() {
       [this](bool answered) {
         if (!answered) return;
         // Off, the history timer keeps running, so the view goes on following the drives.
-        if (ToggleStreaming()) historyTimer_->start();
+        if (ToggleStreaming()) {
+          trace_->Begin({{0, 1}, {1, 2}, {2, 3}}, std::uint8_t{1});
+          historyTimer_->start();
+          return;
+        }
+        trace_->End();
       });
 }
 

@@ -12,6 +12,11 @@
 
 class QTimer;
 
+namespace qlx::ui {
+class RunAnalysisWindow;
+class StreamTrace;
+}  // namespace qlx::ui
+
 // Formerly CC3DDlg.
 class PathWindow3D : public qlx::axes::MultiAxisWindow {
   Q_OBJECT
@@ -37,6 +42,8 @@ class PathWindow3D : public qlx::axes::MultiAxisWindow {
   void RefreshView();
 
   std::unique_ptr<qlx::axes::Path3DView> view_;
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   std::array<qlx::axes::PositionHistory<std::int32_t>, 3> histories_{
       {{kPathPoints, 0}, {kPathPoints, 0}, {kPathPoints, 0}}};
   QTimer* historyTimer_ = nullptr;

@@ -37,7 +37,7 @@ commands:
   estop                      emergency stop (0x3B) once the drive answers a probe
   move-rel D | move-abs P    move by D pulses / to position P
   stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] [--append]
-              [--record CSV]
+              [--record CSV] [--analyse [--threshold N] [--trace CSV] [--plot PNG] [--json]]
                              feed a speed-position file into the drive's point queue,
                              from the start, wrapping at the end; default one pass.
                              The queue is cleared first (register 309) unless --append.
@@ -45,7 +45,14 @@ commands:
                              when the queue has drained at the end. A full queue that
                              the drive does not consume from ends the stream after 5 s.
                              --record writes the drive's monitor readings (the columns of
-                             monitor, with the station) to CSV every 100 ms while streaming
+                             monitor, with the station) to CSV every 100 ms while streaming.
+                             --analyse traces the run (the drive's position with its queue
+                             head, as often as the feed leaves the line free) and prints
+                             the following error: largest with time, point and file line,
+                             RMS, mean, with --threshold the share above N pulses and the
+                             settling after the last point; --trace writes the readings as
+                             CSV, --plot commanded, actual and error as PNG, --json prints
+                             the summary as JSON
   check FILE [--max-speed V] [--max-accel A] [--mode 7a|7c7d]
              [--motion relative|absolute] [--period MS]
                              the limits the file asks of the drive, before it runs: the
@@ -57,7 +64,10 @@ commands:
                              else the file's header. Positions are relative (the default)
                              or absolute, as register 45 of the drive says. Each violation
                              names its points and file lines; exit status 1 with any
-  flash FILE                 download a speed-position file into the drive's flash
+  flash FILE [--run [--analyse ...]]
+                             download a speed-position file into the drive's flash; --run
+                             then plays it (its run count of passes, one when that is 0)
+                             and --analyse traces and analyses the run as stream does
   monitor [--interval MS] [--count N]
                              print set/actual position and speed and the queue as CSV
                              every MS ms (100), N rows or until Ctrl-C; ends with an

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "common/protocol/drive_protocol.h"
 #include "console/cli/commands.h"
+#include "console/cli/run_analysis_cli.h"
 #include "console/cli/session.h"
 #include "console/cli/terminal.h"
 #include "console/run/monitor_recording.h"
@@ -49,14 +52,29 @@ std::string LiveText(const StreamProgress& p) {
   return text;
 }
 
+std::string Fixed(double value, int places) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
+std::string SentLine(const StreamReport& report, double rate) {
+  return "sent " + std::to_string(report.sent) + " points in " + Fixed(report.seconds, 1) + " s (" +
+         Fixed(rate, 0) + " points/s), queue ran empty " + std::to_string(report.ranEmpty) +
+         " times\n";
+}
+
 }  // namespace
 
 int CmdStream(const Invocation& inv) {
-  const CommandArgs args(inv.args, {"--points", "--seconds", "--mode", "--record"},
-                         {"--run", "--append"});
+  const CommandArgs args(
+      inv.args, {"--points", "--seconds", "--mode", "--record", "--threshold", "--trace", "--plot"},
+      {"--run", "--append", "--analyse", "--json"});
   args.ExpectPositional(1, 1,
                         "stream FILE [--points N | --seconds S] [--mode 7a|7c7d] [--run] "
-                        "[--append] [--record CSV]");
+                        "[--append] [--record CSV] " +
+                            std::string(kAnalysisUsage));
+  const AnalysisArgs analyse = ReadAnalysisArgs(args);
   const auto pointsArg = args.Value("--points");
   const auto secondsArg = args.Value("--seconds");
   if (pointsArg && secondsArg) throw UsageError("give --points or --seconds, not both");
@@ -104,6 +122,12 @@ int CmdStream(const Invocation& inv) {
       recording->Append(takenAt, station, values);
     };
   }
+  std::unique_ptr<analysis::TraceCollector> collector;
+  if (analyse.wanted) {
+    collector = std::make_unique<analysis::TraceCollector>(data, DriveStreamSetup(session, mode),
+                                                           analyse.threshold);
+    options.trace = collector.get();
+  }
   InstallStopHandler();
 
   LiveLine line;
@@ -112,15 +136,30 @@ int CmdStream(const Invocation& inv) {
                 [&line](const StreamProgress& p) { line.Show(LiveText(p)); });
   line.Finish();
   // What the host saw, whatever the end: how many points the drive confirmed.
-  std::printf("sent %llu points in %.1f s (%.0f points/s), queue ran empty %llu times\n",
-              static_cast<unsigned long long>(report.sent), report.seconds,
-              report.seconds > 0 ? static_cast<double>(report.sent) / report.seconds : 0.0,
-              static_cast<unsigned long long>(report.ranEmpty));
+  const double rate = report.seconds > 0 ? static_cast<double>(report.sent) / report.seconds : 0.0;
+  RunFacts facts;
+  facts.title = std::filesystem::path(path).filename().string();
+  facts.plainLines = SentLine(report, rate);
+  facts.jsonFields = "\"sent\": " + std::to_string(report.sent) +
+                     ", \"seconds\": " + Fixed(report.seconds, 3) +
+                     ", \"points_per_s\": " + Fixed(rate, 1) +
+                     ", \"ran_empty\": " + std::to_string(report.ranEmpty);
   if (recording) {
     if (!recording->Flush()) throw CliError(*recording->Failure());
-    std::printf("recorded %llu readings to %s\n",
-                static_cast<unsigned long long>(recording->Rows()),
-                recording->Path().string().c_str());
+    facts.plainLines += "recorded " + std::to_string(recording->Rows()) + " readings to " +
+                        recording->Path().string() + "\n";
+    facts.jsonFields += ", \"recorded\": " + std::to_string(recording->Rows());
+  }
+  if (collector) {
+    try {
+      ReportRunAnalysis(analyse, ResultOf(*collector, report.sent), facts);
+    } catch (const CliError& error) {
+      // The stream's own end is the one to report; what could be analysed was printed.
+      if (report.Succeeded()) throw;
+      std::fprintf(stderr, "qlxctl: %s\n", error.what());
+    }
+  } else {
+    std::fputs(facts.plainLines.c_str(), stdout);
   }
   std::fflush(stdout);
   switch (report.end) {

@@ -17,6 +17,7 @@
 
 #include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
+#include "console/analysis/trajectory_limits.h"
 #include "console/comm/link_status.h"
 #include "console/comm/param_rows.h"
 #include "console/comm/param_texts.h"
@@ -33,9 +34,12 @@
 #include "console/run/trajectory_load.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/dialog_hooks.h"
+#include "console/ui/limit_violations_text.h"
 #include "console/ui/qt_text.h"
 #include "console/ui/recording_control.h"
+#include "console/ui/run_analysis_window.h"
 #include "console/ui/stream_feed.h"
+#include "console/ui/stream_trace.h"
 #include "console/ui/trajectory_read_note.h"
 #include "platform/qt/program_launcher.h"
 #include "widgets/language/language_menu.h"
@@ -75,7 +79,10 @@ MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
     stream_->setText(WindowText(qlx::kStreamStartCaption));
     setStatusPart(qlx::StatusPart::Message, reason, kRed);
+    trace_->End();
   });
+  trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("main"), this);
+  connect(trace_, &qlx::ui::StreamTrace::finished, this, &MainWindow::ShowRunAnalysis);
   setWindowTitle(QStringLiteral("QLX"));
   setWindowIcon(qlx::ui::ProgramIcon(qlx::ui::Program::Qlx));
   BuildWidgets();
@@ -382,6 +389,8 @@ void MainWindow::startMainTimers() {
 }
 
 void MainWindow::stopMainTimers() {
+  // Without the feed's ticks the run is not this window's any more.
+  trace_->Abandon();
   monitorTimer_->stop();
   linkTimer_->stop();
   feedTimer_->stop();
@@ -434,7 +443,8 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   if (load.status) showStatus(*load.status);  // nothing for an unreadable file
   // Only a file the window took names it; a refused one has replaced what was loaded before.
   if (load.enableButtons) {
-    setWindowTitle(tr("%1 - QLX").arg(QFileInfo(file).fileName()));
+    trajectoryName_ = QFileInfo(file).fileName();
+    setWindowTitle(tr("%1 - QLX").arg(trajectoryName_));
   } else if (load.opened) {
     setWindowTitle(QStringLiteral("QLX"));
   }
@@ -443,10 +453,60 @@ void MainWindow::loadTrajectoryFile(const QString& file) {
   stream_->setEnabled(load.enableButtons);
   flash_->setEnabled(load.enableButtons);
   feed_->SetData(0, trajectory_);
+  if (load.enableButtons) CheckLoadedLimits();
   if (!load.status) return;
   qlx::RememberRecentFile(consoleSettings_, name);
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   FillRecentFiles();
+}
+
+void MainWindow::CheckLoadedLimits() {
+  struct DriveSetup {
+    std::optional<std::uint16_t> period;
+    std::optional<std::uint16_t> motion;
+  };
+  auto drive = std::make_shared<DriveSetup>();
+  auto check = [this, data = trajectory_, name = trajectoryName_, drive,
+                write = session_.Settings().queueWriteMode] {
+    qlx::analysis::LimitSetup setup;
+    // A drive takes a period of 0 as its shortest.
+    if (drive->period) {
+      setup.periodMs = std::max<int>(1, *drive->period);
+    } else if (data.headerPeriod > 0) {
+      setup.periodMs = data.headerPeriod;
+    } else {
+      return;
+    }
+    if (drive->motion && *drive->motion != 0) setup.motion = qlx::analysis::MotionMode::Absolute;
+    setup.write =
+        write == 2 ? qlx::analysis::QueueWrite::Long7C7D : qlx::analysis::QueueWrite::Short7A;
+    const QString violations =
+        qlx::ui::LimitViolationsText(qlx::analysis::CheckTrajectoryLimits(data, setup));
+    if (violations.isEmpty()) return;
+    const QString against =
+        drive->period ? tr("按驱动器的参数检查") : tr("未读到驱动器的QLX周期，按文件头的周期检查");
+    hooks_.showMessage(
+        this,
+        tr("%1超出驱动器的限制（%2）：\n%3\n\n仍可开始发送。").arg(name, against, violations));
+  };
+  if (!session_.Connected()) {
+    check();
+    return;
+  }
+  session_.Call(
+      this, QString(),
+      [drive](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
+        const std::uint8_t address = settings.DriveAddressByte();
+        if (const auto period =
+                link.ReadPair(address, qlx::reg::kQlxPeriod, qlx::reg::kQlxPeriod)) {
+          drive->period = period->first;
+        }
+        if (const auto motion =
+                link.ReadPair(address, qlx::reg::kMotionMode, qlx::reg::kMotionMode)) {
+          drive->motion = motion->first;
+        }
+      },
+      check);
 }
 
 void MainWindow::OpenFile(const QString& file) {
@@ -524,6 +584,17 @@ void MainWindow::ShowBroadcastAddress() {
 void MainWindow::toggleStreaming() {
   const bool on = feed_->Toggle();
   stream_->setText(WindowText(on ? qlx::kStreamStopCaption : qlx::kStreamStartCaption));
+  // The trace reads where the queue stands before the feed's first tick, and goes on after
+  // the stop until the drive has run the points it was sent.
+  if (on) {
+    trace_->Begin({{0, session_.Settings().DriveAddressByte()}});
+  } else {
+    trace_->End();
+  }
+}
+
+void MainWindow::ShowRunAnalysis(const std::shared_ptr<const qlx::ui::TracedRun>& run) {
+  qlx::ui::ShowRunAnalysis(this, analysis_, hooks_, run, {}, trajectoryName_, false);
 }
 
 void MainWindow::downloadToFlash() {
@@ -615,6 +686,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   stopMainTimers();
   recording_->stop();
+  if (analysis_) analysis_->close();
   qlx::SaveConsoleSettings(qlx::ConsoleSettingsPath(), consoleSettings_);
   // A download in progress stops at its next request.
   session_.Link().RequestCancel();

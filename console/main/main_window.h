@@ -37,6 +37,9 @@ class QTimer;
 
 namespace qlx::ui {
 class FlashDownloadJob;
+class RunAnalysisWindow;
+class StreamTrace;
+struct TracedRun;
 class LinkThread;
 class RecordingControl;
 class StreamFeed;
@@ -160,6 +163,12 @@ class MainWindow : public QMainWindow {
   void FeedTick();
 
   void OnFlashFinished(bool succeeded, const QString& messageBox);
+  // The limits a loaded trajectory asks of the drive (qlxctl check), against the QLX period and
+  // motion mode the drive holds when it is connected, else the file's own period: violations
+  // are named in a message before the stream starts; streaming stays possible.
+  void CheckLoadedLimits();
+  // A traced stream is complete: its analysis in the run analysis window.
+  void ShowRunAnalysis(const std::shared_ptr<const qlx::ui::TracedRun>& run);
   void ShowFeedResult(const qlx::FeedStepResult& step);
   void ShowMonitorReading(const qlx::MonitorReading& reading, std::uint8_t station);
 
@@ -178,6 +187,8 @@ class MainWindow : public QMainWindow {
   QTimer* startupTimer_ = nullptr;  // 4
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
   qlx::ui::StreamFeed* feed_ = nullptr;
+  qlx::ui::StreamTrace* trace_ = nullptr;
+  qlx::ui::RunAnalysisWindow* analysis_ = nullptr;  // made when a run is first analysed
   qlx::ui::RecordingControl* recording_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> recentActions_;
@@ -190,6 +201,7 @@ class MainWindow : public QMainWindow {
   qlx::MainWindowSettings settings_;
   qlx::MonitorHistory history_;
   qlx::SpeedPositionData trajectory_;
+  QString trajectoryName_;  // the loaded file's name
   bool settingsSaved_ = false;
   bool monitoringPaused_ = false;
 };

@@ -37,23 +37,30 @@ class StreamRun {
         options_(options),
         stop_(stop),
         progress_(progress),
-        address_(options.station) {
+        address_(options.station),
+        tracer_(options.trace) {
     state_.queueWriteMode = options.queueWriteMode;
   }
 
   StreamReport Run() {
     if (!options_.append && !ClearQueue()) return report_;
+    if (!BeginTrace()) return report_;
     state_.streaming = true;
     start_ = Clock::now();
     nextReading_ = start_;
     lastMovement_ = start_;
-    if (!Feed()) return report_;
+    const bool fed = Feed();
+    report_.traceReadings = reader_.Readings();
+    if (!fed) return report_;
     NoteDuration();
     const bool interrupted = stop_.load();
     if (motionStarted_) {
       if (!interrupted && !Drain()) return report_;
       if (!StopMotion()) return report_;
     }
+    // The drive holds the last point, stopped or not: the readings go on until it settles.
+    if (!interrupted && !Settle()) return report_;
+    report_.traceReadings = reader_.Readings();
     if (interrupted) Finish(StreamEnd::Interrupted, "interrupted");
     return report_;
   }
@@ -98,16 +105,95 @@ class StreamRun {
     return !link_.PortLost();
   }
 
+  // Where the queue stands before the first point, and the set position the points start from.
+  bool BeginTrace() {
+    if (!tracer_) return true;
+    PointWrite failure = PointWrite::Taken;
+    const auto ends = ReadQueueEnds(link_, address_, state_.track, failure);
+    if (link_.PortLost()) return Lost();
+    if (!ends) {
+      // The feed meets the same silence and says so; the run goes on untraced.
+      tracer_ = nullptr;
+      return true;
+    }
+    tracer_->Begin({Clock::now(), ends->first, QueuedPoints(ends->first, ends->second)});
+    return TraceOnce() || Lost();
+  }
+
+  // Readings count once motion runs (or when the stream does not start it).
+  bool TraceLive() const { return tracer_ && (motionStarted_ || !options_.startMotion); }
+
+  // Short bursts while the queue holds plenty, so that readings come between them.
+  void ShapeBursts() {
+    if (options_.feed != FeedMode::Fast) return;
+    const bool plenty = QueueReserve(state_, Clock::now()) >= kTraceReserve &&
+                        FeedLeavesRoom(state_, ExchangesPerPoint(), reader_.Cost());
+    state_.batchLimit = TraceLive() && plenty ? kTraceBatch : 0;
+  }
+
+  int ExchangesPerPoint() const { return state_.queueWriteMode == 2 ? 2 : 1; }
+
+  // False when the port failed under the reading.
+  bool TraceOnce() {
+    auto reading = reader_.Read(link_, address_, nextQuantity_);
+    lastTraceAt_ = Clock::now();
+    if (link_.PortLost()) return false;
+    if (!reading) return true;
+    // Between the feed's steps the tail is where the host's writes put it.
+    if (state_.track.tail && !state_.track.doubt) {
+      reading->tail = *state_.track.tail;
+      reading->written = report_.sent;
+    }
+    nextQuantity_ = tracer_->Take(*reading);
+    return true;
+  }
+
+  // Readings until `until`, each only when it is done before then, or when the head has gone
+  // unread too long. False when the port failed.
+  bool TraceUntil(Clock::time_point until) {
+    while (TraceLive() && !stop_.load()) {
+      const Clock::time_point now = Clock::now();
+      if (!ReadingOverdue(state_, lastTraceAt_, now) && now + reader_.Cost() > until) break;
+      if (!TraceOnce() || !RecordIfDue()) return false;
+    }
+    return true;
+  }
+
+  // A reading between two bursts of a refill, while the queue holds plenty.
+  bool TraceBetweenBursts(const FeedStepResult& step) {
+    if (!TraceLive() || state_.batchLimit == 0 || step.pointsSent < state_.batchLimit) return true;
+    if (!ReserveAllowsReading(state_, ExchangesPerPoint(), reader_.Cost(), Clock::now())) {
+      return true;
+    }
+    return TraceOnce();
+  }
+
+  // After the last point: readings until the drive has settled there.
+  bool Settle() {
+    if (!tracer_ || !tracer_->Begun()) return true;
+    const Clock::time_point deadline = Clock::now() + options_.settleLimit;
+    while (!stop_.load() && Clock::now() < deadline && !tracer_->Settled(report_.sent)) {
+      if (!TraceOnce() || !RecordIfDue()) return Lost();
+    }
+    return true;
+  }
+
   bool Feed() {
     const Clock::duration tick = TickOf(options_.feed);
     Clock::time_point nextTick = start_;
     while (!Done() && !stop_.load()) {
+      // Fast feed needs the line only once its queue can have room; a tick before then costs
+      // nothing.
+      const Clock::time_point lineNeeded =
+          options_.feed == FeedMode::Fast ? std::max(nextTick, state_.nextCheck) : nextTick;
+      if (!TraceUntil(lineNeeded)) return Lost();
       std::this_thread::sleep_until(nextTick);
       nextTick = std::max(nextTick + tick, Clock::now());
       if (!RecordIfDue()) return Lost();
       if (!options_.duration) {
         state_.budget = static_cast<std::int64_t>(options_.points - report_.sent);
       }
+      ShapeBursts();
       const FeedStepResult step = PacedFeedStep(link_, options_.feed, address_, data_, state_);
       if (options_.feed == FeedMode::Fast) {
         // Fast feed knows when the queue can have room again: sleep until then, not tick by
@@ -116,6 +202,7 @@ class StreamRun {
       }
       if (step.skipped) continue;
       if (!AfterStep(step)) return false;
+      if (!TraceBetweenBursts(step)) return Lost();
     }
     return true;
   }
@@ -196,13 +283,22 @@ class StreamRun {
         if (progress_) progress_(shown_);
         if (shown_.waiting == 0) break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(periodMs, 50)));
+      // Traced, the next look comes when the queue can be empty, so readings fit in between.
+      const int wait = tracer_ && ends ? std::clamp(shown_.waiting * periodMs, periodMs, 50)
+                                       : std::min(periodMs, 50);
+      const Clock::time_point next = Clock::now() + std::chrono::milliseconds(wait);
+      if (!TraceUntil(next)) return Lost();
+      std::this_thread::sleep_until(next);
     }
     return true;
   }
 
   bool StopMotion() {
-    if (WriteRunState(link_, address_, RunState::Stop)) return true;
+    const Clock::time_point asked = Clock::now();
+    if (WriteRunState(link_, address_, RunState::Stop)) {
+      if (tracer_) tracer_->Stopped(asked + (Clock::now() - asked) / 2);
+      return true;
+    }
     if (link_.PortLost()) return Lost();
     return Finish(StreamEnd::StopRefused,
                   DriveName(address_) + " did not confirm the stop (register 316 := 0)");
@@ -214,6 +310,7 @@ class StreamRun {
   const std::atomic<bool>& stop_;
   const std::function<void(const StreamProgress&)>& progress_;
   const std::uint8_t address_;
+  RunTracer* tracer_;
 
   StreamReport report_;
   FeederState state_;
@@ -225,6 +322,9 @@ class StreamRun {
   bool motionStarted_ = false;
   bool sawEmpty_ = false;
   bool durationNoted_ = false;
+  TraceReader reader_;
+  TraceQuantity nextQuantity_ = TraceQuantity::SetPosition;
+  Clock::time_point lastTraceAt_{};
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "console/comm/drive_link.h"
 #include "console/run/monitor_values.h"
 #include "console/run/queue_feeder.h"
+#include "console/run/run_trace.h"
 #include "console/run/speed_position_file.h"
 
 namespace qlx {
@@ -37,6 +38,12 @@ struct StreamOptions {
   // taken (the port cannot be shared with a second process that monitors).
   std::function<void(std::chrono::steady_clock::time_point, const MonitorValues&)> record;
   std::chrono::steady_clock::duration recordInterval = std::chrono::milliseconds(100);
+  // When set, the drive's position is traced with the line's spare capacity (run_trace.h):
+  // readings between the feed's exchanges whenever the feed does not need the line before one
+  // is done, and between shortened bursts while the queue holds plenty, from the start of
+  // motion until the drive has settled after the last point (or settleLimit has passed).
+  RunTracer* trace = nullptr;
+  std::chrono::steady_clock::duration settleLimit = std::chrono::seconds(2);
 };
 
 enum class StreamEnd {
@@ -66,6 +73,7 @@ struct StreamReport {
   std::uint64_t sent = 0;
   std::uint64_t ranEmpty = 0;
   double seconds = 0;  // of feeding, without the drain; also when the stream ended early
+  std::uint64_t traceReadings = 0;  // trace readings the drive answered
   bool Succeeded() const { return end == StreamEnd::Done; }
 };
 

@@ -13,10 +13,14 @@ constexpr int kSharedBatch = 32;
 }  // namespace
 
 StreamFeed::StreamFeed(ConsoleSession& session, const QString& name, int axes, QObject* parent)
-    : QObject(parent), session_(session), name_(name), axes_(static_cast<std::size_t>(axes)) {
-  for (Axis& axis : axes_) {
-    axis.data = std::make_shared<const SpeedPositionData>();
-    if (axes > 1) axis.state.batchLimit = kSharedBatch;
+    : QObject(parent),
+      session_(session),
+      name_(name),
+      axes_(static_cast<std::size_t>(axes)),
+      limits_(static_cast<std::size_t>(axes), axes > 1 ? kSharedBatch : 0) {
+  for (std::size_t i = 0; i < axes_.size(); ++i) {
+    axes_[i].data = std::make_shared<const SpeedPositionData>();
+    axes_[i].state.batchLimit = limits_[i];
   }
 }
 
@@ -35,15 +39,31 @@ bool StreamFeed::Toggle() {
   return streaming_;
 }
 
+void StreamFeed::SetBatchLimit(int axis, int points) {
+  axes_.at(static_cast<std::size_t>(axis)).state.batchLimit = points;
+  limits_.at(static_cast<std::size_t>(axis)) = points;
+}
+
 void StreamFeed::SetData(int axis, const SpeedPositionData& data) {
   axes_.at(static_cast<std::size_t>(axis)).data = std::make_shared<const SpeedPositionData>(data);
+}
+
+QString StreamFeed::TickKey(int axis) const {
+  return name_ + QStringLiteral(".feed.") + QString::number(axis);
+}
+
+bool StreamFeed::TickPending(int axis) const {
+  return axes_.at(static_cast<std::size_t>(axis)).inFlight;
 }
 
 bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation) {
   Axis& slot = axes_.at(static_cast<std::size_t>(axis));
   const FeedMode mode = session_.Settings().feed;
   if (!FeedTickDue(mode, slot.state)) return false;
-  const QString key = name_ + QStringLiteral(".feed.") + QString::number(axis);
+  // Until its result is back here, the axis's state is the one the tick started from: a tick
+  // started meanwhile would feed from a tail the drive has left behind.
+  if (slot.inFlight) return false;
+  const QString key = TickKey(axis);
   if (session_.Thread().Pending(key)) return false;
   auto data = slot.data;
   FeederState state = slot.state;
@@ -52,7 +72,7 @@ bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t
     FeederState state;
     std::optional<FeedStepResult> step;
   };
-  return session_.Call(
+  slot.inFlight = session_.Call(
       this, key,
       [=](DriveLink& link, const SessionSettings&) mutable {
         Tick tick{state, std::nullopt};
@@ -62,10 +82,12 @@ bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t
       },
       [this, axis](Tick tick) {
         Axis& done = axes_.at(static_cast<std::size_t>(axis));
+        done.inFlight = false;
         // The flag may have changed meanwhile; it is the window's, not the tick's.
         const bool streaming = done.state.streaming;
         done.state = tick.state;
         done.state.streaming = streaming;
+        done.state.batchLimit = limits_.at(static_cast<std::size_t>(axis));
         if (!tick.step) return;
         const FeedStepResult& step = *tick.step;
         if (step.skipped) return;
@@ -75,6 +97,7 @@ bool StreamFeed::Tick(int axis, std::uint8_t station, std::optional<std::uint8_t
           emit stopped(axis, FeedStopText(step));
         }
       });
+  return slot.inFlight;
 }
 
 FeedCellTexts FeedCells(const FeedStepResult& result) {

@@ -32,12 +32,17 @@ class StreamFeed : public QObject {
   void SetData(int axis, const SpeedPositionData& data);
   const SpeedPositionData& Data(int axis) const { return *axes_.at(axis).data; }
   const FeederState& State(int axis) const { return axes_.at(axis).state; }
+  // Most points one fast-feed tick of `axis` sends (0: as many as fit), from its next tick on.
+  void SetBatchLimit(int axis, int points);
 
   // One feed tick of `axis` for the drive at `station`, first probing `probeStation` when given
   // (the written ticks of the axes windows start with a probe). Skipped, without any exchange,
   // while the axis's previous tick runs or when its queue cannot have room yet. True when
   // queued.
   bool Tick(int axis, std::uint8_t station, std::optional<std::uint8_t> probeStation = {});
+  // A tick of `axis` was posted and its result has not come back: until it has, State(axis) may
+  // be behind the drive's queue.
+  bool TickPending(int axis) const;
 
  signals:
   void fed(int axis, const qlx::FeedStepResult& result);
@@ -49,11 +54,15 @@ class StreamFeed : public QObject {
   struct Axis {
     std::shared_ptr<const SpeedPositionData> data;
     FeederState state;
+    bool inFlight = false;  // a tick was posted and its result is not back yet
   };
+
+  QString TickKey(int axis) const;
 
   ConsoleSession& session_;
   QString name_;
   std::vector<Axis> axes_;
+  std::vector<int> limits_;  // each axis's batch limit; a tick's copy of the state does not keep it
   bool streaming_ = false;
 };
 

@@ -85,8 +85,9 @@ _qlxctl() {
     --feed) _qlx_reply -W "exact fast"; return ;;
     --motion) _qlx_reply -W "relative absolute"; return ;;
     --address | --points | --seconds | --interval | --count | --gap-us | --late-answer-ms | \
-      --max-speed | --max-accel | --period) return ;;
-    --record) _qlx_files '*.csv'; return ;;
+      --max-speed | --max-accel | --period | --threshold) return ;;
+    --record | --trace) _qlx_files '*.csv'; return ;;
+    --plot) _qlx_files '*.png'; return ;;
   esac
 
   local i command=
@@ -117,7 +118,8 @@ _qlxctl() {
       ;;
     stream)
       if [[ $cur == -* ]]; then
-        _qlx_reply -W "--points --seconds --mode --run --append --record"
+        _qlx_reply -W "--points --seconds --mode --run --append --record --analyse --threshold
+                       --trace --plot --json"
       else
         _qlx_files '*.txt'
       fi
@@ -129,7 +131,14 @@ _qlxctl() {
         _qlx_files '*.txt'
       fi
       ;;
-    flash | backup | restore) _qlx_files '*.txt' ;;
+    flash)
+      if [[ $cur == -* ]]; then
+        _qlx_reply -W "--run --analyse --threshold --trace --plot --json"
+      else
+        _qlx_files '*.txt'
+      fi
+      ;;
+    backup | restore) _qlx_files '*.txt' ;;
     monitor) _qlx_reply -W "--interval --count" ;;
     update)
       [[ $prev == = ]] && return

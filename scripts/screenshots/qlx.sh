@@ -2,7 +2,8 @@
 # Renders the console's main window and parameter window, connected to a virtual drive with a
 # streamed trajectory running, into docs/qlx-main.png and docs/qlx-params.png, and the three
 # windows as they opened on the screen into docs/qlx-desktop.png; then the main window in English
-# into docs/qlx-main-en.png.
+# into docs/qlx-main-en.png. Each run also streams a sine at 5 ms into a fresh drive and takes the
+# run analysis window that follows: docs/qlx-run-analysis.png and docs/qlx-run-analysis-en.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${QLX_BUILD_DIR:-$root/build}

@@ -69,8 +69,12 @@ class Collector {
     const QString where = Where(w);
     if (auto* label = qobject_cast<QLabel*>(w)) {
       Text(where, label->text());
-      if (!label->wordWrap() && !label->text().isEmpty()) {
-        Fits(where, label->text(), label->fontMetrics(), label->contentsRect().width());
+      // A label of several lines shows each on its own.
+      if (!label->wordWrap()) {
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+          if (!line.isEmpty())
+            Fits(where, line, label->fontMetrics(), label->contentsRect().width());
+        }
       }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       const QString shown = Shown(button->text());

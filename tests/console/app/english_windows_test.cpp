@@ -2,8 +2,11 @@
 // (window_test_main.cpp). Every window, built for real and shown offscreen, is walked widget by
 // widget.
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include "console/params/parameter_window.h"
 #include "console/ui/console_session.h"
 #include "console/ui/qt_text.h"
+#include "console/ui/run_analysis_window.h"
 #include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
 #include "tests/support/english_texts.h"
@@ -157,6 +161,8 @@ TEST_F(EnglishWindowsTest, ParameterValuesShowInEnglishAndStayAsWrittenInTheFile
 // that disappears while streaming.
 TEST_F(EnglishWindowsTest, StatusMessagesShowWhole) {
   ConsoleOnBus session(environment);
+  // A drive that does not answer is what this test shows: the console's own time-outs.
+  session.UseConsoleTiming();
   MainWindow& window = session.Window();
   window.Session().SetDriveAddress(9);  // no such station on the bus
   ASSERT_FALSE(session.Connect());
@@ -208,6 +214,45 @@ TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
   EXPECT_EQ(environment.messages[0].toStdString(),
             "Parameter \"QLX period (ms)\" does not take \"abc\": enter a whole number from 0 to "
             "65535. No parameter was written.");
+}
+
+// The run analysis of a 2D run, every figure shown (a threshold set), and the limits a loaded
+// file exceeds: in English, whole.
+TEST_F(EnglishWindowsTest, RunAnalysisAndLimitsAreEnglish) {
+  auto run = std::make_shared<ui::TracedRun>();
+  for (std::uint8_t station : {1, 2}) {
+    ui::TracedAxisRun axis;
+    axis.drive = {station - 1, station};
+    axis.trace.trajectory = analysis::StreamedTrajectory({0, 100, 200, 300}, {2, 3, 4, 5}, 10);
+    for (int k = 0; k < 40; ++k) {
+      axis.trace.samples.push_back({k * 0.001, k * 7.5 - 20, std::min<std::int64_t>(k / 10, 3)});
+    }
+    axis.gap = "left out";
+    run->axes.push_back(axis);
+  }
+  for (int k = 0; k < 40; ++k) {
+    run->rounds.push_back({k * 0.001, {k * 7.5 - 20, k * 7.5 - 25, 0}, k / 10});
+  }
+  ui::RunAnalysisWindow analysis;
+  analysis.ShowRun(run, {QStringLiteral("X axis"), QStringLiteral("Y axis")}, "xy", true);
+  analysis.findChild<QDoubleSpinBox*>(QStringLiteral("threshold"))->setValue(10);
+  analysis.show();
+  auto* pages = analysis.findChild<QTabWidget*>(QStringLiteral("pages"));
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QTest::qWait(20);
+    ExpectEnglish(&analysis, "run analysis");
+  }
+
+  ConsoleOnBus session(environment);
+  environment.messages.clear();
+  session.Load(environment.WriteFile("wide.txt", TrajectoryText(2, 10, {{100, 1}, {40000, 1}})));
+  ASSERT_TRUE(RunUntil([&] { return !environment.messages.isEmpty(); }));
+  for (const QString& message : environment.messages) {
+    EXPECT_FALSE(HasChineseCharacter(message)) << message.toStdString();
+  }
+  EXPECT_TRUE(environment.messages.join('\n').contains("line 3 (point 1): position 40000"))
+      << environment.messages.join('\n').toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include "console/main/main_window.h"
 #include "console/params/parameter_window.h"
 #include "console/run/run_state.h"
+#include "console/ui/run_analysis_window.h"
 #include "platform/qt/interface_language.h"
 #include "tests/console/app/window_fixture.h"
 
@@ -70,6 +72,97 @@ bool SaveDesktop(MainWindow& window, const QDir& dir) {
   return true;
 }
 
+// The main window streaming `file` (a sine of its own when empty), and with it the parameter
+// window and the desktop; in English only the main window.
+bool SaveMainWindows(const QDir& out, bool english, const QString& file) {
+  qlx::test::ConsoleEnvironment environment;
+  const std::filesystem::path trajectory = !file.isEmpty()
+                                               ? std::filesystem::path(file.toStdString())
+                                               : environment.WriteFile("sine.txt", SineText());
+
+  qlx::sim::BusOptions options = qlx::test::FastBus();
+  options.timing.baud = 115200;  // a real line's pace
+  qlx::test::ConsoleOnBus session(environment, options);
+  // The windows stay where the console put them when they opened.
+  MainWindow& window = session.Window();
+  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
+      ->setCurrentIndex(1);  // actual position
+  window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))
+      ->setCurrentIndex(3);  // actual speed
+  session.Load(trajectory);
+  // At 115200 baud the feed step sends about 45 points a second beside the monitor's
+  // requests: a 40 ms period keeps the drive's queue filled.
+  session.Bus().WriteRegister(1, 313, 40);
+  if (!session.Connect()) {
+    std::fprintf(stderr, "qlx_window_shots: the virtual drive did not answer\n");
+    return false;
+  }
+  session.Params().findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
+  session.Settle();
+  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
+  window.writeRunState(qlx::RunState::Run);
+  // About ten seconds fill the chart's hundred monitor samples: all of them taken while the
+  // drive moves once the oldest has left zero.
+  if (!qlx::test::RunUntil([&] { return window.History().Samples(0).front() != 0; })) {
+    std::fprintf(stderr, "qlx_window_shots: the chart did not fill\n");
+    return false;
+  }
+  session.Params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
+  session.Settle();
+  if (english) return Save(&window, out, "qlx-main-en.png");
+  return Save(&window, out, "qlx-main.png") &&
+         Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out,
+              "qlx-params.png") &&
+         SaveDesktop(window, out);
+}
+
+// A sine of 2000 pulses, a cycle a second at 5 ms a point, as relative positions: what the run
+// analysis window shows after it was streamed once.
+std::string FiveMsSineText() {
+  std::vector<std::pair<int, int>> points;
+  constexpr int kPoints = 400;
+  int previous = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    const int position = static_cast<int>(std::lround(2000 * std::sin(2 * M_PI * k / 200)));
+    points.emplace_back(position - previous, 0);
+    previous = position;
+  }
+  return qlx::test::TrajectoryText(kPoints, 5, points);
+}
+
+// The run analysis window after one pass of a sine streamed from the main window into a drive
+// that follows with a 20 ms lag, with a threshold of 150 pulses.
+bool SaveRunAnalysis(const QDir& dir, const char* name) {
+  qlx::test::ConsoleEnvironment environment;
+  qlx::sim::BusOptions options = qlx::test::FastBus();
+  options.timing.baud = 115200;
+  qlx::test::ConsoleOnBus session(environment, options);
+  MainWindow& window = session.Window();
+  session.Load(environment.WriteFile("sine.txt", FiveMsSineText()));
+  session.Bus().WriteRegister(1, 313, 5);
+  if (!session.Connect()) return false;
+  session.Params().findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
+  session.Settle();
+  auto* stream = window.findChild<QPushButton*>(QStringLiteral("streamButton"));
+  stream->click();
+  window.writeRunState(qlx::RunState::Run);
+  qlx::test::RunUntil([&] { return session.Bus().Consumed(1).count >= 300; });
+  stream->click();
+  qlx::ui::RunAnalysisWindow* analysis = nullptr;
+  qlx::test::RunUntil([&] {
+    analysis = window.findChild<qlx::ui::RunAnalysisWindow*>(QStringLiteral("runAnalysis"));
+    return analysis && analysis->isVisible();
+  });
+  if (!analysis) {
+    std::fprintf(stderr, "qlx_window_shots: no run analysis came\n");
+    return false;
+  }
+  analysis->findChild<QDoubleSpinBox*>(QStringLiteral("threshold"))->setValue(150);
+  analysis->resize(1000, 760);
+  QTest::qWait(300);
+  return Save(analysis, dir, name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,44 +183,8 @@ int main(int argc, char** argv) {
   const QDir out(args[1]);
   QDir().mkpath(out.path());
 
-  qlx::test::ConsoleEnvironment environment;
-  const std::filesystem::path trajectory = args.size() > 2
-                                               ? std::filesystem::path(args[2].toStdString())
-                                               : environment.WriteFile("sine.txt", SineText());
-
-  qlx::sim::BusOptions options = qlx::test::FastBus();
-  options.timing.baud = 115200;  // a real line's pace
-  qlx::test::ConsoleOnBus session(environment, options);
-  // The windows stay where the console put them when they opened.
-  MainWindow& window = session.Window();
-  window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
-      ->setCurrentIndex(1);  // actual position
-  window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))
-      ->setCurrentIndex(3);  // actual speed
-  session.Load(trajectory);
-  // At 115200 baud the feed step sends about 45 points a second beside the monitor's
-  // requests: a 40 ms period keeps the drive's queue filled.
-  session.Bus().WriteRegister(1, 313, 40);
-  if (!session.Connect()) {
-    std::fprintf(stderr, "qlx_window_shots: the virtual drive did not answer\n");
-    return 1;
-  }
-  session.Params().findChild<QPushButton*>(QStringLiteral("enableButton"))->click();
-  session.Settle();
-  window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
-  window.writeRunState(qlx::RunState::Run);
-  // About ten seconds fill the chart's hundred monitor samples: all of them taken while the
-  // drive moves once the oldest has left zero.
-  if (!qlx::test::RunUntil([&] { return window.History().Samples(0).front() != 0; })) {
-    std::fprintf(stderr, "qlx_window_shots: the chart did not fill\n");
-    return 1;
-  }
-  session.Params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
-  session.Settle();
-  if (english) return Save(&window, out, "qlx-main-en.png") ? 0 : 1;
-  const bool ok = Save(&window, out, "qlx-main.png") &&
-                  Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out,
-                       "qlx-params.png") &&
-                  SaveDesktop(window, out);
-  return ok ? 0 : 1;
+  // The console's port belongs to one session at a time: the main windows' first, then the run
+  // analysis's.
+  if (!SaveMainWindows(out, english, args.size() > 2 ? args[2] : QString())) return 1;
+  return SaveRunAnalysis(out, english ? "qlx-run-analysis-en.png" : "qlx-run-analysis.png") ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "console/run/flash_downloader.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
+#include "console/ui/stream_feed.h"
 #include "tests/console/axes/sim_link.h"
 #include "tests/support/window_parts.h"
 
@@ -76,6 +77,36 @@ TEST(LinkThread, EscapeCutsABurstShort) {
   EXPECT_EQ(IndexOf({frames.begin() + static_cast<std::ptrdiff_t>(stop), frames.end()},
                     code::kQueuePoint),
             frames.size() - stop);
+}
+
+// A feed tick whose result has not come back yet: the next tick waits for it, also once the job
+// itself has run, so that no tick feeds from a queue tail the drive has left behind.
+TEST(LinkThread, AFeedTickWaitsForTheResultOfTheOneBefore) {
+  SimLink link({1}, RealLine());
+  ASSERT_TRUE(link.Opened());
+  ui::StreamFeed feed(link.Session(), QStringLiteral("test"), 1);
+  SpeedPositionData data;
+  for (int k = 0; k < 200; ++k) {
+    data.positions.push_back(1);
+    data.speeds.push_back(0);
+  }
+  feed.SetData(0, data);
+  feed.SetBatchLimit(0, 8);
+  feed.SetStreaming(true);
+  ASSERT_TRUE(feed.Tick(0, 1));
+  link.Thread().WaitIdle();  // the job ran; its result waits for the event loop
+  EXPECT_TRUE(feed.TickPending(0));
+  EXPECT_FALSE(feed.Tick(0, 1));
+  ASSERT_TRUE(RunUntil([&] { return !feed.TickPending(0); }));
+  EXPECT_EQ(*feed.State(0).track.tail,
+            static_cast<int>(link.Sim().ReadRegister(1, reg::kQueueTail)));
+  // Its result back, the feed goes on from where the drive's queue is.
+  EXPECT_TRUE(feed.Tick(0, 1));
+  link.Thread().WaitIdle();
+  ASSERT_TRUE(RunUntil([&] { return !feed.TickPending(0); }));
+  EXPECT_EQ(link.Sim().Counters(1).pointsQueued, 16U);
+  EXPECT_EQ(*feed.State(0).track.tail,
+            static_cast<int>(link.Sim().ReadRegister(1, reg::kQueueTail)));
 }
 
 // Escape during a flash download: the download stops at its next request, then the stop goes

@@ -5,14 +5,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLabel>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 #include "common/protocol/drive_protocol.h"
 #include "console/axes/path_window_2d.h"
 #include "console/comm/drive_link.h"
 #include "console/run/run_state.h"
 #include "console/ui/dialog_hooks.h"
+#include "console/ui/run_analysis_window.h"
 #include "tests/console/axes/sim_link.h"
 #include "tests/support/window_parts.h"
 #include "widgets/curve/curve_plot.h"
@@ -140,6 +145,70 @@ TEST(Path2D, StreamsZerosWithoutFilesAndNothingWhenStationOneIsSilent) {
     EXPECT_TRUE(test::WithoutCode(link.Requests(), code::kProbe).empty());
     for (const auto& frame : link.Requests()) EXPECT_EQ(frame.address, 1);
   }
+}
+
+// A circle streamed to both drives, traced: when streaming stops, the run analysis shows each
+// axis's following error and the contour error, which a lag that keeps the drives on the circle
+// mostly spares: it is a fraction of the following error.
+TEST(Path2D, StoppedStreamShowsTheFollowingAndContourError) {
+  sim::BusOptions fast;
+  fast.timing.baud = 0;
+  fast.timing.turnaround = sim::Micros(0);
+  SimLink link({1, 2}, fast);
+  ASSERT_TRUE(link.Opened());
+  constexpr int kPoints = 100;
+  std::vector<std::int32_t> x, y, speeds(kPoints, 0);
+  int beforeX = 0, beforeY = 0;
+  for (int k = 1; k <= kPoints; ++k) {
+    const double angle = 2 * std::numbers::pi * k / kPoints;
+    const auto atX = static_cast<int>(std::lround(2000 * std::cos(angle))) - 2000;
+    const auto atY = static_cast<int>(std::lround(2000 * std::sin(angle)));
+    x.push_back(atX - beforeX);
+    y.push_back(atY - beforeY);
+    beforeX = atX;
+    beforeY = atY;
+  }
+  for (std::uint8_t station : {1, 2}) {
+    link.Sim().WriteRegister(station, reg::kQlxPeriod, 5);
+    link.Sim().WriteRegister(station, reg::kEnableState, 1);
+  }
+  std::string next;
+  ui::DialogHooks hooks;
+  hooks.askOpenFile = [&](QWidget*, const QString&) { return QString::fromStdString(next); };
+  PathWindow2D window(link.Session(), nullptr);
+  window.SetHooks(hooks);
+  next = link.WriteTrajectory("x.txt", x, speeds);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadX")), Qt::LeftButton);
+  next = link.WriteTrajectory("y.txt", y, speeds);
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("loadY")), Qt::LeftButton);
+
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] {
+    return link.Sim().QueueContents(1).size() > 60 && link.Sim().QueueContents(2).size() > 60;
+  }));
+  ASSERT_TRUE(link.OnLink(
+      [](DriveLink& d) { return d.WriteRegister(kBroadcastAddress, reg::kStartStop, 1); }));
+  ASSERT_TRUE(RunUntil([&] { return link.Sim().Consumed(2).count >= 2 * kPoints; }));
+  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+
+  ui::RunAnalysisWindow* analysis = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    analysis = window.findChild<ui::RunAnalysisWindow*>(QStringLiteral("runAnalysis"));
+    return analysis && analysis->isVisible();
+  }));
+  ASSERT_EQ(analysis->Reports().size(), 2U);
+  ASSERT_TRUE(analysis->Contour());
+  const analysis::ContourReport& contour = *analysis->Contour();
+  ASSERT_GT(contour.readings, 50U);
+  const analysis::FollowingReport& ex = analysis->Reports()[0];
+  const analysis::FollowingReport& ey = analysis->Reports()[1];
+  EXPECT_GT(ex.rms, 100);
+  EXPECT_GT(ey.rms, 100);
+  EXPECT_LT(contour.rms, std::hypot(ex.rms, ey.rms) / 3);
+  EXPECT_GT(contour.maxDistance, 0);
+  EXPECT_TRUE(analysis->findChild<QLabel*>(QStringLiteral("contourFigures"))
+                  ->text()
+                  .contains("最大轮廓误差"));
 }
 
 TEST(Path2D, CloseHandsTheTimersBackAndKeepsStreaming) {

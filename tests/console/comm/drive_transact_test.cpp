@@ -5,6 +5,7 @@
 #include "common/protocol/drive_protocol.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx {
 namespace {
@@ -20,6 +21,8 @@ TEST(DriveTransact, EchoMismatchIsRetriedWithTheOriginalWords) {
     return Reply::Default();
   });
   HostLink link(drive.Path());
+  // The drive answers every request: on a busy machine its answer may come late, not never.
+  link.Link().SetTiming(test::PatientTiming());
   ASSERT_TRUE(link.Opened());
 
   std::uint16_t reg = 313, value = 10;
@@ -103,6 +106,8 @@ TEST(DriveTransact, ConcurrentExchangesNeverCross) {
   for (std::uint16_t reg = 100; reg < 104; ++reg)
     drive.Set(reg, static_cast<std::uint16_t>(reg * 7));
   HostLink link(drive.Path());
+  // The drive answers every request: on a busy machine its answer may come late, not never.
+  link.Link().SetTiming(test::PatientTiming());
 
   auto reader = [&link](std::uint16_t a, std::uint16_t b, int* mismatches) {
     for (int i = 0; i < 40; ++i) {

@@ -20,6 +20,7 @@
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
 #include "tests/support/file_access.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx {
 namespace {
@@ -58,6 +59,8 @@ TEST(ParamTable, ReadOnceShowsEveryValueInPairOrder) {
       {322, 2}, {311, 17}, {312, 3},      {40, 1},       {321, 9}};
   for (auto [reg, value] : registers) drive.Set(reg, value);
   HostLink link(drive.Path());
+  // The drive answers every request: on a busy machine its answer may come late, not never.
+  link.Link().SetTiming(test::PatientTiming());
   ParamTexts texts;
   ParamTable model(link.Link(), texts, 1);
 
