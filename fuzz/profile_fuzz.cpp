@@ -184,11 +184,11 @@ void CheckFieldReaders(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
-  static const bool initialised = [] {
+  static const bool kLibraryReady = [] {
     InitLib();
     return true;
   }();
-  (void)initialised;
+  (void)kLibraryReady;
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view section = TakePart(input);

@@ -45,7 +45,6 @@ class AtomicFileWriter {
   void Commit();
   bool Committed() const { return committed_; }
 
-  const std::filesystem::path& Target() const { return path_; }
   const std::filesystem::path& TemporaryPath() const { return temporary_; }
 
  private:

@@ -52,8 +52,8 @@ sim::BusOptions RealisticBus() {
 }
 
 bool OpenHost(const std::string& path) {
-  static const bool initialised = (InitLib(), true);
-  (void)initialised;
+  static const bool kLibraryReady = (InitLib(), true);
+  (void)kLibraryReady;
   return OpenComPath(path.c_str(), 115200, 8, 0, 0) == 1;
 }
 
@@ -389,8 +389,8 @@ const char* RouteName(int route) {
 bool OpenRoute(int route, sim::DriveSim& bus, std::unique_ptr<test::Ser2netServer>& server) {
   if (route == kLocalPty) return OpenHost(bus.SlavePath());
   server = std::make_unique<test::Ser2netServer>(bus.SlavePath(), route == kSer2net);
-  static const bool initialised = (InitLib(), true);
-  (void)initialised;
+  static const bool kLibraryReady = (InitLib(), true);
+  (void)kLibraryReady;
   return OpenComTcp("127.0.0.1", server->Port()) == 1;
 }
 

@@ -18,7 +18,7 @@ const std::vector<qlx::KeyPoint> kDefaultKeyPoints = {{0, 0},         {1000, 100
 
 // The plots of the editor window, filled as a draw fills them.
 struct Plots {
-  qlx::CCurveModel pos, vel, acc;
+  qlx::CurveModel pos, vel, acc;
 
   void Fill(const qlx::GeneratedTrajectory& g) {
     qlx::ResetPlot(pos, qlx::kPositionCurve);

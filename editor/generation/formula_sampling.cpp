@@ -34,11 +34,11 @@ std::string FailureMessage(const CompiledFormula& compiled, double t, const char
 
 // One pass: the formula is read once, then evaluated at every sample time, each value handed on.
 template <typename Sink>
-void EvaluatePass(const std::string& formula, const char* pass, double T, int N,
+void EvaluatePass(const std::string& formula, const char* pass, double period, int count,
                   GeneratedTrajectory& out, Sink&& sink) {
   const CompiledFormula compiled(formula);
-  for (int c = 0; c < N; ++c) {
-    const double t = static_cast<double>(c) * T;
+  for (int c = 0; c < count; ++c) {
+    const double t = static_cast<double>(c) * period;
     double value = 0.0;
     if (compiled.Evaluate(t, value) != 0) {
       const std::string message = FailureMessage(compiled, t, pass, formula);
@@ -71,8 +71,8 @@ std::string NextPassFormula(Derive&& derive, const std::string& formula, Generat
 // to a walk in the order of the passes, which finds what the draw reports.
 class FormulaStream final : public SampleStream {
  public:
-  FormulaStream(const std::string& formula, double T, int N)
-      : formula_(formula), T_(T), N_(N), position_(formula) {
+  FormulaStream(const std::string& formula, double period, int count)
+      : formula_(formula), period_(period), count_(count), position_(formula) {
     try {
       const std::string velocity = VelocityFormula(formula);
       velocity_.emplace(velocity);
@@ -85,7 +85,7 @@ class FormulaStream final : public SampleStream {
 
   Sample Next() override {
     if (acceleration_) {
-      const double t = static_cast<double>(c_) * T_;
+      const double t = static_cast<double>(c_) * period_;
       double p = 0.0, v = 0.0, a = 0.0;
       if (position_.Evaluate(t, p) == 0 && velocity_->Evaluate(t, v) == 0 &&
           acceleration_->Evaluate(t, a) == 0) {
@@ -98,15 +98,15 @@ class FormulaStream final : public SampleStream {
       }
     }
     ThrowDrawFailure();
-    throw TrajectoryError("the draw failed at t = " + ShortNumber(c_ * T_) + " ms");
+    throw TrajectoryError("the draw failed at t = " + ShortNumber(c_ * period_) + " ms");
   }
 
-  void ThrowDrawFailure() override { ThrowFirstFormulaFailure(formula_, T_, N_); }
+  void ThrowDrawFailure() override { ThrowFirstFormulaFailure(formula_, period_, count_); }
 
  private:
   const std::string formula_;
-  const double T_;
-  const int N_;
+  const double period_;
+  const int count_;
   const CompiledFormula position_;
   std::optional<CompiledFormula> velocity_;
   std::optional<CompiledFormula> acceleration_;
@@ -115,7 +115,7 @@ class FormulaStream final : public SampleStream {
 
 }  // namespace
 
-void ThrowFirstFormulaFailure(const std::string& formula, double T, int N) {
+void ThrowFirstFormulaFailure(const std::string& formula, double period, int count) {
   // The first sample of each pass that is not a finite number; reported only when every pass
   // went through, the earliest sample first.
   struct NonFinite {
@@ -124,8 +124,8 @@ void ThrowFirstFormulaFailure(const std::string& formula, double T, int N) {
   } nonFinite[3];
   const auto pass = [&](const std::string& text, const char* name, NonFinite& first) {
     const CompiledFormula compiled(text);
-    for (int c = 0; c < N; ++c) {
-      const double t = static_cast<double>(c) * T;
+    for (int c = 0; c < count; ++c) {
+      const double t = static_cast<double>(c) * period;
       double value = 0.0;
       if (compiled.Evaluate(t, value) != 0)
         throw TrajectoryError(FailureMessage(compiled, t, name, text));
@@ -143,11 +143,12 @@ void ThrowFirstFormulaFailure(const std::string& formula, double T, int N) {
     if (nonFinite[k].c >= 0 && (which < 0 || nonFinite[k].c < nonFinite[which].c)) which = k;
   if (which >= 0)
     throw TrajectoryError(NonFiniteSampleMessage(
-        names[which], static_cast<double>(nonFinite[which].c) * T, nonFinite[which].value));
+        names[which], static_cast<double>(nonFinite[which].c) * period, nonFinite[which].value));
 }
 
-std::unique_ptr<SampleStream> FormulaSampleStream(const std::string& formula, double T, int N) {
-  return std::make_unique<FormulaStream>(formula, T, N);
+std::unique_ptr<SampleStream> FormulaSampleStream(const std::string& formula, double period,
+                                                  int count) {
+  return std::make_unique<FormulaStream>(formula, period, count);
 }
 
 // Only the engine's limits (length, nesting) can fail here: an error in a constant part of the
@@ -161,18 +162,19 @@ std::string VelocityFormula(const std::string& position) {
 
 std::string AccelerationFormula(const std::string& velocity) { return Derivative(velocity); }
 
-void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out) {
+void GenerateFromFormula(const std::string& formula, double period, int count,
+                         GeneratedTrajectory& out) {
   out.Clear();
-  CheckSampleCount(N);
-  CheckPeriod(T);
+  CheckSampleCount(count);
+  CheckPeriod(period);
   CheckFormulaLength(formula);
-  out.period = T;
+  out.period = period;
   // Room for the usual counts up front; a huge count grows the stores as it goes.
-  const auto n = static_cast<std::size_t>(std::clamp(N, 0, 1 << 20));
+  const auto n = static_cast<std::size_t>(std::clamp(count, 0, 1 << 20));
   out.samples.positions.reserve(n);
   out.pos.reserve(n);
 
-  EvaluatePass(formula, "position", T, N, out, [&](float t, float v) {
+  EvaluatePass(formula, "position", period, count, out, [&](float t, float v) {
     out.samples.positions.push_back(v);
     out.pos.push_back({t, v});
   });
@@ -180,7 +182,7 @@ void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedT
   const std::string velocity = NextPassFormula(VelocityFormula, formula, out);
   out.samples.velocities.reserve(n);
   out.vel.reserve(n);
-  EvaluatePass(velocity, "velocity", T, N, out, [&](float t, float v) {
+  EvaluatePass(velocity, "velocity", period, count, out, [&](float t, float v) {
     out.samples.velocities.push_back(v);
     out.vel.push_back({t, v});
   });
@@ -188,7 +190,7 @@ void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedT
   const std::string acceleration = NextPassFormula(AccelerationFormula, velocity, out);
   out.accelerations.reserve(n);
   out.acc.reserve(n);
-  EvaluatePass(acceleration, "acceleration", T, N, out, [&](float t, float v) {
+  EvaluatePass(acceleration, "acceleration", period, count, out, [&](float t, float v) {
     out.accelerations.push_back(v);
     out.acc.push_back({t, v});
   });

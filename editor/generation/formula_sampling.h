@@ -17,15 +17,17 @@ namespace qlx {
 // out emptied, when the evaluator rejects a sample
 // ("<error> at t = <t> ms: <word and place> (<pass>: <formula>)", without the time when the part
 // fails at every time) or a sample is not a finite number.
-void GenerateFromFormula(const std::string& formula, double T, int N, GeneratedTrajectory& out);
+void GenerateFromFormula(const std::string& formula, double period, int count,
+                         GeneratedTrajectory& out);
 
 // The same draw one sample at a time, for N samples; Next throws the failure GenerateFromFormula
 // would report (which may be one of a later sample or a later pass).
-std::unique_ptr<SampleStream> FormulaSampleStream(const std::string& formula, double T, int N);
+std::unique_ptr<SampleStream> FormulaSampleStream(const std::string& formula, double period,
+                                                  int count);
 
 // Throws the TrajectoryError GenerateFromFormula reports for the formula, T and N, without keeping
 // any sample; returns when the draw goes through.
-void ThrowFirstFormulaFailure(const std::string& formula, double T, int N);
+void ThrowFirstFormulaFailure(const std::string& formula, double period, int count);
 
 // The texts of the velocity and acceleration passes: the derivative of the normalised position
 // formula, and the derivative of that. Throw TrajectoryError when the engine's limits are hit.

@@ -23,7 +23,7 @@ std::string Num(double v) {
 // Key points are numbered from 1, as the grid's columns are.
 std::string Ordinal(std::size_t k) { return std::to_string(k + 1); }
 
-double SampleTime(long long c, double T) { return static_cast<double>(c) * T; }
+double SampleTime(long long c, double period) { return static_cast<double>(c) * period; }
 
 void CheckFinite(const std::vector<KeyPoint>& points) {
   for (std::size_t k = 0; k < points.size(); ++k)
@@ -35,11 +35,11 @@ void CheckFinite(const std::vector<KeyPoint>& points) {
 // check would find them: position, velocity, then acceleration of each sample in turn.
 class CheckedStream : public SampleStream {
  public:
-  CheckedStream(double T, int N) : T_(T), N_(N) {}
+  CheckedStream(double period, int count) : period_(period), count_(count) {}
 
   Sample Next() final {
     const Sample s = Make(c_);
-    const double t = SampleTime(c_, T_);
+    const double t = SampleTime(c_, period_);
     if (!std::isfinite(s.position)) throw TrajectoryError(PositionMessage(t, s.position));
     if (!std::isfinite(s.velocity))
       throw TrajectoryError(NonFiniteSampleMessage("velocity", t, s.velocity));
@@ -50,7 +50,7 @@ class CheckedStream : public SampleStream {
   }
 
   void ThrowDrawFailure() final {
-    while (c_ < N_) Next();
+    while (c_ < count_) Next();
   }
 
  protected:
@@ -58,8 +58,8 @@ class CheckedStream : public SampleStream {
   virtual std::string PositionMessage(double t, float position) const {
     return NonFiniteSampleMessage("position", t, position);
   }
-  double T_;
-  int N_;
+  double period_;
+  int count_;
 
  private:
   long long c_ = 0;
@@ -67,7 +67,8 @@ class CheckedStream : public SampleStream {
 
 class LinearStream final : public CheckedStream {
  public:
-  LinearStream(const std::vector<KeyPoint>& p, double T, int N) : CheckedStream(T, N), p_(p) {
+  LinearStream(const std::vector<KeyPoint>& p, double period, int count)
+      : CheckedStream(period, count), p_(p) {
     // One line per interval of nonzero width; each remembers its interval, so the search tests
     // the line against the key points it joins.
     for (std::size_t k = 0; k + 1 < p.size(); ++k) {
@@ -111,7 +112,7 @@ class LinearStream final : public CheckedStream {
   }
 
   Sample Make(long long c) override {
-    const double t = SampleTime(c, T_);
+    const double t = SampleTime(c, period_);
     const Line& line = lines_[LineAt(t)];
     // Straight lines do not accelerate.
     return {static_cast<float>(line.slope * t + line.intercept), static_cast<float>(line.slope),
@@ -125,7 +126,8 @@ class LinearStream final : public CheckedStream {
 
 class SplineStream final : public CheckedStream {
  public:
-  SplineStream(const std::vector<KeyPoint>& p, double T, int N) : CheckedStream(T, N) {
+  SplineStream(const std::vector<KeyPoint>& p, double period, int count)
+      : CheckedStream(period, count) {
     const std::size_t n = p.size();
     if (n < 2) throw TrajectoryError("spline interpolation needs at least two key points");
     for (std::size_t k = 0; k + 1 < n; ++k)
@@ -143,7 +145,7 @@ class SplineStream final : public CheckedStream {
 
  private:
   Sample Make(long long c) override {
-    const SplineValue v = EvaluatePeriodicSpline(x_, y_, m_, SampleTime(c, T_));
+    const SplineValue v = EvaluatePeriodicSpline(x_, y_, m_, SampleTime(c, period_));
     return {static_cast<float>(v.position), static_cast<float>(v.velocity),
             static_cast<float>(v.acceleration)};
   }
@@ -177,9 +179,9 @@ void CheckDistinctX(const std::vector<KeyPoint>& p) {
 }
 
 // The key points, once they are known to make a Lagrange draw.
-const std::vector<KeyPoint>& Checked(const std::vector<KeyPoint>& p, double T) {
+const std::vector<KeyPoint>& Checked(const std::vector<KeyPoint>& p, double period) {
   CheckDistinctX(p);
-  if (T == 0.0)
+  if (period == 0.0)
     throw TrajectoryError(
         "Lagrange interpolation needs a period other than 0 "
         "(its velocity is the change over one period)");
@@ -203,20 +205,21 @@ std::vector<float> Ys(const std::vector<KeyPoint>& p) {
 // one period after it: values up to sample N+1. They are made a block at a time.
 class LagrangeStream final : public CheckedStream {
  public:
-  LagrangeStream(const std::vector<KeyPoint>& p, double T, int N)
-      : CheckedStream(T, N), polynomial_(Xs(Checked(p, T)), Ys(p)) {}
+  LagrangeStream(const std::vector<KeyPoint>& p, double period, int count)
+      : CheckedStream(period, count), polynomial_(Xs(Checked(p, period)), Ys(p)) {}
 
  private:
   static constexpr long long kChunk = 1024;
 
-  float Tau(long long c) const { return static_cast<float>(SampleTime(c, T_)); }
+  float Tau(long long c) const { return static_cast<float>(SampleTime(c, period_)); }
 
   float ValueAt(long long c) {
     if (c < first_ || c >= first_ + static_cast<long long>(values_.size())) {
       // The next block starts at c and holds two values more than it moves on, for the
       // differences of its last samples.
       first_ = c;
-      const long long count = std::min<long long>(kChunk + 2, static_cast<long long>(N_) + 2 - c);
+      const long long count =
+          std::min<long long>(kChunk + 2, static_cast<long long>(count_) + 2 - c);
       times_.resize(static_cast<std::size_t>(count));
       values_.resize(static_cast<std::size_t>(count));
       for (long long i = 0; i < count; ++i) times_[static_cast<std::size_t>(i)] = Tau(c + i);
@@ -229,9 +232,9 @@ class LagrangeStream final : public CheckedStream {
     const float p0 = ValueAt(c);
     const float p1 = ValueAt(c + 1);
     const float p2 = ValueAt(c + 2);
-    const double v0 = (static_cast<double>(p1) - static_cast<double>(p0)) / T_;
-    const double v1 = (static_cast<double>(p2) - static_cast<double>(p1)) / T_;
-    return {p0, static_cast<float>(v0), static_cast<float>((v1 - v0) / T_)};
+    const double v0 = (static_cast<double>(p1) - static_cast<double>(p0)) / period_;
+    const double v1 = (static_cast<double>(p2) - static_cast<double>(p1)) / period_;
+    return {p0, static_cast<float>(v0), static_cast<float>((v1 - v0) / period_)};
   }
 
   // Says when the polynomial itself is finite but beyond what a sample holds.
@@ -258,28 +261,28 @@ class LagrangeStream final : public CheckedStream {
 }  // namespace
 
 std::unique_ptr<SampleStream> KeyPointSampleStream(InterpolationKind kind,
-                                                   const std::vector<KeyPoint>& points, double T,
-                                                   int N) {
-  if (N < 0) N = 0;
+                                                   const std::vector<KeyPoint>& points,
+                                                   double period, int count) {
+  if (count < 0) count = 0;
   switch (kind) {
     case InterpolationKind::Linear:
       CheckFinite(points);
       if (points.size() < 2)
         throw TrajectoryError("linear interpolation needs at least two key points");
-      return std::make_unique<LinearStream>(points, T, N);
+      return std::make_unique<LinearStream>(points, period, count);
     case InterpolationKind::CubicSpline:
       CheckFinite(points);
-      return std::make_unique<SplineStream>(points, T, N);
+      return std::make_unique<SplineStream>(points, period, count);
     case InterpolationKind::Lagrange:
       CheckFinite(points);
-      return std::make_unique<LagrangeStream>(points, T, N);
+      return std::make_unique<LagrangeStream>(points, period, count);
   }
   return nullptr;
 }
 
-void SampleKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T, int N,
-                     GeneratedTrajectory& out) {
-  if (N < 0) N = 0;
+void SampleKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double period,
+                     int count, GeneratedTrajectory& out) {
+  if (count < 0) count = 0;
   if (kind == InterpolationKind::Linear) {
     // The plots show the key points themselves; filled before the method's own checks.
     CheckFinite(points);
@@ -298,21 +301,21 @@ void SampleKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points
     out.vel.push_back({p[n - 1].x, 0.0f});
     for (const KeyPoint& k : p) out.acc.push_back({k.x, 0.0f});
   }
-  const std::unique_ptr<SampleStream> stream = KeyPointSampleStream(kind, points, T, N);
+  const std::unique_ptr<SampleStream> stream = KeyPointSampleStream(kind, points, period, count);
   if (!stream) return;
   const bool plotsSamples = kind != InterpolationKind::Linear;
-  const auto n = static_cast<std::size_t>(N);
+  const auto n = static_cast<std::size_t>(count);
   out.samples.positions.reserve(n);
   out.samples.velocities.reserve(n);
   out.accelerations.reserve(n);
   try {
-    for (int c = 0; c < N; ++c) {
+    for (int c = 0; c < count; ++c) {
       const Sample s = stream->Next();
       out.samples.positions.push_back(s.position);
       out.samples.velocities.push_back(s.velocity);
       out.accelerations.push_back(s.acceleration);
       if (!plotsSamples) continue;
-      const auto t = static_cast<float>(SampleTime(c, T));
+      const auto t = static_cast<float>(SampleTime(c, period));
       out.pos.push_back({t, s.position});
       out.vel.push_back({t, s.velocity});
       out.acc.push_back({t, s.acceleration});

@@ -22,14 +22,14 @@ namespace qlx {
 // acceleration) that is not a finite number.
 // The series of Linear come from the key points themselves (a staircase for "vel"); the
 // other methods plot their samples.
-void SampleKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T, int N,
-                     GeneratedTrajectory& out);
+void SampleKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double period,
+                     int count, GeneratedTrajectory& out);
 
 // The samples of the same draw one at a time, for N samples. Throws the TrajectoryError of key
 // points the method cannot sample at once; Next throws at the first sample that is not a finite
 // number. An unknown kind gives no stream (nullptr).
 std::unique_ptr<SampleStream> KeyPointSampleStream(InterpolationKind kind,
-                                                   const std::vector<KeyPoint>& points, double T,
-                                                   int N);
+                                                   const std::vector<KeyPoint>& points,
+                                                   double period, int count);
 
 }  // namespace qlx

@@ -16,10 +16,10 @@ inline constexpr const char* kAccelerationCurve = "acc";
 
 // Empties a plot for a new draw: no curves, every range extreme 0 (so the ranges include zero),
 // and one visible curve of the given name.
-void ResetPlot(CCurveModel& plot, const std::string& curveName);
+void ResetPlot(CurveModel& plot, const std::string& curveName);
 
 // Adds the series point by point to the named curve; returns how many points were refused
 // (points that are not finite numbers, or a curve that does not exist).
-std::size_t AddSeries(CCurveModel& plot, const std::string& curveName, const PlotSeries& series);
+std::size_t AddSeries(CurveModel& plot, const std::string& curveName, const PlotSeries& series);
 
 }  // namespace qlx

@@ -31,15 +31,15 @@ void RequireFiniteSamples(GeneratedTrajectory& out) {
   }
 }
 
-void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T,
-                           int N, GeneratedTrajectory& out) {
+void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points,
+                           double period, int count, GeneratedTrajectory& out) {
   out.Clear();
-  CheckSampleCount(N);
-  CheckPeriod(T);
-  CheckKeyPointCount(points.size(), N);
-  out.period = T;
+  CheckSampleCount(count);
+  CheckPeriod(period);
+  CheckKeyPointCount(points.size(), count);
+  out.period = period;
   if (points.empty()) return;
-  SampleKeyPoints(kind, points, T, N, out);
+  SampleKeyPoints(kind, points, period, count, out);
   RequireFiniteSamples(out);
 }
 

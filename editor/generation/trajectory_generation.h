@@ -14,8 +14,8 @@ namespace qlx {
 // TrajectoryError with a message for the user when the key points cannot be sampled (see
 // SampleKeyPoints) or a sample comes out as infinity or NaN; in the latter case out is
 // emptied, so no unusable samples remain.
-void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points, double T,
-                           int N, GeneratedTrajectory& out);
+void GenerateFromKeyPoints(InterpolationKind kind, const std::vector<KeyPoint>& points,
+                           double period, int count, GeneratedTrajectory& out);
 
 // Throws TrajectoryError naming the first sample time with a position, velocity or
 // acceleration that is not a finite number, after emptying out.

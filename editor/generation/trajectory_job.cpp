@@ -99,11 +99,11 @@ MotionMode ParseMotionModeName(std::string_view text) {
 }
 
 void CheckJobLimits(const TrajectoryJob& job) {
-  const int N = SampleCountFromText(job.countText);
-  CheckSampleCount(N);
+  const int count = SampleCountFromText(job.countText);
+  CheckSampleCount(count);
   CheckPeriod(PeriodFromText(job.periodText));
   if (job.formula) CheckFormulaLength(*job.formula);
-  if (job.keyPoints) CheckKeyPointCount(job.keyPoints->size(), N);
+  if (job.keyPoints) CheckKeyPointCount(job.keyPoints->size(), count);
 }
 
 std::vector<std::string> JobWarnings(const TrajectoryJob& job) {
@@ -118,14 +118,14 @@ std::vector<std::string> JobWarnings(const TrajectoryJob& job) {
 GeneratedTrajectory GenerateJobTrajectory(const TrajectoryJob& job) {
   RequireOneSource(job);
   CheckJobLimits(job);
-  const double T = PeriodFromText(job.periodText);
-  const int N = SampleCountFromText(job.countText);
+  const double period = PeriodFromText(job.periodText);
+  const int count = SampleCountFromText(job.countText);
   GeneratedTrajectory g;
   if (job.keyPoints) {
     if (job.keyPoints->empty()) throw TrajectoryError("no key points given");
-    GenerateFromKeyPoints(job.method, *job.keyPoints, T, N, g);
+    GenerateFromKeyPoints(job.method, *job.keyPoints, period, count, g);
   } else {
-    GenerateFromFormula(*job.formula, T, N, g);
+    GenerateFromFormula(*job.formula, period, count, g);
   }
   return g;
 }
@@ -156,18 +156,18 @@ void WriteTrajectoryJob(const TrajectoryJob& job) {
   if (job.outputPath.empty() && job.csvPath.empty())
     throw TrajectoryError("nothing to write: give an output file or a CSV file");
   CheckJobLimits(job);
-  const double T = PeriodFromText(job.periodText);
-  const int N = SampleCountFromText(job.countText);
+  const double period = PeriodFromText(job.periodText);
+  const int count = SampleCountFromText(job.countText);
   std::unique_ptr<SampleStream> stream;
   if (job.keyPoints) {
     if (job.keyPoints->empty()) throw TrajectoryError("no key points given");
-    stream = KeyPointSampleStream(job.method, *job.keyPoints, T, N);
+    stream = KeyPointSampleStream(job.method, *job.keyPoints, period, count);
     if (!stream) {
       RunTrajectoryJob(job);  // a method that makes no samples: nothing to stream
       return;
     }
   } else {
-    stream = FormulaSampleStream(*job.formula, T, N);
+    stream = FormulaSampleStream(*job.formula, period, count);
   }
 
   // A failure of the files' own (a missing folder, a header text with a line break, a position
@@ -189,7 +189,7 @@ void WriteTrajectoryJob(const TrajectoryJob& job) {
   std::optional<TrajectoryFileLines> lines;
   afterTheDraw([&] {
     if (!job.outputPath.empty()) {
-      lines.emplace(job.mode, job.countText, job.periodText, static_cast<std::size_t>(N));
+      lines.emplace(job.mode, job.countText, job.periodText, static_cast<std::size_t>(count));
       output.emplace(job.outputPath);
     }
     if (!job.csvPath.empty()) csv.emplace(job.csvPath);
@@ -201,14 +201,14 @@ void WriteTrajectoryJob(const TrajectoryJob& job) {
   std::string csvText(csv ? kTrajectoryCsvHeader : std::string_view());
   outputText.reserve(kPiece + 256);
   csvText.reserve(kPiece + 256);
-  for (int c = 0; c < N; ++c) {
+  for (int c = 0; c < count; ++c) {
     const Sample s = stream->Next();
     if (lines) {
       afterTheDraw([&] { lines->Append(outputText, s.position, s.velocity); });
       if (outputText.size() >= kPiece) output->Write(outputText), outputText.clear();
     }
     if (csv) {
-      AppendTrajectoryCsvLine(csvText, static_cast<double>(c) * T, s.position, s.velocity,
+      AppendTrajectoryCsvLine(csvText, static_cast<double>(c) * period, s.position, s.velocity,
                               s.acceleration);
       if (csvText.size() >= kPiece) csv->Write(csvText), csvText.clear();
     }

@@ -212,7 +212,6 @@ class FormulaCompiler {
     const std::size_t signLength = text[0] == '+' || text[0] == '-' ? 1 : 0;
     const double sign = text[0] == '-' ? -1.0 : 1.0;
     if (text.size() == signLength + 1) {
-      out_.usesTime_ = true;
       Emit(Op::kTime, 0, SiteOf(text), sign);
       return Part::Steps();
     }
@@ -229,7 +228,6 @@ class FormulaCompiler {
         return Part::Failure(kFormulaNotNumeric, SiteOf(text));
       }
     }
-    out_.usesTime_ = true;
     out_.digitsWithTime_.push_back(std::move(digits));
     Emit(Op::kDigitsWithTime, static_cast<std::int32_t>(out_.digitsWithTime_.size() - 1),
          SiteOf(text), sign);

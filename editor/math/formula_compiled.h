@@ -51,9 +51,6 @@ class CompiledFormula {
   // "\"y\" at character 3 is not a number, a constant or x".
   std::string Describe(const FormulaFailure& failure) const;
 
-  // True when the value can depend on x.
-  bool UsesTime() const { return usesTime_; }
-
   enum class Op : std::uint8_t;
   struct Step {
     Op op;
@@ -82,7 +79,6 @@ class CompiledFormula {
   std::vector<std::string> digitsWithTime_;
   // Parts that fail whatever x is (1/0, an unknown name), found while reading.
   std::vector<FormulaFailure> knownFailures_;
-  bool usesTime_ = false;
 };
 
 // x as the draw writes it into a formula: fixed point with 32 decimals and "." as the point,

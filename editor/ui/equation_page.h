@@ -7,7 +7,6 @@
 class ScriptEdit;
 class QLabel;
 
-// Formerly CEquationDlg.
 class EquationPage : public QWidget {
   Q_OBJECT
 

@@ -9,7 +9,6 @@ class KeySwallower;
 class QComboBox;
 class QTableWidget;
 
-// Formerly CKeyPointDlg.
 class KeyPointPage : public QWidget {
   Q_OBJECT
 
@@ -30,7 +29,6 @@ class KeyPointPage : public QWidget {
   int MethodIndex() const;
 
   int ColumnCount() const { return columns_; }
-  int RowCount() const { return rows_; }
 
   // Lets the grid's cell editors keep Enter (commit) and Escape (cancel) from the swallower.
   void ExemptCellEditors(KeySwallower& swallower) const;

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-// Formerly CModeSelectDlg.
 class ModeSelectDialog : public QDialog {
   Q_OBJECT
 

@@ -48,7 +48,6 @@ struct PlotwickHooks {
   static PlotwickHooks Dialogs();
 };
 
-// Formerly CPlotwickDlg.
 class PlotwickWindow : public QMainWindow {
   Q_OBJECT
 

@@ -23,7 +23,6 @@ class FormulaHighlighter : public QSyntaxHighlighter {
   const qlx::editor::FormulaSyntax* syntax_;
 };
 
-// Formerly CTWScriptEdit.
 class ScriptEdit : public QTextEdit {
   Q_OBJECT
 

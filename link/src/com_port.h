@@ -6,9 +6,9 @@
 
 namespace kolvane {
 
-class CComPort {
+class ComPort {
  public:
-  virtual ~CComPort() = default;
+  virtual ~ComPort() = default;
 
   CommTimeouts timeouts;
   CheckBytes receivedCheck{};  // bytes 6 and 7 of the last frame read by RecivedData

@@ -44,7 +44,7 @@ extern "C" {
 void InitLib(void) {
   Guarded([] {
     State().port.reset();
-    State().port = std::make_unique<kolvane::CComPort>();
+    State().port = std::make_unique<kolvane::ComPort>();
   });
 }
 

@@ -12,8 +12,8 @@
 namespace kolvane {
 
 struct LibraryState {
-  std::unique_ptr<CComPort> port;  // null before InitLib and after ExitLib
-  SerialLine line;                 // stays open across ExitLib
+  std::unique_ptr<ComPort> port;  // null before InitLib and after ExitLib
+  SerialLine line;                // stays open across ExitLib
   std::string firstDirectory;
   std::string secondDirectory;
   FieldReader spaceReader{' ', false};

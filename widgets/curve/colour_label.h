@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QLabel>
 
-// Formerly CLabel.
 class ColourLabel : public QLabel {
   Q_OBJECT
 

@@ -30,9 +30,9 @@ bool Near(CurvePoint a, CurvePoint b) {
 
 }  // namespace
 
-CCurve::CCurve(std::string curveName) : name(std::move(curveName)) {}
+Curve::Curve(std::string curveName) : name(std::move(curveName)) {}
 
-int CCurve::AddPoint(float x, float y, CurvePoint screen) {
+int Curve::AddPoint(float x, float y, CurvePoint screen) {
   // Samples usually arrive in x order, so the scan from the back ends at once.
   std::ptrdiff_t i = static_cast<std::ptrdiff_t>(xValues.size()) - 1;
   while (i >= 0 && !(xValues[static_cast<std::size_t>(i)] <= x)) --i;
@@ -46,7 +46,7 @@ int CCurve::AddPoint(float x, float y, CurvePoint screen) {
   return static_cast<int>(at);
 }
 
-bool CCurve::HitTest(CurvePoint pt, int& index) const {
+bool Curve::HitTest(CurvePoint pt, int& index) const {
   index = -1;
   const std::size_t n = screenPoints.size();
   if (n == 0) return false;
@@ -93,24 +93,24 @@ bool CCurve::HitTest(CurvePoint pt, int& index) const {
   return off > -4.0f && off < 4.0f;
 }
 
-int CCurveModel::AddCurve(const std::string& name) {
+int CurveModel::AddCurve(const std::string& name) {
   if (name.empty() || FindCurve(name) != nullptr) return -1;
-  curves.push_back(std::make_unique<CCurve>(name));
+  curves.push_back(std::make_unique<Curve>(name));
   return static_cast<int>(curves.size() - 1);
 }
 
-CCurve* CCurveModel::FindCurve(const std::string& name) const {
+Curve* CurveModel::FindCurve(const std::string& name) const {
   for (const auto& c : curves)
     if (c->name == name) return c.get();
   return nullptr;
 }
 
-bool CCurveModel::AddData(const std::string& name, float x, float y) {
+bool CurveModel::AddData(const std::string& name, float x, float y) {
   if (name.empty()) return false;
   return AddData(FindCurve(name), x, y);
 }
 
-bool CCurveModel::AddData(CCurve* curve, float x, float y) {
+bool CurveModel::AddData(Curve* curve, float x, float y) {
   if (curve == nullptr) return false;
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   curve->AddPoint(x, y, kOffPlot);
@@ -151,7 +151,7 @@ float YRangeMargin(float y) {
   return static_cast<float>(m / 10.0);
 }
 
-void CCurveModel::GrowYRange(float y) {
+void CurveModel::GrowYRange(float y) {
   const float margin = YRangeMargin(y);
   const float up = y + margin;
   const float down = y - margin;
@@ -159,11 +159,11 @@ void CCurveModel::GrowYRange(float y) {
   if (yMin > down) yMin = down;
 }
 
-void CCurveModel::RemoveAll() { curves.clear(); }
+void CurveModel::RemoveAll() { curves.clear(); }
 
-void CCurveModel::ResetRangesToZero() { xMax = xMin = yMax = yMin = 0.0f; }
+void CurveModel::ResetRangesToZero() { xMax = xMin = yMax = yMin = 0.0f; }
 
-bool CCurveModel::DataToScreen(float x, float y, CurvePoint& out) const {
+bool CurveModel::DataToScreen(float x, float y, CurvePoint& out) const {
   out = kOffPlot;
   const float w = displayXMax - displayXMin;
   const float dx = x - displayXMin;
@@ -182,7 +182,7 @@ bool CCurveModel::DataToScreen(float x, float y, CurvePoint& out) const {
   return true;
 }
 
-bool CCurveModel::ScreenToData(CurvePoint pt, float& x, float& y) const {
+bool CurveModel::ScreenToData(CurvePoint pt, float& x, float& y) const {
   if (curves.empty()) return false;
   const PlotRect& r = plotRect;
   if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) return false;
@@ -193,7 +193,7 @@ bool CCurveModel::ScreenToData(CurvePoint pt, float& x, float& y) const {
   return true;
 }
 
-void CCurveModel::RecalcPoints() {
+void CurveModel::RecalcPoints() {
   for (const auto& c : curves) {
     c->screenPoints.resize(c->xValues.size());
     for (std::size_t j = 0; j < c->xValues.size(); ++j)

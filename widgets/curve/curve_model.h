@@ -33,10 +33,10 @@ inline constexpr CurvePoint kOffPlot{-1, -1};
 float YRangeMargin(float y);
 
 // One named series of samples, kept in non-decreasing x order.
-class CCurve {
+class Curve {
  public:
-  explicit CCurve(std::string name = {});
-  virtual ~CCurve() = default;
+  explicit Curve(std::string name = {});
+  virtual ~Curve() = default;
 
   bool selected = false;
   bool visible = true;
@@ -60,14 +60,14 @@ class CCurve {
 
 // The model part of the curve control: ranges, plot rectangle and the owned curves.
 // The range fields are public because owners reset them to 0 before refilling.
-class CCurveModel {
+class CurveModel {
  public:
   static constexpr float kRangeSentinel = 1.7014117e38f;
 
-  CCurveModel() = default;
-  virtual ~CCurveModel() = default;
-  CCurveModel(const CCurveModel&) = delete;
-  CCurveModel& operator=(const CCurveModel&) = delete;
+  CurveModel() = default;
+  virtual ~CurveModel() = default;
+  CurveModel(const CurveModel&) = delete;
+  CurveModel& operator=(const CurveModel&) = delete;
 
   float xMax = -kRangeSentinel;
   float xMin = kRangeSentinel;
@@ -76,7 +76,7 @@ class CCurveModel {
   float yMax = -kRangeSentinel;
   float yMin = kRangeSentinel;
   PlotRect plotRect;
-  std::vector<std::unique_ptr<CCurve>> curves;
+  std::vector<std::unique_ptr<Curve>> curves;
 
   // Index of the new curve, or -1 for an empty or duplicate name.
   int AddCurve(const std::string& name);
@@ -84,7 +84,7 @@ class CCurveModel {
   // False for an empty or unknown name, a null curve, or a sample that is not finite
   // (a NaN or infinity would break the x order and the ranges for every later sample).
   bool AddData(const std::string& name, float x, float y);
-  bool AddData(CCurve* curve, float x, float y);
+  bool AddData(Curve* curve, float x, float y);
 
   // Deletes the curves; the ranges stay as they are.
   void RemoveAll();
@@ -92,7 +92,7 @@ class CCurveModel {
   // Sets every range field back to 0, as owners do before refilling a plot.
   void ResetRangesToZero();
 
-  CCurve* FindCurve(const std::string& name) const;
+  Curve* FindCurve(const std::string& name) const;
 
   bool DataToScreen(float x, float y, CurvePoint& out) const;
   bool ScreenToData(CurvePoint pt, float& x, float& y) const;
@@ -101,5 +101,8 @@ class CCurveModel {
  private:
   void GrowYRange(float y);
 };
+
+// The old name, still spelled by a console test; goes when that test says Curve.
+using CCurve = Curve;
 
 }  // namespace qlx

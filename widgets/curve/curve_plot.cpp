@@ -35,7 +35,7 @@ void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
 
 }  // namespace
 
-CurvePlot::CurvePlot(QWidget* parent, int id) : QWidget(parent), id_(id) {
+CurvePlot::CurvePlot(QWidget* parent) : QWidget(parent) {
   font_ = QFont(QStringLiteral("Arial"));
   font_.setStyleHint(QFont::SansSerif);
   font_.setPixelSize(10);
@@ -228,19 +228,6 @@ CurvePlot::Hit CurvePlot::HitTestCurves(QPoint clientPos) const {
   return {};
 }
 
-bool CurvePlot::Notify(int code, qlx::CCurve* curve, int index, float x, float y) {
-  CurveNotify record;
-  record.widget = this;
-  record.id = id_;
-  record.code = code;
-  record.curve = curve;
-  record.index = index;
-  record.x = x;
-  record.y = y;
-  emit curveNotify(&record);
-  return record.veto;
-}
-
 void CurvePlot::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = ToClient(event->position().toPoint());
   mouse_ = pos;
@@ -290,19 +277,19 @@ void CurvePlot::mousePressEvent(QMouseEvent* event) {
 
   if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
     if (hit.curve) {
-      const bool was = hit.curve->selected;
-      hit.curve->selected = !was;
-      const int code = hit.curve->selected ? CurveNotify::kSelected : CurveNotify::kDeselected;
-      if (Notify(code, hit.curve, hit.position, x, y)) hit.curve->selected = was;
+      hit.curve->selected = !hit.curve->selected;
+      if (hit.curve->selected)
+        emit curveSelected(hit.curve, hit.position, x, y);
+      else
+        emit curveDeselected(hit.curve, hit.position, x, y);
     }
   } else {
     for (const auto& curve : curves) curve->selected = false;
     if (hit.curve) {
       hit.curve->selected = true;
-      if (Notify(CurveNotify::kSelected, hit.curve, hit.position, x, y))
-        hit.curve->selected = false;
+      emit curveSelected(hit.curve, hit.position, x, y);
     } else {
-      Notify(CurveNotify::kNothingHit, nullptr, -1, 0.0f, 0.0f);
+      emit selectionCleared();
     }
   }
   update();

@@ -14,26 +14,9 @@
 
 #include "widgets/curve/curve_model.h"
 
-class CurvePlot;
-
-// Sent to the owner when a click changes the selection; the owner sets veto to undo the change.
-struct CurveNotify {
-  static constexpr int kSelected = -104;    // a curve became selected
-  static constexpr int kDeselected = -105;  // a curve became deselected (Shift or Ctrl click)
-  static constexpr int kNothingHit = -106;  // a plain click hit no curve; all are deselected
-
-  CurvePlot* widget = nullptr;
-  int id = 0;  // the widget's control id
-  int code = 0;
-  qlx::CCurve* curve = nullptr;  // null for kNothingHit
-  int index = -1;                // the curve's position in the list, -1 for kNothingHit
-  float x = 0.0f;
-  float y = 0.0f;
-  bool veto = false;
-};
-
-// Formerly CCurveCtrl.
-class CurvePlot : public QWidget, public qlx::CCurveModel {
+// Clicks select and deselect curves; the plot tells its owner with curveSelected,
+// curveDeselected (a Shift or Ctrl click) or selectionCleared (a plain click on no curve).
+class CurvePlot : public QWidget, public qlx::CurveModel {
   Q_OBJECT
 
  public:
@@ -41,11 +24,10 @@ class CurvePlot : public QWidget, public qlx::CCurveModel {
   // samples, with markers on selected curves (the editor's plots).
   enum class TraceStyle { Dots, Lines };
 
-  explicit CurvePlot(QWidget* parent = nullptr, int id = 0);
+  explicit CurvePlot(QWidget* parent = nullptr);
+  // The console still passes a number it never reads; goes when the console stops passing it.
+  CurvePlot(QWidget* parent, int /*unused*/) : CurvePlot(parent) {}
   ~CurvePlot() override;
-
-  int ControlId() const { return id_; }
-  void SetControlId(int id) { id_ = id; }
 
   // Owners set these right after creating the widget. Painting widens the left and bottom ones
   // where the tick labels would not fit them.
@@ -87,7 +69,11 @@ class CurvePlot : public QWidget, public qlx::CCurveModel {
   QSize sizeHint() const override { return {380, 120}; }
 
  signals:
-  void curveNotify(CurveNotify* notify);
+  // index: the curve's position in the list; (x, y): the clicked sample, or the data point
+  // under the click between samples.
+  void curveSelected(qlx::Curve* curve, int index, float x, float y);
+  void curveDeselected(qlx::Curve* curve, int index, float x, float y);
+  void selectionCleared();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -97,7 +83,7 @@ class CurvePlot : public QWidget, public qlx::CCurveModel {
 
  private:
   struct Hit {
-    qlx::CCurve* curve = nullptr;
+    qlx::Curve* curve = nullptr;
     int position = -1;  // in the curve list
     int sample = -1;    // -1 between samples
   };
@@ -116,9 +102,6 @@ class CurvePlot : public QWidget, public qlx::CCurveModel {
   void PaintTraces(QPainter& painter);
   void PaintCursorReadout(QPainter& painter);
   Hit HitTestCurves(QPoint clientPos) const;
-  bool Notify(int code, qlx::CCurve* curve, int index, float x, float y);
-
-  int id_ = 0;
   QFont font_;
   std::optional<QPoint> mouse_;  // last mouse position over the widget, client coordinates
   QString toolTip_;

@@ -6,7 +6,6 @@
 
 #include "widgets/program/program_icon.h"
 
-// Formerly CAboutDlg.
 class AboutDialog : public QDialog {
   Q_OBJECT
  public:

@@ -316,7 +316,7 @@ TEST(KeyPoints, NonFiniteInputsAndResultsAreRefused) {
 
 TEST(Plots, ResetAndFillFromADraw) {
   const GeneratedTrajectory g = Draw(InterpolationKind::Linear, kDefaultKeyPoints, 100, 100);
-  CCurveModel plot;
+  CurveModel plot;
   plot.AddCurve("old");
   plot.AddData("old", -50000, 1e6f);
   ResetPlot(plot, kVelocityCurve);

@@ -29,16 +29,16 @@ class PlotwickHeadless : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/qlx-plotwick-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir_ = tmpl;
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs plotwick in dir; returns the exit status and leaves stderr in `err`.
   int Run(std::vector<std::string> args) {
-    const fs::path errFile = dir / "stderr";
+    const fs::path errFile = dir_ / "stderr";
     const pid_t pid = ::fork();
     if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
       std::vector<char*> argv;
@@ -50,37 +50,37 @@ class PlotwickHeadless : public ::testing::Test {
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    err = Slurp(errFile);
+    err_ = Slurp(errFile);
     fs::remove(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir;
-  std::string err;
+  fs::path dir_;
+  std::string err_;
 };
 
 TEST_F(PlotwickHeadless, TenTimesXFile) {
   ASSERT_EQ(Run({"--formula", "10*x", "--period", "100", "--count", "3", "--mode", "relative",
                  "--output", "f.txt"}),
             0)
-      << err;
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+      << err_;
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(Slurp(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
   ASSERT_EQ(
       Run({"--formula=10*x", "--period=100", "--count=3", "--mode=absolute", "--output=f.txt"}), 0)
-      << err;
-  EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+      << err_;
+  EXPECT_EQ(Slurp(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
 }
 
 // The missing operand counts as 0, as stored formulas may rely on; the file is written, with a
 // warning as the window gives one.
 TEST_F(PlotwickHeadless, AFormulaEndingInAnOperatorIsWrittenWithAWarning) {
   ASSERT_EQ(Run({"--formula", "10*x+ ", "--period", "100", "--count", "3", "--output", "f.txt"}), 0)
-      << err;
-  EXPECT_EQ(err,
+      << err_;
+  EXPECT_EQ(err_,
             "plotwick: warning: the formula ends in the operator \"+\" (character 5): its missing "
             "operand counts as 0\n");
-  EXPECT_EQ(Slurp(dir / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+  EXPECT_EQ(Slurp(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
 }
 
 // Written as before, with a word on stderr: an empty formula draws zeros, a period of 0 stands
@@ -107,8 +107,8 @@ TEST_F(PlotwickHeadless, InputsThatDrawAsWrittenAreNamed) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--output", "f.txt"});
     EXPECT_EQ(Run(args), 0) << c.warning;
-    EXPECT_EQ(err, c.warning);
-    EXPECT_EQ(Slurp(dir / "f.txt"), c.file);
+    EXPECT_EQ(err_, c.warning);
+    EXPECT_EQ(Slurp(dir_ / "f.txt"), c.file);
   }
 }
 
@@ -125,8 +125,8 @@ TEST_F(PlotwickHeadless, LagrangeThroughThousandsOfKeyPoints) {
   }
   ASSERT_EQ(
       Run({"--keypoints", points, "--method", "lagrange", "--count", "100", "--csv", "l.csv"}), 0)
-      << err;
-  std::ifstream csv(dir / "l.csv");
+      << err_;
+  std::ifstream csv(dir_ / "l.csv");
   std::string line;
   std::getline(csv, line);
   int lines = 0;
@@ -141,18 +141,18 @@ TEST_F(PlotwickHeadless, KeyPointsToFileAndTable) {
   ASSERT_EQ(Run({"--keypoints", "0,0;1000,10000;3000,10000;5000,-10000;7000,-10000;10000,0",
                  "--method", "spline", "--output", "s.txt", "--csv", "s.csv"}),
             0)
-      << err;
-  const std::string file = Slurp(dir / "s.txt");
+      << err_;
+  const std::string file = Slurp(dir_ / "s.txt");
   const std::string head = "100;100\r\n0;9\r\n";  // the window's defaults: 100 samples at 100 ms
   EXPECT_EQ(file.substr(0, head.size()), head);
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 101);
-  const std::string csv = Slurp(dir / "s.csv");
+  const std::string csv = Slurp(dir_ / "s.csv");
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "t,position,velocity,acceleration");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);
 }
 
 TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing) {
-  std::ofstream(dir / "keep.txt") << "old";
+  std::ofstream(dir_ / "keep.txt") << "old";
   const struct {
     std::vector<std::string> args;
     int status;
@@ -208,10 +208,10 @@ TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), c.status) << c.line;
-    EXPECT_EQ(err, c.line + "\n");
-    EXPECT_EQ(Slurp(dir / "keep.txt"), "old");
+    EXPECT_EQ(err_, c.line + "\n");
+    EXPECT_EQ(Slurp(dir_ / "keep.txt"), "old");
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

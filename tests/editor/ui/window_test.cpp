@@ -74,7 +74,7 @@ struct Editor {
   void Draw() {
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("drawButton")), Qt::LeftButton);
   }
-  const qlx::CCurve& Curve(int plot) { return *PlotOf(window, plot)->curves.at(0); }
+  const qlx::Curve& Curve(int plot) { return *PlotOf(window, plot)->curves.at(0); }
 };
 
 QByteArray ReadFile(const QString& path) {

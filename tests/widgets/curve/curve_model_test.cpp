@@ -11,14 +11,14 @@ namespace qlx {
 namespace {
 
 TEST(CurveModel, AddCurveRefusesEmptyAndDuplicateNames) {
-  CCurveModel m;
+  CurveModel m;
   EXPECT_EQ(m.AddCurve("pos"), 0);
   EXPECT_EQ(m.AddCurve("vel"), 1);
   EXPECT_EQ(m.AddCurve(""), -1);
   EXPECT_EQ(m.AddCurve("pos"), -1);
   EXPECT_EQ(m.AddCurve("Pos"), 2);  // names compare case-sensitively
   ASSERT_EQ(m.curves.size(), 3u);
-  const CCurve& c = *m.curves[0];
+  const Curve& c = *m.curves[0];
   EXPECT_EQ(c.GetName(), "pos");
   EXPECT_EQ(c.colour, (Rgb{0, 0, 255}));
   EXPECT_EQ(c.penStyle, 0);
@@ -28,15 +28,15 @@ TEST(CurveModel, AddCurveRefusesEmptyAndDuplicateNames) {
 }
 
 TEST(CurveModel, AddDataToUnknownNameChangesNothing) {
-  CCurveModel m;
+  CurveModel m;
   m.AddCurve("pos");
   EXPECT_FALSE(m.AddData("vel", 1.0f, 2.0f));
   EXPECT_FALSE(m.AddData("", 1.0f, 2.0f));
-  EXPECT_FALSE(m.AddData(static_cast<CCurve*>(nullptr), 1.0f, 2.0f));
-  EXPECT_EQ(m.xMax, -CCurveModel::kRangeSentinel);
-  EXPECT_EQ(m.xMin, CCurveModel::kRangeSentinel);
-  EXPECT_EQ(m.yMax, -CCurveModel::kRangeSentinel);
-  EXPECT_EQ(m.yMin, CCurveModel::kRangeSentinel);
+  EXPECT_FALSE(m.AddData(static_cast<Curve*>(nullptr), 1.0f, 2.0f));
+  EXPECT_EQ(m.xMax, -CurveModel::kRangeSentinel);
+  EXPECT_EQ(m.xMin, CurveModel::kRangeSentinel);
+  EXPECT_EQ(m.yMax, -CurveModel::kRangeSentinel);
+  EXPECT_EQ(m.yMin, CurveModel::kRangeSentinel);
   EXPECT_TRUE(m.curves[0]->xValues.empty());
 }
 
@@ -53,7 +53,7 @@ class CurveRanges : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(CurveRanges, OneSampleSetsRangesWithADecadeMargin) {
   const RangeCase& rc = GetParam();
-  CCurveModel m;
+  CurveModel m;
   m.AddCurve("pos");
   if (rc.resetToZero) m.ResetRangesToZero();
   ASSERT_TRUE(m.AddData("pos", rc.x, rc.y));
@@ -102,7 +102,7 @@ TEST(CurveModel, MarginFollowsTheDigitsPrintedForTheValue) {
 }
 
 TEST(CurveModel, RangesOnlyWidenAndSurviveRemoveAll) {
-  CCurveModel m;
+  CurveModel m;
   m.AddCurve("pos");
   m.ResetRangesToZero();
   m.AddData("pos", 10, 500);
@@ -116,9 +116,9 @@ TEST(CurveModel, RangesOnlyWidenAndSurviveRemoveAll) {
 }
 
 TEST(CurveModel, SamplesStayInXOrderAndEqualXGoesLast) {
-  CCurveModel m;
+  CurveModel m;
   m.AddCurve("c");
-  CCurve& c = *m.curves[0];
+  Curve& c = *m.curves[0];
   const float xs[] = {3, 1, 2, 1};
   const float ys[] = {30, 10, 20, 11};
   for (int i = 0; i < 4; ++i) m.AddData("c", xs[i], ys[i]);
@@ -129,7 +129,7 @@ TEST(CurveModel, SamplesStayInXOrderAndEqualXGoesLast) {
 }
 
 TEST(CurveModel, NonFiniteSamplesAreRefused) {
-  CCurveModel m;
+  CurveModel m;
   m.AddCurve("c");
   m.ResetRangesToZero();
   const float inf = std::numeric_limits<float>::infinity();
@@ -142,7 +142,7 @@ TEST(CurveModel, NonFiniteSamplesAreRefused) {
   EXPECT_EQ(m.xMax, 0.0f);
 }
 
-void SetMapping(CCurveModel& m) {
+void SetMapping(CurveModel& m) {
   m.plotRect = {49, 4, 395, 180};
   m.displayXMin = 0;
   m.displayXMax = 10;
@@ -151,7 +151,7 @@ void SetMapping(CCurveModel& m) {
 }
 
 TEST(CurveModel, DataToScreenAndBack) {
-  CCurveModel m;
+  CurveModel m;
   SetMapping(m);
   CurvePoint p;
   ASSERT_TRUE(m.DataToScreen(5, 0.5f, p));
@@ -184,7 +184,7 @@ TEST(CurveModel, DataToScreenAndBack) {
 }
 
 TEST(CurveModel, EqualXEverywhereMapsNothing) {
-  CCurveModel m;
+  CurveModel m;
   m.plotRect = {49, 4, 395, 180};
   m.AddCurve("c");
   m.AddCurve("hidden");
@@ -195,7 +195,7 @@ TEST(CurveModel, EqualXEverywhereMapsNothing) {
 }
 
 TEST(CurveModel, RecalcPointsCoversInvisibleCurves) {
-  CCurveModel m;
+  CurveModel m;
   m.plotRect = {0, 0, 100, 100};
   m.AddCurve("a");
   m.AddCurve("b");
@@ -222,7 +222,7 @@ class CurveHitTest : public ::testing::TestWithParam<HitCase> {};
 
 // Samples at (10,50), (50,50), (52,10), (100,90).
 TEST_P(CurveHitTest, NearSamplesAndSegments) {
-  CCurve c("c");
+  Curve c("c");
   c.screenPoints = {{10, 50}, {50, 50}, {52, 10}, {100, 90}};
   const HitCase& hc = GetParam();
   int index = 99;
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"sloped segment, 4 off the line", {76, 46}, false, -1}));
 
 TEST(CurveModel, EmptyCurveHitsNothing) {
-  CCurve c("c");
+  Curve c("c");
   int index = 5;
   EXPECT_FALSE(c.HitTest({0, 0}, index));
   EXPECT_EQ(index, -1);

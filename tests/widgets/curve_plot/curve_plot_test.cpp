@@ -13,10 +13,19 @@ namespace {
 
 // A plot with the editor's margins whose client area is 400 x 200, so the plot rectangle is
 // (49, 4, 395, 180).
+// What the plot told its owner about one click.
+struct Note {
+  enum class Kind { Selected, Deselected, Cleared };
+  Kind kind = Kind::Cleared;
+  qlx::Curve* curve = nullptr;
+  int index = -1;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
 struct Plot {
   CurvePlot widget;
-  std::vector<CurveNotify> notes;
-  bool vetoNext = false;
+  std::vector<Note> notes;
 
   Plot() {
     widget.leftMargin = 50;
@@ -24,10 +33,16 @@ struct Plot {
     widget.rightMargin = 5;
     widget.bottomMargin = 20;
     widget.resize(402, 202);
-    QObject::connect(&widget, &CurvePlot::curveNotify, [this](CurveNotify* n) {
-      n->veto = vetoNext;
-      notes.push_back(*n);
-    });
+    QObject::connect(&widget, &CurvePlot::curveSelected,
+                     [this](qlx::Curve* curve, int index, float x, float y) {
+                       notes.push_back({Note::Kind::Selected, curve, index, x, y});
+                     });
+    QObject::connect(&widget, &CurvePlot::curveDeselected,
+                     [this](qlx::Curve* curve, int index, float x, float y) {
+                       notes.push_back({Note::Kind::Deselected, curve, index, x, y});
+                     });
+    QObject::connect(&widget, &CurvePlot::selectionCleared,
+                     [this] { notes.push_back({Note::Kind::Cleared}); });
   }
 
   void Fill(const std::vector<std::pair<float, float>>& samples, float yMin, float yMax) {
@@ -120,7 +135,7 @@ const CurvePlot::TickLabel* FindLabel(const CurvePlot& widget, const QString& te
 const std::vector<std::pair<float, float>> kWideSamples{
     {0, 0}, {2500, 30000}, {7500, -30000}, {9990, -6}};
 
-TEST(CurveCtrl, NegativeYLabelsKeepTheirSign) {
+TEST(CurvePlot, NegativeYLabelsKeepTheirSign) {
   Plot plot;
   FillFromZero(plot.widget, kWideSamples);
   const QImage image = plot.Paint();
@@ -141,7 +156,7 @@ TEST(CurveCtrl, NegativeYLabelsKeepTheirSign) {
   EXPECT_EQ(plot.widget.plotRect.bottom, 180);
 }
 
-TEST(CurveCtrl, LastXLabelEndsInsideTheWidget) {
+TEST(CurvePlot, LastXLabelEndsInsideTheWidget) {
   Plot plot;
   FillFromZero(plot.widget, kWideSamples);
   const QImage image = plot.Paint();
@@ -151,7 +166,7 @@ TEST(CurveCtrl, LastXLabelEndsInsideTheWidget) {
   ExpectLabelsWhole(plot.widget, image, "400 x 200");
 }
 
-TEST(CurveCtrl, LabelsStayWholeAndApartAtSmallSizes) {
+TEST(CurvePlot, LabelsStayWholeAndApartAtSmallSizes) {
   const QSize sizes[] = {{80, 40},  {120, 62}, {160, 80},  {200, 100},
                          {260, 62}, {402, 62}, {120, 300}, {660, 64}};
   for (const QSize size : sizes) {
@@ -176,7 +191,7 @@ TEST(CurveCtrl, LabelsStayWholeAndApartAtSmallSizes) {
   }
 }
 
-TEST(CurveCtrl, MapsSamplesIntoThePlotRectangle) {
+TEST(CurvePlot, MapsSamplesIntoThePlotRectangle) {
   Plot plot;
   plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
   const QImage image = plot.Paint();
@@ -203,7 +218,7 @@ TEST(CurveCtrl, MapsSamplesIntoThePlotRectangle) {
   EXPECT_GT(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(47, 190)), IsDark), 20);
 }
 
-TEST(CurveCtrl, EmptyPlotHasNoLabelsAndAPlainClickSaysNothingWasHit) {
+TEST(CurvePlot, EmptyPlotHasNoLabelsAndAPlainClickSaysNothingWasHit) {
   Plot plot;
   const QImage image = plot.Paint();
   EXPECT_TRUE(IsDark(plot.At(image, 48, 100)));  // frame
@@ -211,14 +226,14 @@ TEST(CurveCtrl, EmptyPlotHasNoLabelsAndAPlainClickSaysNothingWasHit) {
   EXPECT_EQ(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(46, 190)), IsDark), 0);
   plot.Click({200, 100});
   ASSERT_EQ(plot.notes.size(), 1u);
-  EXPECT_EQ(plot.notes[0].code, CurveNotify::kNothingHit);
+  EXPECT_EQ(plot.notes[0].kind, Note::Kind::Cleared);
   EXPECT_EQ(plot.notes[0].curve, nullptr);
   EXPECT_EQ(plot.notes[0].index, -1);
   plot.Click({200, 100}, Qt::ShiftModifier);
   EXPECT_EQ(plot.notes.size(), 1u);  // a Shift click on nothing sends nothing
 }
 
-TEST(CurveCtrl, SamplesSharingOneXDrawNoTraceAndNoXLabels) {
+TEST(CurvePlot, SamplesSharingOneXDrawNoTraceAndNoXLabels) {
   Plot plot;
   plot.widget.RemoveAll();
   plot.widget.AddCurve("pos");
@@ -230,7 +245,7 @@ TEST(CurveCtrl, SamplesSharingOneXDrawNoTraceAndNoXLabels) {
   EXPECT_GT(Count(image, QRect(plot.widget.FromClient({0, 0}), QSize(47, 190)), IsDark), 20);
 }
 
-TEST(CurveCtrl, InvisibleCurveIsNotPaintedButStillHit) {
+TEST(CurvePlot, InvisibleCurveIsNotPaintedButStillHit) {
   Plot plot;
   plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
   plot.widget.curves[0]->visible = false;
@@ -238,18 +253,18 @@ TEST(CurveCtrl, InvisibleCurveIsNotPaintedButStillHit) {
   EXPECT_EQ(Count(image, image.rect(), IsBlue), 0);
   plot.Click({222, 92});
   ASSERT_EQ(plot.notes.size(), 1u);
-  EXPECT_EQ(plot.notes[0].code, CurveNotify::kSelected);
+  EXPECT_EQ(plot.notes[0].kind, Note::Kind::Selected);
 }
 
-TEST(CurveCtrl, ClicksSelectAndDeselectWithNotifications) {
+TEST(CurvePlot, ClicksSelectAndDeselectWithNotifications) {
   Plot plot;
   plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
   plot.Paint();
-  qlx::CCurve* curve = plot.widget.curves[0].get();
+  qlx::Curve* curve = plot.widget.curves[0].get();
 
   plot.Click({223, 94});  // within 4 pixels of sample 1
   ASSERT_EQ(plot.notes.size(), 1u);
-  EXPECT_EQ(plot.notes[0].code, CurveNotify::kSelected);
+  EXPECT_EQ(plot.notes[0].kind, Note::Kind::Selected);
   EXPECT_EQ(plot.notes[0].curve, curve);
   EXPECT_EQ(plot.notes[0].index, 0);
   EXPECT_FLOAT_EQ(plot.notes[0].x, 5.0f);
@@ -257,42 +272,25 @@ TEST(CurveCtrl, ClicksSelectAndDeselectWithNotifications) {
   EXPECT_TRUE(curve->selected);
 
   plot.Click({222, 92});  // plain click on the selected curve: selected again
-  EXPECT_EQ(plot.notes.back().code, CurveNotify::kSelected);
+  EXPECT_EQ(plot.notes.back().kind, Note::Kind::Selected);
   EXPECT_TRUE(curve->selected);
 
   plot.Click({222, 92}, Qt::ShiftModifier);
-  EXPECT_EQ(plot.notes.back().code, CurveNotify::kDeselected);
+  EXPECT_EQ(plot.notes.back().kind, Note::Kind::Deselected);
   EXPECT_FALSE(curve->selected);
 
   plot.Click({136, 136}, Qt::ControlModifier);  // between samples: the clicked data point
-  EXPECT_EQ(plot.notes.back().code, CurveNotify::kSelected);
+  EXPECT_EQ(plot.notes.back().kind, Note::Kind::Selected);
   EXPECT_NEAR(plot.notes.back().x, 2.5f, 0.05f);
   EXPECT_NEAR(plot.notes.back().y, 0.25f, 0.01f);
   EXPECT_TRUE(curve->selected);
 
   plot.Click({300, 20});  // nothing there: everything deselected
-  EXPECT_EQ(plot.notes.back().code, CurveNotify::kNothingHit);
+  EXPECT_EQ(plot.notes.back().kind, Note::Kind::Cleared);
   EXPECT_FALSE(curve->selected);
 }
 
-TEST(CurveCtrl, OwnerCanVetoASelectionChange) {
-  Plot plot;
-  plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
-  plot.Paint();
-  qlx::CCurve* curve = plot.widget.curves[0].get();
-  plot.vetoNext = true;
-  plot.Click({222, 92});
-  EXPECT_FALSE(curve->selected);
-  plot.vetoNext = false;
-  plot.Click({222, 92});
-  EXPECT_TRUE(curve->selected);
-  plot.vetoNext = true;
-  plot.Click({222, 92}, Qt::ShiftModifier);
-  EXPECT_EQ(plot.notes.back().code, CurveNotify::kDeselected);
-  EXPECT_TRUE(curve->selected);
-}
-
-TEST(CurveCtrl, TooltipShowsSampleOfSelectedCurveOnly) {
+TEST(CurvePlot, TooltipShowsSampleOfSelectedCurveOnly) {
   Plot plot;
   plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
   plot.widget.show();
@@ -306,7 +304,7 @@ TEST(CurveCtrl, TooltipShowsSampleOfSelectedCurveOnly) {
   EXPECT_TRUE(plot.widget.ToolTipText().isEmpty());
 }
 
-TEST(CurveCtrl, SelectedLinesGetSampleMarkers) {
+TEST(CurvePlot, SelectedLinesGetSampleMarkers) {
   Plot plot;
   plot.Fill({{0, 0}, {5, 0.5f}, {10, 1}}, 0, 1);
   plot.widget.curves[0]->lineWidth = 5;
