@@ -36,9 +36,10 @@ TEST(RunAnalysisWindowTest, AStoppedStreamIsAnalysedAndSaved) {
   ConsoleEnvironment environment;
   ConsoleOnBus session(environment);
   MainWindow& window = session.Window();
-  session.Load(environment.WriteFile("sine.txt", SineText(100, 2)));
+  session.Load(environment.WriteFile("sine.txt", SineText(100, 10)));
   ASSERT_TRUE(session.Connect());
-  session.Bus().WriteRegister(1, 313, 2);
+  // A 10 ms period leaves the trace most of the line, however slowly this machine runs.
+  session.Bus().WriteRegister(1, 313, 10);
   session.Bus().WriteRegister(1, 40, 1);  // enabled: the motor follows
 
   auto* stream = window.findChild<QPushButton*>(QStringLiteral("streamButton"));

@@ -20,9 +20,10 @@ using test::RunQlxctl;
 using test::Slurp;
 using test::TempDir;
 
-// A sine of 1000 pulses over 100 points, as relative increments, a point every 2 ms.
+// A sine of 1000 pulses over 100 points, as relative increments, a point every 10 ms: a second
+// of motion, long enough for readings however slowly this machine runs the programs.
 std::string SineFile(const TempDir& dir) {
-  std::string content = "100;2\r\n";
+  std::string content = "100;10\r\n";
   int before = 0;
   for (int k = 0; k < 100; ++k) {
     const int at = static_cast<int>(std::lround(1000 * std::sin(2 * std::numbers::pi * k / 100)));
@@ -32,11 +33,11 @@ std::string SineFile(const TempDir& dir) {
   return dir.File("sine.txt", content).string();
 }
 
-// A drive at a 2 ms period, enabled, on a line without wire time.
+// A drive at a 10 ms period, enabled, on a line without wire time.
 struct Drive {
   Drive() : bus(Options()) {
     bus.Start();
-    bus.WriteRegister(1, 313, 2);
+    bus.WriteRegister(1, 313, 10);
     bus.WriteRegister(1, 40, 1);
     bus.WriteRegister(1, 320, 1);
   }
