@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cmath>
 #include <cstdio>
@@ -53,7 +54,7 @@ bool Save(QWidget* widget, const QDir& dir, const char* name) {
 
 // The three windows as they opened on the screen: the control panel, the main window and the
 // parameter window side by side.
-bool SaveDesktop(MainWindow& window, const QDir& dir) {
+bool SaveDesktop(MainWindow& window, const QDir& dir, const char* name) {
   QRect shown = window.frameGeometry();
   for (QWidget* other :
        {static_cast<QWidget*>(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))),
@@ -61,7 +62,7 @@ bool SaveDesktop(MainWindow& window, const QDir& dir) {
     shown = shown.united(other->frameGeometry());
   }
   shown = shown.marginsAdded(QMargins(8, 8, 8, 8)).intersected(window.screen()->geometry());
-  const QString path = dir.filePath(QStringLiteral("qlx-desktop.png"));
+  const QString path = dir.filePath(QString::fromLatin1(name));
   const QPixmap picture =
       window.screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
   if (picture.isNull() || !picture.save(path)) {
@@ -109,11 +110,13 @@ bool SaveMainWindows(const QDir& out, bool english, const QString& file) {
   }
   session.Params().findChild<QPushButton*>(QStringLiteral("readOnceButton"))->click();
   session.Settle();
-  if (english) return Save(&window, out, "qlx-main-en.png");
+  if (english) {
+    return Save(&window, out, "qlx-main-en.png") && SaveDesktop(window, out, "qlx-desktop-en.png");
+  }
   return Save(&window, out, "qlx-main.png") &&
          Save(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), out,
               "qlx-params.png") &&
-         SaveDesktop(window, out);
+         SaveDesktop(window, out, "qlx-desktop.png");
 }
 
 // A sine of 2000 pulses, a cycle a second at 5 ms a point, as relative positions: what the run
