@@ -70,7 +70,7 @@ struct FeederState {
   std::optional<int> periodMs{};
   std::chrono::steady_clock::time_point periodReadAt{};
 
-  QueueTrack track;
+  QueueTrack track{};
 };
 
 struct FeedStepResult {
