@@ -34,15 +34,17 @@ struct Panel {
 };
 
 // The samples as a line; where they are denser than the pixels, each pixel column keeps its
-// first, lowest, highest and last value, so spikes stay visible. `steps` holds each value until
-// the next sample, as the drive holds a commanded point.
+// first, lowest, highest and last value, so spikes stay visible. `holdS` above zero holds each
+// value until the next sample, as the drive holds a commanded point, where that sample follows
+// within `holdS`: across a longer gap in the readings the points the drive ran are not known,
+// and a held value would draw a standstill that never was.
 QPolygonF TracePolygon(const Panel& panel, const std::vector<double>& t,
-                       const std::vector<double>& v, bool steps) {
+                       const std::vector<double>& v, double holdS = 0) {
   QPolygonF line;
   const std::size_t n = t.size();
   if (n <= static_cast<std::size_t>(panel.rect.width()) * 2) {
     for (std::size_t i = 0; i < n; ++i) {
-      if (steps && i > 0) line << QPointF(panel.X(t[i]), panel.Y(v[i - 1]));
+      if (i > 0 && t[i] - t[i - 1] <= holdS) line << QPointF(panel.X(t[i]), panel.Y(v[i - 1]));
       line << QPointF(panel.X(t[i]), panel.Y(v[i]));
     }
     return line;
@@ -64,6 +66,16 @@ QPolygonF TracePolygon(const Panel& panel, const std::vector<double>& t,
     i = end;
   }
   return line;
+}
+
+// Three times the usual gap between readings: a longer one is a pause of the trace.
+double HoldLimit(const std::vector<double>& t) {
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < t.size(); ++i) gaps.push_back(t[i] - t[i - 1]);
+  if (gaps.empty()) return 0;
+  std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2),
+                   gaps.end());
+  return 3 * gaps[gaps.size() / 2];
 }
 
 void DrawGridAndYAxis(QPainter& p, const Panel& panel, const QString& title) {
@@ -243,9 +255,9 @@ QImage RenderRunPlot(const std::vector<FollowingSample>& samples, const Followin
   p.save();
   p.setClipRect(upper.rect);
   p.setPen(QPen(kCommanded, 1.6));
-  p.drawPolyline(TracePolygon(upper, t, commanded, true));
+  p.drawPolyline(TracePolygon(upper, t, commanded, HoldLimit(t)));
   p.setPen(QPen(kActual, 1.6));
-  p.drawPolyline(TracePolygon(upper, t, actual, false));
+  p.drawPolyline(TracePolygon(upper, t, actual));
   p.restore();
   DrawLegend(p, upper, {{texts.commanded, kCommanded}, {texts.actual, kActual}});
 
@@ -261,7 +273,7 @@ QImage RenderRunPlot(const std::vector<FollowingSample>& samples, const Followin
     }
   }
   p.setPen(QPen(kError, 1.6));
-  p.drawPolyline(TracePolygon(lower, t, error, false));
+  p.drawPolyline(TracePolygon(lower, t, error));
   p.restore();
   if (report.threshold) {
     // Named between the panels, where it covers nothing: a dashed swatch and its value.
