@@ -49,6 +49,11 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
     Show(result, text, colour);
     return finish(outcome);
   };
+  // A cancel aborts the exchange under way: a failed exchange after it is the user's stop, not
+  // a link fault.
+  auto cancelled = [&] {
+    return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+  };
 
   const std::size_t points = std::min(data.positions.size(), data.speeds.size());
   if (points > kFlashMaxPoints) {
@@ -65,6 +70,7 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   Report(FlashStage::Erasing, 0, total);
   std::uint16_t zero1 = 0, zero2 = 0;
   if (!link.Transact(code::kFlashErase, zero1, address, zero2)) {
+    if (Cancelled(link)) return cancelled();
     result.messageBox = std::string(kFlashEraseUnansweredText);
     return finishWith(FlashOutcome::EraseUnanswered, kFlashEraseUnansweredText, kLightGrey);
   }
@@ -80,7 +86,8 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   for (std::size_t index = 0; index < 2; ++index) {
     if (Cancelled(link))
       return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
-    if (!writeWord(index)) return finish(FlashOutcome::HeaderNotWritten);
+    if (!writeWord(index))
+      return Cancelled(link) ? cancelled() : finish(FlashOutcome::HeaderNotWritten);
   }
   if (points == 0) {
     result.messageBox = std::string(kFlashNoPointsText);
@@ -90,9 +97,7 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
     if (Cancelled(link))
       return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
     if (!writeWord(index)) {
-      // A cancel aborts the exchange under way: that is the user's stop, not a link fault.
-      if (Cancelled(link))
-        return finishWith(FlashOutcome::Cancelled, kFlashCancelledText, kLightGrey);
+      if (Cancelled(link)) return cancelled();
       return finishWith(FlashOutcome::PointNotWritten, kFlashLinkErrorText, kRed);
     }
   }
@@ -103,6 +108,7 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   std::uint16_t crcHigh = crc.high, crcLow = crc.low;
   Report(FlashStage::SendingChecksum, total, total);
   if (!link.Transact(code::kFlashChecksum, crcHigh, address, crcLow)) {
+    if (Cancelled(link)) return cancelled();
     return finishWith(FlashOutcome::ChecksumNotSent, kFlashLinkErrorText, kRed);
   }
 
@@ -110,6 +116,7 @@ FlashDownloadResult FlashDownloader::Download(DriveLink& link, const SpeedPositi
   std::uint16_t verify1 = 0, verify2 = 0;
   Report(FlashStage::Verifying, total, total);
   if (!link.Transact(code::kFlashVerify, verify1, address, verify2)) {
+    if (Cancelled(link)) return cancelled();
     return finishWith(FlashOutcome::VerifyUnanswered, kFlashLinkErrorText, kLightGrey);
   }
   if (verify1 == 0 && verify2 == 0) {
