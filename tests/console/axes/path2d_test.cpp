@@ -208,7 +208,9 @@ TEST(Path2D, StoppedStreamShowsTheFollowingAndContourError) {
   EXPECT_GT(ey.rms, 100);
   // The two drives are read one after the other: with readings as sparse as a slow machine
   // leaves them, an X and a Y reading lie apart in time and the point they make is off the path.
-  if (contour.readings >= 50) EXPECT_LT(contour.rms, std::hypot(ex.rms, ey.rms) / 3);
+  if (contour.readings >= 50) {
+    EXPECT_LT(contour.rms, std::hypot(ex.rms, ey.rms) / 3);
+  }
   EXPECT_GT(contour.maxDistance, 0);
   EXPECT_TRUE(analysis->findChild<QLabel*>(QStringLiteral("contourFigures"))
                   ->text()
