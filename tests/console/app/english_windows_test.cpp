@@ -240,7 +240,9 @@ TEST_F(EnglishWindowsTest, RunAnalysisAndLimitsAreEnglish) {
   auto* pages = analysis.findChild<QTabWidget*>(QStringLiteral("pages"));
   for (int page = 0; page < pages->count(); ++page) {
     pages->setCurrentIndex(page);
-    QTest::qWait(20);
+    // The page shown lays itself out when the posted layout requests are handled.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     ExpectEnglish(&analysis, "run analysis");
   }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "tests/support/hang_limit.h"
 
 extern char** environ;
 
@@ -29,18 +30,6 @@ namespace qlx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Generous: only a hang should reach it.
-constexpr auto kPatience = std::chrono::seconds(60);
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 // The exit status of `pid` once it has ended, or nothing while it runs on.
 std::optional<int> Ended(pid_t pid) {
