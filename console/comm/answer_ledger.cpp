@@ -16,7 +16,9 @@ constexpr auto kLongestAwait = std::chrono::seconds(2);
 // How long a counted-out request may shadow answers before the line has shown how late it
 // answers: later than this, a first late answer goes unnoticed.
 constexpr auto kShadow = std::chrono::seconds(2);
-constexpr auto kLongestHorizon = std::chrono::seconds(30);
+// A stray is given to the oldest request that could have sent it, which may be older than its
+// own: so the horizon learned can be long, and waits on it are bounded here.
+constexpr auto kLongestHorizon = std::chrono::seconds(6);
 constexpr std::size_t kMostEntries = 4096;
 
 bool StationsMeet(std::uint8_t a, std::uint8_t b) {
@@ -76,11 +78,16 @@ bool AnswerLedger::Shadowed(const Entry& taker, const AnswerFrame& frame,
 bool AnswerLedger::Hot(const Entry& entry, LinkClock::time_point now) const {
   if (entry.state != State::CountedOut) return false;
   const LinkClock::duration age = now - entry.sentAt;
-  if (reorderSeen_) return age < std::max(learnedHorizon_, firstHorizon_);
+  if (reorderSeen_) return age < LateAnswerHorizon();
   // Before the line has shown a late answer, only reads whose values nobody can check are
   // guarded: a command's answer says nothing, and checked reads guard themselves.
   const LedgerRequest& r = entry.request;
   return r.code == kReadPairCode && !r.check.accepts && age < firstHorizon_;
+}
+
+LinkClock::duration AnswerLedger::LateAnswerHorizon() const {
+  if (!reorderSeen_) return LinkClock::duration::zero();
+  return std::max(learnedHorizon_, firstHorizon_);
 }
 
 void AnswerLedger::CountOutBefore(std::uint64_t number) {
@@ -162,17 +169,16 @@ LedgerVerdict AnswerLedger::Take(const AnswerFrame& frame, std::uint64_t awaited
     return {Attribution::Earlier, answerTime};
   }
 
-  // Nothing unsettled could give it. The newest counted-out request that could is the latest
-  // this answer can have been asked: its age is the least lateness it shows.
+  // Nothing unsettled could give it: it is the late answer of the oldest counted-out request
+  // that could have given it, and that request's age is how late the line answers. Taking the
+  // newest instead would learn too short a horizon on a line asked the same thing often, and a
+  // late answer would then pass for a fresh one.
   auto stray = [&](auto matches) -> std::optional<LedgerVerdict> {
     const auto oldest = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
       return e.state == State::CountedOut && matches(e);
     });
     if (oldest == entries_.end()) return std::nullopt;
-    const auto newest = std::find_if(entries_.rbegin(), entries_.rend(), [&](const Entry& e) {
-      return e.state == State::CountedOut && matches(e);
-    });
-    Learn(now - newest->sentAt);
+    Learn(now - oldest->sentAt);
     entries_.erase(oldest);
     return LedgerVerdict{Attribution::Stray, std::nullopt};
   };

@@ -98,6 +98,9 @@ class AnswerLedger {
   void Clear();
 
   bool ReorderSeen() const { return reorderSeen_; }
+  // How long after it went out a request the line counted out may still be answered: zero on
+  // a line that has kept order so far.
+  LinkClock::duration LateAnswerHorizon() const;
   // How late the line has shown answers to come, doubled (0 before any stray).
   LinkClock::duration LearnedHorizon() const { return learnedHorizon_; }
   std::size_t Unsettled() const;

@@ -260,6 +260,21 @@ bool DriveLink::TakeWaiting() {
   return true;
 }
 
+std::chrono::steady_clock::duration DriveLink::LateAnswerHorizon() {
+  std::lock_guard hold(lock_);
+  return ledger_.LateAnswerHorizon();
+}
+
+void DriveLink::ListenUntil(Clock::time_point until) {
+  std::lock_guard hold(lock_);
+  for (Clock::time_point now = Clock::now(); now < until && !cancel_; now = Clock::now()) {
+    if (!ReadLine(std::min<Clock::duration>(until - now, kWaitSlice))) return;
+    Answer ignored;
+    Clock::time_point never{};
+    TakeFrames(0, ignored, never, Clock::duration::zero());
+  }
+}
+
 void DriveLink::AwaitSuspects(std::uint8_t address, std::uint8_t code) {
   while (ledger_.HasSuspect(address, code, Clock::now()) && !cancel_) {
     if (!ReadLine(kWaitSlice)) return;

@@ -164,6 +164,12 @@ class DriveLink {
   // How long since anything at all came from the line (since LineOpened when nothing did).
   std::chrono::steady_clock::duration Silence() const;
   LinkCounters Counters() const;
+  // How late the line has shown answers to come: an answer that arrives later than this after
+  // a request went out is not that request's. Zero while the line keeps order.
+  std::chrono::steady_clock::duration LateAnswerHorizon();
+  // Takes what the line brings until `until` without asking anything (ends early on a cancel
+  // or a failed port), so that late answers due by then are known for what they are.
+  void ListenUntil(std::chrono::steady_clock::time_point until);
   // The read time-out the line has taught the link so far.
   std::chrono::steady_clock::duration ReadTimeout() const;
 

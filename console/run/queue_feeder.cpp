@@ -80,6 +80,8 @@ void Learn(QueueTrack& track, const PairValues& ends, std::uint64_t queueClears)
 // Settles a point in doubt by reading the tail until it tells.
 PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
   int strange = 0;
+  // Silence counts from the last question: a wait for late answers asks nothing.
+  Clock::time_point askingSince = Clock::now();
   for (;;) {
     // An emergency stop does not wait for the question to be settled: the next tick does it.
     if (link.CancelRequested()) return PointWrite::Open;
@@ -93,6 +95,15 @@ PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
         track.notTakenSeen = 0;
         return PointWrite::Taken;
       }
+      // A read sent before the write shows the tail unmoved too: on a line that has delivered
+      // answers late, only answers that came after every such read's answer was due count.
+      const Clock::time_point trustedFrom = track.doubtSince + link.LateAnswerHorizon();
+      if (Clock::now() < trustedFrom) {
+        track.notTakenSeen = 0;
+        link.ListenUntil(trustedFrom);
+        askingSince = Clock::now();
+        continue;
+      }
       if (++track.notTakenSeen >= kNotTakenReadings) {
         track.doubt = false;
         track.notTakenSeen = 0;
@@ -105,7 +116,10 @@ PointWrite Settle(DriveLink& link, std::uint8_t address, QueueTrack& track) {
       return PointWrite::QueueMoved;
     }
     if (link.LastFailure() == LinkFailure::Cancelled) return PointWrite::Open;
-    if (link.Silence() > link.Timing().silenceLimit) return PointWrite::Open;
+    const auto silenceLimit = link.Timing().silenceLimit;
+    if (link.Silence() > silenceLimit && Clock::now() - askingSince > silenceLimit) {
+      return PointWrite::Open;
+    }
   }
 }
 
@@ -246,6 +260,7 @@ PointWrite WritePoint(DriveLink& link, std::uint8_t address, int writeMode, std:
     if (positionRefused) continue;
     track.doubt = true;
     track.notTakenSeen = 0;
+    track.doubtSince = Clock::now();
     const PointWrite settled = Settle(link, address, track);
     if (settled != PointWrite::NotTaken) return settled;
   }

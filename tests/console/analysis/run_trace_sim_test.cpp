@@ -20,6 +20,7 @@
 #include "console/run/stream_run.h"
 #include "sim/drivesim.h"
 #include "tests/console/comm/host_link.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx::analysis {
 namespace {
@@ -99,6 +100,7 @@ TracedRun Trace(const SpeedPositionData& data, MotionMode motion, int writeMode,
   drive.WriteRegister(1, reg::kEnableState, 1);
   test::HostLink host(drive.SlavePath());
   EXPECT_TRUE(host.Opened());
+  host.Link().SetTiming(test::PatientTiming());
 
   StreamSetup setup;
   setup.motion = motion;
@@ -208,6 +210,9 @@ TEST(TracedRun, FlashRunMatchesTheDrivesTruth) {
     drive.WriteRegister(1, reg::kRunCount, 1);
     test::HostLink host(drive.SlavePath());
     EXPECT_TRUE(host.Opened());
+    // A download asked again under a busy machine would still succeed; a failed one would
+    // leave nothing to analyse.
+    host.Link().SetTiming(test::PatientTiming());
     Played out;
     if (!FlashDownloader().Download(host.Link(), data, 1).Succeeded()) {
       out.report.reason = "the download failed";

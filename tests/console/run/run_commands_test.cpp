@@ -10,6 +10,7 @@
 #include "console/run/run_state.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx {
 namespace {
@@ -116,6 +117,9 @@ TEST(MonitorValues, ATickProbesOneStationAndReadsAnother) {
   for (const auto& c : cases) {
     const std::uint64_t probesBefore = bus.Counters(2).requests;
     const std::uint64_t readsBefore = bus.Counters(5).requests;
+    // A slow answer asked again would stand in the counts; the silent station keeps the
+    // console's own time-outs.
+    link.Link().SetTiming(c.answered ? test::PatientTiming() : LinkTiming{});
     const auto reading = ProbeAndReadMonitor(link.Link(), c.probed, 5, c.feed);
     ASSERT_EQ(reading.has_value(), c.answered) << int(c.probed);
     EXPECT_EQ(bus.Counters(2).requests - probesBefore, c.probes) << int(c.probed);

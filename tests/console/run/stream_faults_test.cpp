@@ -33,6 +33,7 @@ struct FaultCase {
   // holds: exact, or a clean stop with a reason (and fewer points show it as well).
   bool mustFinish = true;
   int points = kPoints;
+  FeedMode feed = FeedMode::Fast;
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -79,6 +80,7 @@ TEST_P(StreamFaultTest, DriveConsumesExactlyTheFileOrTheStreamSaysWhy) {
   stream.queueWriteMode = c.writeMode;
   stream.points = static_cast<std::uint64_t>(c.points);
   stream.startMotion = true;
+  stream.feed = c.feed;
   const std::atomic<bool> stop{false};
   const StreamReport report = RunStream(link.Link(), data, stream, stop, {});
   // The drive consumes what it holds; a stream that stopped early may leave it running.
@@ -116,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Half the answers far later than the line's time-out, out of order.
                     FaultCase{"HalfDelayed600ms7A", "delay", 0.5, 1, 600, false, 150},
                     FaultCase{"HalfDelayed600ms7C7D", "delay", 0.5, 2, 600, false, 150},
+                    // The exact step reads the queue at every point: the late answers of reads
+                    // sent before a point in doubt show the tail it had before.
+                    FaultCase{"HalfDelayed600msExact7A", "delay", 0.5, 1, 600, false, 200,
+                              FeedMode::Exact},
                     FaultCase{"HalfLost7C7D", "lose", 0.5, 2, 200, false, 150},
                     FaultCase{"HalfSlipped7A", "slip", 0.5, 1, 200, false, 150}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
