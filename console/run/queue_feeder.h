@@ -45,8 +45,9 @@ struct QueueTrack {
   std::optional<int> head;  // the last head a read showed
   bool doubt = false;       // the last point's fate is open: the tail is `tail` or one more
   int notTakenSeen = 0;     // reads in a row that showed `tail` while in doubt
-  std::chrono::steady_clock::time_point doubtSince{};  // when the point in doubt was written
-  int strangeReads = 0;  // answers in a row that put the tail elsewhere
+  int strangeReads = 0;     // answers in a row that put the tail elsewhere
+  // When the point in doubt was written: answers due before then may still come late.
+  std::chrono::steady_clock::time_point doubtSince{};
   // Points written since the tail was learned, and which learning this is: together they name
   // what a read may answer, so reads that expect the same are known as one question.
   std::uint64_t written = 0;
