@@ -29,6 +29,10 @@ namespace {
 
 // A wait on the line is cut into slices this long, so that a cancel ends it at once.
 constexpr auto kWaitSlice = std::chrono::milliseconds(10);
+// A line quiet this long after bytes that formed no frame has delivered a damaged answer: the
+// wait for it ends there instead of at the read time-out. Several byte times even at 9600 baud,
+// so a frame still arriving is not cut short; one cut short only costs a try.
+constexpr auto kQuietAfterGarbage = std::chrono::milliseconds(5);
 // Rounds of the written attempts an operation makes at most while the drive answers anything.
 constexpr int kMostRounds = 10;
 // The answer times of codes with a longer written wait (flash erase, save) say nothing about how
@@ -114,7 +118,7 @@ bool DriveLink::Attempts(const LedgerRequest& request, int attempts, std::uint16
     if (failure == LinkFailure::Doubtful) AwaitSuspects(request.address, request.code);
     // A drive slower than the line has shown so far gets a longer wait at each try; its late
     // answer still counts for this question when it comes.
-    if (failure == LinkFailure::NoAnswer) patience *= 2;
+    if (failure == LinkFailure::NoAnswer && !answerDamaged_) patience *= 2;
   }
   return false;
 }
@@ -221,6 +225,10 @@ DriveLink::Outcome DriveLink::Exchange(const LedgerRequest& request, Answer& ans
   const Clock::duration readTimeout =
       std::min<Clock::duration>(ReadTimeout() * patience, timing.mostReadTimeout);
   Clock::time_point deadline = sentAt + TransactWait(request.code) + readTimeout;
+  const std::uint64_t garbageBefore = garbage_;
+  answerDamaged_ = false;
+  // A drive busy with its flash answers long after; bytes on the line meanwhile are not its.
+  const bool quickAnswer = TransactWait(request.code) <= kLongestTimedWait;
   for (;;) {
     if (const auto done = TakeFrames(number, answer, deadline, readTimeout)) return *done;
     const Clock::time_point now = Clock::now();
@@ -229,8 +237,33 @@ DriveLink::Outcome DriveLink::Exchange(const LedgerRequest& request, Answer& ans
       Fail(LinkFailure::Cancelled);
       return Outcome::Failed;
     }
-    if (!ReadLine(std::min<Clock::duration>(deadline - now, kWaitSlice))) return Outcome::Failed;
+    Clock::duration wait = std::min<Clock::duration>(deadline - now, kWaitSlice);
+    if (quickAnswer && garbage_ != garbageBefore && DamagedAnswerOver(now, wait)) {
+      Count(&LinkCounters::damagedAnswers);
+      answerDamaged_ = true;
+      return Outcome::NoAnswer;
+    }
+    if (!ReadLine(wait)) return Outcome::Failed;
   }
+}
+
+bool DriveLink::DamagedAnswerOver(Clock::time_point now, Clock::duration& wait) {
+  const Clock::time_point quietEnough = lastByteAt_ + kQuietAfterGarbage;
+  if (now < quietEnough) {
+    wait = std::min<Clock::duration>(wait, quietEnough - now);
+    return false;
+  }
+  // Quiet means nothing waiting either: a busy machine may not have read it yet.
+  const Clock::time_point before = lastByteAt_;
+  if (!ReadLine(Clock::duration::zero()) || lastByteAt_ != before) {
+    wait = Clock::duration::zero();
+    return false;
+  }
+  // What is left of the damaged frame would only delay finding the next one.
+  garbage_ += received_.size();
+  Count(&LinkCounters::bytesDropped, received_.size());
+  received_.clear();
+  return true;
 }
 
 bool DriveLink::Step(std::uint8_t address) {
@@ -292,6 +325,7 @@ bool DriveLink::ReadLine(Clock::duration wait) {
       if (got < 0) break;
       if (got == 0) return true;
       received_.insert(received_.end(), buffer, buffer + got);
+      lastByteAt_ = Clock::now();
     }
   } else {
     // Exactly what completes a frame, so that the read returns as soon as an answer is whole.
@@ -302,6 +336,7 @@ bool DriveLink::ReadLine(Clock::duration wait) {
         ReadComWithin(buffer, static_cast<std::uint32_t>(need), static_cast<std::uint32_t>(ms));
     if (got >= 0) {
       received_.insert(received_.end(), buffer, buffer + got);
+      if (got > 0) lastByteAt_ = Clock::now();
       return true;
     }
   }
@@ -319,6 +354,7 @@ std::optional<DriveLink::Outcome> DriveLink::TakeFrames(std::uint64_t awaited, A
     if (!kolvane::CheckMatches(frame, mode)) {
       // No frame starts here: slide by one byte, so a lost or extra byte costs one frame.
       received_.erase(received_.begin());
+      ++garbage_;
       Count(&LinkCounters::bytesDropped);
       continue;
     }
@@ -441,7 +477,7 @@ bool DriveLink::SendHeard(std::uint8_t address, std::uint8_t code, std::uint16_t
     // this kind during the wait, on a line that has shown it delivers answers out of order.
     if (failure == LinkFailure::Doubtful) return true;
     if (failure != LinkFailure::NoAnswer && failure != LinkFailure::SendFailed) return false;
-    patience *= 2;
+    if (!answerDamaged_) patience *= 2;
   }
   return false;
 }

@@ -68,16 +68,17 @@ enum class LinkFailure {
 
 // What the link did, for benchmarks and reports.
 struct LinkCounters {
-  std::uint64_t requests = 0;       // frames sent
-  std::uint64_t answered = 0;       // answers taken for their own request
-  std::uint64_t lateAnswers = 0;    // answers of an earlier request, come while a later waited
-  std::uint64_t unanswered = 0;     // attempts whose answer did not come in time
-  std::uint64_t wrongEchoes = 0;    // and reads answered with values ruled out
-  std::uint64_t doubtful = 0;       // answers that may have been another request's
-  std::uint64_t strays = 0;         // answers of requests the line had counted out
-  std::uint64_t steps = 0;          // probes sent to bring the line into step
-  std::uint64_t framesDropped = 0;  // well-checked frames of nothing on record
-  std::uint64_t bytesDropped = 0;   // bytes that formed no well-checked frame
+  std::uint64_t requests = 0;        // frames sent
+  std::uint64_t answered = 0;        // answers taken for their own request
+  std::uint64_t lateAnswers = 0;     // answers of an earlier request, come while a later waited
+  std::uint64_t unanswered = 0;      // attempts whose answer did not come in time
+  std::uint64_t damagedAnswers = 0;  // of those, attempts whose answer came damaged
+  std::uint64_t wrongEchoes = 0;     // and reads answered with values ruled out
+  std::uint64_t doubtful = 0;        // answers that may have been another request's
+  std::uint64_t strays = 0;          // answers of requests the line had counted out
+  std::uint64_t steps = 0;           // probes sent to bring the line into step
+  std::uint64_t framesDropped = 0;   // well-checked frames of nothing on record
+  std::uint64_t bytesDropped = 0;    // bytes that formed no well-checked frame
 };
 
 struct PairValues {
@@ -199,6 +200,10 @@ class DriveLink {
                int patience);
   // One request on the line and the wait for its answer.
   Outcome Exchange(const LedgerRequest& request, Answer& answer, int patience = 1);
+  // After bytes that formed no frame while an answer was awaited: true once the line has been
+  // quiet long enough for them to have been the answer, damaged (what is left of it is dropped);
+  // else narrows `wait` to that moment.
+  bool DamagedAnswerOver(Clock::time_point now, Clock::duration& wait);
   // Brings the line into step with a probe of `address` whose answer can only be its own.
   bool Step(std::uint8_t address);
   // Takes what came while nobody waited: false when the port failed.
@@ -218,9 +223,9 @@ class DriveLink {
                           std::uint16_t word2, const AnswerCheck& check = {}) const;
   void Fail(LinkFailure failure) { lastFailure_ = failure; }
   template <typename Field>
-  void Count(Field LinkCounters::*field) {
+  void Count(Field LinkCounters::*field, std::uint64_t by = 1) {
     std::lock_guard hold(statsLock_);
-    ++(counters_.*field);
+    counters_.*field += by;
   }
 
   std::atomic<std::int16_t> checkMode_{0};
@@ -237,7 +242,12 @@ class DriveLink {
   // Under lock_:
   AnswerLedger ledger_;
   std::vector<std::uint8_t> received_;  // bytes of the line not yet cut into frames
-  bool lastShadowed_ = false;           // the last answer taken could have been another's
+  std::uint64_t garbage_ = 0;           // bytes that formed no frame, since the port opened
+  Clock::time_point lastByteAt_{};      // when the line last brought a byte
+  // The last exchange's answer came damaged: the drive is as quick as ever, so the next try
+  // needs no longer wait.
+  bool answerDamaged_ = false;
+  bool lastShadowed_ = false;  // the last answer taken could have been another's
   // When each station's last well-checked frame came, since the port was opened.
   std::map<std::uint8_t, Clock::time_point> lastHeardFrom_;
   Clock::time_point lineOpenedAt_ = Clock::now();

@@ -9,6 +9,7 @@
 #include "console/comm/drive_link.h"
 #include "tests/console/comm/fake_drive.h"
 #include "tests/console/comm/host_link.h"
+#include "tests/support/patient_link.h"
 
 namespace qlx {
 namespace {
@@ -166,6 +167,39 @@ TEST(DriveLink, FindsTheAnswerBehindStrayBytes) {
   const auto values = link.Link().ReadPair(1, 310, 311);
   ASSERT_TRUE(values);
   EXPECT_EQ(values->first, 7);
+}
+
+// A damaged answer ends the wait once the line is quiet after it: the drive is asked again at
+// once instead of after the read time-out (ten seconds here, which only a hang would reach).
+// The counters tell which way it went; a damaged frame that the answer follows at once is no
+// damaged answer.
+TEST(DriveLink, DamagedAnswerIsAskedAgainWithoutWaitingOutTheTimeOut) {
+  auto damaged = Frame(1, code::kReadPair, 7);
+  damaged[3] ^= 0x10;
+  std::vector<std::uint8_t> damagedThenRight(damaged.begin(), damaged.end());
+  const auto right = Frame(1, code::kReadPair, 7);
+  damagedThenRight.insert(damagedThenRight.end(), right.begin(), right.end());
+  const struct {
+    std::vector<std::uint8_t> firstAnswer;
+    std::size_t requests;
+    std::uint64_t damagedAnswers;
+  } cases[] = {{{damaged.begin(), damaged.end()}, 2, 1}, {damagedThenRight, 1, 0}};
+  for (const auto& c : cases) {
+    std::size_t heard = 0;
+    FakeDrive drive;
+    drive.Set(310, 7);
+    drive.Set(311, 7);
+    drive.SetHook([&](const kolvane::FrameFields&, std::size_t) {
+      return heard++ == 0 ? Reply::Raw(c.firstAnswer) : Reply::Default();
+    });
+    HostLink link(drive.Path());
+    link.Link().SetTiming(test::PatientTiming());
+    const auto values = link.Link().ReadPair(1, 310, 311);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->first, 7);
+    EXPECT_EQ(drive.FrameCount(), c.requests);
+    EXPECT_EQ(link.Link().Counters().damagedAnswers, c.damagedAnswers);
+  }
 }
 
 // A broadcast is answered by whichever drive answers for the bus.
