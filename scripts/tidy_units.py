@@ -17,6 +17,8 @@ import shlex
 import subprocess
 import sys
 
+# The tree's checks, also for unity sources in a build folder outside the tree.
+CONFIG = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), ".clang-tidy")
 INCLUDE = re.compile(r'^#include "([^"]+)"$', re.M)
 DIAGNOSTIC = re.compile(r"^\S.*:\d+:\d+: (error|warning|note): ")
 NOISE = re.compile(r"^(\d+ warnings? generated\.|Suppressed \d+ warnings|Use -header-filter|"
@@ -25,7 +27,7 @@ NOISE = re.compile(r"^(\d+ warnings? generated\.|Suppressed \d+ warnings|Use -he
 
 def run_tidy(database, header_filter, source):
     """clang-tidy's findings for one file: (output, failed)."""
-    done = subprocess.run(["clang-tidy", "-quiet", "-p", database,
+    done = subprocess.run(["clang-tidy", "-quiet", f"--config-file={CONFIG}", "-p", database,
                            f"-header-filter={header_filter}", source],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                           check=False)
