@@ -20,20 +20,20 @@ fs::path InputFile(const std::uint8_t* data, std::size_t size) {
 }
 
 fs::path ScratchDirectory() {
-  static const fs::path directory = [] {
+  static const fs::path kDirectory = [] {
     const fs::path base =
         fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "qlx-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ignored;
-      fs::remove_all(directory, ignored);
+      fs::remove_all(kDirectory, ignored);
     });
     return fs::path(pattern);
   }();
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+  for (const fs::directory_entry& entry : fs::directory_iterator(kDirectory))
     fs::remove_all(entry.path());
-  return directory;
+  return kDirectory;
 }
 
 }  // namespace qlx::fuzz

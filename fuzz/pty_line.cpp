@@ -16,7 +16,7 @@
 namespace qlx::fuzz {
 
 const PtyLine& OpenPortOnPty() {
-  static const PtyLine line = [] {
+  static const PtyLine kLine = [] {
     PtyLine opened;
     char name[128] = {};
     if (::openpty(&opened.master, &opened.slave, name, nullptr, nullptr) != 0) std::abort();
@@ -24,7 +24,7 @@ const PtyLine& OpenPortOnPty() {
     if (OpenComPath(name, 115200, 8, 0, 0) != 1) std::abort();
     return opened;
   }();
-  return line;
+  return kLine;
 }
 
 void PutAll(int fd, const std::uint8_t* bytes, std::size_t length) {

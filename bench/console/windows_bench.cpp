@@ -168,8 +168,8 @@ void MainWindow3ms(benchmark::State& state) {
     WaitFor([&] { return paramWindow() != nullptr; }, 5000);
     window->setFeedMode(exact ? FeedMode::Exact : FeedMode::Fast);
     ParameterWindow& params = *paramWindow();
-    params.SetCellText(ParamRow::Port, QString::fromStdString(bus.SlavePath()));
-    params.SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+    params.SetCellText(param_row::kPort, QString::fromStdString(bus.SlavePath()));
+    params.SetCellText(param_row::kBaudRate, QStringLiteral("115200"));
     QPushButton* connect = params.findChild<QPushButton*>(QStringLiteral("connectButton"));
     connect->click();
     if (!WaitFor([&] { return connect->text() == QStringLiteral("断开"); }, 10000)) {

@@ -47,7 +47,7 @@ void ConsoleWindows::SetHooks(ui::DialogHooks hooks) {
 }
 
 void ConsoleWindows::PresetPort(const QString& port, const QString& baud) {
-  const std::pair<int, QString> rows[] = {{ParamRow::Port, port}, {ParamRow::BaudRate, baud}};
+  const std::pair<int, QString> rows[] = {{param_row::kPort, port}, {param_row::kBaudRate, baud}};
   for (const auto& [row, text] : rows) {
     if (text.isEmpty()) continue;
     session_->Texts().Set(row, text.toStdString());

@@ -32,7 +32,6 @@ class QTableWidget;
 class QTimer;
 class QValueAxis;
 
-// Formerly CRegisterdLg.
 class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   Q_OBJECT
 

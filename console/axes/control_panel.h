@@ -18,7 +18,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Formerly CScopeSetDlg.
 class ControlPanel : public QWidget {
   Q_OBJECT
 

@@ -20,6 +20,9 @@ class QTimer;
 
 namespace qlx::axes {
 
+// The feed timers' interval of the path windows (2D and 3D).
+inline constexpr int kPathFeedIntervalMs = 5;
+
 class MultiAxisWindow : public QWidget {
   Q_OBJECT
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kPlotId = 111;
-constexpr int kFeedIntervalMs = 5;
 // An axis without a file streams this many points of position 0 and speed 0.
 constexpr std::size_t kDefaultPoints = 100;
 const char* const kCurveName = "pos";
@@ -24,7 +22,8 @@ const char* const kCurveName = "pos";
 }  // namespace
 
 PathWindow2D::PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent)
-    : MultiAxisWindow(session, QStringLiteral("path2d"), 2, kFeedIntervalMs, parent) {
+    : MultiAxisWindow(session, QStringLiteral("path2d"), 2, qlx::axes::kPathFeedIntervalMs,
+                      parent) {
   setWindowTitle(tr("2D轨迹"));
   // The axes are traced while they stream; their run, with its contour error, is analysed when
   // streaming stops.
@@ -40,7 +39,7 @@ PathWindow2D::PathWindow2D(qlx::ui::ConsoleSession& session, QWidget* parent)
   zeros.speeds.assign(kDefaultPoints, 0);
   for (int axis = 0; axis < 2; ++axis) feed_->SetData(axis, zeros);
 
-  plot_ = new CurvePlot(this, kPlotId);
+  plot_ = new CurvePlot(this);
   plot_->setObjectName(QStringLiteral("path"));
   plot_->traceStyle = CurvePlot::TraceStyle::Dots;
   plot_->leftMargin = 50;

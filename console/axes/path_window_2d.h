@@ -13,7 +13,6 @@ class RunAnalysisWindow;
 class StreamTrace;
 }  // namespace qlx::ui
 
-// Formerly CCircleDlg.
 class PathWindow2D : public qlx::axes::MultiAxisWindow {
   Q_OBJECT
 

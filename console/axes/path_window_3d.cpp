@@ -13,18 +13,12 @@
 #include "console/ui/run_analysis_window.h"
 #include "console/ui/stream_trace.h"
 
-namespace {
-
-constexpr int kFeedIntervalMs = 5;
-
-}  // namespace
-
 PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session, QWidget* parent)
     : PathWindow3D(session, qlx::axes::MakePath3DView(), parent) {}
 
 PathWindow3D::PathWindow3D(qlx::ui::ConsoleSession& session,
                            std::unique_ptr<qlx::axes::Path3DView> view, QWidget* parent)
-    : MultiAxisWindow(session, QStringLiteral("path3d"), 3, kFeedIntervalMs, parent),
+    : MultiAxisWindow(session, QStringLiteral("path3d"), 3, qlx::axes::kPathFeedIntervalMs, parent),
       view_(std::move(view)) {
   setWindowTitle(tr("3D轨迹"));
   // Axes start without points: an axis without a file sends nothing.

@@ -17,7 +17,6 @@ class RunAnalysisWindow;
 class StreamTrace;
 }  // namespace qlx::ui
 
-// Formerly CC3DDlg.
 class PathWindow3D : public qlx::axes::MultiAxisWindow {
   Q_OBJECT
 

@@ -91,7 +91,7 @@ class UnavailablePath3DView : public Path3DView {
 }  // namespace
 
 bool OpenGLAvailable() {
-  static const bool available = [] {
+  static const bool kAvailable = [] {
     // Qt Data Visualization crashes on the GL contexts of the window-less platforms.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
@@ -106,7 +106,7 @@ bool OpenGLAvailable() {
     if (current) context.doneCurrent();
     return current;
   }();
-  return available;
+  return kAvailable;
 }
 
 std::unique_ptr<Path3DView> MakePath3DView() {

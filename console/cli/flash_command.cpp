@@ -28,7 +28,7 @@ int PlayFlash(const Session& session, const SpeedPositionData& data, const Analy
     collector = std::make_unique<analysis::FlashTraceCollector>(data, analyse.threshold);
     options.trace = collector.get();
   }
-  const FlashRunReport report = RunFlash(session.Link(), options, StopRequested);
+  const FlashRunReport report = RunFlash(session.Link(), options, stopRequested);
   session.ThrowIfPortLost();
   RunFacts facts;
   facts.title = std::filesystem::path(path).filename().string();
@@ -84,7 +84,7 @@ int CmdFlash(const Invocation& inv) {
 
   LiveLine line;
   FlashDownloader downloader;
-  downloader.SetCancelFlag(&StopRequested);
+  downloader.SetCancelFlag(&stopRequested);
   downloader.SetProgressCallback([&line](const FlashProgress& p) {
     switch (p.stage) {
       case FlashStage::Erasing: line.Show("erasing flash...", true); break;

@@ -15,7 +15,7 @@
 namespace qlx::cli {
 
 int RunCommand(const Invocation& inv) {
-  static const std::map<std::string, std::function<int(const Invocation&)>> commands{
+  static const std::map<std::string, std::function<int(const Invocation&)>> kCommands{
       {"probe", CmdProbe},     {"detect", CmdDetect},   {"read", CmdRead},
       {"write", CmdWrite},     {"params", CmdParams},   {"update", CmdUpdate},
       {"enable", CmdEnable},   {"release", CmdRelease}, {"clear-fault", CmdClearFault},
@@ -24,8 +24,8 @@ int RunCommand(const Invocation& inv) {
       {"move-abs", CmdMove},   {"stream", CmdStream},   {"flash", CmdFlash},
       {"monitor", CmdMonitor}, {"backup", CmdBackup},   {"restore", CmdRestore},
       {"check", CmdCheck}};
-  const auto found = commands.find(inv.command);
-  if (found == commands.end()) {
+  const auto found = kCommands.find(inv.command);
+  if (found == kCommands.end()) {
     throw UsageError("unknown command '" + inv.command + "' (qlxctl --help lists them)");
   }
   return found->second(inv);

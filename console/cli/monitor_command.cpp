@@ -41,7 +41,7 @@ int CmdMonitor(const Invocation& inv) {
   auto next = start;
   auto lastAnswer = start;
   std::int64_t rows = 0, missed = 0;
-  for (std::int64_t tick = 0; (count == 0 || tick < count) && !StopRequested; ++tick) {
+  for (std::int64_t tick = 0; (count == 0 || tick < count) && !stopRequested; ++tick) {
     std::this_thread::sleep_until(next);
     next += interval;
     const double t = std::chrono::duration<double>(Clock::now() - start).count();

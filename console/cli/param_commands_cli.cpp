@@ -17,7 +17,7 @@ namespace {
 ParamTable ModelFor(Session& session, ParamTexts& texts) {
   const Invocation& inv = session.Inv();
   ParamTable model(session.Link(), texts, inv.address);
-  model.SetCell(ParamRow::Port, inv.port);
+  model.SetCell(param_row::kPort, inv.port);
   return model;
 }
 

@@ -132,7 +132,7 @@ int CmdStream(const Invocation& inv) {
 
   LiveLine line;
   const StreamReport report =
-      RunStream(session.Link(), data, options, StopRequested,
+      RunStream(session.Link(), data, options, stopRequested,
                 [&line](const StreamProgress& p) { line.Show(LiveText(p)); });
   line.Finish();
   // What the host saw, whatever the end: how many points the drive confirmed.

@@ -7,10 +7,10 @@
 
 namespace qlx::cli {
 
-std::atomic<bool> StopRequested{false};
+std::atomic<bool> stopRequested{false};
 
 namespace {
-extern "C" void OnStopSignal(int) { StopRequested = true; }
+extern "C" void OnStopSignal(int) { stopRequested = true; }
 }  // namespace
 
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

@@ -12,7 +12,7 @@ namespace qlx::cli {
 bool StdoutIsTerminal();
 
 // Set by SIGINT / SIGTERM once InstallStopHandler has run.
-extern std::atomic<bool> StopRequested;
+extern std::atomic<bool> stopRequested;
 void InstallStopHandler();
 
 // Rewrites one line at most ten times a second; Finish ends it with a line feed.

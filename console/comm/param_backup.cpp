@@ -162,7 +162,7 @@ RestoreOutcome RestoreParams(ParamTable& model, const ParamBackup& backup) {
   // written back in its place in the order.
   ParamBackup settings = backup;
   for (auto& [row, text] : settings.cells) {
-    if (row == ParamRow::StartStop) text = model.Cell(row);
+    if (row == param_row::kStartStop) text = model.Cell(row);
   }
   for (const auto& [row, text] : settings.cells) {
     if (model.Cell(row) != text) outcome.changes.push_back({row, model.Cell(row), text});

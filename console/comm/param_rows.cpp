@@ -97,7 +97,7 @@ bool CellTextAccepted(int row, std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseDriveAddress(std::string_view text) {
-  if (!CellTextAccepted(ParamRow::DriveAddress, text)) return std::nullopt;
+  if (!CellTextAccepted(param_row::kDriveAddress, text)) return std::nullopt;
   return static_cast<std::int32_t>(*ParseWholeNumber(TrimBlanks(text)));
 }
 

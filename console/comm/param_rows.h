@@ -38,25 +38,25 @@ inline constexpr std::array<std::string_view, 4> kParamQueueStateOptions{
     QT_TRANSLATE_NOOP("ConsoleText", "缺少数据"), QT_TRANSLATE_NOOP("ConsoleText", "状态正常")};
 
 // Row numbers of the table (row 0 is the header).
-namespace ParamRow {
-inline constexpr int Port = 1;
-inline constexpr int BaudRate = 2;
-inline constexpr int OperationMode = 3;
-inline constexpr int ControlMode = 4;
-inline constexpr int PlanningMode = 5;
-inline constexpr int QlxPeriod = 6;
-inline constexpr int AlarmLimit = 7;
-inline constexpr int RunMode = 8;
-inline constexpr int StartStop = 9;
-inline constexpr int SineAmplitude = 10;
-inline constexpr int SinePeriod = 11;
-inline constexpr int RunCount = 12;
-inline constexpr int FlashRunInterval = 13;
-inline constexpr int QueueTail = 14;
-inline constexpr int QueueState = 15;
-inline constexpr int DriveAddress = 16;
-inline constexpr int Filter = 17;
-}  // namespace ParamRow
+namespace param_row {
+inline constexpr int kPort = 1;
+inline constexpr int kBaudRate = 2;
+inline constexpr int kOperationMode = 3;
+inline constexpr int kControlMode = 4;
+inline constexpr int kPlanningMode = 5;
+inline constexpr int kQlxPeriod = 6;
+inline constexpr int kAlarmLimit = 7;
+inline constexpr int kRunMode = 8;
+inline constexpr int kStartStop = 9;
+inline constexpr int kSineAmplitude = 10;
+inline constexpr int kSinePeriod = 11;
+inline constexpr int kRunCount = 12;
+inline constexpr int kFlashRunInterval = 13;
+inline constexpr int kQueueTail = 14;
+inline constexpr int kQueueState = 15;
+inline constexpr int kDriveAddress = 16;
+inline constexpr int kFilter = 17;
+}  // namespace param_row
 
 inline constexpr int kParamTableRows = 18;  // header + 17 parameter rows
 inline constexpr int kFirstParamRow = 1;

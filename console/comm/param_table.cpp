@@ -32,7 +32,7 @@ ParamTable::ParamTable(DriveLink& link, ParamTexts& texts, std::int32_t driveAdd
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     cells_[static_cast<std::size_t>(row)] = texts_.Text(row);
   }
-  cells_[ParamRow::DriveAddress] = std::to_string(driveAddress_);
+  cells_[param_row::kDriveAddress] = std::to_string(driveAddress_);
 }
 
 const std::string& ParamTable::Cell(int row) const {
@@ -64,13 +64,13 @@ bool ParamTable::Detect(ParamActionResult& result) {
 
 ParamActionResult ParamTable::Connect() {
   ParamActionResult result;
-  const std::string& baudCell = cells_[ParamRow::BaudRate];
+  const std::string& baudCell = cells_[param_row::kBaudRate];
   if (std::all_of(baudCell.begin(), baudCell.end(), IsBlank)) {
-    SetRow(result, ParamRow::BaudRate, Text(kDefaultBaudText));
+    SetRow(result, param_row::kBaudRate, Text(kDefaultBaudText));
   }
-  texts_.Set(ParamRow::Port, cells_[ParamRow::Port]);
-  texts_.Set(ParamRow::BaudRate, cells_[ParamRow::BaudRate]);
-  const auto baud = static_cast<std::uint32_t>(ParseLeadingInt(cells_[ParamRow::BaudRate]));
+  texts_.Set(param_row::kPort, cells_[param_row::kPort]);
+  texts_.Set(param_row::kBaudRate, cells_[param_row::kBaudRate]);
+  const auto baud = static_cast<std::uint32_t>(ParseLeadingInt(cells_[param_row::kBaudRate]));
 
   if (IsOpenCom() != 0) {
     result.ok = false;
@@ -78,10 +78,10 @@ ParamActionResult ParamTable::Connect() {
     return result;
   }
   PortOpenFailure openFailure;
-  if (!OpenDrivePort(cells_[ParamRow::Port], baud, &openFailure)) {
+  if (!OpenDrivePort(cells_[param_row::kPort], baud, &openFailure)) {
     result.ok = false;
-    result.failure = "cannot open port '" + cells_[ParamRow::Port] + "' at " +
-                     cells_[ParamRow::BaudRate] + " baud: " + openFailure.detail;
+    result.failure = "cannot open port '" + cells_[param_row::kPort] + "' at " +
+                     cells_[param_row::kBaudRate] + " baud: " + openFailure.detail;
     result.openProblem = openFailure.problem;
     result.link = LinkChange::OpenFailed;
     return result;
@@ -146,43 +146,43 @@ ParamActionResult ParamTable::ReadOnce() {
 
   auto v = read(reg::kBaudRateIndex, reg::kOperationMode);
   if (!v) return result;
-  SetRow(result, ParamRow::BaudRate, Text(OptionText(kBaudRateOptions, v->first)));
-  SetRow(result, ParamRow::OperationMode, Text(OptionText(kOperationModeOptions, v->second)));
+  SetRow(result, param_row::kBaudRate, Text(OptionText(kBaudRateOptions, v->first)));
+  SetRow(result, param_row::kOperationMode, Text(OptionText(kOperationModeOptions, v->second)));
 
   if (!(v = read(reg::kControlMode, reg::kPlanningMode))) return result;
-  SetRow(result, ParamRow::ControlMode, Text(OptionText(kControlModeOptions, v->first)));
-  SetRow(result, ParamRow::PlanningMode, Text(OptionText(kPlanningModeOptions, v->second)));
+  SetRow(result, param_row::kControlMode, Text(OptionText(kControlModeOptions, v->first)));
+  SetRow(result, param_row::kPlanningMode, Text(OptionText(kPlanningModeOptions, v->second)));
 
   if (!(v = read(reg::kQlxPeriod, reg::kQueueAlarmLimit))) return result;
-  SetRow(result, ParamRow::QlxPeriod, Unsigned(v->first));
-  SetRow(result, ParamRow::AlarmLimit, Unsigned(v->second));
+  SetRow(result, param_row::kQlxPeriod, Unsigned(v->first));
+  SetRow(result, param_row::kAlarmLimit, Unsigned(v->second));
 
   if (!(v = read(reg::kRunMode, reg::kStartStop))) return result;
   const std::string runMode = Text(OptionText(kRunModeOptions, v->first));
-  SetRow(result, ParamRow::RunMode, runMode);
+  SetRow(result, param_row::kRunMode, runMode);
   result.runModeText = runMode;
-  SetRow(result, ParamRow::StartStop, Text(OptionText(kStartStopOptions, v->second)));
+  SetRow(result, param_row::kStartStop, Text(OptionText(kStartStopOptions, v->second)));
 
   if (!(v = read(reg::kSineAmplitudeHigh, reg::kSineAmplitudeLow))) return result;
-  SetRow(result, ParamRow::SineAmplitude, std::to_string(JoinWords(v->first, v->second)));
+  SetRow(result, param_row::kSineAmplitude, std::to_string(JoinWords(v->first, v->second)));
 
   if (!(v = read(reg::kSinePeriod, reg::kRunCount))) return result;
-  SetRow(result, ParamRow::SinePeriod, Unsigned(v->first));
-  SetRow(result, ParamRow::RunCount, Unsigned(v->second));
+  SetRow(result, param_row::kSinePeriod, Unsigned(v->first));
+  SetRow(result, param_row::kRunCount, Unsigned(v->second));
 
   if (!(v = read(reg::kFlashRunInterval, reg::kQueueTail))) return result;
-  SetRow(result, ParamRow::FlashRunInterval, Unsigned(v->first));
-  SetRow(result, ParamRow::QueueTail, Unsigned(v->second));
+  SetRow(result, param_row::kFlashRunInterval, Unsigned(v->first));
+  SetRow(result, param_row::kQueueTail, Unsigned(v->second));
 
   if (!(v = read(reg::kQueueState, reg::kQueueState))) return result;
-  SetRow(result, ParamRow::QueueState, Text(OptionText(kParamQueueStateOptions, v->first)));
+  SetRow(result, param_row::kQueueState, Text(OptionText(kParamQueueStateOptions, v->first)));
   result.redrawGrid = true;
 
   if (!(v = read(reg::kEnableState, reg::kEnablePartner))) return result;
   result.motorEnabled = v->first != 0;
 
   if (!(v = read(reg::kFilter, reg::kFilterPartner))) return result;
-  SetRow(result, ParamRow::Filter, Unsigned(v->first));
+  SetRow(result, param_row::kFilter, Unsigned(v->first));
   return result;
 }
 
@@ -207,7 +207,7 @@ ParamActionResult ParamTable::Update() {
                      "; nothing was written";
     return result;
   }
-  driveAddress_ = *ParseDriveAddress(cells_[ParamRow::DriveAddress]);
+  driveAddress_ = *ParseDriveAddress(cells_[param_row::kDriveAddress]);
   if (!Detect(result)) return result;
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
     texts_.Set(row, cells_[static_cast<std::size_t>(row)]);
@@ -226,27 +226,28 @@ ParamActionResult ParamTable::Update() {
   };
   auto decimal = [&](int row) { return static_cast<std::uint16_t>(whole(row)); };
 
-  if (!write(reg::kBaudRateIndex, index(ParamRow::BaudRate, kBaudRateOptions))) return result;
-  if (!write(reg::kOperationMode, index(ParamRow::OperationMode, kOperationModeOptions)))
+  if (!write(reg::kBaudRateIndex, index(param_row::kBaudRate, kBaudRateOptions))) return result;
+  if (!write(reg::kOperationMode, index(param_row::kOperationMode, kOperationModeOptions)))
     return result;
-  if (!write(reg::kControlMode, index(ParamRow::ControlMode, kControlModeOptions))) return result;
-  if (!write(reg::kPlanningMode, index(ParamRow::PlanningMode, kPlanningModeOptions)))
+  if (!write(reg::kControlMode, index(param_row::kControlMode, kControlModeOptions))) return result;
+  if (!write(reg::kPlanningMode, index(param_row::kPlanningMode, kPlanningModeOptions)))
     return result;
-  if (!write(reg::kQlxPeriod, decimal(ParamRow::QlxPeriod))) return result;
-  if (!write(reg::kQueueAlarmLimit, decimal(ParamRow::AlarmLimit))) return result;
+  if (!write(reg::kQlxPeriod, decimal(param_row::kQlxPeriod))) return result;
+  if (!write(reg::kQueueAlarmLimit, decimal(param_row::kAlarmLimit))) return result;
 
-  result.runModeText = cells_[ParamRow::RunMode];
-  if (!write(reg::kRunMode, index(ParamRow::RunMode, kRunModeOptions))) return result;
-  if (!write(reg::kStartStop, index(ParamRow::StartStop, kStartStopOptions))) return result;
+  result.runModeText = cells_[param_row::kRunMode];
+  if (!write(reg::kRunMode, index(param_row::kRunMode, kRunModeOptions))) return result;
+  if (!write(reg::kStartStop, index(param_row::kStartStop, kStartStopOptions))) return result;
 
-  const WordPair amplitude = SplitWords(static_cast<std::int32_t>(whole(ParamRow::SineAmplitude)));
+  const WordPair amplitude =
+      SplitWords(static_cast<std::int32_t>(whole(param_row::kSineAmplitude)));
   if (!write(reg::kSineAmplitudeHigh, amplitude.high)) return result;
   if (!write(reg::kSineAmplitudeLow, amplitude.low)) return result;
 
-  if (!write(reg::kSinePeriod, decimal(ParamRow::SinePeriod))) return result;
-  if (!write(reg::kRunCount, decimal(ParamRow::RunCount))) return result;
-  if (!write(reg::kFlashRunInterval, decimal(ParamRow::FlashRunInterval))) return result;
-  write(reg::kFilter, decimal(ParamRow::Filter));
+  if (!write(reg::kSinePeriod, decimal(param_row::kSinePeriod))) return result;
+  if (!write(reg::kRunCount, decimal(param_row::kRunCount))) return result;
+  if (!write(reg::kFlashRunInterval, decimal(param_row::kFlashRunInterval))) return result;
+  write(reg::kFilter, decimal(param_row::kFilter));
   return result;
 }
 

@@ -10,11 +10,11 @@ namespace qlx {
 namespace {
 
 constexpr std::array<int, 13> kWrittenRows{
-    ParamRow::BaudRate,     ParamRow::OperationMode, ParamRow::ControlMode,
-    ParamRow::PlanningMode, ParamRow::QlxPeriod,     ParamRow::AlarmLimit,
-    ParamRow::RunMode,      ParamRow::StartStop,     ParamRow::SineAmplitude,
-    ParamRow::SinePeriod,   ParamRow::RunCount,      ParamRow::FlashRunInterval,
-    ParamRow::Filter};
+    param_row::kBaudRate,     param_row::kOperationMode, param_row::kControlMode,
+    param_row::kPlanningMode, param_row::kQlxPeriod,     param_row::kAlarmLimit,
+    param_row::kRunMode,      param_row::kStartStop,     param_row::kSineAmplitude,
+    param_row::kSinePeriod,   param_row::kRunCount,      param_row::kFlashRunInterval,
+    param_row::kFilter};
 
 std::string Key(int row) { return std::string(ParamRowInfoFor(row).key); }
 

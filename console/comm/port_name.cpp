@@ -7,9 +7,10 @@
 namespace qlx {
 
 std::optional<int> ComPortNumber(std::string_view text) {
-  constexpr std::string_view prefix = "COM";
-  if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix) return std::nullopt;
-  const std::string_view digits = text.substr(prefix.size());
+  constexpr std::string_view kPrefix = "COM";
+  if (text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix)
+    return std::nullopt;
+  const std::string_view digits = text.substr(kPrefix.size());
   if (digits.size() > 6) return std::nullopt;
   int number = 0;
   for (char c : digits) {

@@ -16,12 +16,12 @@ inline constexpr Rgb kLightGrey{220, 220, 220};
 inline constexpr Rgb kOrangeRed{255, 69, 0};
 
 // Status bar parts the drive operations write to.
-namespace StatusPart {
-inline constexpr int Link = 1;
-inline constexpr int Enable = 3;
-inline constexpr int RunMode = 4;
-inline constexpr int Message = 5;
-}  // namespace StatusPart
+namespace status_part {
+inline constexpr int kLink = 1;
+inline constexpr int kEnable = 3;
+inline constexpr int kRunMode = 4;
+inline constexpr int kMessage = 5;
+}  // namespace status_part
 
 // The link and motor states in parts 1 and 3; the windows translate them in their own context,
 // apart from the buttons of the same words.

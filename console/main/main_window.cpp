@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 #include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
 #include "console/analysis/trajectory_limits.h"
@@ -48,12 +50,19 @@
 
 namespace {
 
-namespace Cells = qlx::ui::ValueCell;
+namespace value_cell = qlx::ui::value_cell;
 using qlx::ui::WindowText;
 
 const QColor kRed = qlx::ToQColor(qlx::kRed);
 const QColor kNeutral = qlx::ToQColor(qlx::kLightGrey);
 const QColor kOrangeRed = qlx::ToQColor(qlx::kOrangeRed);
+
+// How often the timers run: the monitor readings, the link and enable state, the feed steps;
+// and how long after the window is built the start-up windows open.
+constexpr std::chrono::milliseconds kMonitorInterval{100};
+constexpr std::chrono::milliseconds kLinkStateInterval{200};
+constexpr std::chrono::milliseconds kFeedInterval{5};
+constexpr std::chrono::milliseconds kStartupWindowsDelay{100};
 
 // Translated by the window (its own context); the settings keep the index.
 const char* const kChannelItems[] = {
@@ -78,7 +87,7 @@ MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
           [this](int, const qlx::FeedStepResult& step) { ShowFeedResult(step); });
   connect(feed_, &qlx::ui::StreamFeed::stopped, this, [this](int, const QString& reason) {
     stream_->setText(WindowText(qlx::kStreamStartCaption));
-    setStatusPart(qlx::StatusPart::Message, reason, kRed);
+    setStatusPart(qlx::status_part::kMessage, reason, kRed);
     trace_->End();
   });
   trace_ = new qlx::ui::StreamTrace(session_, *feed_, QStringLiteral("main"), this);
@@ -141,7 +150,7 @@ MainWindow::MainWindow(qlx::ui::ConsoleSession& session, QWidget* parent)
   connect(linkTimer_, &QTimer::timeout, this, &MainWindow::LinkStateTick);
   connect(feedTimer_, &QTimer::timeout, this, &MainWindow::FeedTick);
   connect(startupTimer_, &QTimer::timeout, this, &MainWindow::startupWindowsDue);
-  startupTimer_->start(100);
+  startupTimer_->start(kStartupWindowsDelay);
 
   stream_->setEnabled(false);
   flash_->setEnabled(false);
@@ -362,15 +371,15 @@ void MainWindow::ShowStatusPartTexts() {
   for (int part = 0; part < qlx::ui::kStatusParts; ++part) {
     statusBar_->SetPartTexts(part, {statusBar_->Text(part)});
   }
-  statusBar_->SetPartTexts(qlx::StatusPart::Link, {statusBar_->Text(qlx::StatusPart::Link),
-                                                   StatusWindowText(qlx::kLinkUpText),
-                                                   StatusWindowText(qlx::kLinkDownText)});
-  statusBar_->SetPartTexts(qlx::StatusPart::Enable, {statusBar_->Text(qlx::StatusPart::Enable),
-                                                     StatusWindowText(qlx::kEnabledText),
-                                                     StatusWindowText(qlx::kReleasedText)});
-  QStringList runModes{statusBar_->Text(qlx::StatusPart::RunMode)};
+  statusBar_->SetPartTexts(qlx::status_part::kLink, {statusBar_->Text(qlx::status_part::kLink),
+                                                     StatusWindowText(qlx::kLinkUpText),
+                                                     StatusWindowText(qlx::kLinkDownText)});
+  statusBar_->SetPartTexts(qlx::status_part::kEnable, {statusBar_->Text(qlx::status_part::kEnable),
+                                                       StatusWindowText(qlx::kEnabledText),
+                                                       StatusWindowText(qlx::kReleasedText)});
+  QStringList runModes{statusBar_->Text(qlx::status_part::kRunMode)};
   for (std::string_view mode : qlx::kRunModeOptions) runModes << WindowText(mode);
-  statusBar_->SetPartTexts(qlx::StatusPart::RunMode, runModes);
+  statusBar_->SetPartTexts(qlx::status_part::kRunMode, runModes);
 }
 
 void MainWindow::showStatus(const qlx::StatusText& status) {
@@ -378,13 +387,13 @@ void MainWindow::showStatus(const qlx::StatusText& status) {
 }
 
 void MainWindow::startMainTimers() {
-  monitorTimer_->start(100);
-  linkTimer_->start(200);
-  feedTimer_->start(5);
+  monitorTimer_->start(kMonitorInterval);
+  linkTimer_->start(kLinkStateInterval);
+  feedTimer_->start(kFeedInterval);
   SetMonitorLive(true);
   if (monitoringPaused_) {
     monitoringPaused_ = false;
-    setStatusPart(qlx::StatusPart::Message, tr("监控已恢复"), kNeutral);
+    setStatusPart(qlx::status_part::kMessage, tr("监控已恢复"), kNeutral);
   }
 }
 
@@ -407,8 +416,8 @@ void MainWindow::pauseMonitoring(const QString& user) {
   if (!wasLive && !wasPaused) return;
   monitoringPaused_ = true;
   // The link part is no longer kept up to date: it keeps its text without its colour.
-  setStatusPart(qlx::StatusPart::Link, statusBar_->Text(qlx::StatusPart::Link), kNeutral);
-  setStatusPart(qlx::StatusPart::Message, tr("监控已暂停（%1）").arg(user), kNeutral);
+  setStatusPart(qlx::status_part::kLink, statusBar_->Text(qlx::status_part::kLink), kNeutral);
+  setStatusPart(qlx::status_part::kMessage, tr("监控已暂停（%1）").arg(user), kNeutral);
   chart_->SetStale(true, tr("监控已暂停"));
 }
 
@@ -549,19 +558,20 @@ void MainWindow::ShowRunStateOutcome(qlx::RunState state, std::uint8_t station, 
   }
   if (station == qlx::kBroadcastAddress) {
     // Drives do not all confirm a broadcast; saying where it went is what the user can act on.
-    setStatusPart(qlx::StatusPart::Message, tr("%1命令已广播到每台驱动器").arg(command), kNeutral);
+    setStatusPart(qlx::status_part::kMessage, tr("%1命令已广播到每台驱动器").arg(command),
+                  kNeutral);
   } else if (confirmed) {
-    setStatusPart(qlx::StatusPart::Message, tr("%1命令已确认").arg(command), kNeutral);
+    setStatusPart(qlx::status_part::kMessage, tr("%1命令已确认").arg(command), kNeutral);
   } else {
-    setStatusPart(qlx::StatusPart::Message, tr("%1命令未得到驱动器确认").arg(command), kRed);
+    setStatusPart(qlx::status_part::kMessage, tr("%1命令未得到驱动器确认").arg(command), kRed);
   }
 }
 
 void MainWindow::ShowEmergencyStopOutcome(bool answered) {
   if (answered) {
-    setStatusPart(qlx::StatusPart::Message, tr("急停已发送"), kNeutral);
+    setStatusPart(qlx::status_part::kMessage, tr("急停已发送"), kNeutral);
   } else {
-    setStatusPart(qlx::StatusPart::Message, tr("急停未得到驱动器应答"), kRed);
+    setStatusPart(qlx::status_part::kMessage, tr("急停未得到驱动器应答"), kRed);
   }
 }
 
@@ -630,23 +640,25 @@ void MainWindow::ShowMonitorReading(const qlx::MonitorReading& reading, std::uin
   const std::optional<std::uint16_t>& queueState = reading.queueState;
   history_.DropOldest();
   history_.Record(values, settings_.channel1, settings_.channel2);
-  if (values.setPosition) grid_->SetValue(Cells::SetPosition, QString::number(*values.setPosition));
+  if (values.setPosition)
+    grid_->SetValue(value_cell::kSetPosition, QString::number(*values.setPosition));
   if (values.actualPosition) {
-    grid_->SetValue(Cells::ActualPosition, QString::number(*values.actualPosition));
+    grid_->SetValue(value_cell::kActualPosition, QString::number(*values.actualPosition));
   }
-  if (values.setSpeed) grid_->SetValue(Cells::SetSpeed, QString::number(*values.setSpeed, 'f', 1));
+  if (values.setSpeed)
+    grid_->SetValue(value_cell::kSetSpeed, QString::number(*values.setSpeed, 'f', 1));
   if (values.actualSpeed) {
-    grid_->SetValue(Cells::ActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
+    grid_->SetValue(value_cell::kActualSpeed, QString::number(*values.actualSpeed, 'f', 1));
   }
   if (!values.Complete()) return;
   recording_->Record(reading.takenAt, station, values);
-  grid_->SetValue(Cells::QueueHead, QString::number(*values.queueHead));
-  grid_->SetValue(Cells::QueueTail, QString::number(*values.queueTail));
+  grid_->SetValue(value_cell::kQueueHead, QString::number(*values.queueHead));
+  grid_->SetValue(value_cell::kQueueTail, QString::number(*values.queueTail));
   if (queueState) {
     if (const auto text = qlx::QueueStateText(*queueState)) {
-      grid_->SetValue(Cells::QueueStatus, WindowText(*text));
+      grid_->SetValue(value_cell::kQueueStatus, WindowText(*text));
     }
-    grid_->SetValue(Cells::PointsWaiting,
+    grid_->SetValue(value_cell::kPointsWaiting,
                     QString::number(qlx::QueuedPoints(*values.queueHead, *values.queueTail)));
   }
   chart_->Refresh(history_.Samples(0), history_.Samples(1));
@@ -669,10 +681,10 @@ void MainWindow::FeedTick() { feed_->Tick(0, session_.Settings().DriveAddressByt
 
 void MainWindow::ShowFeedResult(const qlx::FeedStepResult& step) {
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(step);
-  if (cells.status) grid_->SetValue(Cells::QueueStatus, *cells.status);
-  if (cells.waiting) grid_->SetValue(Cells::PointsWaiting, *cells.waiting);
-  if (cells.sentPosition) grid_->SetValue(Cells::SentPosition, *cells.sentPosition);
-  if (cells.sentSpeed) grid_->SetValue(Cells::SentSpeed, *cells.sentSpeed);
+  if (cells.status) grid_->SetValue(value_cell::kQueueStatus, *cells.status);
+  if (cells.waiting) grid_->SetValue(value_cell::kPointsWaiting, *cells.waiting);
+  if (cells.sentPosition) grid_->SetValue(value_cell::kSentPosition, *cells.sentPosition);
+  if (cells.sentSpeed) grid_->SetValue(value_cell::kSentSpeed, *cells.sentSpeed);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

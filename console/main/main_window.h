@@ -49,7 +49,6 @@ class QlxStatusBar;
 class ValueGrid;
 }  // namespace qlx::ui
 
-// Formerly CQLXDlg.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -111,7 +110,7 @@ class MainWindow : public QMainWindow {
   void showAbout();
   void setStatusPart(int part, const QString& text, const QColor& colour);
   void showStatus(const qlx::StatusText& status);
-  // Timers 1 (monitor, 100 ms), 2 (link and enable state, 200 ms) and 3 (feed, 5 ms). While
+  // The main timers: monitor (100 ms), link and enable state (200 ms) and feed (5 ms). While
   // they are stopped the grid and chart show their last values greyed.
   void startMainTimers();
   void stopMainTimers();
@@ -181,10 +180,10 @@ class MainWindow : public QMainWindow {
   QPushButton* runState_ = nullptr;
   QPushButton* stream_ = nullptr;
   QPushButton* flash_ = nullptr;
-  QTimer* monitorTimer_ = nullptr;  // 1
-  QTimer* linkTimer_ = nullptr;     // 2
-  QTimer* feedTimer_ = nullptr;     // 3
-  QTimer* startupTimer_ = nullptr;  // 4
+  QTimer* monitorTimer_ = nullptr;  // reads the monitor values
+  QTimer* linkTimer_ = nullptr;     // reads the link and enable state
+  QTimer* feedTimer_ = nullptr;     // runs the feed steps of a stream
+  QTimer* startupTimer_ = nullptr;  // opens the start-up windows once
   qlx::ui::FlashDownloadJob* flashJob_ = nullptr;
   qlx::ui::StreamFeed* feed_ = nullptr;
   qlx::ui::StreamTrace* trace_ = nullptr;

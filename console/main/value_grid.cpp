@@ -62,7 +62,7 @@ ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
   setMinimumWidth(kColumns * (widest + margin + 1) + 2 * frameWidth());
 }
 
-void ValueGrid::SetValue(ValueCell::Cell cell, const QString& text) {
+void ValueGrid::SetValue(value_cell::Cell cell, const QString& text) {
   if (QTableWidgetItem* it = item(cell.row, cell.column)) it->setText(text);
 }
 
@@ -80,7 +80,7 @@ void ValueGrid::SetStale(bool stale) {
   }
 }
 
-QString ValueGrid::Value(ValueCell::Cell cell) const {
+QString ValueGrid::Value(value_cell::Cell cell) const {
   const QTableWidgetItem* it = item(cell.row, cell.column);
   return it ? it->text() : QString();
 }

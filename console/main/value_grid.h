@@ -10,30 +10,30 @@ inline const QColor kValueLabelColour{200, 200, 240};
 inline const QColor kStaleValueColour{150, 150, 150};
 
 // Cells the monitor and the feed step write.
-namespace ValueCell {
+namespace value_cell {
 struct Cell {
   int row;
   int column;
 };
-inline constexpr Cell SetPosition{0, 1};
-inline constexpr Cell ActualPosition{1, 1};
-inline constexpr Cell SetSpeed{2, 1};
-inline constexpr Cell ActualSpeed{3, 1};
-inline constexpr Cell SentPosition{4, 1};
-inline constexpr Cell QueueHead{0, 3};
-inline constexpr Cell QueueTail{1, 3};
-inline constexpr Cell PointsWaiting{2, 3};
-inline constexpr Cell QueueStatus{3, 3};
-inline constexpr Cell SentSpeed{4, 3};
-}  // namespace ValueCell
+inline constexpr Cell kSetPosition{0, 1};
+inline constexpr Cell kActualPosition{1, 1};
+inline constexpr Cell kSetSpeed{2, 1};
+inline constexpr Cell kActualSpeed{3, 1};
+inline constexpr Cell kSentPosition{4, 1};
+inline constexpr Cell kQueueHead{0, 3};
+inline constexpr Cell kQueueTail{1, 3};
+inline constexpr Cell kPointsWaiting{2, 3};
+inline constexpr Cell kQueueStatus{3, 3};
+inline constexpr Cell kSentSpeed{4, 3};
+}  // namespace value_cell
 
 class ValueGrid : public QTableWidget {
   Q_OBJECT
  public:
   explicit ValueGrid(QWidget* parent = nullptr);
 
-  void SetValue(ValueCell::Cell cell, const QString& text);
-  QString Value(ValueCell::Cell cell) const;
+  void SetValue(value_cell::Cell cell, const QString& text);
+  QString Value(value_cell::Cell cell) const;
 
   // Values no longer kept up to date are shown grey, live ones in the usual colour.
   void SetStale(bool stale);

@@ -23,11 +23,11 @@ QTableWidgetItem* FixedCell(std::string_view text, const QColor& background) {
 
 QColor NameColour(int row) {
   switch (row) {
-    case ParamRow::Port:
-    case ParamRow::BaudRate: return kLinkNameColour;
-    case ParamRow::OperationMode:
-    case ParamRow::ControlMode: return kModeNameColour;
-    case ParamRow::DriveAddress: return kAddressNameColour;
+    case param_row::kPort:
+    case param_row::kBaudRate: return kLinkNameColour;
+    case param_row::kOperationMode:
+    case param_row::kControlMode: return kModeNameColour;
+    case param_row::kDriveAddress: return kAddressNameColour;
     default: return kNameCellColour;
   }
 }

@@ -7,10 +7,10 @@ namespace qlx {
 namespace {
 
 StatusText Message(std::string_view text) {
-  return {StatusPart::Message, std::string(text), kLightGrey};
+  return {status_part::kMessage, std::string(text), kLightGrey};
 }
 
-StatusText LinkDown() { return {StatusPart::Link, std::string(kLinkDownText), kRed}; }
+StatusText LinkDown() { return {status_part::kLink, std::string(kLinkDownText), kRed}; }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ ParamShown ParamPresenter::Apply(ParamAction action, const ParamActionResult& re
           connected_ = false;
           break;
         case LinkChange::Opened:
-          shown.status = {{StatusPart::Link, std::string(kLinkUpText), kGreen},
+          shown.status = {{status_part::kLink, std::string(kLinkUpText), kGreen},
                           Message(kConnectedToDriveText)};
           connected_ = true;
           break;
@@ -61,8 +61,9 @@ ParamShown ParamPresenter::Apply(ParamAction action, const ParamActionResult& re
       // from register 40.
       if (result.driveAnswered) {
         const bool enabled = action == ParamAction::Enable;
-        shown.status = {enabled ? StatusText{StatusPart::Enable, std::string(kEnabledText), kGreen}
-                                : StatusText{StatusPart::Enable, std::string(kReleasedText), kRed}};
+        shown.status = {enabled
+                            ? StatusText{status_part::kEnable, std::string(kEnabledText), kGreen}
+                            : StatusText{status_part::kEnable, std::string(kReleasedText), kRed}};
       }
       break;
     case ParamAction::ClearFault:
@@ -73,7 +74,7 @@ ParamShown ParamPresenter::Apply(ParamAction action, const ParamActionResult& re
     case ParamAction::SaveToFlash: break;
   }
   if (result.runModeText) {
-    shown.status.push_back({StatusPart::RunMode, *result.runModeText, kLightGrey});
+    shown.status.push_back({status_part::kRunMode, *result.runModeText, kLightGrey});
   }
   if (action == ParamAction::Connect && result.reachedEnd) shown.mainTimers = TimerAction::Start;
   return shown;

@@ -43,7 +43,7 @@ enum class ParamAction {
   SaveToFlash,
 };
 
-// What the main window does with its timers 1 (monitor), 2 (link state) and 3 (feed).
+// What the main window does with its monitor, link state and feed timers.
 enum class TimerAction { None, Start, Stop };
 
 // What the window shows after an action.

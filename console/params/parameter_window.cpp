@@ -154,8 +154,8 @@ void ParameterWindow::RefuseRow(int row) {
 }
 
 void ParameterWindow::ExplainOpenProblem(qlx::PortOpenProblem problem) {
-  const QString reason = qlx::ui::OpenProblemText(problem, CellText(qlx::ParamRow::Port),
-                                                  CellText(qlx::ParamRow::BaudRate));
+  const QString reason = qlx::ui::OpenProblemText(problem, CellText(qlx::param_row::kPort),
+                                                  CellText(qlx::param_row::kBaudRate));
   if (reason.isEmpty()) return;
   hooks_.showMessage(this, WindowText(qlx::kOpenPortFailedText) + QLatin1Char('\n') + reason);
 }
@@ -251,7 +251,7 @@ void ParameterWindow::ExportTo(const QString& path) {
     }
     const std::string text =
         qlx::FormatParamBackup(model_, model_.DriveAddress(),
-                               CellText(qlx::ParamRow::Port).toStdString(), qlx::BackupTimeNow());
+                               CellText(qlx::param_row::kPort).toStdString(), qlx::BackupTimeNow());
     try {
       qlx::platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), text);
     } catch (const qlx::platform::FileWriteError& error) {
@@ -259,7 +259,7 @@ void ParameterWindow::ExportTo(const QString& path) {
       emit backupFinished(false);
       return;
     }
-    emit statusChanged(qlx::StatusPart::Message,
+    emit statusChanged(qlx::status_part::kMessage,
                        tr("参数已导出：%1").arg(QFileInfo(path).fileName()),
                        qlx::ToQColor(qlx::kLightGrey));
     emit backupFinished(true);

@@ -25,7 +25,6 @@ namespace qlx::ui {
 class ComboBoxDelegate;
 }
 
-// Formerly CParamDlg.
 class ParameterWindow : public QWidget {
   Q_OBJECT
  public:

@@ -29,7 +29,7 @@ std::string DescribeFlashOutcome(FlashOutcome outcome) {
 }
 
 void FlashDownloader::Show(FlashDownloadResult& result, std::string_view text, Rgb colour) {
-  StatusText status{StatusPart::Message, std::string(text), colour};
+  StatusText status{status_part::kMessage, std::string(text), colour};
   if (status_) status_(status);
   result.status.push_back(std::move(status));
 }

@@ -399,8 +399,8 @@ FeedStepResult PacedFeedStep(DriveLink& link, FeedMode mode, std::uint8_t addres
     // Free slots as of the look, less what the burst took. The drive has been draining since
     // the look, also while the burst went out, so the next look may well be due at once.
     const int free = kQueueSlots - 1 - QueuedPoints(state.head, state.tail);
-    const int short_ = std::max(0, kRefillBatch - free);
-    state.nextCheck = state.lookedAt + period * short_;
+    const int shortfall = std::max(0, kRefillBatch - free);
+    state.nextCheck = state.lookedAt + period * shortfall;
   }
   return result;
 }

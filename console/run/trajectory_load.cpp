@@ -10,8 +10,8 @@ TrajectoryLoad LoadTrajectoryFile(const std::filesystem::path& path, SpeedPositi
   if (!load.opened) return load;
   load.enableButtons = PassesCountCheck(data);
   load.status = load.enableButtons
-                    ? StatusText{StatusPart::Message, std::string(kLoadedText), kGreen}
-                    : StatusText{StatusPart::Message, std::string(kLoadLengthMismatchText), kRed};
+                    ? StatusText{status_part::kMessage, std::string(kLoadedText), kGreen}
+                    : StatusText{status_part::kMessage, std::string(kLoadLengthMismatchText), kRed};
   return load;
 }
 

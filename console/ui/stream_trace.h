@@ -62,7 +62,6 @@ class StreamTrace : public QObject {
   void End();
   // Drops the run without a result (the window closed, the link went away).
   void Abandon();
-  bool Active() const { return phase_ != Phase::Idle; }
 
  signals:
   // The traced run is complete.

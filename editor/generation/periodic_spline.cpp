@@ -82,18 +82,18 @@ SplineValue EvaluatePeriodicSpline(std::span<const double> x, std::span<const do
   const auto i = static_cast<std::size_t>(it - (x.begin() + 1));
 
   const double h = x[i + 1] - x[i];
-  const double A = (x[i + 1] - t) / h;
-  const double B = (t - x[i]) / h;
-  const double A2 = A * A, A3 = A2 * A;
-  const double B2 = B * B, B3 = B2 * B;
+  const double a = (x[i + 1] - t) / h;
+  const double b = (t - x[i]) / h;
+  const double a2 = a * a, a3 = a2 * a;
+  const double b2 = b * b, b3 = b2 * b;
 
   SplineValue v;
-  v.position = (3 * A2 - 2 * A3) * y[i] + h * (A2 - A3) * m[i] + (3 * B2 - 2 * B3) * y[i + 1] -
-               h * (B2 - B3) * m[i + 1];
-  v.velocity = 6 * (A2 - A) * y[i] / h + (3 * A2 - 2 * A) * m[i] - 6 * (B2 - B) * y[i + 1] / h +
-               (3 * B2 - 2 * B) * m[i + 1];
-  v.acceleration = (6 - 12 * A) * y[i] / (h * h) + (2 - 6 * A) * m[i] / h +
-                   (6 - 12 * B) * y[i + 1] / (h * h) - (2 - 6 * B) * m[i + 1] / h;
+  v.position = (3 * a2 - 2 * a3) * y[i] + h * (a2 - a3) * m[i] + (3 * b2 - 2 * b3) * y[i + 1] -
+               h * (b2 - b3) * m[i + 1];
+  v.velocity = 6 * (a2 - a) * y[i] / h + (3 * a2 - 2 * a) * m[i] - 6 * (b2 - b) * y[i + 1] / h +
+               (3 * b2 - 2 * b) * m[i + 1];
+  v.acceleration = (6 - 12 * a) * y[i] / (h * h) + (2 - 6 * a) * m[i] / h +
+                   (6 - 12 * b) * y[i + 1] / (h * h) - (2 - 6 * b) * m[i + 1] / h;
   return v;
 }
 

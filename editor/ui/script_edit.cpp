@@ -26,8 +26,8 @@ std::string ScannerText(const QString& text) {
 }
 
 QString FirstLine(QString text) {
-  static const QRegularExpression lineBreak(QStringLiteral("[\r\n\u2029\u2028]"));
-  const auto at = text.indexOf(lineBreak);
+  static const QRegularExpression kLineBreak(QStringLiteral("[\r\n\u2029\u2028]"));
+  const auto at = text.indexOf(kLineBreak);
   if (at >= 0) text.truncate(at);
   return text;
 }

@@ -14,10 +14,10 @@ namespace {
 // Float-to-pixel conversion that cuts toward zero and saturates instead of overflowing.
 int TruncToInt(double v) {
   if (std::isnan(v)) return 0;
-  constexpr double lo = std::numeric_limits<int>::min();
-  constexpr double hi = std::numeric_limits<int>::max();
-  if (v <= lo) return std::numeric_limits<int>::min();
-  if (v >= hi) return std::numeric_limits<int>::max();
+  constexpr double kLowest = std::numeric_limits<int>::min();
+  constexpr double kHighest = std::numeric_limits<int>::max();
+  if (v <= kLowest) return std::numeric_limits<int>::min();
+  if (v >= kHighest) return std::numeric_limits<int>::max();
   return static_cast<int>(v);
 }
 

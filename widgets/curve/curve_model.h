@@ -102,7 +102,4 @@ class CurveModel {
   void GrowYRange(float y);
 };
 
-// The old name, still spelled by a console test; goes when that test says Curve.
-using CCurve = Curve;
-
 }  // namespace qlx

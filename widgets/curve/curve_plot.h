@@ -25,8 +25,6 @@ class CurvePlot : public QWidget, public qlx::CurveModel {
   enum class TraceStyle { Dots, Lines };
 
   explicit CurvePlot(QWidget* parent = nullptr);
-  // The console still passes a number it never reads; goes when the console stops passing it.
-  CurvePlot(QWidget* parent, int /*unused*/) : CurvePlot(parent) {}
   ~CurvePlot() override;
 
   // Owners set these right after creating the widget. Painting widens the left and bottom ones

@@ -22,8 +22,8 @@ TEST(QueuedPoints, CountsAroundTheRing) {
 }
 
 TEST(Crc32Mpeg2, MatchesPublishedCheckAndBothWordWidthsAgree) {
-  constexpr std::string_view check = "123456789";
-  EXPECT_EQ(Crc32Mpeg2({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}),
+  constexpr std::string_view kCheck = "123456789";
+  EXPECT_EQ(Crc32Mpeg2({reinterpret_cast<const std::uint8_t*>(kCheck.data()), kCheck.size()}),
             0x0376E6E7U);
   EXPECT_EQ(Crc32Mpeg2({}), kCrc32Mpeg2Start);
 

@@ -114,7 +114,7 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
         return window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")) != nullptr;
       }));
       EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
-                    ->CellText(ParamRow::Port)
+                    ->CellText(param_row::kPort)
                     .toStdString(),
                 bus.SlavePath());
       EXPECT_TRUE(RunUntil([&] {
@@ -124,9 +124,9 @@ TEST(StartOptionsTest, PresetPortConnectsAtStart) {
       })) << "baud '"
           << baud.toStdString() << "'";
       EXPECT_EQ(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))
-                    ->CellText(ParamRow::BaudRate),
+                    ->CellText(param_row::kBaudRate),
                 "115200");
-      EXPECT_TRUE(MainTimer(window, 1)->isActive());
+      EXPECT_TRUE(MainTimer(window, "monitorTimer")->isActive());
     }
     bus.Stop();
   }

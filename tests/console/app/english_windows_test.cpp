@@ -52,7 +52,7 @@ void ExpectEnglish(QWidget* window, const char* name) {
 
 class EnglishWindowsTest : public ::testing::Test {
  protected:
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 TEST_F(EnglishWindowsTest, TheTranslationIsInstalled) {
@@ -78,7 +78,7 @@ void ExpectEnglishStatus(const MainWindow& window, const char* when) {
 }
 
 TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   ExpectEnglishStatus(window, "at the start");
   ASSERT_TRUE(session.Connect());
@@ -102,7 +102,7 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
   ExpectEnglish(&about, "about box");
 
   ExpectEnglishStatus(window, "monitoring paused");
-  for (const QString& message : environment.messages) {
+  for (const QString& message : environment_.messages) {
     EXPECT_FALSE(HasChineseCharacter(message)) << message.toStdString();
   }
 }
@@ -111,7 +111,7 @@ TEST_F(EnglishWindowsTest, EveryWindowShowsEnglishThatFits) {
 // status bar's run-mode part, while SysConfig.ini keeps them as written.
 TEST_F(EnglishWindowsTest, ParameterValuesShowInEnglishAndStayAsWrittenInTheFiles) {
   {
-    ConsoleOnBus session(environment);
+    ConsoleOnBus session(environment_);
     session.Bus().WriteRegister(1, 316, 1);  // running
     ASSERT_TRUE(session.Connect());
     ParameterWindow& params = session.Params();
@@ -120,17 +120,17 @@ TEST_F(EnglishWindowsTest, ParameterValuesShowInEnglishAndStayAsWrittenInTheFile
       const char* shown;
       const char* value;
     } cells[] = {
-        {ParamRow::OperationMode, "Network mode", "网络模式"},
-        {ParamRow::ControlMode, "Position", "位置"},
-        {ParamRow::RunMode, "Real-time data", "实时数据"},
-        {ParamRow::StartStop, "Run", "运行"},
-        {ParamRow::QueueState, "Queue empty", "队列空"},
+        {param_row::kOperationMode, "Network mode", "网络模式"},
+        {param_row::kControlMode, "Position", "位置"},
+        {param_row::kRunMode, "Real-time data", "实时数据"},
+        {param_row::kStartStop, "Run", "运行"},
+        {param_row::kQueueState, "Queue empty", "队列空"},
     };
     for (const auto& c : cells) {
       EXPECT_EQ(params.CellText(c.row), c.shown) << c.row;
       EXPECT_EQ(params.CellValue(c.row), c.value) << c.row;
     }
-    EXPECT_EQ(session.Part(StatusPart::RunMode), "Real-time data");
+    EXPECT_EQ(session.Part(status_part::kRunMode), "Real-time data");
     const auto* dropDowns =
         params.findChild<ui::ComboBoxDelegate*>(QStringLiteral("paramDropDowns"));
     for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
@@ -141,14 +141,14 @@ TEST_F(EnglishWindowsTest, ParameterValuesShowInEnglishAndStayAsWrittenInTheFile
       }
     }
     // A choice made in English is written to the drive as the register's value.
-    params.SetCellText(ParamRow::StartStop, QStringLiteral("Pause"));
+    params.SetCellText(param_row::kStartStop, QStringLiteral("Pause"));
     params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
     session.Settle();
     EXPECT_EQ(session.Bus().ReadRegister(1, 316), 2);
-    EXPECT_EQ(params.CellText(ParamRow::StartStop), "Pause");
+    EXPECT_EQ(params.CellText(param_row::kStartStop), "Pause");
     session.Window().close();
   }
-  std::ifstream file(environment.ConfigFile());
+  std::ifstream file(environment_.ConfigFile());
   std::stringstream text;
   text << file.rdbuf();
   for (const char* written : {"网络模式", "位置", "实时数据", "暂停"}) {
@@ -160,22 +160,22 @@ TEST_F(EnglishWindowsTest, ParameterValuesShowInEnglishAndStayAsWrittenInTheFile
 // The status texts that came out cut before are whole: a drive that does not answer, a port
 // that disappears while streaming.
 TEST_F(EnglishWindowsTest, StatusMessagesShowWhole) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   // A drive that does not answer is what this test shows: the console's own time-outs.
   session.UseConsoleTiming();
   MainWindow& window = session.Window();
   window.Session().SetDriveAddress(9);  // no such station on the bus
   ASSERT_FALSE(session.Connect());
-  EXPECT_EQ(session.Part(StatusPart::Message), "No answer from the drive");
+  EXPECT_EQ(session.Part(status_part::kMessage), "No answer from the drive");
   ExpectEnglishStatus(window, "drive silent");
 
   window.Session().SetDriveAddress(1);
-  session.Load(environment.WriteFile("ramp.txt", RampText(40)));
+  session.Load(environment_.WriteFile("ramp.txt", RampText(40)));
   ASSERT_TRUE(session.Connect());
   window.findChild<QPushButton*>(QStringLiteral("streamButton"))->click();
   ASSERT_TRUE(RunUntil([&] { return session.Bus().Counters(1).pointsQueued > 10; }));
   session.Bus().Stop();  // silent first, as a drive that loses power, then the port goes
-  ASSERT_TRUE(RunUntil([&] { return session.Part(StatusPart::Link) == "Disconnected"; }));
+  ASSERT_TRUE(RunUntil([&] { return session.Part(status_part::kLink) == "Disconnected"; }));
   ExpectEnglishStatus(window, "drive gone silent while streaming");
   session.RemoveBus();
   ASSERT_TRUE(RunUntil([&] {
@@ -184,14 +184,14 @@ TEST_F(EnglishWindowsTest, StatusMessagesShowWhole) {
   session.Settle();
   const QStringList reasons{"The serial port is gone; streaming stopped",
                             "Cannot confirm that the drive got the points; streaming stopped"};
-  EXPECT_TRUE(reasons.contains(session.Part(StatusPart::Message)))
-      << session.Part(StatusPart::Message).toStdString();
+  EXPECT_TRUE(reasons.contains(session.Part(status_part::kMessage)))
+      << session.Part(status_part::kMessage).toStdString();
   ExpectEnglishStatus(window, "port gone while streaming");
 }
 
 // The control panel keeps its written width in English too, every text whole.
 TEST_F(EnglishWindowsTest, TheControlPanelKeepsItsWrittenWidth) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   auto* panel = session.Window().findChild<ControlPanel*>(QStringLiteral("controlPanel"));
   ASSERT_TRUE(RunUntil([&] {
     panel = session.Window().findChild<ControlPanel*>(QStringLiteral("controlPanel"));
@@ -204,14 +204,14 @@ TEST_F(EnglishWindowsTest, TheControlPanelKeepsItsWrittenWidth) {
 
 // A refused parameter is explained in English, naming the row as the table shows it.
 TEST_F(EnglishWindowsTest, ARefusedParameterIsExplainedInEnglish) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
-  environment.messages.clear();
-  session.Params().SetCellText(ParamRow::QlxPeriod, QStringLiteral("abc"));
+  environment_.messages.clear();
+  session.Params().SetCellText(param_row::kQlxPeriod, QStringLiteral("abc"));
   session.Params().findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.Settle();
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_EQ(environment.messages[0].toStdString(),
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_EQ(environment_.messages[0].toStdString(),
             "Parameter \"QLX period (ms)\" does not take \"abc\": enter a whole number from 0 to "
             "65535. No parameter was written.");
 }
@@ -246,15 +246,15 @@ TEST_F(EnglishWindowsTest, RunAnalysisAndLimitsAreEnglish) {
     ExpectEnglish(&analysis, "run analysis");
   }
 
-  ConsoleOnBus session(environment);
-  environment.messages.clear();
-  session.Load(environment.WriteFile("wide.txt", TrajectoryText(2, 10, {{100, 1}, {40000, 1}})));
-  ASSERT_TRUE(RunUntil([&] { return !environment.messages.isEmpty(); }));
-  for (const QString& message : environment.messages) {
+  ConsoleOnBus session(environment_);
+  environment_.messages.clear();
+  session.Load(environment_.WriteFile("wide.txt", TrajectoryText(2, 10, {{100, 1}, {40000, 1}})));
+  ASSERT_TRUE(RunUntil([&] { return !environment_.messages.isEmpty(); }));
+  for (const QString& message : environment_.messages) {
     EXPECT_FALSE(HasChineseCharacter(message)) << message.toStdString();
   }
-  EXPECT_TRUE(environment.messages.join('\n').contains("line 3 (point 1): position 40000"))
-      << environment.messages.join('\n').toStdString();
+  EXPECT_TRUE(environment_.messages.join('\n').contains("line 3 (point 1): position 40000"))
+      << environment_.messages.join('\n').toStdString();
 }
 
 }  // namespace

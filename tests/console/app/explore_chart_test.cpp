@@ -29,57 +29,57 @@ std::deque<double> Ramp(double start, double step) {
 class ExploreChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    chart.SetHooks(environment.Hooks());
-    chart.resize(640, 400);
-    chart.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart, static_cast<int>(kHangLimit.count())));
-    chart.Refresh(Ramp(0, 10), Ramp(5000, -1));
+    chart_.SetHooks(environment_.Hooks());
+    chart_.resize(640, 400);
+    chart_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart_, static_cast<int>(kHangLimit.count())));
+    chart_.Refresh(Ramp(0, 10), Ramp(5000, -1));
   }
 
   // The view's point at fractions of the plot area (0,0 its top left), as laid out now: the
   // labels of new ranges move its edges.
   QPoint At(double fx, double fy) {
     QApplication::processEvents();
-    const QRectF plot = chart.chart()->plotArea();
+    const QRectF plot = chart_.chart()->plotArea();
     return QPointF(plot.left() + fx * plot.width(), plot.top() + fy * plot.height()).toPoint();
   }
 
   void Wheel(QPoint at, int notches) {
-    QWheelEvent wheel(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+    QWheelEvent wheel(at, chart_.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(chart.viewport(), &wheel);
+    QApplication::sendEvent(chart_.viewport(), &wheel);
   }
 
   void Drag(Qt::MouseButton button, QPoint from, QPoint to,
             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mousePress(chart.viewport(), button, modifiers, from);
-    QTest::mouseMove(chart.viewport(), (from + to) / 2);
-    QTest::mouseMove(chart.viewport(), to);
-    QTest::mouseRelease(chart.viewport(), button, modifiers, to);
+    QTest::mousePress(chart_.viewport(), button, modifiers, from);
+    QTest::mouseMove(chart_.viewport(), (from + to) / 2);
+    QTest::mouseMove(chart_.viewport(), to);
+    QTest::mouseRelease(chart_.viewport(), button, modifiers, to);
   }
 
   // The chart's series, axes and context menu entries, by object name.
   QLineSeries* Series(const char* name) const {
-    return ChartSeries(chart, QString::fromLatin1(name));
+    return ChartSeries(chart_, QString::fromLatin1(name));
   }
-  QValueAxis* Axis(const char* name) const { return ChartAxis(chart, QString::fromLatin1(name)); }
+  QValueAxis* Axis(const char* name) const { return ChartAxis(chart_, QString::fromLatin1(name)); }
   QAction* Action(const char* name) const {
-    return Part<QAction>(chart, QString::fromLatin1(name));
+    return Part<QAction>(chart_, QString::fromLatin1(name));
   }
 
-  ConsoleEnvironment environment;
-  ui::MonitorChart chart;
+  ConsoleEnvironment environment_;
+  ui::MonitorChart chart_;
 };
 
 TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   QValueAxis* bottom = Axis("bottomAxis");
   const double liveLeftMin = Axis("leftAxis")->min();
   const double liveLeftMax = Axis("leftAxis")->max();
-  ASSERT_FALSE(chart.Zoomed());
+  ASSERT_FALSE(chart_.Zoomed());
 
   // One notch in around the middle: a fifth less of the range, the middle stays put.
   Wheel(At(0.5, 0.5), 1);
-  EXPECT_TRUE(chart.Zoomed());
+  EXPECT_TRUE(chart_.Zoomed());
   EXPECT_NEAR(bottom->max() - bottom->min(), 100 / 1.25, 0.5);
   EXPECT_NEAR((bottom->min() + bottom->max()) / 2, 50, 1);
   const double zoomedLeftMin = Axis("leftAxis")->min();
@@ -88,7 +88,7 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   EXPECT_LT(zoomedLeftMax, liveLeftMax);
 
   // New data: the series follow, the zoomed ranges stay (no automatic scaling meanwhile).
-  chart.Refresh(Ramp(100000, 1000), Ramp(0, 1));
+  chart_.Refresh(Ramp(100000, 1000), Ramp(0, 1));
   EXPECT_EQ(Series("channel1")->at(99).y(), 100000 + 99 * 1000);
   EXPECT_EQ(Axis("leftAxis")->min(), zoomedLeftMin);
   EXPECT_EQ(Axis("leftAxis")->max(), zoomedLeftMax);
@@ -105,8 +105,8 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   EXPECT_GT(bottom->min(), afterMiddle);
 
   // A double click is back to the live view: the written ranges and the automatic scaling.
-  QTest::mouseDClick(chart.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
-  EXPECT_FALSE(chart.Zoomed());
+  QTest::mouseDClick(chart_.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
+  EXPECT_FALSE(chart_.Zoomed());
   EXPECT_EQ(bottom->min(), 0);
   EXPECT_EQ(bottom->max(), 100);
   EXPECT_LE(Axis("leftAxis")->min(), 100000);
@@ -114,7 +114,7 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
 
   // A rectangle dragged with the left button becomes the view: here the middle half in x.
   Drag(Qt::LeftButton, At(0.25, 0.1), At(0.75, 0.9));
-  EXPECT_TRUE(chart.Zoomed());
+  EXPECT_TRUE(chart_.Zoomed());
   EXPECT_NEAR(bottom->min(), 25, 1);
   EXPECT_NEAR(bottom->max(), 75, 1);
   // A click is not a rectangle.
@@ -126,58 +126,58 @@ TEST_F(ExploreChartTest, WheelAndRubberBandZoomDragPansAndDoubleClickResets) {
   // Zooming out beyond the written range works too, and resets the same way.
   Wheel(At(0.5, 0.5), -2);
   EXPECT_GT(bottom->max() - bottom->min(), 100);
-  chart.resetView();
+  chart_.resetView();
   EXPECT_EQ(bottom->max() - bottom->min(), 100);
 }
 
 TEST_F(ExploreChartTest, PausedViewHoldsWhileDataComesAndShowsTheNewestOnResume) {
   const QPointF shown = Series("channel1")->at(99);
   Action("pauseAction")->trigger();
-  EXPECT_TRUE(chart.Paused());
+  EXPECT_TRUE(chart_.Paused());
   EXPECT_EQ(Action("pauseAction")->text(), QString::fromUtf8("继续"));
-  chart.Refresh(Ramp(7, 1), Ramp(8, 1));
-  chart.Refresh(Ramp(9, 1), Ramp(10, 1));
+  chart_.Refresh(Ramp(7, 1), Ramp(8, 1));
+  chart_.Refresh(Ramp(9, 1), Ramp(10, 1));
   EXPECT_EQ(Series("channel1")->at(99), shown) << "the view holds while paused";
 
   Action("pauseAction")->trigger();
-  EXPECT_FALSE(chart.Paused());
+  EXPECT_FALSE(chart_.Paused());
   EXPECT_EQ(Series("channel1")->at(99).y(), 9 + 99) << "the newest data on resume";
   EXPECT_EQ(Series("channel2")->at(0).y(), 10);
 
   // A double click also ends a pause.
-  chart.setPaused(true);
-  chart.Refresh(Ramp(1, 1), Ramp(1, 1));
-  QTest::mouseDClick(chart.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
-  EXPECT_FALSE(chart.Paused());
+  chart_.setPaused(true);
+  chart_.Refresh(Ramp(1, 1), Ramp(1, 1));
+  QTest::mouseDClick(chart_.viewport(), Qt::LeftButton, Qt::NoModifier, At(0.5, 0.5));
+  EXPECT_FALSE(chart_.Paused());
   EXPECT_EQ(Series("channel1")->at(0).y(), 1);
 }
 
 TEST_F(ExploreChartTest, SavesAPngAndCopiesThePicture) {
-  const std::filesystem::path png = environment.Folder() / "chart.png";
-  environment.nextSaveFile = QString::fromStdString(png.string());
+  const std::filesystem::path png = environment_.Folder() / "chart.png";
+  environment_.nextSaveFile = QString::fromStdString(png.string());
   Action("savePngAction")->trigger();
-  EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("PNG图片(*.png)"));
+  EXPECT_EQ(environment_.filters.value(0), QString::fromUtf8("PNG图片(*.png)"));
   QImage saved;
   ASSERT_TRUE(saved.load(QString::fromStdString(png.string()), "PNG"));
-  EXPECT_EQ(saved.size(), chart.grab().size());
-  EXPECT_TRUE(environment.messages.isEmpty()) << environment.messages.join("\n").toStdString();
+  EXPECT_EQ(saved.size(), chart_.grab().size());
+  EXPECT_TRUE(environment_.messages.isEmpty()) << environment_.messages.join("\n").toStdString();
 
   // Cancelled: nothing written, nothing said.
   Action("savePngAction")->trigger();
-  EXPECT_TRUE(environment.messages.isEmpty());
+  EXPECT_TRUE(environment_.messages.isEmpty());
 
   // A folder that is not there: a message with the reason.
-  environment.nextSaveFile =
-      QString::fromStdString((environment.Folder() / "no" / "c.png").string());
+  environment_.nextSaveFile =
+      QString::fromStdString((environment_.Folder() / "no" / "c.png").string());
   Action("savePngAction")->trigger();
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("保存图片失败：")))
-      << environment.messages[0].toStdString();
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_TRUE(environment_.messages[0].startsWith(QString::fromUtf8("保存图片失败：")))
+      << environment_.messages[0].toStdString();
 
   QApplication::clipboard()->clear();
   Action("copyAction")->trigger();
   const QImage copied = QApplication::clipboard()->image();
-  EXPECT_EQ(copied.size(), chart.grab().size());
+  EXPECT_EQ(copied.size(), chart_.grab().size());
 }
 
 }  // namespace

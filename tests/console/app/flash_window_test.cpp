@@ -23,18 +23,18 @@ namespace {
 
 class FlashWindowTest : public ::testing::Test {
  protected:
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
-  const auto file = environment.WriteFile(
+  const auto file = environment_.WriteFile(
       "flash.txt", TrajectoryText(4, 10, {{100, 5}, {-2, 7}, {70000, 1}, {3, -4}}));
   session.Load(file);
   ASSERT_TRUE(session.Connect());
 
-  const qsizetype messagesBefore = environment.messages.size();
+  const qsizetype messagesBefore = environment_.messages.size();
   QSignalSpy finished(&window, &MainWindow::flashDownloadFinished);
   auto* job = window.findChild<ui::FlashDownloadJob*>();
   ASSERT_NE(job, nullptr);
@@ -60,7 +60,7 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   EXPECT_EQ(session.Part(5), "完成");
   EXPECT_EQ(session.PartColour(5), QColor(0, 255, 0));
   EXPECT_FALSE(Part<QProgressBar>(window, QStringLiteral("progressBar"))->isVisible());
-  EXPECT_EQ(environment.messages.size(), messagesBefore);
+  EXPECT_EQ(environment_.messages.size(), messagesBefore);
 
   SpeedPositionData data;
   ASSERT_TRUE(ReadSpeedPositionFile(file, data));
@@ -70,16 +70,16 @@ TEST_F(FlashWindowTest, DownloadEndsWithDoneAndTheDriveHoldsTheImage) {
   ASSERT_GE(image.size(), expected.size());
   EXPECT_EQ(std::vector<std::uint16_t>(image.begin(), image.begin() + expected.size()), expected);
   // The timers run again once the line is free, and the second press left nothing behind.
-  EXPECT_TRUE(MainTimer(window, 1)->isActive());
+  EXPECT_TRUE(MainTimer(window, "monitorTimer")->isActive());
   session.Settle();
   EXPECT_FALSE(window.Session().Thread().Pending(QStringLiteral("flash")));
   EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(FlashWindowTest, EscapeStopsTheDownloadThenTheDrive) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
-  session.Load(environment.WriteFile("long.txt", RampText(3000)));
+  session.Load(environment_.WriteFile("long.txt", RampText(3000)));
   ASSERT_TRUE(session.Connect());
   window.stopMainTimers();
 

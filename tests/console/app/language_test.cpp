@@ -35,22 +35,22 @@ std::string ReadText(const std::filesystem::path& file) {
 
 // --lang beats QLX_LANG beats the saved choice; Chinese when nothing names one.
 TEST(LanguageTest, CommandLineBeatsEnvironmentBeatsSavedChoice) {
-  constexpr auto en = Language::English;
-  constexpr auto zh = Language::Chinese;
+  constexpr auto kEn = Language::English;
+  constexpr auto kZh = Language::Chinese;
   const struct {
     std::optional<Language> commandLine;
     const char* environment;
     std::optional<Language> saved;
     Language chosen;
   } cases[] = {
-      {std::nullopt, "", std::nullopt, zh},
-      {std::nullopt, "", en, en},
-      {std::nullopt, "en", zh, en},
-      {std::nullopt, "EN", std::nullopt, en},
-      {std::nullopt, "zh", en, zh},
-      {zh, "en", en, zh},
-      {en, "zh", zh, en},
-      {std::nullopt, "klingon", en, en},  // an unknown value is skipped
+      {std::nullopt, "", std::nullopt, kZh},
+      {std::nullopt, "", kEn, kEn},
+      {std::nullopt, "en", kZh, kEn},
+      {std::nullopt, "EN", std::nullopt, kEn},
+      {std::nullopt, "zh", kEn, kZh},
+      {kZh, "en", kEn, kZh},
+      {kEn, "zh", kZh, kEn},
+      {std::nullopt, "klingon", kEn, kEn},  // an unknown value is skipped
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::ChooseLanguage(c.commandLine, QString::fromLatin1(c.environment), c.saved),
@@ -91,34 +91,34 @@ TEST(LanguageTest, QtsOwnDialogsSpeakChineseInTheChineseWindows) {
 
 class LanguageMenuTest : public ::testing::Test {
  protected:
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 // The menu's choice lands in QlxConsole.ini, never in SysConfig.ini, and the message says in
 // the language chosen that it takes effect with the next start.
 TEST_F(LanguageMenuTest, AChoiceIsSavedInTheConsolesOwnSettings) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   const MainWindow& window = session.Window();
   QAction* chinese = test::Part<QAction>(window, QStringLiteral("chineseLanguage"));
   QAction* english = test::Part<QAction>(window, QStringLiteral("englishLanguage"));
   EXPECT_EQ(test::Part<QMenu>(window, QStringLiteral("languageMenu"))->title(), "语言");
   EXPECT_TRUE(chinese->isChecked());
-  environment.messages.clear();
+  environment_.messages.clear();
 
   english->trigger();
   EXPECT_TRUE(english->isChecked());
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::English);
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_EQ(environment.messages[0],
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_EQ(environment_.messages[0],
             "The windows will be in English when the program starts again.");
 
   chinese->trigger();
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
   // Back to the language the windows show: nothing to say.
-  EXPECT_EQ(environment.messages.size(), 1);
+  EXPECT_EQ(environment_.messages.size(), 1);
 
   session.Window().close();
-  EXPECT_EQ(ReadText(environment.ConfigFile()).find("LANGUAGE"), std::string::npos);
+  EXPECT_EQ(ReadText(environment_.ConfigFile()).find("LANGUAGE"), std::string::npos);
   // The console's own settings written at the close keep the choice.
   EXPECT_EQ(platform::SavedLanguage(ConsoleSettingsPath()), Language::Chinese);
 }

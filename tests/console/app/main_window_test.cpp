@@ -39,13 +39,9 @@
 namespace qlx::test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kGrey(220, 220, 220);
-
 class MainWindowTest : public ::testing::Test {
  protected:
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entry) {
@@ -63,38 +59,38 @@ QAction* MenuAction(MainWindow& window, const QString& menu, const QString& entr
 // "12x34" as 12), and a message names its lines; a file too large is refused with a message and
 // what was loaded stays.
 TEST_F(MainWindowTest, LoadNamesLinesThatAreNoNumbersAndRefusesAFileTooLarge) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
-  ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == 1; }));  // no settings yet
-  environment.messages.clear();
-  const auto odd = environment.WriteFile("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n");
+  ASSERT_TRUE(RunUntil([&] { return environment_.messages.size() == 1; }));  // no settings yet
+  environment_.messages.clear();
+  const auto odd = environment_.WriteFile("odd.txt", "3;10\r\nabc;1\r\n12x34;9q\r\n5;5\r\n");
   session.Load(odd);
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_EQ(environment.messages.last(),
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_EQ(environment_.messages.last(),
             "odd.txt中有不是数字的文本：第2, 3行（共2行）。每个值已按其开头的数字读取（没有数字时"
             "为0）。");
   EXPECT_EQ(window.Trajectory().positions, (std::vector<std::int32_t>{0, 12, 5}));
   EXPECT_EQ(window.windowTitle(), "odd.txt - QLX");
   EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
 
-  const auto huge = environment.WriteFile("huge.txt", RampText(3));
+  const auto huge = environment_.WriteFile("huge.txt", RampText(3));
   std::filesystem::resize_file(huge, 257ull * 1024 * 1024);
   session.Load(huge);
-  ASSERT_EQ(environment.messages.size(), 2);
-  EXPECT_EQ(environment.messages.last(), "huge.txt大于256 MB，不是轨迹文件，未读取。");
+  ASSERT_EQ(environment_.messages.size(), 2);
+  EXPECT_EQ(environment_.messages.last(), "huge.txt大于256 MB，不是轨迹文件，未读取。");
   EXPECT_EQ(window.Trajectory().positions.size(), 3u) << "what was loaded stays";
   EXPECT_EQ(window.windowTitle(), "odd.txt - QLX");
   EXPECT_EQ(window.RecentFiles().front(), odd.string());
 
   // qlx FILE: as Load, and a file that is not there is said so.
-  const auto good = environment.WriteFile("good.txt", RampText(4));
+  const auto good = environment_.WriteFile("good.txt", RampText(4));
   window.OpenFile(QString::fromStdString(good.string()));
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_EQ(window.Trajectory().positions.size(), 4u);
-  const auto missing = environment.Folder() / "missing.txt";
+  const auto missing = environment_.Folder() / "missing.txt";
   window.OpenFile(QString::fromStdString(missing.string()));
-  ASSERT_EQ(environment.messages.size(), 3);
-  EXPECT_EQ(environment.messages.last().toStdString(), "文件不存在：" + missing.string());
+  ASSERT_EQ(environment_.messages.size(), 3);
+  EXPECT_EQ(environment_.messages.last().toStdString(), "文件不存在：" + missing.string());
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
 }
 
@@ -134,16 +130,16 @@ void ChooseFromNextPopup(const QString& entry) {
 }
 
 TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   EXPECT_EQ(window.windowTitle(), "QLX");
 
   const std::pair<QString, QColor> parts[] = {{"急停:ESC", QColor(255, 69, 0)},
-                                              {"连接", kGrey},
-                                              {"通信", kGrey},
-                                              {"使能", kGrey},
-                                              {"QLX模式", kGrey},
-                                              {"报警", kGrey}};
+                                              {"连接", kStatusGrey},
+                                              {"通信", kStatusGrey},
+                                              {"使能", kStatusGrey},
+                                              {"QLX模式", kStatusGrey},
+                                              {"报警", kStatusGrey}};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(session.Part(i), parts[i].first) << "part " << i;
     EXPECT_EQ(session.PartColour(i), parts[i].second) << "part " << i;
@@ -180,7 +176,7 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
   EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("runStateButton"))->text(), "QLX ");
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
-  for (int id : {1, 2, 3}) EXPECT_FALSE(MainTimer(window, id)->isActive());
+  for (const char* timer : kWatchTimers) EXPECT_FALSE(MainTimer(window, timer)->isActive());
 
   for (auto [menu, entry] : {std::pair{"参数设置", "参数设置"},
                              {"参数设置", "其他"},
@@ -194,13 +190,13 @@ TEST_F(MainWindowTest, StartsWithItsStatusTextsGridChartAndDisabledButtons) {
 }
 
 TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   ASSERT_NE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow")), nullptr);
   ASSERT_NE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel")), nullptr);
   EXPECT_TRUE(window.findChild<ParameterWindow*>(QStringLiteral("paramWindow"))->isVisible());
   EXPECT_TRUE(window.findChild<ControlPanel*>(QStringLiteral("controlPanel"))->isVisible());
-  EXPECT_FALSE(MainTimer(window, 4)->isActive());
+  EXPECT_FALSE(MainTimer(window, "startupTimer")->isActive());
 
   const QRect main = window.geometry();
   const QRect params =
@@ -218,23 +214,23 @@ TEST_F(MainWindowTest, OpensTheParameterWindowBesideItAndTheControlPanel) {
 }
 
 TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
-  const auto good = environment.WriteFile("good.txt", RampText(3));
-  const auto bad = environment.WriteFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
+  const auto good = environment_.WriteFile("good.txt", RampText(3));
+  const auto bad = environment_.WriteFile("bad.txt", TrajectoryText(5, 10, {{1, 1}, {2, 1}}));
 
   EXPECT_EQ(window.windowTitle(), "QLX");
   session.Load(good);
-  EXPECT_EQ(environment.filters.last(), "文本文件(*.txt)");
+  EXPECT_EQ(environment_.filters.last(), "文本文件(*.txt)");
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_EQ(session.Part(5), "成功加载QLX文件");
-  EXPECT_EQ(session.PartColour(5), kGreen);
+  EXPECT_EQ(session.PartColour(5), kStatusGreen);
   EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
 
   session.Load(bad);
   EXPECT_EQ(session.Part(5), "加载文件长度不符，请检查文件");
-  EXPECT_EQ(session.PartColour(5), kRed);
+  EXPECT_EQ(session.PartColour(5), kStatusRed);
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
   EXPECT_EQ(window.Trajectory().positions.size(), 2u);  // the points read stay loaded
@@ -246,14 +242,14 @@ TEST_F(MainWindowTest, LoadEnablesStreamingAndFlashOnlyWhenTheCountMatches) {
   session.Load({});  // cancelled
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("streamButton"))->isEnabled());
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
-  session.Load(environment.Folder() / "missing.txt");  // unreadable: nothing shown
+  session.Load(environment_.Folder() / "missing.txt");  // unreadable: nothing shown
   EXPECT_EQ(session.Part(5), "成功加载QLX文件");
   EXPECT_EQ(window.windowTitle(), "good.txt - QLX");
   EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("flashButton"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))
       ->setCurrentIndex(1);  // actual position
@@ -281,17 +277,17 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
   window.stopMainTimers();
 
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
-  EXPECT_EQ(series1->at(99).y(), grid->Value(ui::ValueCell::ActualPosition).toDouble());
-  EXPECT_DOUBLE_EQ(series2->at(99).y(), grid->Value(ui::ValueCell::SetSpeed).toDouble());
+  EXPECT_EQ(series1->at(99).y(), grid->Value(ui::value_cell::kActualPosition).toDouble());
+  EXPECT_DOUBLE_EQ(series2->at(99).y(), grid->Value(ui::value_cell::kSetSpeed).toDouble());
   EXPECT_EQ(series2->count(), 100);
   EXPECT_EQ(series1->at(0).x(), 0);
   EXPECT_EQ(series1->at(99).x(), 99);
   for (auto cell :
-       {ui::ValueCell::SetPosition, ui::ValueCell::ActualSpeed, ui::ValueCell::QueueHead,
-        ui::ValueCell::QueueTail, ui::ValueCell::QueueStatus, ui::ValueCell::PointsWaiting}) {
+       {ui::value_cell::kSetPosition, ui::value_cell::kActualSpeed, ui::value_cell::kQueueHead,
+        ui::value_cell::kQueueTail, ui::value_cell::kQueueStatus, ui::value_cell::kPointsWaiting}) {
     EXPECT_FALSE(grid->Value(cell).isEmpty()) << cell.row << "," << cell.column;
   }
-  EXPECT_TRUE(grid->Value(ui::ValueCell::SetSpeed).contains('.'));
+  EXPECT_TRUE(grid->Value(ui::value_cell::kSetSpeed).contains('.'));
   // Both side axes follow their series.
   double low = 1e18, high = -1e18;
   for (int k = 0; k < 100; ++k) {
@@ -308,7 +304,7 @@ TEST_F(MainWindowTest, MonitorFillsTheGridAndBothSeries) {
 // carries the same entry) and kept for the next start; off again, each channel has its side.
 TEST_F(MainWindowTest, ASharedAxisShowsBothChannelsOnOneScaleAndIsKept) {
   {
-    ConsoleOnBus session(environment);
+    ConsoleOnBus session(environment_);
     MainWindow& window = session.Window();
     window.findChild<QComboBox*>(QStringLiteral("channel1Combo"))->setCurrentIndex(1);
     window.findChild<QComboBox*>(QStringLiteral("channel2Combo"))->setCurrentIndex(0);
@@ -348,7 +344,7 @@ TEST_F(MainWindowTest, ASharedAxisShowsBothChannelsOnOneScaleAndIsKept) {
     }
     window.close();
   }
-  ConsoleOnBus again(environment);
+  ConsoleOnBus again(environment_);
   auto* chart = Part<ui::MonitorChart>(again.Window(), QStringLiteral("monitorChart"));
   EXPECT_TRUE(chart->SharedAxis());
   EXPECT_TRUE(chart->SharedAxisAction()->isChecked());
@@ -361,7 +357,7 @@ TEST_F(MainWindowTest, ASharedAxisShowsBothChannelsOnOneScaleAndIsKept) {
 
 // The Chinese windows as they open, every text whole; the control panel in its written width.
 TEST_F(MainWindowTest, TheChineseWindowsShowEveryTextWholeInTheirWrittenWidths) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   MainWindow& window = session.Window();
   auto* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
@@ -376,24 +372,24 @@ TEST_F(MainWindowTest, TheChineseWindowsShowEveryTextWholeInTheirWrittenWidths) 
 }
 
 TEST_F(MainWindowTest, LinkTimerShowsEnableStateAndALostDrive) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   session.Bus().WriteRegister(1, 40, 1);
-  ASSERT_TRUE(RunUntil([&] { return session.PartColour(3) == kGreen; }));
+  ASSERT_TRUE(RunUntil([&] { return session.PartColour(3) == kStatusGreen; }));
   EXPECT_EQ(session.Part(3), "使能");
   EXPECT_TRUE(session.Window().Session().MotorEnabled());
   session.Bus().WriteRegister(1, 40, 0);
   ASSERT_TRUE(RunUntil([&] { return session.Part(3) == "释放"; }));
-  EXPECT_EQ(session.PartColour(3), kRed);
+  EXPECT_EQ(session.PartColour(3), kStatusRed);
 
   session.UseConsoleTiming();
   session.Bus().Stop();
   ASSERT_TRUE(RunUntil([&] { return session.Part(1) == "断开"; }));
-  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_EQ(session.PartColour(1), kStatusRed);
 }
 
 TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();
   const struct {
@@ -408,7 +404,7 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
     session.Settle();
     EXPECT_EQ(session.Bus().ReadRegister(1, 316), choice.value) << choice.entry;
     EXPECT_EQ(session.Part(5), choice.confirmation);
-    EXPECT_EQ(session.PartColour(5), kGrey);
+    EXPECT_EQ(session.PartColour(5), kStatusGrey);
   }
   ChooseFromNextPopup("");  // dismissed: nothing written
   session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
@@ -421,11 +417,11 @@ TEST_F(MainWindowTest, RunStateMenuWritesTheStartStopRegister) {
   ChooseFromNextPopup("Run");
   session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton"))->click();
   EXPECT_TRUE(RunUntil([&] { return session.Part(5) == "运行命令未得到驱动器确认"; }));
-  EXPECT_EQ(session.PartColour(5), kRed);
+  EXPECT_EQ(session.PartColour(5), kStatusRed);
 }
 
 TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();
   QTest::keyClick(session.Window().findChild<QPushButton*>(QStringLiteral("runStateButton")),
@@ -449,37 +445,37 @@ TEST_F(MainWindowTest, EscapeStopsTheDriveAndEnterDoesNothing) {
   session.Settle();
   EXPECT_EQ(session.Bus().Counters(1).emergencyStops, 2u);
   EXPECT_EQ(session.Part(5), "急停未得到驱动器应答");
-  EXPECT_EQ(session.PartColour(5), kRed);
+  EXPECT_EQ(session.PartColour(5), kStatusRed);
 }
 
 // Shown through the menu a multi-axis window takes the line; hidden through the menu, as when
 // closed, it hands the line back.
 TEST_F(MainWindowTest, MultiAxisWindowsStopTheTimersAndToggle) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   for (const auto& [entry, secondary] : SecondaryWindows(window)) {
     MenuAction(window, "组网", entry)->trigger();
     ASSERT_NE(secondary(), nullptr) << entry;
     EXPECT_TRUE(secondary()->isVisible()) << entry;
-    for (int id : {1, 2, 3})
-      EXPECT_FALSE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
+    for (const char* timer : kWatchTimers)
+      EXPECT_FALSE(MainTimer(window, timer)->isActive()) << entry << " " << timer;
     MenuAction(window, "组网", entry)->trigger();
     EXPECT_FALSE(secondary()->isVisible()) << entry;
-    for (int id : {1, 2, 3})
-      EXPECT_TRUE(MainTimer(window, id)->isActive()) << entry << " timer " << id;
+    for (const char* timer : kWatchTimers)
+      EXPECT_TRUE(MainTimer(window, timer)->isActive()) << entry << " " << timer;
   }
 }
 
 TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   ui::ValueGrid* grid = window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"));
   auto* chart = window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"));
-  const auto position = ui::ValueCell::ActualPosition;
+  const auto position = ui::value_cell::kActualPosition;
   ASSERT_TRUE(RunUntil(
-      [&] { return !grid->Value(position).isEmpty() && session.PartColour(1) == kGreen; }));
+      [&] { return !grid->Value(position).isEmpty() && session.PartColour(1) == kStatusGreen; }));
   EXPECT_FALSE(grid->Stale());
   EXPECT_TRUE(chart->Note().isEmpty());
 
@@ -492,7 +488,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
     EXPECT_TRUE(window.MonitoringPaused()) << entry;
     EXPECT_EQ(session.Part(5), QStringLiteral("监控已暂停（%1）").arg(user));
     EXPECT_EQ(session.Part(1), "连接");
-    EXPECT_EQ(session.PartColour(1), kGrey) << "the link state is no longer watched";
+    EXPECT_EQ(session.PartColour(1), kStatusGrey) << "the link state is no longer watched";
     EXPECT_TRUE(grid->Stale());
     EXPECT_EQ(grid->item(position.row, position.column)->foreground().color(),
               ui::kStaleValueColour);
@@ -505,8 +501,9 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
     EXPECT_FALSE(grid->Stale()) << entry;
     EXPECT_FALSE(chart->Stale()) << entry;
     EXPECT_TRUE(chart->Note().isEmpty()) << entry;
-    EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kGreen; })) << entry;
-    for (int id : {1, 2, 3}) EXPECT_TRUE(MainTimer(window, id)->isActive()) << entry;
+    EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kStatusGreen; })) << entry;
+    for (const char* timer : kWatchTimers)
+      EXPECT_TRUE(MainTimer(window, timer)->isActive()) << entry;
   }
 
   // With two windows open, the line comes back only when the last one closes.
@@ -521,7 +518,7 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_FALSE(window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Stale());
   EXPECT_TRUE(
       window.findChild<ui::MonitorChart*>(QStringLiteral("monitorChart"))->Note().isEmpty());
-  EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kGreen; }));
+  EXPECT_TRUE(RunUntil([&] { return session.PartColour(1) == kStatusGreen; }));
 
   // A disconnect ends the pause: the values stay grey, the link part says why, and closing a
   // window starts nothing on a closed port.
@@ -533,14 +530,14 @@ TEST_F(MainWindowTest, MultiAxisWindowsPauseTheMonitorPlainlyUntilItResumes) {
   EXPECT_TRUE(chart->Note().isEmpty());
   EXPECT_EQ(session.Part(1), "断开");
   window.findChild<AxisNetworkWindow*>(QStringLiteral("axisNetworkWindow"))->close();
-  EXPECT_FALSE(MainTimer(window, 1)->isActive());
+  EXPECT_FALSE(MainTimer(window, "monitorTimer")->isActive());
   EXPECT_EQ(session.Part(1), "断开");
 }
 
 // "QLX启动" in a multi-axis window runs every drive on the bus; the console's own drive address
 // stays, so the single-drive actions after it still reach one drive.
 TEST_F(MainWindowTest, MultiAxisRunReachesEveryDriveAndKeepsTheDriveAddress) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   ASSERT_TRUE(session.Connect());
   for (const auto& [entry, secondary] : SecondaryWindows(window)) {
@@ -571,7 +568,7 @@ TEST_F(MainWindowTest, MultiAxisRunReachesEveryDriveAndKeepsTheDriveAddress) {
 // Frames on the screen: a window's frame must lie inside the area windows may take, and the
 // windows that open together must leave one another's controls in view.
 TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
-  ConsoleOnBus session(environment);  // 120 pixels from the left: too little for the panel
+  ConsoleOnBus session(environment_);  // 120 pixels from the left: too little for the panel
   MainWindow& window = session.Window();
   const QRect area = window.screen()->availableGeometry();
   QWidget* panel = window.findChild<ControlPanel*>(QStringLiteral("controlPanel"));
@@ -618,7 +615,7 @@ TEST_F(MainWindowTest, WindowsOpenInsideTheScreenClearOfOneAnother) {
 
 // At its least size each window keeps every row of its grid in view, and the grid off its chart.
 TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   MenuAction(window, "组网", "组网(多轴)")->trigger();
   AxisNetworkWindow* network =
@@ -656,7 +653,7 @@ TEST_F(MainWindowTest, AtTheirLeastSizesGridsShowEveryRowBesideTheirCharts) {
 }
 
 TEST_F(MainWindowTest, AboutBoxOpensFromTheHelpMenuAndClosesWithOk) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   QString title;
   QStringList texts;
   QTimer::singleShot(50, [&] {

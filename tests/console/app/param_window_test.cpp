@@ -34,32 +34,28 @@
 namespace qlx::test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kGrey(220, 220, 220);
-
 class ParamWindowTest : public ::testing::Test {
  protected:
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   session.Bus().WriteRegister(1, 315, 2);  // built-in sine
   session.Bus().WriteRegister(1, 313, 7);
   ASSERT_TRUE(session.Connect());
 
   EXPECT_EQ(session.Part(1), "连接");
-  EXPECT_EQ(session.PartColour(1), kGreen);
+  EXPECT_EQ(session.PartColour(1), kStatusGreen);
   EXPECT_EQ(session.Part(5), "连接到驱动器");
-  EXPECT_EQ(session.PartColour(5), kGrey);
+  EXPECT_EQ(session.PartColour(5), kStatusGrey);
   EXPECT_EQ(session.Part(4), "内置正弦曲线");
-  EXPECT_EQ(session.Params().CellText(ParamRow::RunMode), "内置正弦曲线");
-  EXPECT_EQ(session.Params().CellText(ParamRow::QlxPeriod), "7");
+  EXPECT_EQ(session.Params().CellText(param_row::kRunMode), "内置正弦曲线");
+  EXPECT_EQ(session.Params().CellText(param_row::kQlxPeriod), "7");
   EXPECT_TRUE(session.Window().Session().Connected());
-  for (int id : {1, 2, 3})
-    EXPECT_TRUE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
-  EXPECT_EQ(MainTimer(session.Window(), 3)->interval(), 5);
+  for (const char* timer : kWatchTimers)
+    EXPECT_TRUE(MainTimer(session.Window(), timer)->isActive()) << timer;
+  EXPECT_EQ(MainTimer(session.Window(), "feedTimer")->interval(), 5);
 
   session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
 
@@ -67,25 +63,25 @@ TEST_F(ParamWindowTest, ConnectShowsTheLinkReadsTheDriveAndStartsTheMainTimers) 
   EXPECT_EQ(session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             "连接");
   EXPECT_EQ(session.Part(1), "断开");
-  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_EQ(session.PartColour(1), kStatusRed);
   EXPECT_FALSE(session.Window().Session().Connected());
-  for (int id : {1, 2, 3})
-    EXPECT_FALSE(MainTimer(session.Window(), id)->isActive()) << "timer " << id;
+  for (const char* timer : kWatchTimers)
+    EXPECT_FALSE(MainTimer(session.Window(), timer)->isActive()) << timer;
 }
 
 // A port that vanishes (the adapter pulled) is closed, the window offers to connect again, and
 // the first press connects once the port is back.
 TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
   sim::BusOptions options = FastBus();
-  options.linkPath = (environment.Folder() / "drive").string();
-  ConsoleOnBus session(environment, options);
+  options.linkPath = (environment_.Folder() / "drive").string();
+  ConsoleOnBus session(environment_, options);
   ASSERT_TRUE(session.Connect(options.linkPath));
   QPushButton* connect = session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"));
 
   session.RemoveBus();
   ASSERT_TRUE(RunUntil([&] { return connect->text() == "连接"; }));
   EXPECT_EQ(session.Part(1), "断开");
-  EXPECT_EQ(session.PartColour(1), kRed);
+  EXPECT_EQ(session.PartColour(1), kStatusRed);
   EXPECT_FALSE(session.Window().Session().Connected());
 
   session.StartBus(options);
@@ -96,34 +92,34 @@ TEST_F(ParamWindowTest, ConnectsAgainAtTheFirstPressAfterThePortCameBack) {
 TEST_F(ParamWindowTest, FailedConnectsNameTheCause) {
   sim::BusOptions otherStation = FastBus();
   otherStation.stations = {{5, sim::kCheckCrc}};  // nobody answers station 1
-  ConsoleOnBus session(environment, otherStation);
+  ConsoleOnBus session(environment_, otherStation);
   session.UseConsoleTiming();
 
   ASSERT_FALSE(session.Connect());
   EXPECT_EQ(session.Part(5), "与驱动器通讯失败");
   EXPECT_EQ(session.Part(1), "断开");
-  EXPECT_EQ(session.PartColour(1), kRed);
-  EXPECT_FALSE(MainTimer(session.Window(), 1)->isActive());
+  EXPECT_EQ(session.PartColour(1), kStatusRed);
+  EXPECT_FALSE(MainTimer(session.Window(), "monitorTimer")->isActive());
 
-  session.Params().SetCellText(ParamRow::Port, "/nonexistent/tty");
+  session.Params().SetCellText(param_row::kPort, "/nonexistent/tty");
   session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.Settle();
   EXPECT_EQ(session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             "连接");
   EXPECT_EQ(session.Part(5), "打开串口失败，请检查配置或接线");
-  EXPECT_EQ(session.PartColour(5), kGrey);
+  EXPECT_EQ(session.PartColour(5), kStatusGrey);
 }
 
 TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
-  ConsoleOnBus session(environment);
-  const std::filesystem::path ports = environment.Folder() / "ports";
+  ConsoleOnBus session(environment_);
+  const std::filesystem::path ports = environment_.Folder() / "ports";
   std::filesystem::create_directory(ports);
   std::filesystem::create_symlink(session.Bus().SlavePath(), ports / "COM12");
   const QByteArray previous = qgetenv("KOLVANE_PORT_DIR");
   qputenv("KOLVANE_PORT_DIR", QFile::encodeName(QString::fromStdString(ports.string())));
 
-  session.Params().SetCellText(ParamRow::Port, "COM12");
-  session.Params().SetCellText(ParamRow::BaudRate, "115200");
+  session.Params().SetCellText(param_row::kPort, "COM12");
+  session.Params().SetCellText(param_row::kBaudRate, "115200");
   session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.Settle();
   EXPECT_EQ(session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
@@ -137,7 +133,7 @@ TEST_F(ParamWindowTest, AComNameConnectsThroughThePortFolder) {
 }
 
 TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   const std::pair<std::uint16_t, std::uint16_t> registers[] = {
       {12, 2},  {36, 1},       {37, 2},       {87, 3},    {313, 9}, {314, 11}, {315, 1},
@@ -147,29 +143,29 @@ TEST_F(ParamWindowTest, ReadOnceShowsTheDriveRegisters) {
   session.Settle();
 
   const std::pair<int, const char*> rows[] = {
-      {ParamRow::BaudRate, "38400"},    {ParamRow::OperationMode, "脉冲方向模式"},
-      {ParamRow::ControlMode, "位置"},  {ParamRow::PlanningMode, "PT模式"},
-      {ParamRow::QlxPeriod, "9"},       {ParamRow::AlarmLimit, "11"},
-      {ParamRow::RunMode, "内部FLASH"}, {ParamRow::StartStop, "暂停"},
-      {ParamRow::SineAmplitude, "-2"},  {ParamRow::SinePeriod, "500"},
-      {ParamRow::RunCount, "4"},        {ParamRow::FlashRunInterval, "6"},
-      {ParamRow::Filter, "8"}};
+      {param_row::kBaudRate, "38400"},    {param_row::kOperationMode, "脉冲方向模式"},
+      {param_row::kControlMode, "位置"},  {param_row::kPlanningMode, "PT模式"},
+      {param_row::kQlxPeriod, "9"},       {param_row::kAlarmLimit, "11"},
+      {param_row::kRunMode, "内部FLASH"}, {param_row::kStartStop, "暂停"},
+      {param_row::kSineAmplitude, "-2"},  {param_row::kSinePeriod, "500"},
+      {param_row::kRunCount, "4"},        {param_row::kFlashRunInterval, "6"},
+      {param_row::kFilter, "8"}};
   for (auto [row, text] : rows) EXPECT_EQ(session.Params().CellText(row), text) << "row " << row;
   EXPECT_EQ(session.Part(4), "内部FLASH");
 }
 
 TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   ParameterWindow& params = session.Params();
   const std::pair<int, const char*> rows[] = {
-      {ParamRow::BaudRate, "57600"},   {ParamRow::OperationMode, "模拟量模式"},
-      {ParamRow::ControlMode, "速度"}, {ParamRow::PlanningMode, "S曲线"},
-      {ParamRow::QlxPeriod, "5"},      {ParamRow::AlarmLimit, "16"},
-      {ParamRow::RunMode, "实时数据"}, {ParamRow::StartStop, "停止"},
-      {ParamRow::SineAmplitude, "-1"}, {ParamRow::SinePeriod, "1000"},
-      {ParamRow::RunCount, "2"},       {ParamRow::FlashRunInterval, "3"},
-      {ParamRow::DriveAddress, "2"},   {ParamRow::Filter, "1"}};
+      {param_row::kBaudRate, "57600"},   {param_row::kOperationMode, "模拟量模式"},
+      {param_row::kControlMode, "速度"}, {param_row::kPlanningMode, "S曲线"},
+      {param_row::kQlxPeriod, "5"},      {param_row::kAlarmLimit, "16"},
+      {param_row::kRunMode, "实时数据"}, {param_row::kStartStop, "停止"},
+      {param_row::kSineAmplitude, "-1"}, {param_row::kSinePeriod, "1000"},
+      {param_row::kRunCount, "2"},       {param_row::kFlashRunInterval, "3"},
+      {param_row::kDriveAddress, "2"},   {param_row::kFilter, "1"}};
   for (auto [row, text] : rows) params.SetCellText(row, text);
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.Settle();
@@ -185,7 +181,7 @@ TEST_F(ParamWindowTest, UpdateWritesTheCellsAndTheAddress) {
 }
 
 TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ASSERT_TRUE(session.Connect());
   ParameterWindow& params = session.Params();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
@@ -195,7 +191,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机释放");
   EXPECT_EQ(session.Part(3), "使能");
-  EXPECT_EQ(session.PartColour(3), kGreen);
+  EXPECT_EQ(session.PartColour(3), kStatusGreen);
   EXPECT_NE(session.Bus().ReadRegister(1, 40), 0);
   EXPECT_TRUE(session.Window().Session().MotorEnabled());
 
@@ -204,7 +200,7 @@ TEST_F(ParamWindowTest, EnableClearFaultAndSaveReachTheDrive) {
   session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("enableButton"))->text(), "电机使能");
   EXPECT_EQ(session.Part(3), "释放");
-  EXPECT_EQ(session.PartColour(3), kRed);
+  EXPECT_EQ(session.PartColour(3), kStatusRed);
   EXPECT_EQ(session.Bus().ReadRegister(1, 40), 0);
 
   params.findChild<QPushButton*>(QStringLiteral("clearFaultButton"))->click();
@@ -233,9 +229,9 @@ std::size_t FramesReceived(const std::filesystem::path& log) {
 
 TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   sim::BusOptions options = FastBus();
-  const std::filesystem::path log = environment.Folder() / "frames.log";
+  const std::filesystem::path log = environment_.Folder() / "frames.log";
   options.logPath = log.string();
-  ConsoleOnBus session(environment, options);
+  ConsoleOnBus session(environment_, options);
   ASSERT_TRUE(session.Connect());
   session.Window().stopMainTimers();  // only the update could reach the line now
   session.Settle();
@@ -250,21 +246,21 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
     const char* text;
     const char* message;
   } cases[] = {
-      {ParamRow::QlxPeriod, "abc",
+      {param_row::kQlxPeriod, "abc",
        "参数“QLX周期(ms)”不接受“abc”：请输入0到65535之间的整数。未写入任何参数。"},
-      {ParamRow::QlxPeriod, "12ms",
+      {param_row::kQlxPeriod, "12ms",
        "参数“QLX周期(ms)”不接受“12ms”：请输入0到65535之间的整数。未写入任何参数。"},
-      {ParamRow::AlarmLimit, "70000",
+      {param_row::kAlarmLimit, "70000",
        "参数“QLX队列数据报警限值”不接受“70000”：请输入0到65535之间的整数。未写入任何参数。"},
-      {ParamRow::BaudRate, "",
+      {param_row::kBaudRate, "",
        "参数“波特率”不接受“”：请从列表中选择（9600、19200、38400、57600、115200）。未写入任何参数"
        "。"},
       // A typed address is one station or the broadcast 255, never what its low byte gives.
-      {ParamRow::DriveAddress, "0",
+      {param_row::kDriveAddress, "0",
        "参数“驱动器地址”不接受“0”：请输入1到255之间的整数。未写入任何参数。"},
-      {ParamRow::DriveAddress, "256",
+      {param_row::kDriveAddress, "256",
        "参数“驱动器地址”不接受“256”：请输入1到255之间的整数。未写入任何参数。"},
-      {ParamRow::DriveAddress, "99999999999999999999",
+      {param_row::kDriveAddress, "99999999999999999999",
        "参数“驱动器地址”不接受“99999999999999999999”：请输入1到255之间的整数。未写入任何参数。"},
   };
   for (const auto& c : cases) {
@@ -273,8 +269,8 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
     params.SetCellText(c.row, QString::fromUtf8(c.text));
     params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
     session.Settle();
-    ASSERT_FALSE(environment.messages.isEmpty());
-    EXPECT_EQ(environment.messages.last(), QString::fromUtf8(c.message));
+    ASSERT_FALSE(environment_.messages.isEmpty());
+    EXPECT_EQ(environment_.messages.last(), QString::fromUtf8(c.message));
     EXPECT_EQ(params.findChild<QTableWidget*>(QStringLiteral("paramGrid"))->currentRow(), c.row)
         << c.text;
     EXPECT_EQ(FramesReceived(beingWritten), before) << c.text << ": nothing may reach the line";
@@ -284,16 +280,16 @@ TEST_F(ParamWindowTest, UpdateRefusesATextItsRowDoesNotTakeAndSendsNothing) {
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), period);
 
   // A number in range goes through.
-  const qsizetype messages = environment.messages.size();
-  params.SetCellText(ParamRow::QlxPeriod, " 9 ");
+  const qsizetype messages = environment_.messages.size();
+  params.SetCellText(param_row::kQlxPeriod, " 9 ");
   params.findChild<QPushButton*>(QStringLiteral("updateButton"))->click();
   session.Settle();
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), 9);
-  EXPECT_EQ(environment.messages.size(), messages);
+  EXPECT_EQ(environment_.messages.size(), messages);
 }
 
 TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   // An editor in a window that is not active commits and closes on its own: edit in the
@@ -303,38 +299,38 @@ TEST_F(ParamWindowTest, EnterCommitsACellEdit) {
     QCoreApplication::processEvents();
     return params.isActiveWindow();
   }));
-  grid->editItem(grid->item(ParamRow::QlxPeriod, 1));
+  grid->editItem(grid->item(param_row::kQlxPeriod, 1));
   QPointer<QLineEdit> editor = grid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(RunUntil([&] { return QApplication::focusWidget() == editor; }));
   editor->setText(QStringLiteral("25"));
   QCoreApplication::processEvents();
   ASSERT_FALSE(editor.isNull());
-  ASSERT_TRUE(params.CellText(ParamRow::QlxPeriod).isEmpty());
+  ASSERT_TRUE(params.CellText(param_row::kQlxPeriod).isEmpty());
 
   QTest::keyClick(editor, Qt::Key_Return);
   // The delegate commits on the next pass of the event loop.
   QCoreApplication::processEvents();
-  EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "25");
+  EXPECT_EQ(params.CellText(param_row::kQlxPeriod), "25");
   EXPECT_TRUE(RunUntil([&] { return editor.isNull() || !editor->isVisible(); }));
 }
 
 TEST_F(ParamWindowTest, AnEmptyBaudCellConnectsAt115200) {
-  ConsoleOnBus session(environment);  // a first run: every cell but the address is empty
+  ConsoleOnBus session(environment_);  // a first run: every cell but the address is empty
   ParameterWindow& params = session.Params();
-  ASSERT_TRUE(params.CellText(ParamRow::BaudRate).isEmpty());
-  params.SetCellText(ParamRow::Port, QString::fromStdString(session.Bus().SlavePath()));
+  ASSERT_TRUE(params.CellText(param_row::kBaudRate).isEmpty());
+  params.SetCellText(param_row::kPort, QString::fromStdString(session.Bus().SlavePath()));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.Settle();
   EXPECT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(), "断开");
   EXPECT_EQ(session.Part(5), "连接到驱动器");
-  EXPECT_EQ(session.Window().Session().Texts().Text(ParamRow::BaudRate), "115200");
+  EXPECT_EQ(session.Window().Session().Texts().Text(param_row::kBaudRate), "115200");
 }
 
 // Beside the written text, which asks to check the settings or the wiring, the window names the
 // cause the library found, where a person can act on it.
 TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   const std::string path = session.Bus().SlavePath();
   const QString port = QString::fromStdString(path);
   const QString written = QStringLiteral("打开串口失败，请检查配置或接线");
@@ -346,8 +342,8 @@ TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
   EXPECT_FALSE(session.Connect());
   ::close(holder);
   EXPECT_EQ(session.Part(5), written);
-  ASSERT_FALSE(environment.messages.isEmpty());
-  EXPECT_EQ(environment.messages.last(),
+  ASSERT_FALSE(environment_.messages.isEmpty());
+  EXPECT_EQ(environment_.messages.last(),
             written + "\n串口" + port + "正被其他程序占用，请先关闭该程序。");
 
   // A device the user may not open. The port is opened on the link thread, so that thread is the
@@ -365,11 +361,11 @@ TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
   link.WaitIdle();
   ::chmod(path.c_str(), before.st_mode & 07777);
   EXPECT_EQ(session.Part(5), written);
-  EXPECT_EQ(environment.messages.last(),
+  EXPECT_EQ(environment_.messages.last(),
             written + "\n没有使用串口" + port + "的权限：请将用户加入dialout组，然后重新登录。");
 
   // The other causes the library names.
-  const std::filesystem::path file = environment.Folder() / "not-a-port.txt";
+  const std::filesystem::path file = environment_.Folder() / "not-a-port.txt";
   { std::ofstream(file) << "x"; }
   const QString notAPort = QString::fromStdString(file.string());
   struct Case {
@@ -385,28 +381,28 @@ TEST_F(ParamWindowTest, ConnectSaysWhyThePortWouldNotOpen) {
       {"tcp://no-such-host.invalid:4000", "115200",
        "无法连接tcp://no-such-host.invalid:4000：找不到该主机，请检查主机名或地址。"},
       // The system's reason only: a name longer than any file name.
-      {QString::fromStdString(environment.Folder().string()) + "/" + QString(300, 'x'), "115200",
+      {QString::fromStdString(environment_.Folder().string()) + "/" + QString(300, 'x'), "115200",
        QString()},
   };
   for (const Case& c : cases) {
-    const qsizetype messages = environment.messages.size();
-    session.Params().SetCellText(ParamRow::Port, c.port);
-    session.Params().SetCellText(ParamRow::BaudRate, c.baud);
+    const qsizetype messages = environment_.messages.size();
+    session.Params().SetCellText(param_row::kPort, c.port);
+    session.Params().SetCellText(param_row::kBaudRate, c.baud);
     session.Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
     session.Settle();
     EXPECT_EQ(session.Part(5), written) << c.port.toStdString();
     if (c.reason.isEmpty()) {
-      EXPECT_EQ(environment.messages.size(), messages) << c.port.toStdString();
+      EXPECT_EQ(environment_.messages.size(), messages) << c.port.toStdString();
     } else {
-      ASSERT_EQ(environment.messages.size(), messages + 1) << c.port.toStdString();
-      EXPECT_EQ(environment.messages.last(), written + "\n" + c.reason);
+      ASSERT_EQ(environment_.messages.size(), messages + 1) << c.port.toStdString();
+      EXPECT_EQ(environment_.messages.last(), written + "\n" + c.reason);
     }
   }
   EXPECT_TRUE(session.Connect());
 }
 
 TEST_F(ParamWindowTest, GridHasNamesColoursDropDownsAndReadOnlyRows) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   ParameterWindow& params = session.Params();
   QTableWidget* grid = params.findChild<QTableWidget*>(QStringLiteral("paramGrid"));
   EXPECT_EQ(params.windowTitle(), "参数表");

@@ -46,15 +46,15 @@ TEST(StreamWindowTest, StreamingFeedsTheDriveInOrderAndTheDriveMoves) {
   }
   EXPECT_GT(session.Bus().Motion(1).setPosition, 0);
   EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))
-                   ->Value(ui::ValueCell::SentPosition)
+                   ->Value(ui::value_cell::kSentPosition)
                    .isEmpty());
   EXPECT_FALSE(window.findChild<ui::ValueGrid*>(QStringLiteral("valueGrid"))
-                   ->Value(ui::ValueCell::QueueStatus)
+                   ->Value(ui::value_cell::kQueueStatus)
                    .isEmpty());
 
   // Streaming off: the feed timer goes on ticking, yet the index stays where it was and nothing
   // more is queued.
-  QSignalSpy feedTicks(MainTimer(window, 3), &QTimer::timeout);
+  QSignalSpy feedTicks(MainTimer(window, "feedTimer"), &QTimer::timeout);
   ASSERT_TRUE(RunUntil([&] { return feedTicks.count() >= 20; }));
   session.Settle();
   EXPECT_EQ(window.Feeder().nextIndex, resumeAt);

@@ -25,34 +25,34 @@ namespace {
 class SysConfigTest : public ::testing::Test {
  protected:
   std::string Key(int n) {
-    return platform::ReadProfileString(environment.ConfigFile(), "CUSTOM", SysConfigKey(n),
+    return platform::ReadProfileString(environment_.ConfigFile(), "CUSTOM", SysConfigKey(n),
                                        "<missing>");
   }
   void WriteKeys(const std::vector<std::pair<int, std::string>>& keys) {
     for (const auto& [n, value] : keys) {
-      ASSERT_TRUE(
-          platform::WriteProfileString(environment.ConfigFile(), "CUSTOM", SysConfigKey(n), value));
+      ASSERT_TRUE(platform::WriteProfileString(environment_.ConfigFile(), "CUSTOM", SysConfigKey(n),
+                                               value));
     }
   }
   std::string FileText() {
-    std::ifstream in(environment.ConfigFile());
+    std::ifstream in(environment_.ConfigFile());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
 
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 // A first start has no settings file yet: the message says so plainly (not that a file is
 // damaged) and names the file.
 TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKeys) {
   {
-    ConsoleOnBus session(environment);
-    ASSERT_EQ(environment.messages.size(), 1);
-    EXPECT_EQ(environment.messages[0].toStdString(), "还没有设置文件" +
-                                                         environment.ConfigFile().string() +
-                                                         "，使用默认设置。关闭时将创建该文件。");
+    ConsoleOnBus session(environment_);
+    ASSERT_EQ(environment_.messages.size(), 1);
+    EXPECT_EQ(environment_.messages[0].toStdString(), "还没有设置文件" +
+                                                          environment_.ConfigFile().string() +
+                                                          "，使用默认设置。关闭时将创建该文件。");
     for (int row = 1; row <= 17; ++row) {
       EXPECT_EQ(session.Params().CellText(row), row == 16 ? "1" : "") << "row " << row;
     }
@@ -70,8 +70,8 @@ TEST_F(SysConfigTest, FirstRunNamesTheFileRunsWithDefaultsAndClosingWritesAllKey
   EXPECT_EQ(Key(23), "<missing>");
 
   // The file written is complete: the next start shows no message, empty cells and all.
-  ConsoleOnBus again(environment);
-  EXPECT_EQ(environment.messages.size(), 1);
+  ConsoleOnBus again(environment_);
+  EXPECT_EQ(environment_.messages.size(), 1);
 }
 
 TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClose) {
@@ -82,8 +82,8 @@ TEST_F(SysConfigTest, ACompleteFileFillsTheTableAndTheChannelsAndComesBackOnClos
              {17, "123.6"},       {18, "-7"},   {19, "0.4"},         {20, "1e3"},
              {21, "3"},           {22, "2"}});
   {
-    ConsoleOnBus session(environment);
-    EXPECT_TRUE(environment.messages.isEmpty());
+    ConsoleOnBus session(environment_);
+    EXPECT_TRUE(environment_.messages.isEmpty());
     EXPECT_EQ(session.Params().CellText(1), "/dev/ttyUSB3");
     EXPECT_EQ(session.Params().CellText(8), "内部FLASH");
     EXPECT_EQ(session.Params().CellText(15), "队列空");
@@ -112,11 +112,11 @@ TEST_F(SysConfigTest, AMissingKeyStopsLoadingWhereItIs) {
              {16, "5"},
              {21, "2"},
              {22, "3"}});
-  ConsoleOnBus session(environment);
-  ASSERT_EQ(environment.messages.size(), 1);
+  ConsoleOnBus session(environment_);
+  ASSERT_EQ(environment_.messages.size(), 1);
   // A file that is there but damaged keeps the written text.
-  EXPECT_EQ(environment.messages[0].toStdString(),
-            "读取文件" + environment.ConfigFile().string() + "错误,请检查文件完整性。");
+  EXPECT_EQ(environment_.messages[0].toStdString(),
+            "读取文件" + environment_.ConfigFile().string() + "错误,请检查文件完整性。");
   EXPECT_EQ(session.Params().CellText(1), "COM3");
   EXPECT_EQ(session.Params().CellText(4), "电流");
   EXPECT_EQ(session.Params().CellText(6), "");  // after the gap at PARAM5
@@ -130,8 +130,8 @@ TEST_F(SysConfigTest, AChannelOutsideTheListShowsNoEntryAndIsKept) {
   for (int n = 1; n <= 22; ++n) keys.emplace_back(n, n == 21 ? "7" : (n > 15 ? "1" : ""));
   WriteKeys(keys);
   {
-    ConsoleOnBus session(environment);
-    EXPECT_TRUE(environment.messages.isEmpty());
+    ConsoleOnBus session(environment_);
+    EXPECT_TRUE(environment_.messages.isEmpty());
     EXPECT_EQ(
         session.Window().findChild<QComboBox*>(QStringLiteral("channel1Combo"))->currentIndex(),
         -1);
@@ -151,11 +151,11 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
   };
   for (const char* address : {"99999999999999999999", "0", "256", "-1", "7x"}) {
     WriteKeys(keysWithAddress(address));
-    const qsizetype before = environment.messages.size();
+    const qsizetype before = environment_.messages.size();
     {
-      ConsoleOnBus session(environment);
-      ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == before + 1; })) << address;
-      EXPECT_EQ(environment.messages.last(),
+      ConsoleOnBus session(environment_);
+      ASSERT_TRUE(RunUntil([&] { return environment_.messages.size() == before + 1; })) << address;
+      EXPECT_EQ(environment_.messages.last(),
                 QStringLiteral(
                     "SysConfig.ini中的驱动器地址“%1”无效（应为1到255之间的整数），已改用地址1。")
                     .arg(QString::fromUtf8(address)));
@@ -165,14 +165,14 @@ TEST_F(SysConfigTest, AnAddressThatIsNotOneStationIsRefusedWithAMessage) {
     EXPECT_EQ(Key(16), "1") << address;
   }
   WriteKeys(keysWithAddress("255"));
-  const qsizetype before = environment.messages.size();
-  ConsoleOnBus session(environment);
-  ASSERT_TRUE(RunUntil([&] { return environment.messages.size() == before + 1; }));
+  const qsizetype before = environment_.messages.size();
+  ConsoleOnBus session(environment_);
+  ASSERT_TRUE(RunUntil([&] { return environment_.messages.size() == before + 1; }));
   EXPECT_EQ(session.Window().Session().Settings().driveAddress, 255);
-  EXPECT_TRUE(environment.messages.last().startsWith(
+  EXPECT_TRUE(environment_.messages.last().startsWith(
       QStringLiteral("SysConfig.ini中的驱动器地址为255：写参数、运动、清除故障和保存到Flash都会发给"
                      "总线上的每一台驱动器。")))
-      << environment.messages.last().toStdString();
+      << environment_.messages.last().toStdString();
 }
 
 // A SysConfig.ini of one 50 MB line once kept qlx from starting at all. Past 1 MiB the file is
@@ -208,7 +208,7 @@ TEST_F(SysConfigTest, SettingsFilesTooLargeAreNamedLeftAloneAndDefaultsUsed) {
 }
 
 TEST_F(SysConfigTest, TheFileLivesInTheConfigFolder) {
-  EXPECT_EQ(SysConfigPath(), environment.ConfigFile());
+  EXPECT_EQ(SysConfigPath(), environment_.ConfigFile());
 }
 
 }  // namespace

@@ -22,10 +22,8 @@
 
 namespace qlx::test {
 
-QTimer* MainTimer(const MainWindow& window, int id) {
-  static const char* const kNames[] = {"monitorTimer", "linkTimer", "feedTimer", "startupTimer"};
-  if (id < 1 || id > 4) return nullptr;
-  return window.findChild<QTimer*>(QLatin1String(kNames[id - 1]));
+QTimer* MainTimer(const MainWindow& window, const char* name) {
+  return window.findChild<QTimer*>(QLatin1String(name));
 }
 
 ConsoleEnvironment::ConsoleEnvironment() {
@@ -131,9 +129,9 @@ void ConsoleOnBus::StartBus(const sim::BusOptions& options) {
 }
 
 bool ConsoleOnBus::Connect(const std::string& port) {
-  Params().SetCellText(ParamRow::Port,
+  Params().SetCellText(param_row::kPort,
                        QString::fromStdString(port.empty() ? bus_->SlavePath() : port));
-  Params().SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+  Params().SetCellText(param_row::kBaudRate, QStringLiteral("115200"));
   Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   Settle();
   return Params().findChild<QPushButton*>(QStringLiteral("connectButton"))->text() ==

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,8 +31,16 @@ class ConsoleWindows;
 
 namespace qlx::test {
 
-// The main window's timers by their number: 1 monitor, 2 link state, 3 feed, 4 start-up.
-QTimer* MainTimer(const MainWindow& window, int id);
+// The status bar's colours: a state that holds, one that fails, and a neutral part.
+inline const QColor kStatusGreen(0, 255, 0);
+inline const QColor kStatusRed(255, 0, 0);
+inline const QColor kStatusGrey(220, 220, 220);
+
+// The main window's timers that run while a drive is watched, by object name: monitor, link
+// state and feed (the fourth, startupTimer, runs once after start).
+inline constexpr std::array<const char*, 3> kWatchTimers{"monitorTimer", "linkTimer", "feedTimer"};
+// A main window timer by its object name; nullptr when there is none of that name.
+QTimer* MainTimer(const MainWindow& window, const char* name);
 
 // QLX_CONFIG_DIR names a fresh folder; message boxes and file dialogs of the windows given
 // hooks() are answered here.

@@ -105,22 +105,22 @@ class WorkflowWindowsTest : public ::testing::Test {
   // The first start says SysConfig.ini is missing; the tests look at the messages after it.
   static void ForgetStartMessages(ConsoleEnvironment& environment) { environment.messages.clear(); }
 
-  ConsoleEnvironment environment;
+  ConsoleEnvironment environment_;
 };
 
 TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
-  ConsoleOnBus session(environment);
-  ForgetStartMessages(environment);
+  ConsoleOnBus session(environment_);
+  ForgetStartMessages(environment_);
   MainWindow& window = session.Window();
   StartSine(session.Bus(), 1);
   ASSERT_TRUE(session.Connect());
 
-  const fs::path csv = environment.Folder() / "run.csv";
-  environment.nextSaveFile = QString::fromStdString(csv.string());
+  const fs::path csv = environment_.Folder() / "run.csv";
+  environment_.nextSaveFile = QString::fromStdString(csv.string());
   QAction* start = Entry(window.menuBar(), "文件", "开始记录…");
   ASSERT_NE(start, nullptr);
   start->trigger();
-  EXPECT_EQ(environment.filters.value(0), QString::fromUtf8("CSV文件(*.csv)"));
+  EXPECT_EQ(environment_.filters.value(0), QString::fromUtf8("CSV文件(*.csv)"));
   QLabel* label = RecordingLabel(*Part<ui::QlxStatusBar>(window, QStringLiteral("partsBar")));
   EXPECT_EQ(label->text(), QString::fromUtf8("正在记录：run.csv"));
   EXPECT_FALSE(label->isHidden());
@@ -149,19 +149,19 @@ TEST_F(WorkflowWindowsTest, MainWindowRecordsTheReadingsItShows) {
     EXPECT_LE(std::abs(row.setPosition), 5000) << "the drive's sine stays within its amplitude";
   }
   for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GT(rows[k].time, rows[k - 1].time);
-  EXPECT_TRUE(environment.messages.isEmpty()) << environment.messages.join("\n").toStdString();
+  EXPECT_TRUE(environment_.messages.isEmpty()) << environment_.messages.join("\n").toStdString();
 
   // A file that cannot be made: a message, no recording.
-  environment.nextSaveFile =
-      QString::fromStdString((environment.Folder() / "no" / "x.csv").string());
+  environment_.nextSaveFile =
+      QString::fromStdString((environment_.Folder() / "no" / "x.csv").string());
   start->trigger();
   EXPECT_FALSE(window.Recording().Recording());
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("无法记录：")));
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_TRUE(environment_.messages[0].startsWith(QString::fromUtf8("无法记录：")));
 }
 
 TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   MainWindow& window = session.Window();
   StartSine(session.Bus(), 2);
   ASSERT_TRUE(session.Connect());
@@ -172,8 +172,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
   qlx::test::AxisCheck(*axes, 1)->setChecked(true);
   qlx::test::AxisCheck(*axes, 2)->setChecked(true);
 
-  const fs::path csv = environment.Folder() / "axes.csv";
-  environment.nextSaveFile = QString::fromStdString(csv.string());
+  const fs::path csv = environment_.Folder() / "axes.csv";
+  environment_.nextSaveFile = QString::fromStdString(csv.string());
   QMenuBar* bar = axes->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   QAction* start = Entry(bar, "文件", "开始记录…");
@@ -241,8 +241,8 @@ TEST_F(WorkflowWindowsTest, AxisNetworkWindowRecordsEveryAxisAndItsZoomHolds) {
 }
 
 TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
-  ConsoleOnBus session(environment);
-  ForgetStartMessages(environment);
+  ConsoleOnBus session(environment_);
+  ForgetStartMessages(environment_);
   session.Bus().WriteRegister(1, 313, 7);
   session.Bus().WriteRegister(1, 315, 1);
   ASSERT_TRUE(session.Connect());
@@ -251,8 +251,8 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   ParameterWindow& params = session.Params();
   QSignalSpy finished(&params, &ParameterWindow::backupFinished);
 
-  const fs::path backup = environment.Folder() / "drive.txt";
-  environment.nextSaveFile = QString::fromStdString(backup.string());
+  const fs::path backup = environment_.Folder() / "drive.txt";
+  environment_.nextSaveFile = QString::fromStdString(backup.string());
   params.findChild<QAction*>(QStringLiteral("exportAction"))->trigger();
   ASSERT_TRUE(RunUntil([&] { return finished.count() == 1; }));
   EXPECT_TRUE(finished.at(0).at(0).toBool());
@@ -267,29 +267,29 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
   // The drive changes; the import writes the backup back and says what changed.
   session.Bus().WriteRegister(1, 313, 33);
   session.Bus().WriteRegister(1, 315, 2);
-  environment.nextOpenFile = QString::fromStdString(backup.string());
+  environment_.nextOpenFile = QString::fromStdString(backup.string());
   params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
   ASSERT_TRUE(RunUntil([&] { return finished.count() == 2; }));
   EXPECT_TRUE(finished.at(1).at(0).toBool());
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), 7);
   EXPECT_EQ(session.Bus().ReadRegister(1, 315), 1);
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("已导入参数，2 项有变化")));
-  EXPECT_TRUE(environment.messages[0].contains(QString::fromUtf8("QLX周期(ms): 33 → 7")))
-      << environment.messages[0].toStdString();
-  EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "7");
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_TRUE(environment_.messages[0].startsWith(QString::fromUtf8("已导入参数，2 项有变化")));
+  EXPECT_TRUE(environment_.messages[0].contains(QString::fromUtf8("QLX周期(ms): 33 → 7")))
+      << environment_.messages[0].toStdString();
+  EXPECT_EQ(params.CellText(param_row::kQlxPeriod), "7");
 
   // A damaged file: refused with a message before a single frame goes out.
-  const fs::path damaged = environment.WriteFile("damaged.txt", "period=7\nperiod=8\n");
+  const fs::path damaged = environment_.WriteFile("damaged.txt", "period=7\nperiod=8\n");
   const std::uint64_t frames = session.Bus().Counters().framesHeard;
-  environment.nextOpenFile = QString::fromStdString(damaged.string());
+  environment_.nextOpenFile = QString::fromStdString(damaged.string());
   params.findChild<QAction*>(QStringLiteral("importAction"))->trigger();
   ASSERT_EQ(finished.count(), 3);
   EXPECT_FALSE(finished.at(2).at(0).toBool());
-  ASSERT_EQ(environment.messages.size(), 2);
+  ASSERT_EQ(environment_.messages.size(), 2);
   EXPECT_TRUE(
-      environment.messages[1].startsWith(QString::fromUtf8("导入参数失败，未写入任何参数：")))
-      << environment.messages[1].toStdString();
+      environment_.messages[1].startsWith(QString::fromUtf8("导入参数失败，未写入任何参数：")))
+      << environment_.messages[1].toStdString();
   session.Settle();
   EXPECT_EQ(session.Bus().Counters().framesHeard, frames);
   EXPECT_EQ(session.Bus().ReadRegister(1, 313), 7);
@@ -298,7 +298,7 @@ TEST_F(WorkflowWindowsTest, ParameterWindowExportsAndImportsABackup) {
 TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   std::vector<fs::path> files;
   for (int i = 1; i <= 6; ++i) {
-    files.push_back(environment.WriteFile("t" + std::to_string(i) + ".txt", RampText(i + 2)));
+    files.push_back(environment_.WriteFile("t" + std::to_string(i) + ".txt", RampText(i + 2)));
   }
   auto recentEntries = [](MainWindow& window) {
     QStringList texts;
@@ -308,7 +308,7 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
     return texts;
   };
   {
-    ConsoleOnBus session(environment);
+    ConsoleOnBus session(environment_);
     for (const fs::path& file : files) session.Load(file);
     session.Load(files[2]);  // loaded again: to the front, once
     const QStringList entries = recentEntries(session.Window());
@@ -318,13 +318,13 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
     EXPECT_EQ(entries[4], "&5 " + QString::fromStdString(files[1].string()));
   }
   // In the console's own settings file, not in SysConfig.ini.
-  std::ifstream ini(environment.Folder() / "QlxConsole.ini");
+  std::ifstream ini(environment_.Folder() / "QlxConsole.ini");
   std::stringstream content;
   content << ini.rdbuf();
   EXPECT_NE(content.str().find("[RECENT]"), std::string::npos) << content.str();
 
-  ConsoleOnBus next(environment);
-  ForgetStartMessages(environment);
+  ConsoleOnBus next(environment_);
+  ForgetStartMessages(environment_);
   MainWindow& window = next.Window();
   ASSERT_EQ(window.RecentFiles().size(), 5u);
   QAction* third = nullptr;
@@ -342,27 +342,27 @@ TEST_F(WorkflowWindowsTest, FileMenuOffersTheLastFiveTrajectoriesAcrossRuns) {
   for (QAction* action : window.findChild<QMenu*>(QStringLiteral("fileMenu"))->actions()) {
     if (action->text().endsWith("t2.txt")) action->trigger();
   }
-  ASSERT_EQ(environment.messages.size(), 1);
-  EXPECT_TRUE(environment.messages[0].startsWith(QString::fromUtf8("文件不存在：")));
+  ASSERT_EQ(environment_.messages.size(), 1);
+  EXPECT_TRUE(environment_.messages[0].startsWith(QString::fromUtf8("文件不存在：")));
   EXPECT_EQ(recentEntries(window).size(), 4);
 }
 
 // The port cell takes tcp://HOST:PORT: the console connects through a real ser2net in front of
 // the virtual drive, and shows the link lost when the server goes away.
 TEST_F(WorkflowWindowsTest, ParameterWindowConnectsThroughSer2net) {
-  ConsoleOnBus session(environment);
+  ConsoleOnBus session(environment_);
   session.Bus().WriteRegister(1, 313, 9);
   Ser2netServer server(session.Bus().SlavePath());
   ParameterWindow& params = session.Params();
-  params.SetCellText(ParamRow::Port, QString::fromStdString(server.Url()));
-  params.SetCellText(ParamRow::BaudRate, QStringLiteral("115200"));
+  params.SetCellText(param_row::kPort, QString::fromStdString(server.Url()));
+  params.SetCellText(param_row::kBaudRate, QStringLiteral("115200"));
   params.findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
   session.Settle();
   ASSERT_EQ(params.findChild<QPushButton*>(QStringLiteral("connectButton"))->text(),
             QString::fromUtf8("断开"))
       << server.Log();
   EXPECT_EQ(session.Part(5), QString::fromUtf8("连接到驱动器"));
-  EXPECT_EQ(params.CellText(ParamRow::QlxPeriod), "9");
+  EXPECT_EQ(params.CellText(param_row::kQlxPeriod), "9");
   ASSERT_TRUE(RunUntil([&] { return session.Part(1) == QString::fromUtf8("连接"); }));
 
   server.Kill();

@@ -55,44 +55,44 @@ void RunFromMenu(AxisNetworkWindow& window, SimLink& link) {
 class AxisNetworkStreaming : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(link.Opened());
+    ASSERT_TRUE(link_.Opened());
     for (const auto& [axis, file] : kFiles) {
-      paths[axis] =
-          link.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions, file.speeds);
+      paths_[axis] = link_.WriteTrajectory("axis" + std::to_string(axis) + ".txt", file.positions,
+                                           file.speeds);
     }
     ui::DialogHooks hooks;
     hooks.askOpenFile = [this](QWidget*, const QString&) {
-      return QString::fromStdString(paths.at(nextFileFor));
+      return QString::fromStdString(paths_.at(nextFileFor_));
     };
-    window.SetHooks(hooks);
-    RunFromMenu(window, link);
+    window_.SetHooks(hooks);
+    RunFromMenu(window_, link_);
   }
 
   void LoadAndSelect(int axis) {
-    nextFileFor = axis;
-    QTest::mouseClick(qlx::test::AxisFileButton(window, axis), Qt::LeftButton);
-    qlx::test::AxisCheck(window, axis)->setChecked(true);
+    nextFileFor_ = axis;
+    QTest::mouseClick(qlx::test::AxisFileButton(window_, axis), Qt::LeftButton);
+    qlx::test::AxisCheck(window_, axis)->setChecked(true);
   }
 
-  std::uint64_t Consumed(int station) { return link.Sim().Consumed(station).count; }
-  std::uint64_t Queued(int station) { return link.Sim().Counters(station).pointsQueued; }
+  std::uint64_t Consumed(int station) { return link_.Sim().Consumed(station).count; }
+  std::uint64_t Queued(int station) { return link_.Sim().Counters(station).pointsQueued; }
 
-  SimLink link;
-  AxisNetworkWindow window{link.Session(), nullptr};
-  std::map<int, std::string> paths;
-  int nextFileFor = 1;
+  SimLink link_;
+  AxisNetworkWindow window_{link_.Session(), nullptr};
+  std::map<int, std::string> paths_;
+  int nextFileFor_ = 1;
 };
 
 TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
-  QTest::mouseClick(qlx::test::RunButton(window), Qt::LeftButton);
-  EXPECT_EQ(link.Session().Settings().driveAddress, 1) << "the console's drive address stays";
+  QTest::mouseClick(qlx::test::RunButton(window_), Qt::LeftButton);
+  EXPECT_EQ(link_.Session().Settings().driveAddress, 1) << "the console's drive address stays";
   for (int station = 1; station <= 3; ++station) {
-    EXPECT_EQ(link.Sim().ReadRegister(station, reg::kStartStop), 1) << "Run reached every drive";
+    EXPECT_EQ(link_.Sim().ReadRegister(station, reg::kStartStop), 1) << "Run reached every drive";
   }
 
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-  EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据停止"));
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
+  EXPECT_EQ(qlx::test::StreamButton(window_)->text(), QString::fromUtf8("实时数据停止"));
   // Twice round each file and one more, so the wrap to the first point is seen too.
   ASSERT_TRUE(RunUntil([&] {
     for (const auto& [axis, file] : kFiles) {
@@ -100,11 +100,11 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
     }
     return true;
   }));
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-  EXPECT_EQ(qlx::test::StreamButton(window)->text(), QString::fromUtf8("实时数据发送"));
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
+  EXPECT_EQ(qlx::test::StreamButton(window_)->text(), QString::fromUtf8("实时数据发送"));
 
   for (const auto& [axis, file] : kFiles) {
-    const auto consumed = link.Sim().Consumed(axis);
+    const auto consumed = link_.Sim().Consumed(axis);
     ASSERT_TRUE(consumed.complete);
     for (std::size_t i = 0; i < consumed.points.size(); ++i) {
       const std::size_t j = i % file.positions.size();
@@ -114,58 +114,58 @@ TEST_F(AxisNetworkStreaming, EachDriveConsumesItsOwnFileInOrder) {
     }
   }
   // Nothing of axes 4 to 10 went out: they were not selected.
-  for (const HeardFrame& frame : link.Requests()) {
+  for (const HeardFrame& frame : link_.Requests()) {
     if (frame.code == code::kQueuePoint) {
       ASSERT_LE(frame.address, 3) << "point to a drive not selected";
     }
   }
   // The monitors keep the grid and the chart going after the stop.
   for (int axis = 1; axis <= 3; ++axis) {
-    EXPECT_FALSE(window.FeedTimerActive(axis));
-    EXPECT_TRUE(window.MonitorTimerActive(axis));
+    EXPECT_FALSE(window_.FeedTimerActive(axis));
+    EXPECT_TRUE(window_.MonitorTimerActive(axis));
   }
-  for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window.MonitorTimerActive(axis));
+  for (int axis = 4; axis <= 10; ++axis) EXPECT_FALSE(window_.MonitorTimerActive(axis));
   ASSERT_TRUE(RunUntil([&] {
-    return qlx::test::AxisSeries(window, 3)->count() == AxisNetworkWindow::kChartSamples;
+    return qlx::test::AxisSeries(window_, 3)->count() == AxisNetworkWindow::kChartSamples;
   }));
-  EXPECT_TRUE(qlx::test::AxisSeries(window, 3)->isVisible());
-  EXPECT_EQ(qlx::test::AxisSeries(window, 3)->pen().color(), ToQColor(axes::AxisColour(3)));
+  EXPECT_TRUE(qlx::test::AxisSeries(window_, 3)->isVisible());
+  EXPECT_EQ(qlx::test::AxisSeries(window_, 3)->pen().color(), ToQColor(axes::AxisColour(3)));
   // Station 3 has gone through its whole file at least twice: its set position is in the grid.
   ASSERT_TRUE(RunUntil([&] {
-    return qlx::test::ValueGrid(window)
+    return qlx::test::ValueGrid(window_)
                ->item(3, AxisNetworkWindow::kColSetPosition)
                ->text()
                .toInt() > 3000;
   }));
   EXPECT_FALSE(
-      qlx::test::ValueGrid(window)->item(3, AxisNetworkWindow::kColQueueState)->text().isEmpty());
+      qlx::test::ValueGrid(window_)->item(3, AxisNetworkWindow::kColQueueState)->text().isEmpty());
 }
 
 TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
   for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3 && Queued(2) >= 3 && Queued(3) >= 3; }));
 
-  qlx::test::AxisCheck(window, 2)->setChecked(false);
+  qlx::test::AxisCheck(window_, 2)->setChecked(false);
   const std::uint64_t frozen = Queued(2);
   const std::uint64_t start1 = Queued(1), start3 = Queued(3);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= start1 + 10 && Queued(3) >= start3 + 10; }));
   EXPECT_EQ(Queued(2), frozen);
-  ASSERT_TRUE(RunUntil([&] { return !qlx::test::AxisSeries(window, 2)->isVisible(); }));
-  EXPECT_TRUE(window.MonitorTimerActive(2)) << "its monitor goes on";
-  EXPECT_TRUE(qlx::test::AxisSeries(window, 1)->isVisible());
+  ASSERT_TRUE(RunUntil([&] { return !qlx::test::AxisSeries(window_, 2)->isVisible(); }));
+  EXPECT_TRUE(window_.MonitorTimerActive(2)) << "its monitor goes on";
+  EXPECT_TRUE(qlx::test::AxisSeries(window_, 1)->isVisible());
 
   // Checked again, it picks up where it stopped.
   const std::int32_t lastSent =
-      qlx::test::ValueGrid(window)->item(2, AxisNetworkWindow::kColSentPosition)->text().toInt();
-  qlx::test::AxisCheck(window, 2)->setChecked(true);
+      qlx::test::ValueGrid(window_)->item(2, AxisNetworkWindow::kColSentPosition)->text().toInt();
+  qlx::test::AxisCheck(window_, 2)->setChecked(true);
   ASSERT_TRUE(RunUntil([&] { return Queued(2) > frozen; }));
   const auto& positions = kFiles.at(2).positions;
   const auto it = std::find(positions.begin(), positions.end(), lastSent);
   ASSERT_NE(it, positions.end());
   const std::size_t next =
       (static_cast<std::size_t>(it - positions.begin()) + 1) % positions.size();
-  const auto points = test::WithCodes(link.Requests(), {code::kQueuePoint});
+  const auto points = test::WithCodes(link_.Requests(), {code::kQueuePoint});
   std::vector<HeardFrame> toTwo;
   for (const HeardFrame& frame : points) {
     if (frame.address == 2) toTwo.push_back(frame);
@@ -178,30 +178,30 @@ TEST_F(AxisNetworkStreaming, UncheckingAnAxisStopsFeedingItAndHidesItsLine) {
 // the status bar names it while streaming is on; a file loaded later is streamed at once.
 TEST_F(AxisNetworkStreaming, AnAxisWithoutAFileIsNotStreamedAndNamed) {
   LoadAndSelect(1);
-  for (int axis : {2, 3}) qlx::test::AxisCheck(window, axis)->setChecked(true);
-  auto* note = window.findChild<QLabel*>(QStringLiteral("streamNote"));
+  for (int axis : {2, 3}) qlx::test::AxisCheck(window_, axis)->setChecked(true);
+  auto* note = window_.findChild<QLabel*>(QStringLiteral("streamNote"));
   ASSERT_NE(note, nullptr);
-  window.show();
+  window_.show();
   EXPECT_FALSE(note->isVisible());
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), QString::fromUtf8("未载入文件的轴不发送：轴2、3"));
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10; }));
   EXPECT_EQ(Queued(2), 0u);
   EXPECT_EQ(Queued(3), 0u);
-  for (const HeardFrame& frame : test::WithCodes(link.Requests(), {code::kQueuePoint})) {
+  for (const HeardFrame& frame : test::WithCodes(link_.Requests(), {code::kQueuePoint})) {
     ASSERT_EQ(frame.address, 1) << "a point to an axis without a file";
   }
 
-  nextFileFor = 2;
-  QTest::mouseClick(qlx::test::AxisFileButton(window, 2), Qt::LeftButton);
+  nextFileFor_ = 2;
+  QTest::mouseClick(qlx::test::AxisFileButton(window_, 2), Qt::LeftButton);
   EXPECT_EQ(note->text(), QString::fromUtf8("未载入文件的轴不发送：轴3"));
   ASSERT_TRUE(RunUntil([&] { return Queued(2) >= 3; }));
-  qlx::test::AxisCheck(window, 3)->setChecked(false);
+  qlx::test::AxisCheck(window_, 3)->setChecked(false);
   EXPECT_FALSE(note->isVisible());
-  qlx::test::AxisCheck(window, 3)->setChecked(true);
+  qlx::test::AxisCheck(window_, 3)->setChecked(true);
   EXPECT_TRUE(note->isVisible());
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
   EXPECT_FALSE(note->isVisible());
   EXPECT_EQ(Queued(3), 0u);
 }
@@ -209,12 +209,12 @@ TEST_F(AxisNetworkStreaming, AnAxisWithoutAFileIsNotStreamedAndNamed) {
 // The feed asks each axis's own drive and no other: a console addressing a drive that is not on
 // the bus (once every feed tick probed it first and so sent nothing) still streams every axis.
 TEST_F(AxisNetworkStreaming, FeedTicksDoNotProbeTheConsolesDrive) {
-  link.Session().SetDriveAddress(7);
+  link_.Session().SetDriveAddress(7);
   for (int axis = 1; axis <= 2; ++axis) LoadAndSelect(axis);
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10 && Queued(2) >= 10; }));
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
-  for (const HeardFrame& frame : test::WithCodes(link.Requests(), {code::kProbe})) {
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
+  for (const HeardFrame& frame : test::WithCodes(link_.Requests(), {code::kProbe})) {
     EXPECT_EQ(frame.address, 7) << "only the monitors probe, and the console's drive";
   }
 }
@@ -223,24 +223,24 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   // Positions beyond 16 bits: 0x7A carries only their low word, the pair carries all of them.
   const std::vector<std::int32_t> positions{70000, 70001, 70002, 70003};
   const std::vector<std::int32_t> speeds{5, 6, 7, 8};
-  paths[1] = link.WriteTrajectory("wide.txt", positions, speeds);
+  paths_[1] = link_.WriteTrajectory("wide.txt", positions, speeds);
   LoadAndSelect(1);
-  ControlPanel panel(link.Session(), nullptr);
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  ControlPanel panel(link_.Session(), nullptr);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
   ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 3; }));
 
   // Marked before the click: a burst on its way may send a 0x7C just after the click and before a
   // later mark, which would then hear its 0x7D first.
-  const std::size_t mark = link.Mark();
+  const std::size_t mark = link_.Mark();
   QTest::mouseClick(panel.findChild<QRadioButton*>(QStringLiteral("queueWrite7C7D")),
                     Qt::LeftButton);
   // A tick takes the mode as it is when it starts: the burst under way ends as it began.
   ASSERT_TRUE(RunUntil([&] {
-    return test::WithCodes(link.RequestsSince(mark), {code::kQueuePointSpeed}).size() >= 3;
+    return test::WithCodes(link_.RequestsSince(mark), {code::kQueuePointSpeed}).size() >= 3;
   }));
-  QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
 
-  const auto earlier = test::WithCodes(link.Requests(), {code::kQueuePoint});
+  const auto earlier = test::WithCodes(link_.Requests(), {code::kQueuePoint});
   ASSERT_FALSE(earlier.empty());
   const auto lastLow = earlier.back().word1;  // low word of the last point sent with 0x7A
   std::size_t last = 0;
@@ -248,7 +248,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   ASSERT_LT(last, positions.size());
 
   auto after =
-      test::WithCodes(link.RequestsSince(mark),
+      test::WithCodes(link_.RequestsSince(mark),
                       {code::kQueuePoint, code::kQueuePointPosition, code::kQueuePointSpeed});
   // The points of the tick under way when the mode changed still go out as 0x7A; from the first
   // pair on, none does.
@@ -261,7 +261,7 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
                                   SplitWords(next).low}));
   EXPECT_EQ(after[1],
             (HeardFrame{1, code::kQueuePointSpeed, static_cast<std::uint16_t>(nextSpeed), 0}));
-  const auto queued = link.Sim().QueueContents(1);
+  const auto queued = link_.Sim().QueueContents(1);
   ASSERT_FALSE(queued.empty());
   EXPECT_EQ(queued.back().position / 10000, 7) << "the whole position arrived";
 }

@@ -30,25 +30,25 @@ struct CommandCase {
 class ControlPanelCommand : public testing::TestWithParam<CommandCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(link.Opened());
-    link.Session().SetDriveAddress(kPanelAddress);
+    ASSERT_TRUE(link_.Opened());
+    link_.Session().SetDriveAddress(kPanelAddress);
     ui::DialogHooks hooks;
-    hooks.showMessage = [this](QWidget*, const QString& text) { messages << text; };
-    panel.SetHooks(hooks);
+    hooks.showMessage = [this](QWidget*, const QString& text) { messages_ << text; };
+    panel_.SetHooks(hooks);
   }
 
-  SimLink link;
-  ControlPanel panel{link.Session(), nullptr};
-  QStringList messages;
+  SimLink link_;
+  ControlPanel panel_{link_.Session(), nullptr};
+  QStringList messages_;
 };
 
 TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
   const CommandCase& c = GetParam();
-  auto* control = panel.findChild<QAbstractButton*>(QString::fromLatin1(c.control));
+  auto* control = panel_.findChild<QAbstractButton*>(QString::fromLatin1(c.control));
   ASSERT_NE(control, nullptr);
   QTest::mouseClick(control, Qt::LeftButton);
 
-  const std::vector<HeardFrame> heard = link.AllRequests();
+  const std::vector<HeardFrame> heard = link_.AllRequests();
   const auto probes = test::WithCodes(heard, {code::kProbe});
   if (c.probes) {
     ASSERT_EQ(probes.size(), 1u);
@@ -57,8 +57,8 @@ TEST_P(ControlPanelCommand, ReachesTheDrivesWithItsWordsAndAddress) {
     EXPECT_TRUE(probes.empty());
   }
   EXPECT_EQ(test::WithoutCode(heard, code::kProbe), c.frames);
-  EXPECT_EQ(link.Session().Settings().queueWriteMode, c.queueWriteMode);
-  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(link_.Session().Settings().queueWriteMode, c.queueWriteMode);
+  EXPECT_TRUE(messages_.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -65,14 +65,14 @@ TEST(Path2D, PathFillsFromBothDrives) {
   // Wait for a dot where both drives have moved: X from station 1, Y from station 2.
   auto movedDots = [&] {
     std::size_t moved = 0;
-    const qlx::CCurve& path = *plot->curves.front();
+    const qlx::Curve& path = *plot->curves.front();
     for (std::size_t i = 0; i < path.xValues.size(); ++i) {
       if (path.xValues[i] > 0 && path.yValues[i] < 0) ++moved;
     }
     return moved;
   };
   ASSERT_TRUE(RunUntil([&] { return plot->curves.size() == 1 && movedDots() >= 3; }));
-  const qlx::CCurve& path = *plot->curves.front();
+  const qlx::Curve& path = *plot->curves.front();
   EXPECT_EQ(path.xValues.size(), static_cast<std::size_t>(PathWindow2D::kPathPoints));
   EXPECT_EQ(path.GetName(), "pos");
   EXPECT_TRUE(path.visible);

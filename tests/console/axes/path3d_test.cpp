@@ -56,16 +56,16 @@ std::vector<std::vector<ViewCall>> Pictures(const std::vector<ViewCall>& calls) 
   bool open = false;
   for (const ViewCall& call : calls) {
     switch (call.kind) {
-      case ViewCall::Clear:
+      case ViewCall::kClear:
         EXPECT_FALSE(open) << "Clear inside a refresh";
         open = true;
         current.clear();
         break;
-      case ViewCall::Point:
+      case ViewCall::kPoint:
         EXPECT_TRUE(open) << "a point outside a refresh";
         current.push_back(call);
         break;
-      case ViewCall::Refresh:
+      case ViewCall::kRefresh:
         EXPECT_TRUE(open) << "Refresh without Clear";
         open = false;
         pictures.push_back(current);

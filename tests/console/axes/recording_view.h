@@ -10,7 +10,7 @@
 namespace qlx::test {
 
 struct ViewCall {
-  enum Kind { Clear, Point, Refresh } kind;
+  enum Kind { kClear, kPoint, kRefresh } kind;
   double x = 0, y = 0, z = 0;
 };
 
@@ -19,11 +19,11 @@ class RecordingView : public axes::Path3DView {
   explicit RecordingView(std::shared_ptr<std::vector<ViewCall>> calls)
       : calls_(std::move(calls)), widget_(new QWidget) {}
   QWidget* Widget() override { return widget_; }
-  void Clear() override { calls_->push_back({ViewCall::Clear}); }
+  void Clear() override { calls_->push_back({ViewCall::kClear}); }
   void AddPoint(double x, double y, double z) override {
-    calls_->push_back({ViewCall::Point, x, y, z});
+    calls_->push_back({ViewCall::kPoint, x, y, z});
   }
-  void Refresh() override { calls_->push_back({ViewCall::Refresh}); }
+  void Refresh() override { calls_->push_back({ViewCall::kRefresh}); }
 
  private:
   std::shared_ptr<std::vector<ViewCall>> calls_;

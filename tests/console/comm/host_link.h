@@ -13,8 +13,8 @@ namespace qlx::test {
 class HostLink {
  public:
   explicit HostLink(const std::string& path, std::uint32_t baud = 115200) {
-    static const bool initialised = (InitLib(), true);
-    (void)initialised;
+    static const bool kInitialised = (InitLib(), true);
+    (void)kInitialised;
     opened_ = OpenComPath(path.c_str(), baud, 8, 0, 0) == 1;
     link_.LineOpened();
   }

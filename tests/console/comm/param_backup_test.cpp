@@ -32,9 +32,9 @@ TEST(ParamBackup, TheFileReadsBackWithItsHeaderAndParamsOutputReadsToo) {
   EXPECT_EQ(backup.time, "2025-06-01 14:03:22 +0200");
   ASSERT_EQ(backup.cells.size(), 13u);
   for (const auto& [row, cell] : backup.cells) EXPECT_EQ(cell, model.Cell(row)) << row;
-  EXPECT_EQ(backup.cells[4], (std::pair<int, std::string>{ParamRow::QlxPeriod, "7"}));
-  EXPECT_EQ(backup.cells[6], (std::pair<int, std::string>{ParamRow::RunMode, "内置正弦曲线"}));
-  EXPECT_EQ(backup.cells[8], (std::pair<int, std::string>{ParamRow::SineAmplitude, "-256"}));
+  EXPECT_EQ(backup.cells[4], (std::pair<int, std::string>{param_row::kQlxPeriod, "7"}));
+  EXPECT_EQ(backup.cells[6], (std::pair<int, std::string>{param_row::kRunMode, "内置正弦曲线"}));
+  EXPECT_EQ(backup.cells[8], (std::pair<int, std::string>{param_row::kSineAmplitude, "-256"}));
 
   // What `qlxctl params` prints, with Windows line ends and blanks an editor left: the shown
   // keys are taken and left alone, list indices become their texts.
@@ -70,10 +70,10 @@ TEST(ParamBackup, ARestoreTheDriveDoesNotKeepFails) {
   EXPECT_FALSE(outcome.result.ok);
   EXPECT_EQ(outcome.result.failure, "after the restore the drive holds period=10 (not 7)");
   ASSERT_EQ(outcome.changes.size(), 1u);
-  EXPECT_EQ(outcome.changes[0].row, ParamRow::QlxPeriod);
+  EXPECT_EQ(outcome.changes[0].row, param_row::kQlxPeriod);
   EXPECT_EQ(outcome.changes[0].before, "10");
   EXPECT_EQ(outcome.changes[0].after, "7");
-  EXPECT_EQ(model.Cell(ParamRow::QlxPeriod), "10") << "the cells show what the drive holds";
+  EXPECT_EQ(model.Cell(param_row::kQlxPeriod), "10") << "the cells show what the drive holds";
 }
 
 // The drive takes the first writes and refuses the run mode: the restore fails and says which of

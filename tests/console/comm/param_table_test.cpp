@@ -47,7 +47,7 @@ std::vector<std::pair<int, int>> WritesSent(const FakeDrive& drive) {
 
 void FillCells(ParamTable& model, const std::string& text) {
   for (int row = kFirstParamRow; row <= kLastParamRow; ++row) {
-    if (row != ParamRow::DriveAddress) model.SetCell(row, text);
+    if (row != param_row::kDriveAddress) model.SetCell(row, text);
   }
 }
 
@@ -103,7 +103,7 @@ TEST(ParamTable, ReadOnceStopsAtTheFirstUnansweredPair) {
   EXPECT_NE(result.failure.find("313"), std::string::npos);
   for (int row = 2; row <= 5; ++row) EXPECT_NE(model.Cell(row), "old") << "row " << row;
   for (int row = 6; row <= 17; ++row) {
-    if (row != ParamRow::DriveAddress) {
+    if (row != param_row::kDriveAddress) {
       EXPECT_EQ(model.Cell(row), "old") << "row " << row;
     }
   }
@@ -207,7 +207,7 @@ TEST(ParamTable, UpdateStopsAtTheFirstRefusedWrite) {
   ParamTexts texts;
   ParamTable model(link.Link(), texts, 1);
   FillValidCells(model);
-  model.SetCell(ParamRow::DriveAddress, "1");
+  model.SetCell(param_row::kDriveAddress, "1");
 
   const ParamActionResult result = model.Update();
   EXPECT_FALSE(result.ok);
@@ -271,14 +271,14 @@ TEST(ParamTable, AnEmptyBaudCellConnectsAt115200) {
   HostLink unused("/nonexistent");
   ParamTexts texts;
   ParamTable model(unused.Link(), texts, 1);
-  model.SetCell(ParamRow::Port, drive.Path());
-  model.SetCell(ParamRow::BaudRate, " ");
+  model.SetCell(param_row::kPort, drive.Path());
+  model.SetCell(param_row::kBaudRate, " ");
 
   const ParamActionResult result = model.Connect();
   EXPECT_TRUE(result.ok) << result.failure;
   EXPECT_EQ(result.link, LinkChange::Opened);
-  EXPECT_EQ(texts.Text(ParamRow::BaudRate), "115200");
-  EXPECT_NE(std::find(result.changedRows.begin(), result.changedRows.end(), ParamRow::BaudRate),
+  EXPECT_EQ(texts.Text(param_row::kBaudRate), "115200");
+  EXPECT_NE(std::find(result.changedRows.begin(), result.changedRows.end(), param_row::kBaudRate),
             result.changedRows.end());
   model.Disconnect();
 }
@@ -304,8 +304,8 @@ TEST(ParamTable, ConnectTellsWhyThePortWouldNotOpen) {
     HostLink unused("/nonexistent");
     ParamTexts texts;
     ParamTable model(unused.Link(), texts, 1);
-    model.SetCell(ParamRow::Port, port);
-    model.SetCell(ParamRow::BaudRate, baud);
+    model.SetCell(param_row::kPort, port);
+    model.SetCell(param_row::kBaudRate, baud);
     const ParamActionResult result = model.Connect();
     EXPECT_FALSE(result.ok) << port;
     EXPECT_EQ(result.link, LinkChange::OpenFailed);
@@ -370,8 +370,8 @@ TEST(ParamTable, ConnectTellsWhyThePortWouldNotOpen) {
   HostLink unused("/nonexistent");
   ParamTexts texts;
   ParamTable model(unused.Link(), texts, 1);
-  model.SetCell(ParamRow::Port, drive.Path());
-  model.SetCell(ParamRow::BaudRate, "115200");
+  model.SetCell(param_row::kPort, drive.Path());
+  model.SetCell(param_row::kBaudRate, "115200");
   EXPECT_TRUE(model.Connect().ok);
   model.Disconnect();
 }

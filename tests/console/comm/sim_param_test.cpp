@@ -20,25 +20,25 @@ TEST(SimParamTable, ConnectToAnXorDriveThenUpdateAndReadBack) {
   test::HostLink unused("/nonexistent");  // library ready, no port open
   ParamTexts texts;
   ParamTable model(unused.Link(), texts, 2);
-  model.SetCell(ParamRow::Port, bus.SlavePath());
-  model.SetCell(ParamRow::BaudRate, "115200");
+  model.SetCell(param_row::kPort, bus.SlavePath());
+  model.SetCell(param_row::kBaudRate, "115200");
   ParamActionResult result = model.Connect();
   ASSERT_TRUE(result.ok) << result.failure;
   EXPECT_EQ(unused.Link().CheckMode(), 1);
 
-  const std::pair<int, const char*> cells[] = {{ParamRow::BaudRate, "57600"},
-                                               {ParamRow::OperationMode, "脉冲方向模式"},
-                                               {ParamRow::ControlMode, "电流"},
-                                               {ParamRow::PlanningMode, "QLX模式"},
-                                               {ParamRow::QlxPeriod, "4"},
-                                               {ParamRow::AlarmLimit, "12"},
-                                               {ParamRow::RunMode, "内置正弦曲线"},
-                                               {ParamRow::StartStop, "停止"},
-                                               {ParamRow::SineAmplitude, "-123456"},
-                                               {ParamRow::SinePeriod, "750"},
-                                               {ParamRow::RunCount, "3"},
-                                               {ParamRow::FlashRunInterval, "2"},
-                                               {ParamRow::Filter, "6"}};
+  const std::pair<int, const char*> cells[] = {{param_row::kBaudRate, "57600"},
+                                               {param_row::kOperationMode, "脉冲方向模式"},
+                                               {param_row::kControlMode, "电流"},
+                                               {param_row::kPlanningMode, "QLX模式"},
+                                               {param_row::kQlxPeriod, "4"},
+                                               {param_row::kAlarmLimit, "12"},
+                                               {param_row::kRunMode, "内置正弦曲线"},
+                                               {param_row::kStartStop, "停止"},
+                                               {param_row::kSineAmplitude, "-123456"},
+                                               {param_row::kSinePeriod, "750"},
+                                               {param_row::kRunCount, "3"},
+                                               {param_row::kFlashRunInterval, "2"},
+                                               {param_row::kFilter, "6"}};
   for (auto [row, text] : cells) model.SetCell(row, text);
   result = model.Update();
   ASSERT_TRUE(result.ok) << result.failure;

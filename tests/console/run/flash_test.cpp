@@ -27,8 +27,8 @@ SpeedPositionData Example() {
 }
 
 TEST(FlashImage, ChecksumIsCrc32Mpeg2OverBigEndianWords) {
-  constexpr std::string_view check = "123456789";
-  EXPECT_EQ(Crc32Mpeg2({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}),
+  constexpr std::string_view kCheck = "123456789";
+  EXPECT_EQ(Crc32Mpeg2({reinterpret_cast<const std::uint8_t*>(kCheck.data()), kCheck.size()}),
             0x0376E6E7u);
   const auto image = BuildFlashImage(Example());
   EXPECT_EQ(image, (std::vector<std::uint32_t>{1, 10, 100, 5}));

@@ -148,12 +148,12 @@ TEST(ReadSpeedPositionFile, AFileTooLargeIsRefusedUnread) {
 
 TEST(ReadSpeedPositionFile, CountCheck) {
   TempFile good("3;10\r\n100;5\r\n200;5\r\n300;5\r\n");
-  TempFile short_("4;10\r\n1;1\r\n2;2\r\n3;3\r\n");
+  TempFile shortFile("4;10\r\n1;1\r\n2;2\r\n3;3\r\n");
   TempFile empty("");
   SpeedPositionData data;
   ASSERT_TRUE(ReadSpeedPositionFile(good.Path(), data));
   EXPECT_TRUE(PassesCountCheck(data));
-  ASSERT_TRUE(ReadSpeedPositionFile(short_.Path(), data));
+  ASSERT_TRUE(ReadSpeedPositionFile(shortFile.Path(), data));
   EXPECT_FALSE(PassesCountCheck(data));
   EXPECT_EQ(data.positions.size(), 3u) << "the points stay loaded";
   SpeedPositionData fresh;

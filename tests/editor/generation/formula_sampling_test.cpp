@@ -14,9 +14,10 @@
 namespace qlx {
 namespace {
 
-std::string ErrorOf(const std::string& formula, double T, int N, GeneratedTrajectory& out) {
+std::string ErrorOf(const std::string& formula, double period, int count,
+                    GeneratedTrajectory& out) {
   try {
-    GenerateFromFormula(formula, T, N, out);
+    GenerateFromFormula(formula, period, count, out);
   } catch (const TrajectoryError& e) {
     return e.what();
   }
@@ -106,13 +107,14 @@ TEST(FormulaDraw, PeriodWithoutANumberPutsEverySampleAtZero) {
 }
 
 // The draw as it was: every sample writes its time into the text and evaluates that.
-void GenerateByText(const std::string& formula, double T, int N, GeneratedTrajectory& out) {
+void GenerateByText(const std::string& formula, double period, int count,
+                    GeneratedTrajectory& out) {
   out.Clear();
-  out.period = T;
+  out.period = period;
   const std::string velocity = DifferentiateFormula(NormaliseFormula(formula, 1), 1);
   const std::string acceleration = DifferentiateFormula(velocity, 1);
-  for (int c = 0; c < N; ++c) {
-    const double t = static_cast<double>(c) * T;
+  for (int c = 0; c < count; ++c) {
+    const double t = static_cast<double>(c) * period;
     double p = 0.0, v = 0.0, a = 0.0;
     ASSERT_EQ(EvaluateFormulaText(SubstituteTime(formula, t), p), 0) << formula << " at " << t;
     ASSERT_EQ(EvaluateFormulaText(SubstituteTime(velocity, t), v), 0) << velocity << " at " << t;

@@ -17,17 +17,17 @@ namespace {
 const std::vector<KeyPoint> kDefaultKeyPoints = {{0, 0},         {1000, 10000},  {3000, 10000},
                                                  {5000, -10000}, {7000, -10000}, {10000, 0}};
 
-GeneratedTrajectory Draw(InterpolationKind kind, const std::vector<KeyPoint>& points, double T,
-                         int N) {
+GeneratedTrajectory Draw(InterpolationKind kind, const std::vector<KeyPoint>& points, double period,
+                         int count) {
   GeneratedTrajectory out;
-  GenerateFromKeyPoints(kind, points, T, N, out);
+  GenerateFromKeyPoints(kind, points, period, count, out);
   return out;
 }
 
-std::string ErrorOf(InterpolationKind kind, const std::vector<KeyPoint>& points, double T, int N,
-                    GeneratedTrajectory& out) {
+std::string ErrorOf(InterpolationKind kind, const std::vector<KeyPoint>& points, double period,
+                    int count, GeneratedTrajectory& out) {
   try {
-    GenerateFromKeyPoints(kind, points, T, N, out);
+    GenerateFromKeyPoints(kind, points, period, count, out);
   } catch (const TrajectoryError& e) {
     return e.what();
   }

@@ -15,14 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using qlx::test::FileText;
 
 class PlotwickHeadless : public ::testing::Test {
  protected:
@@ -50,7 +48,7 @@ class PlotwickHeadless : public ::testing::Test {
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    err_ = Slurp(errFile);
+    err_ = FileText(errFile);
     fs::remove(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -65,11 +63,11 @@ TEST_F(PlotwickHeadless, TenTimesXFile) {
             0)
       << err_;
   EXPECT_EQ(err_, "");
-  EXPECT_EQ(Slurp(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+  EXPECT_EQ(FileText(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
   ASSERT_EQ(
       Run({"--formula=10*x", "--period=100", "--count=3", "--mode=absolute", "--output=f.txt"}), 0)
       << err_;
-  EXPECT_EQ(Slurp(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+  EXPECT_EQ(FileText(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
 }
 
 // The missing operand counts as 0, as stored formulas may rely on; the file is written, with a
@@ -80,7 +78,7 @@ TEST_F(PlotwickHeadless, AFormulaEndingInAnOperatorIsWrittenWithAWarning) {
   EXPECT_EQ(err_,
             "plotwick: warning: the formula ends in the operator \"+\" (character 5): its missing "
             "operand counts as 0\n");
-  EXPECT_EQ(Slurp(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+  EXPECT_EQ(FileText(dir_ / "f.txt"), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
 }
 
 // Written as before, with a word on stderr: an empty formula draws zeros, a period of 0 stands
@@ -108,7 +106,7 @@ TEST_F(PlotwickHeadless, InputsThatDrawAsWrittenAreNamed) {
     args.insert(args.end(), {"--output", "f.txt"});
     EXPECT_EQ(Run(args), 0) << c.warning;
     EXPECT_EQ(err_, c.warning);
-    EXPECT_EQ(Slurp(dir_ / "f.txt"), c.file);
+    EXPECT_EQ(FileText(dir_ / "f.txt"), c.file);
   }
 }
 
@@ -142,11 +140,11 @@ TEST_F(PlotwickHeadless, KeyPointsToFileAndTable) {
                  "--method", "spline", "--output", "s.txt", "--csv", "s.csv"}),
             0)
       << err_;
-  const std::string file = Slurp(dir_ / "s.txt");
+  const std::string file = FileText(dir_ / "s.txt");
   const std::string head = "100;100\r\n0;9\r\n";  // the window's defaults: 100 samples at 100 ms
   EXPECT_EQ(file.substr(0, head.size()), head);
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 101);
-  const std::string csv = Slurp(dir_ / "s.csv");
+  const std::string csv = FileText(dir_ / "s.csv");
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "t,position,velocity,acceleration");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);
 }
@@ -209,7 +207,7 @@ TEST_F(PlotwickHeadless, FailuresAreOneLineAndWriteNothing) {
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), c.status) << c.line;
     EXPECT_EQ(err_, c.line + "\n");
-    EXPECT_EQ(Slurp(dir_ / "keep.txt"), "old");
+    EXPECT_EQ(FileText(dir_ / "keep.txt"), "old");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }

@@ -1,6 +1,7 @@
 #include "editor/generation/trajectory_file.h"
 #include "editor/generation/trajectory_csv.h"
 #include "platform/atomic_file.h"
+#include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::FileWriteError;
+using qlx::test::FileText;
 
 const TrajectorySamples kTenX = {{0, 1000, 2000}, {10, 10, 10}};
 
@@ -67,20 +69,15 @@ ReadBack ReadSpeedPositionText(const std::string& text) {
   return r;
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class TrajectorySave : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/qlx-traj-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir_ = tmpl;
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
 };
 
 TEST(TrajectoryFile, TenTimesXInBothModes) {
@@ -185,55 +182,55 @@ TEST(TrajectoryFile, WrittenFileReadsBackWithAPassingCountCheck) {
 }
 
 TEST_F(TrajectorySave, SaveReplacesTheFileAndKeepsItsMode) {
-  const fs::path file = dir / "f.txt";
+  const fs::path file = dir_ / "f.txt";
   SaveTrajectory(file, kTenX, MotionMode::Relative, "3", "100");
-  EXPECT_EQ(Slurp(file), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
+  EXPECT_EQ(FileText(file), "3;100\r\n0;10\r\n1000;10\r\n1000;10\r\n");
   ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
   SaveTrajectory(file, kTenX, MotionMode::Absolute, "3", "100");
-  EXPECT_EQ(Slurp(file), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+  EXPECT_EQ(FileText(file), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   // Nothing but the file is left in the folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(TrajectorySave, FailedSavesLeaveTheOldFile) {
-  const fs::path file = dir / "f.txt";
+  const fs::path file = dir_ / "f.txt";
   SaveTrajectory(file, kTenX, MotionMode::Absolute, "3", "100");
-  const std::string before = Slurp(file);
+  const std::string before = FileText(file);
   EXPECT_THROW(SaveTrajectory(file, {}, MotionMode::Relative, "3", "100"), TrajectoryError);
   EXPECT_THROW(SaveTrajectory(file, {{std::numeric_limits<float>::infinity()}, {0}},
                               MotionMode::Absolute, "1", "1"),
                TrajectoryError);
-  EXPECT_EQ(Slurp(file), before);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(FileText(file), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
   try {
-    SaveTrajectory(dir / "missing" / "f.txt", kTenX, MotionMode::Absolute, "3", "100");
+    SaveTrajectory(dir_ / "missing" / "f.txt", kTenX, MotionMode::Absolute, "3", "100");
     ADD_FAILURE();
   } catch (const FileWriteError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot write " + (dir / "missing" / "f.txt").string() +
+    EXPECT_EQ(std::string(e.what()), "cannot write " + (dir_ / "missing" / "f.txt").string() +
                                          ": No such file or directory");
   }
-  fs::create_directory(dir / "d");
-  EXPECT_THROW(SaveTrajectory(dir / "d", kTenX, MotionMode::Absolute, "3", "100"), FileWriteError);
-  EXPECT_TRUE(fs::is_directory(dir / "d"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::create_directory(dir_ / "d");
+  EXPECT_THROW(SaveTrajectory(dir_ / "d", kTenX, MotionMode::Absolute, "3", "100"), FileWriteError);
+  EXPECT_TRUE(fs::is_directory(dir_ / "d"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 TEST_F(TrajectorySave, SaveThroughASymbolicLinkReplacesItsTarget) {
-  const fs::path real = dir / "real.txt";
-  const fs::path link = dir / "link.txt";
+  const fs::path real = dir_ / "real.txt";
+  const fs::path link = dir_ / "link.txt";
   SaveTrajectory(real, kTenX, MotionMode::Relative, "3", "100");
   fs::create_symlink(real, link);
   SaveTrajectory(link, kTenX, MotionMode::Absolute, "3", "100");
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(Slurp(real), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
+  EXPECT_EQ(FileText(real), "3;100\r\n0;10\r\n1000;10\r\n2000;10\r\n");
 }
 
 TEST_F(TrajectorySave, ContentMadePieceByPieceIsWrittenWholeOrNotAtAll) {
-  const fs::path file = dir / "t.csv";
+  const fs::path file = dir_ / "t.csv";
   GeneratedTrajectory g;
   g.period = 0.1;
   for (int c = 0; c < 20000; ++c) {  // several pieces of the table's buffer
@@ -249,7 +246,7 @@ TEST_F(TrajectorySave, ContentMadePieceByPieceIsWrittenWholeOrNotAtAll) {
     });
   });
   EXPECT_GT(pieces, 10);
-  EXPECT_EQ(Slurp(file), TrajectoryCsvText(g));
+  EXPECT_EQ(FileText(file), TrajectoryCsvText(g));
 
   // A maker that gives up half way leaves the old file as it was, and nothing else behind.
   EXPECT_THROW(platform::ReplaceFileAtomically(file,
@@ -258,8 +255,8 @@ TEST_F(TrajectorySave, ContentMadePieceByPieceIsWrittenWholeOrNotAtAll) {
                                                  throw TrajectoryError("stopped");
                                                }),
                TrajectoryError);
-  EXPECT_EQ(Slurp(file), TrajectoryCsvText(g));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(FileText(file), TrajectoryCsvText(g));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST(TrajectoryCsv, OneLinePerSample) {

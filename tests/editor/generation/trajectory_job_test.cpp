@@ -2,6 +2,7 @@
 #include "editor/generation/trajectory_generation.h"
 
 #include "platform/atomic_file.h"
+#include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ namespace qlx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using qlx::test::FileText;
 
 TEST(TrajectoryJob, KeyPointLists) {
   const std::vector<KeyPoint> p = ParseKeyPointList(" 0,0; 1000 , 1e4;3000,10000.5;-5,+2;");
@@ -80,10 +77,10 @@ class TrajectoryJobFiles : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/qlx-job-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir_ = tmpl;
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
 };
 
 TEST_F(TrajectoryJobFiles, WritesTheFileAndTheTable) {
@@ -92,12 +89,12 @@ TEST_F(TrajectoryJobFiles, WritesTheFileAndTheTable) {
   job.periodText = "500";
   job.countText = "4";
   job.mode = MotionMode::Absolute;
-  job.outputPath = dir / "f.txt";
-  job.csvPath = dir / "f.csv";
+  job.outputPath = dir_ / "f.txt";
+  job.csvPath = dir_ / "f.csv";
   const GeneratedTrajectory g = RunTrajectoryJob(job);
   EXPECT_EQ(g.samples.positions.size(), 4u);
-  EXPECT_EQ(Slurp(dir / "f.txt"), "4;500\r\n0;10\r\n5000;10\r\n10000;0\r\n10000;0\r\n");
-  EXPECT_EQ(Slurp(dir / "f.csv"),
+  EXPECT_EQ(FileText(dir_ / "f.txt"), "4;500\r\n0;10\r\n5000;10\r\n10000;0\r\n10000;0\r\n");
+  EXPECT_EQ(FileText(dir_ / "f.csv"),
             "t,position,velocity,acceleration\n0,0,10,0\n500,5000,10,0\n1000,10000,0,0\n1500,10000,"
             "0,0\n");
 }
@@ -105,21 +102,21 @@ TEST_F(TrajectoryJobFiles, WritesTheFileAndTheTable) {
 // Each file goes to a temporary file beside it first; a link planted at that name is neither
 // opened nor followed.
 TEST_F(TrajectoryJobFiles, LinksPlantedAtTheTemporaryNamesAreNotFollowed) {
-  const fs::path victim = dir / "victim";
+  const fs::path victim = dir_ / "victim";
   std::ofstream(victim) << "precious";
   for (const bool table : {false, true}) {
     TrajectoryJob job;
     job.formula = "10*x";
     job.countText = "3";
-    const fs::path target = dir / (table ? "f.csv" : "f.txt");
+    const fs::path target = dir_ / (table ? "f.csv" : "f.txt");
     (table ? job.csvPath : job.outputPath) = target;
     std::ofstream(target) << "old";
     const fs::path planted = platform::NextTemporaryPath(target);
     fs::create_symlink(victim, planted);
     RunTrajectoryJob(job);
-    EXPECT_EQ(Slurp(target).substr(0, table ? 2 : 5), table ? "t," : "3;100");
+    EXPECT_EQ(FileText(target).substr(0, table ? 2 : 5), table ? "t," : "3;100");
     EXPECT_TRUE(fs::is_symlink(planted));
-    EXPECT_EQ(Slurp(victim), "precious");
+    EXPECT_EQ(FileText(victim), "precious");
   }
 }
 
@@ -132,11 +129,11 @@ TEST_F(TrajectoryJobFiles, CountAndPeriodTextsThatDoNotConvert) {
     job.countText = count;
     job.periodText = "abc";
     job.mode = MotionMode::Absolute;
-    job.outputPath = dir / "f.txt";
+    job.outputPath = dir_ / "f.txt";
     const GeneratedTrajectory g = RunTrajectoryJob(job);
     ASSERT_EQ(g.samples.positions.size(), 1000u);
     EXPECT_EQ(g.samples.positions, std::vector<float>(1000, 0.0f));
-    const std::string text = Slurp(dir / "f.txt");
+    const std::string text = FileText(dir_ / "f.txt");
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "1000;abc\r\n") << count;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1001);
   }
@@ -149,7 +146,7 @@ std::string Outcome(const std::function<void()>& run, const fs::path& output, co
   } catch (const std::exception& e) {
     return std::string("failed: ") + e.what() + (fs::exists(output) || fs::exists(csv) ? " +" : "");
   }
-  return Slurp(output) + "|" + Slurp(csv);
+  return FileText(output) + "|" + FileText(csv);
 }
 
 // Writing each sample as it is made gives the files of the whole draw, byte for byte, and fails
@@ -199,10 +196,10 @@ TEST_F(TrajectoryJobFiles, WritingAsItSamplesGivesTheWholeDrawsFilesAndFailures)
     job.countText = j.count;
     job.mode = j.mode;
     TrajectoryJob whole = job;
-    whole.outputPath = dir / "whole.txt";
-    whole.csvPath = dir / "whole.csv";
-    job.outputPath = dir / "stream.txt";
-    job.csvPath = dir / "stream.csv";
+    whole.outputPath = dir_ / "whole.txt";
+    whole.csvPath = dir_ / "whole.csv";
+    job.outputPath = dir_ / "stream.txt";
+    job.csvPath = dir_ / "stream.csv";
     const std::string expected =
         Outcome([&] { RunTrajectoryJob(whole); }, whole.outputPath, whole.csvPath);
     EXPECT_EQ(Outcome([&] { WriteTrajectoryJob(job); }, job.outputPath, job.csvPath), expected)
@@ -213,14 +210,14 @@ TEST_F(TrajectoryJobFiles, WritingAsItSamplesGivesTheWholeDrawsFilesAndFailures)
   // A folder that is not there fails the write; a failing draw still names its own failure.
   TrajectoryJob job;
   job.formula = "1/(x-200)";
-  job.outputPath = dir / "missing" / "f.txt";
+  job.outputPath = dir_ / "missing" / "f.txt";
   EXPECT_EQ(Outcome([&] { WriteTrajectoryJob(job); }, job.outputPath, job.csvPath),
             "failed: Divide by zero at t = 200 ms: \"/\" at character 2 divides by 0 (position: "
             "1/(x-200))");
   job.formula = "10*x";
   EXPECT_EQ(Outcome([&] { WriteTrajectoryJob(job); }, job.outputPath, job.csvPath),
             "failed: cannot write " + job.outputPath + ": No such file or directory");
-  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 // Each input has a limit far beyond any trajectory, checked before anything is drawn.
@@ -326,8 +323,8 @@ TEST(TrajectoryJob, WarningsForInputsThatDrawAsWrittenButAreSeldomMeant) {
 TEST_F(TrajectoryJobFiles, RefusedJobsWriteNothing) {
   TrajectoryJob job;
   job.keyPoints = ParseKeyPointList("0,0;0,5");
-  job.outputPath = dir / "f.txt";
-  job.csvPath = dir / "f.csv";
+  job.outputPath = dir_ / "f.txt";
+  job.csvPath = dir_ / "f.csv";
   EXPECT_THROW(RunTrajectoryJob(job), TrajectoryError);  // no interval of nonzero width
 
   job.keyPoints = ParseKeyPointList("0,0;1000,5");
@@ -340,7 +337,7 @@ TEST_F(TrajectoryJobFiles, RefusedJobsWriteNothing) {
 
   job.keyPoints.reset();
   EXPECT_THROW(RunTrajectoryJob(job), TrajectoryError);  // neither a formula nor key points
-  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_TRUE(fs::is_empty(dir_));
 
   job.keyPoints = ParseKeyPointList("0,0;1000,5");
   job.outputPath.clear();

@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Case {
+struct DerivativeCase {
   const char* formula;
   int tidy;
   const char* derivative;
 };
 
 TEST(DifferentiateFormula, Texts) {
-  const std::vector<Case> cases = {
+  const std::vector<DerivativeCase> cases = {
       {"x^2", 1, "2*x"},
       {"x^2", 0, "2*x^1*1"},
       {"sin(x)", 1, "cos(x)"},
@@ -63,7 +63,7 @@ TEST(DifferentiateFormula, Texts) {
       {"-sign(x)", 1, "0"},
       {"x-sign(x)+2", 1, "1"},
   };
-  for (const Case& c : cases)
+  for (const DerivativeCase& c : cases)
     EXPECT_EQ(DifferentiateFormula(c.formula, c.tidy), c.derivative) << c.formula;
 }
 

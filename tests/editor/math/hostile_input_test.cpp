@@ -19,14 +19,14 @@ std::string Nested(const std::string& open, int depth, const std::string& core) 
   return Repeat(open, depth) + core + std::string(depth, ')');
 }
 
-struct Outcome {
+struct StageCodes {
   int evaluate;
   int normalise;
   int derive;
 };
 
-Outcome RunAll(const std::string& formula) {
-  Outcome outcome{};
+StageCodes RunAll(const std::string& formula) {
+  StageCodes outcome{};
   double value = 0.0;
   outcome.evaluate = EvaluateFormula(formula, value);
   const std::string folded = NormaliseFormula(formula, 1, outcome.normalise);
@@ -40,7 +40,7 @@ TEST(HostileInput, NestingThousandsDeepIsTooDeep) {
   for (const std::string& formula :
        {Nested("(", 5000, "1"), Nested("sin(", 3000, "x"), Nested("-(", 4000, "x"),
         Repeat("1+", 3000) + "1", Repeat("x^", 3000) + "2"}) {
-    const Outcome o = RunAll(formula);
+    const StageCodes o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaNestingTooDeep) << formula.substr(0, 20);
     EXPECT_EQ(o.normalise, kFormulaNestingTooDeep) << formula.substr(0, 20);
     EXPECT_EQ(o.derive, kFormulaNestingTooDeep) << formula.substr(0, 20);
@@ -62,7 +62,7 @@ TEST(HostileInput, NestingWithinTheLimitWorks) {
 TEST(HostileInput, AMegabyteIsTooLong) {
   for (const std::string& formula :
        {std::string(1 << 20, '1'), Repeat("x+", 1 << 19), std::string(1 << 20, ' ')}) {
-    const Outcome o = RunAll(formula);
+    const StageCodes o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaTooLong);
     EXPECT_EQ(o.normalise, kFormulaTooLong);
     EXPECT_EQ(o.derive, kFormulaTooLong);
@@ -81,10 +81,10 @@ TEST(HostileInput, DerivativesThatWouldOutgrowTheLimitAreTooLong) {
 TEST(HostileInput, UnbalancedParenthesesFailWhenEvaluated) {
   for (const char* formula : {"(1", "1)", "((1)", "(1))", "sin(1", "sin(1))", ")(", "(1+2", "1+2)",
                               "2*(3", "(((((", ")))))", "sin(", "(1)+)"}) {
-    const Outcome o = RunAll(formula);
+    const StageCodes o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaNotNumeric) << formula;
   }
-  const Outcome o = RunAll(Repeat("(", 20000) + "1" + Repeat(")", 100));
+  const StageCodes o = RunAll(Repeat("(", 20000) + "1" + Repeat(")", 100));
   EXPECT_EQ(o.evaluate, kFormulaNotNumeric);
 }
 
@@ -92,7 +92,7 @@ TEST(HostileInput, NonAsciiBytesAreSymbols) {
   const std::string formulas[] = {
       "\xC3\xA9", "1+\xFF", "sin(\x80)", std::string("1\0+2", 4), "\xE2\x88\x9A(4)", "X\xC3\x89"};
   for (const std::string& formula : formulas) {
-    const Outcome o = RunAll(formula);
+    const StageCodes o = RunAll(formula);
     EXPECT_EQ(o.evaluate, kFormulaNotNumeric);
     EXPECT_EQ(o.derive, kFormulaOk);
   }
@@ -112,7 +112,7 @@ TEST(HostileInput, RandomTextNeverBreaksTheEngine) {
     std::string formula;
     const unsigned length = next(120);
     for (unsigned k = 0; k < length; ++k) formula += alphabet[next(alphabet.size())];
-    const Outcome o = RunAll(formula);
+    const StageCodes o = RunAll(formula);
     EXPECT_GE(o.evaluate, kFormulaTooLong) << formula;
     EXPECT_LE(o.evaluate, kFormulaOk) << formula;
     std::string tidied = DifferentiateFormula(formula, 0);
