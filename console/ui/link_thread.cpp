@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace qlx::ui {
 
 LinkThread::LinkThread(DriveLink& link, QObject* parent) : QThread(parent), link_(link) {
@@ -25,11 +27,19 @@ void LinkThread::Stop() {
 }
 
 bool LinkThread::Post(QObject* context, const QString& key, Work work, Done done) {
+  return Queue(context, key, std::move(work), std::move(done), false);
+}
+
+bool LinkThread::PostWhenLineFree(QObject* context, const QString& key, Work work, Done done) {
+  return Queue(context, key, std::move(work), std::move(done), true);
+}
+
+bool LinkThread::Queue(QObject* context, const QString& key, Work work, Done done, bool spare) {
   std::lock_guard hold(mutex_);
   if (stopping_) return false;
   if (!key.isEmpty() && keys_.count(key) > 0) return false;
   if (!key.isEmpty()) keys_.insert(key);
-  queue_.push_back(Job{false, key, std::move(work), context, std::move(done)});
+  queue_.push_back(Job{false, spare, key, std::move(work), context, std::move(done)});
   wake_.notify_one();
   return true;
 }
@@ -38,7 +48,7 @@ void LinkThread::PostUrgent(QObject* context, Work work, Done done) {
   {
     std::lock_guard hold(mutex_);
     if (stopping_) return;
-    queue_.push_front(Job{true, QString(), std::move(work), context, std::move(done)});
+    queue_.push_front(Job{true, false, QString(), std::move(work), context, std::move(done)});
   }
   // A burst, flash download or save in progress gives up the line at its next request.
   link_.RequestCancel();
@@ -62,8 +72,11 @@ void LinkThread::run() {
       std::unique_lock hold(mutex_);
       wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
       if (stopping_) break;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      // The first job that is not spare-time work, else the first that is.
+      auto next = std::find_if(queue_.begin(), queue_.end(), [](const Job& j) { return !j.spare; });
+      if (next == queue_.end()) next = queue_.begin();
+      job = std::move(*next);
+      queue_.erase(next);
       running_ = true;
     }
     // The job that asked for the line to be given up has it now; what follows runs normally.

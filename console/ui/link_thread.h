@@ -6,7 +6,9 @@
 // Timers keep their intervals; each tick posts a job under a key, and a tick whose previous job
 // of the same key still waits or runs is skipped, so a slow line never piles up work. The
 // emergency stop goes ahead of everything queued and reaches the line after the exchange in
-// progress; a long job (flash download, save to flash) stops at its next request.
+// progress; a long job (flash download, save to flash) stops at its next request. Work that
+// may wait (a monitor read) can be posted for the line's spare time: it runs only when nothing
+// else waits, so it never holds back a feed on a line that has little to spare.
 #pragma once
 
 #include <QObject>
@@ -42,6 +44,8 @@ class LinkThread : public QThread {
   // then). With a non-empty `key` nothing is queued while a job of that key waits or runs:
   // false then.
   bool Post(QObject* context, const QString& key, Work work, Done done = {});
+  // As Post, but the job runs only when no other job waits: jobs posted later go ahead of it.
+  bool PostWhenLineFree(QObject* context, const QString& key, Work work, Done done = {});
   // The emergency stop: ahead of all queued work; asks a long job in progress to stop.
   void PostUrgent(QObject* context, Work work, Done done = {});
   // True while a job of `key` waits or runs.
@@ -53,8 +57,11 @@ class LinkThread : public QThread {
   void run() override;
 
  private:
+  bool Queue(QObject* context, const QString& key, Work work, Done done, bool spare);
+
   struct Job {
     bool urgent = false;
+    bool spare = false;  // waits while any other job waits
     QString key;
     Work work;
     QPointer<QObject> context;
