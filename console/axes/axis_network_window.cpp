@@ -350,7 +350,7 @@ void AxisNetworkWindow::MonitorNextAxis() {
     if (slot.monitored && !slot.selected) slot.series->hide();
   }
   ShowLineBudget();
-  // The read asked last still waits for spare line time: the feed has the line.
+  // The read asked last still waits for the line: the feed has it.
   if (session_.Thread().Pending(kMonitorKey)) return;
   for (int step = 1; step <= kAxes; ++step) {
     const int axis = (monitorTurn_ + step - 1) % kAxes + 1;
@@ -366,7 +366,7 @@ void AxisNetworkWindow::MonitorNextAxis() {
 // session's drive (another station) would tell nothing about it.
 void AxisNetworkWindow::MonitorAxis(int axis) {
   session_.CallWhenLineFree(
-      this, kMonitorKey,
+      qlx::ui::LineTurn::AfterFeed, this, kMonitorKey,
       [axis](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
         return qlx::ReadMonitor(link, static_cast<std::uint8_t>(axis), settings.feed);
       },

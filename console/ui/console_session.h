@@ -65,10 +65,10 @@ class ConsoleSession : public QObject {
   bool Call(QObject* context, const QString& key, Work work) {
     return Call(context, key, std::move(work), [](auto&&...) {});
   }
-  // As Call, in the line's spare time: the job waits while any other job waits, so work that
-  // can wait (a monitor read) never holds back a feed.
+  // As Call, in the line's spare time: jobs of an earlier `turn` go ahead of it (LineTurn), so
+  // work that can wait (a monitor read) never holds back a feed.
   template <typename Work, typename Done>
-  bool CallWhenLineFree(QObject* context, const QString& key, Work work, Done done);
+  bool CallWhenLineFree(LineTurn turn, QObject* context, const QString& key, Work work, Done done);
   // The emergency stop: ahead of everything queued, and a long job in progress gives up the
   // line at its next wait.
   template <typename Work, typename Done>
@@ -128,9 +128,10 @@ bool ConsoleSession::Call(QObject* context, const QString& key, Work work, Done 
 }
 
 template <typename Work, typename Done>
-bool ConsoleSession::CallWhenLineFree(QObject* context, const QString& key, Work work, Done done) {
+bool ConsoleSession::CallWhenLineFree(LineTurn turn, QObject* context, const QString& key,
+                                      Work work, Done done) {
   auto [job, then] = Job(std::move(work), std::move(done));
-  return thread_->PostWhenLineFree(context, key, std::move(job), std::move(then));
+  return thread_->PostWhenLineFree(turn, context, key, std::move(job), std::move(then));
 }
 
 template <typename Work, typename Done>

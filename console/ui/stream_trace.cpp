@@ -158,6 +158,10 @@ void StreamTrace::Tick() {
   }
   const QString key = name_ + QStringLiteral(".trace");
   if (session_.Thread().Pending(key)) return;
+  // Work that waits for the feed's spare time (a monitor read) goes ahead of further readings:
+  // the trace fills what is left of the line. Its readings stay in the order of the feed's
+  // ticks, since a reading carries the queue's tail as the ticks before it left it.
+  if (session_.Thread().Waiting(LineTurn::AfterFeed)) return;
   const FeedMode mode = session_.Settings().feed;
   const int exchangesPerPoint = session_.Settings().queueWriteMode == 2 ? 2 : 1;
   bool overdue = false, fits = true, between = true;

@@ -169,19 +169,22 @@ TEST(LinkThread, SpareTimeWorkWaitsWhileOtherWorkWaits) {
   std::shared_future<void> released = release.get_future().share();
   std::vector<std::string> order;  // written on the link thread only
   thread.Post(nullptr, QString(), [released](DriveLink&) { released.wait(); });
-  thread.PostWhenLineFree(nullptr, QStringLiteral("monitor"),
+  thread.PostWhenLineFree(ui::LineTurn::AfterFeed, nullptr, QStringLiteral("monitor"),
                           [&order](DriveLink&) { order.push_back("monitor"); });
-  EXPECT_FALSE(thread.PostWhenLineFree(nullptr, QStringLiteral("monitor"), [](DriveLink&) {}))
+  EXPECT_FALSE(thread.PostWhenLineFree(ui::LineTurn::AfterFeed, nullptr, QStringLiteral("monitor"),
+                                       [](DriveLink&) {}))
       << "one monitor read waits at a time";
   thread.Post(nullptr, QStringLiteral("feed.0"),
               [&order](DriveLink&) { order.push_back("feed 0"); });
   thread.Post(nullptr, QStringLiteral("feed.1"),
               [&order](DriveLink&) { order.push_back("feed 1"); });
+  EXPECT_TRUE(thread.Waiting(ui::LineTurn::AfterFeed)) << "a trace holds back its readings";
   release.set_value();
   thread.WaitIdle();
   EXPECT_EQ(order, (std::vector<std::string>{"feed 0", "feed 1", "monitor"}));
+  EXPECT_FALSE(thread.Waiting(ui::LineTurn::AfterFeed));
 
-  thread.PostWhenLineFree(nullptr, QStringLiteral("monitor"),
+  thread.PostWhenLineFree(ui::LineTurn::AfterFeed, nullptr, QStringLiteral("monitor"),
                           [&order](DriveLink&) { order.push_back("monitor alone"); });
   thread.WaitIdle();
   EXPECT_EQ(order.back(), "monitor alone");
