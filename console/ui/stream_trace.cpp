@@ -164,7 +164,16 @@ void StreamTrace::Tick() {
   if (session_.Thread().Waiting(LineTurn::AfterFeed)) return;
   const FeedMode mode = session_.Settings().feed;
   const int exchangesPerPoint = session_.Settings().queueWriteMode == 2 ? 2 : 1;
-  bool overdue = false, fits = true, between = true;
+  // The traced drives' feeds share the line: readings go between their bursts only while all
+  // of them together need at most half of it. Short bursts cost a look at the queue each, which
+  // a line that several drives fill cannot spare.
+  double feedsShare = 0;
+  for (const auto& axis : axes_) {
+    if (!axis->collector) continue;
+    feedsShare += FeedLineShare(feed_.State(axis->drive.axis), exchangesPerPoint, axis->cost);
+  }
+  const bool feedsLeaveRoom = feedsShare <= 0.5;
+  bool overdue = false, fits = true, between = feedsLeaveRoom;
   Clock::duration cost{};
   Clock::time_point lineNeeded = now + kLongestJob;
   for (auto& axis : axes_) {
@@ -174,8 +183,7 @@ void StreamTrace::Tick() {
     overdue = overdue || ReadingOverdue(state, axis->lastReading, now);
     if (phase_ == Phase::Tracing) {
       // Short bursts while the queue holds plenty, so that readings come between them.
-      const bool plenty = QueueReserve(state, now) >= kTraceReserve &&
-                          FeedLeavesRoom(state, exchangesPerPoint, axis->cost);
+      const bool plenty = QueueReserve(state, now) >= kTraceReserve && feedsLeaveRoom;
       const int limit =
           axis->batchLimit > 0 ? std::min(axis->batchLimit, kTraceBatch) : kTraceBatch;
       feed_.SetBatchLimit(axis->drive.axis, plenty ? limit : axis->batchLimit);
