@@ -223,9 +223,10 @@ void StreamTrace::Tick() {
   auto rounds = std::make_shared<std::vector<Round>>();
   auto costs = std::make_shared<std::vector<Clock::duration>>();
   const std::uint64_t generation = generation_;
+  LinkThread* thread = &session_.Thread();
   session_.Call(
       this, key,
-      [jobs, until, cost, rounds, costs](DriveLink& link, const SessionSettings&) {
+      [jobs, until, cost, rounds, costs, thread](DriveLink& link, const SessionSettings&) {
         do {
           Round round;
           for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -241,7 +242,8 @@ void StreamTrace::Tick() {
           }
           rounds->push_back(std::move(round));
           if (link.PortLost() || link.CancelRequested()) break;
-        } while (Clock::now() + cost <= until);
+          // A monitor read asked meanwhile goes first; the trace's next tick reads on.
+        } while (Clock::now() + cost <= until && !thread->Waiting(LineTurn::AfterFeed));
         for (const Job& job : jobs) costs->push_back(job.reader->Cost());
       },
       [this, rounds, costs, indices, generation] {
