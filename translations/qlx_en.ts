@@ -90,6 +90,14 @@
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>所选周期每秒约需%1次通信（送点%2次，监视%3次），线路每秒约能%4次：驱动器队列会断流。</source>
+        <translation>The chosen periods need about %1 exchanges a second (%2 to feed the points, %3 to monitor), and the line carries about %4 a second: the drives&apos; queues will run dry.</translation>
+    </message>
+    <message>
+        <source>所选周期每秒约需%1次通信（送点%2次，监视%3次），线路每秒约能%4次：送点优先，各轴的监视值刷新会变慢。</source>
+        <translation>The chosen periods need about %1 exchanges a second (%2 to feed the points, %3 to monitor), and the line carries about %4 a second: feeding goes first, so the axes&apos; values refresh less often.</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleText</name>

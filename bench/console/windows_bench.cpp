@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -303,11 +304,32 @@ BENCHMARK(AxisNetwork3Drives10ms)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// Exchanges a second the line carries one after another on this machine at this moment: reads
+// of one register of station 1, back to back on the session's link thread.
+double MeasureLineRate(ui::ConsoleSession& session) {
+  double rate = 0;
+  session.Thread().Post(nullptr, QString(), [&rate](DriveLink& link) {
+    constexpr int kExchanges = 600;
+    int answered = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kExchanges; ++i) {
+      if (link.ReadPair(1, reg::kQlxPeriod, reg::kQlxPeriod)) ++answered;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    rate = answered / took.count();
+  });
+  session.Thread().WaitIdle();
+  return rate;
+}
+
 // The multi-axis line budget: `drives` drives at a QLX period of `periodMs` in the axis network
-// window with fast feed, 30 s running. Under-runs in all and of the drive worst off; fairness is
-// the fewest points a drive consumed over the most (1: no drive starved while another ran
-// ahead); demand is the points per second the drives consume against the exchanges per second
-// the line carried.
+// window with fast feed, 30 s running. Under-runs in all, per drive and of the drive worst off;
+// fairness is the points fed to each drive: the fewest over the most (1: no drive starved while
+// another ran ahead) and the spread between them. Beside them: the points a second the drives
+// consume, the exchanges a second the line carried during the run and the line's own rate
+// measured just before (bare reads back to back), the monitor's readings a second (all axes
+// together), and whether the window said before the start that the line cannot carry the
+// periods.
 void AxisNetworkLineBudget(benchmark::State& state) {
   const int drives = static_cast<int>(state.range(0));
   const int periodMs = static_cast<int>(state.range(1));
@@ -326,6 +348,7 @@ void AxisNetworkLineBudget(benchmark::State& state) {
       return;
     }
     session->Link().LineOpened();
+    const double lineRate = MeasureLineRate(*session);
     auto window = std::make_unique<AxisNetworkWindow>(*session, nullptr);
     QObject::connect(window.get(), &AxisNetworkWindow::runStateMenuRequested, [&] {
       session->Thread().Post(nullptr, QString(), [](DriveLink& l) {
@@ -340,13 +363,21 @@ void AxisNetworkLineBudget(benchmark::State& state) {
       return QString::fromStdString(files[static_cast<std::size_t>(fileAxis - 1)]);
     };
     window->SetHooks(hooks);
+    int monitorReadings = 0;
     for (int axis = 1; axis <= drives; ++axis) {
       files[static_cast<std::size_t>(axis - 1)] =
           WriteRamp(dir, "axis" + std::to_string(axis) + ".txt", 600);
       fileAxis = axis;
       qlx::test::AxisFileButton(*window, axis)->click();
       qlx::test::AxisCheck(*window, axis)->setChecked(true);
+      // Each complete monitor reading of the axis redraws its line.
+      QObject::connect(qlx::test::AxisSeries(*window, axis), &QXYSeries::pointsReplaced,
+                       [&monitorReadings] { ++monitorReadings; });
     }
+    session->Thread().WaitIdle();
+    RunEvents(50);
+    auto* note = window->findChild<QLabel*>(QStringLiteral("budgetNote"));
+    const bool warned = note != nullptr && note->isVisible();
     qlx::test::StreamButton(*window)->click();
     WaitFor(
         [&] {
@@ -362,13 +393,15 @@ void AxisNetworkLineBudget(benchmark::State& state) {
         5000);
     RunEvents(500);
 
-    std::vector<std::uint64_t> underrunsBefore, consumedBefore;
+    std::vector<std::uint64_t> underrunsBefore, fedBefore;
     for (int s = 1; s <= drives; ++s) {
       underrunsBefore.push_back(bus.Counters(static_cast<std::uint8_t>(s)).underruns);
-      consumedBefore.push_back(bus.Consumed(static_cast<std::uint8_t>(s)).count);
+      fedBefore.push_back(bus.Counters(static_cast<std::uint8_t>(s)).pointsQueued);
     }
     const std::uint64_t framesBefore = bus.Counters().framesHeard;
+    monitorReadings = 0;
     RunEvents(30000);
+    const int readingsIn30s = monitorReadings;
     double underruns = 0, worst = 0;
     double fewest = 1e300, most = 0;
     for (int s = 1; s <= drives; ++s) {
@@ -378,17 +411,21 @@ void AxisNetworkLineBudget(benchmark::State& state) {
           static_cast<double>(bus.Counters(station).underruns - underrunsBefore[index]);
       underruns += u;
       worst = std::max(worst, u);
-      const double consumed =
-          static_cast<double>(bus.Consumed(station).count - consumedBefore[index]);
-      fewest = std::min(fewest, consumed);
-      most = std::max(most, consumed);
+      const double fed = static_cast<double>(bus.Counters(station).pointsQueued - fedBefore[index]);
+      fewest = std::min(fewest, fed);
+      most = std::max(most, fed);
     }
     state.counters["underruns_30s"] = underruns;
+    state.counters["underruns_per_drive"] = underruns / drives;
     state.counters["worst_drive_underruns"] = worst;
     state.counters["fairness"] = most > 0 ? fewest / most : 0;
+    state.counters["fed_spread_points"] = most - fewest;
     state.counters["points_per_s_needed"] = drives * 1000.0 / periodMs;
     state.counters["exchanges_per_s"] =
         static_cast<double>(bus.Counters().framesHeard - framesBefore) / 30.0;
+    state.counters["line_exchanges_per_s"] = lineRate;
+    state.counters["monitor_readings_per_s"] = readingsIn30s / 30.0;
+    state.counters["warned_before_start"] = warned ? 1 : 0;
     state.counters["load"] = LoadAverageNow();
     session->EndLinkThread();
     window.reset();

@@ -19,10 +19,16 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "common/protocol/drive_protocol.h"
 #include "common/rgb_qcolor.h"
+#include "console/axes/line_budget.h"
+#include "console/comm/param_rows.h"
+#include "console/comm/param_table.h"
 #include "console/ui/console_keys.h"
 #include "console/ui/explore_chart_view.h"
 #include "console/ui/grid_rows.h"
@@ -37,6 +43,8 @@ namespace {
 
 constexpr int kFeedIntervalMs = 1;
 constexpr int kMonitorIntervalMs = 100;
+constexpr double kMonitorReadsPerSecond = 1000.0 / kMonitorIntervalMs;
+const QString kMonitorKey = QStringLiteral("axes.monitor");
 
 // Translated by the window, in its own context.
 const char* const kHeaders[AxisNetworkWindow::kColumns] = {
@@ -106,21 +114,25 @@ AxisNetworkWindow::AxisNetworkWindow(qlx::ui::ConsoleSession& session, QWidget* 
   streamNote_->hide();
   statusBar->addWidget(streamNote_);
   statusBar->addWidget(recordingLabel_);
+  // Wrapped on its own line: the figures make it longer than the status bar.
+  budgetNote_ = new QLabel(this);
+  budgetNote_->setObjectName(QStringLiteral("budgetNote"));
+  budgetNote_->setWordWrap(true);
+  budgetNote_->setStyleSheet(QStringLiteral("color: #a00000;"));
+  budgetNote_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menuBar);
   layout->addWidget(axisRow);
   layout->addWidget(chartView_, 3);
   layout->addWidget(grid_, 2);
+  layout->addWidget(budgetNote_);
   layout->addLayout(buttons);
   layout->addWidget(statusBar);
 
-  for (int axis = 1; axis <= kAxes; ++axis) {
-    AxisSlot& slot = Slot(axis);
-    slot.monitorTimer = new QTimer(this);
-    slot.monitorTimer->setInterval(kMonitorIntervalMs);
-    connect(slot.monitorTimer, &QTimer::timeout, this, [this, axis] { MonitorAxis(axis); });
-  }
+  monitorTimer_ = new QTimer(this);
+  monitorTimer_->setInterval(kMonitorIntervalMs);
+  connect(monitorTimer_, &QTimer::timeout, this, &AxisNetworkWindow::MonitorNextAxis);
   resize(1100, 640);
 }
 
@@ -138,8 +150,9 @@ QWidget* AxisNetworkWindow::BuildAxisRow() {
     AxisSlot& slot = Slot(axis);
     slot.check = new QCheckBox(tr("轴%1").arg(axis), row);
     slot.check->setObjectName(QStringLiteral("axisCheck%1").arg(axis));
-    // While streaming, the feed ticks read the boxes anyway; the note follows them at once.
+    // While streaming, the feed ticks read the boxes anyway; the notes follow them at once.
     connect(slot.check, &QCheckBox::toggled, this, [this] {
+      ReadDrivePeriods();
       if (!Streaming()) return;
       RefreshSelection();
       ShowAxesWithoutFile();
@@ -238,7 +251,13 @@ void AxisNetworkWindow::BuildChart() {
 }
 
 bool AxisNetworkWindow::MonitorTimerActive(int axis) const {
-  return Slot(axis).monitorTimer->isActive();
+  return monitorTimer_->isActive() && Slot(axis).monitored;
+}
+
+void AxisNetworkWindow::showEvent(QShowEvent* event) {
+  MultiAxisWindow::showEvent(event);
+  // The periods may have been changed in the parameter window meanwhile.
+  ReadDrivePeriods();
 }
 
 void AxisNetworkWindow::RefreshSelection() {
@@ -261,10 +280,15 @@ void AxisNetworkWindow::OnToggleStreaming() {
       traced.push_back({axis - 1, static_cast<std::uint8_t>(axis)});
     }
   }
-  trace_->Begin(traced, session_.Settings().DriveAddressByte());
+  // No probe of the session's drive first: neither the feed nor the monitor makes one.
+  trace_->Begin(traced);
+  bool monitoring = false;
   for (AxisSlot& slot : slots_) {
-    if (slot.selected) slot.monitorTimer->start();
+    if (slot.selected) slot.monitored = true;
+    monitoring = monitoring || slot.monitored;
   }
+  if (monitoring && !monitorTimer_->isActive()) monitorTimer_->start();
+  ShowLineBudget();
 }
 
 bool AxisNetworkWindow::FeedsAxis(int index) const { return Slot(index + 1).selected; }
@@ -284,7 +308,10 @@ void AxisNetworkWindow::ShowAxesWithoutFile() {
   streamNote_->setVisible(show);
 }
 
-void AxisNetworkWindow::AxisFileLoaded(int) { ShowAxesWithoutFile(); }
+void AxisNetworkWindow::AxisFileLoaded(int) {
+  ShowAxesWithoutFile();
+  ReadDrivePeriods();
+}
 
 void AxisNetworkWindow::StreamStopped(int index, const QString& reason) {
   MultiAxisWindow::StreamStopped(index, reason);
@@ -301,6 +328,12 @@ void AxisNetworkWindow::FeedAxis(int index) {
 }
 
 void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
+  // The feed reads the drive's period now and then: the budget follows a period changed since.
+  const std::optional<int> period = feed_->State(axis - 1).periodMs;
+  if (period && period != Slot(axis).drivePeriodMs) {
+    Slot(axis).drivePeriodMs = period;
+    ShowLineBudget();
+  }
   const qlx::ui::FeedCellTexts cells = qlx::ui::FeedCells(result);
   if (cells.status) SetCell(axis, kColQueueState, *cells.status);
   if (cells.waiting) SetCell(axis, kColQueueCount, *cells.waiting);
@@ -308,23 +341,115 @@ void AxisNetworkWindow::ShowFeed(int axis, const qlx::FeedStepResult& result) {
   if (cells.sentSpeed) SetCell(axis, kColSentSpeed, *cells.sentSpeed);
 }
 
-// Every tick starts with a probe of the drive at the session's drive address, as the window's
-// ticks always did; the values read are those of the axis's own drive.
-void AxisNetworkWindow::MonitorAxis(int axis) {
-  AxisSlot& slot = Slot(axis);
-  if (!slot.selected) {
-    slot.series->hide();
-    return;
+// Ten drives each read every tick would ask more of the line than it carries (six exchanges a
+// read): a tick reads one axis, the next monitored one after the last, so each axis's values
+// refresh once per round of the selected axes. An axis no longer selected hides its line at
+// once, which costs the line nothing.
+void AxisNetworkWindow::MonitorNextAxis() {
+  for (AxisSlot& slot : slots_) {
+    if (slot.monitored && !slot.selected) slot.series->hide();
   }
-  session_.Call(
-      this, QStringLiteral("axes.monitor.%1").arg(axis),
+  ShowLineBudget();
+  // The read asked last still waits for the line: the feed has it.
+  if (session_.Thread().Pending(kMonitorKey)) return;
+  for (int step = 1; step <= kAxes; ++step) {
+    const int axis = (monitorTurn_ + step - 1) % kAxes + 1;
+    if (Slot(axis).monitored && Slot(axis).selected) {
+      monitorTurn_ = axis;
+      MonitorAxis(axis);
+      return;
+    }
+  }
+}
+
+// No probe first: the read's own first exchange asks the axis's drive, and a probe of the
+// session's drive (another station) would tell nothing about it.
+void AxisNetworkWindow::MonitorAxis(int axis) {
+  session_.CallWhenLineFree(
+      qlx::ui::LineTurn::AfterFeed, this, kMonitorKey,
       [axis](qlx::DriveLink& link, const qlx::SessionSettings& settings) {
-        return qlx::ProbeAndReadMonitor(link, settings.DriveAddressByte(),
-                                        static_cast<std::uint8_t>(axis), settings.feed);
+        return qlx::ReadMonitor(link, static_cast<std::uint8_t>(axis), settings.feed);
       },
-      [this, axis](const std::optional<qlx::MonitorReading>& reading) {
-        if (reading) ShowMonitor(axis, *reading);
+      [this, axis](const qlx::MonitorReading& reading) {
+        if (Slot(axis).selected) ShowMonitor(axis, reading);
       });
+}
+
+void AxisNetworkWindow::ReadDrivePeriods() {
+  std::vector<std::uint8_t> stations;
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    if (Slot(axis).check->isChecked()) stations.push_back(static_cast<std::uint8_t>(axis));
+  }
+  ShowLineBudget();
+  if (stations.empty()) return;
+  using Periods = std::vector<std::pair<std::uint8_t, std::optional<int>>>;
+  session_.Call(
+      this, QString(),
+      [stations](qlx::DriveLink& link, const qlx::SessionSettings&) {
+        Periods periods;
+        for (const std::uint8_t station : stations) {
+          const auto pair = link.ReadPair(station, qlx::reg::kQlxPeriod, qlx::reg::kQlxPeriod);
+          periods.emplace_back(station, pair ? std::optional<int>(pair->first) : std::nullopt);
+        }
+        return periods;
+      },
+      [this](const Periods& periods) {
+        for (const auto& [station, period] : periods) {
+          if (period) Slot(station).drivePeriodMs = *period;
+        }
+        ShowLineBudget();
+      });
+}
+
+std::optional<int> AxisNetworkWindow::AxisPeriodMs(int axis) const {
+  const AxisSlot& slot = Slot(axis);
+  if (slot.drivePeriodMs && *slot.drivePeriodMs > 0) return slot.drivePeriodMs;
+  const int filePeriod = feed_->Data(axis - 1).headerPeriod;
+  if (filePeriod > 0) return filePeriod;
+  return std::nullopt;
+}
+
+void AxisNetworkWindow::ShowLineBudget() {
+  std::vector<int> periods;
+  bool monitoring = false;
+  for (int axis = 1; axis <= kAxes; ++axis) {
+    const AxisSlot& slot = Slot(axis);
+    const bool ticked = slot.check->isChecked();
+    monitoring = monitoring || ticked || (slot.monitored && slot.selected);
+    if (!ticked || !HasFile(axis - 1)) continue;
+    if (const auto period = AxisPeriodMs(axis)) periods.push_back(*period);
+  }
+  const qlx::SessionSettings& settings = session_.Settings();
+  qlx::axes::AxesOnLine axes;
+  axes.periodsMs = periods;
+  axes.feed = settings.feed;
+  axes.queueWriteMode = settings.queueWriteMode;
+  axes.burst = qlx::ui::kSharedFeedBatch;
+  axes.monitorReadsPerSecond = monitoring ? kMonitorReadsPerSecond : 0;
+  const qlx::axes::LineDemand demand = qlx::axes::DemandOf(axes);
+  bool numeric = false;
+  std::uint32_t baud =
+      QString::fromStdString(session_.Texts().Text(qlx::param_row::kBaudRate)).toUInt(&numeric);
+  if (!numeric || baud == 0) baud = QString::fromUtf8(qlx::kDefaultBaudText).toUInt();
+  const double line = qlx::axes::LineExchangesPerSecond(session_.Link().TypicalAnswerTime(), baud);
+  const qlx::axes::LineVerdict verdict = qlx::axes::Judge(demand, line);
+  QString text;
+  const auto whole = [](double value) { return QString::number(std::lround(value)); };
+  if (periods.empty() || verdict == qlx::axes::LineVerdict::Carries) {
+    text.clear();
+  } else if (verdict == qlx::axes::LineVerdict::FeedShort) {
+    text =
+        tr("所选周期每秒约需%1次通信（送点%2次，监视%3次），线路每秒约能%4次：驱动器队列会断流。")
+            .arg(whole(demand.Total()), whole(demand.feedExchanges), whole(demand.monitorExchanges),
+                 whole(line));
+  } else {
+    text = tr("所选周期每秒约需%1次通信（送点%2次，监视%3次），线路每秒约能%4次：送点优先，"
+              "各轴的监视值刷新会变慢。")
+               .arg(whole(demand.Total()), whole(demand.feedExchanges),
+                    whole(demand.monitorExchanges), whole(line));
+  }
+  if (budgetNote_->text() != text) budgetNote_->setText(text);
+  budgetNote_->setVisible(!text.isEmpty());
 }
 
 void AxisNetworkWindow::ShowMonitor(int axis, const qlx::MonitorReading& reading) {

@@ -1,13 +1,16 @@
 // The axis network window: up to ten drives on one bus, axis k being the drive at station k.
 // Each selected axis streams its own speed-position file into its drive's queue (1 ms feed
 // timer; an axis without a file is not streamed, and the status bar names it), shows its drive's
-// values in one grid row and its actual position as one coloured line of a shared chart (100 ms
-// monitor timer). "QLX启动" hands the run-state menu to the main window with every drive addressed;
-// Escape stops every drive at once.
+// values in one grid row and its actual position as one coloured line of a shared chart. The
+// monitor (100 ms timer) reads one axis a tick, the axes in turn, in the line's spare time: the
+// drives share one line, and the feed goes first. Before a start the window says when the
+// chosen periods need more of the line than it carries. "QLX启动" hands the run-state menu to
+// the main window with every drive addressed; Escape stops every drive at once.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <optional>
 
 #include "console/axes/axis_colours.h"
 #include "console/axes/multi_axis_window.h"
@@ -65,7 +68,11 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   // Recording of every selected axis's monitor readings ("开始记录…" in the file menu).
   qlx::ui::RecordingControl& Recording() const { return *recording_; }
   bool FeedTimerActive(int axis) const { return MultiAxisWindow::FeedTimerActive(axis - 1); }
+  // The monitor runs and takes axis 1..10 in its turn.
   bool MonitorTimerActive(int axis) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct AxisSlot {
@@ -73,8 +80,9 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
     ColourLabel* swatch = nullptr;
     QPushButton* fileButton = nullptr;
     QLineSeries* series = nullptr;
-    QTimer* monitorTimer = nullptr;
-    bool selected = false;  // the check box as last read
+    bool selected = false;             // the check box as last read
+    bool monitored = false;            // selected at a start: the monitor takes it in its turn
+    std::optional<int> drivePeriodMs;  // the drive's QLX period as last read
     qlx::axes::PositionHistory<double> samples{kChartSamples, kChartSamples};
   };
 
@@ -94,7 +102,15 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   void AxisFileLoaded(int index) override;
   bool HasFile(int index) const;
   void ShowAxesWithoutFile();
+  // One monitor tick: the next monitored axis after the one read last.
+  void MonitorNextAxis();
   void MonitorAxis(int axis);
+  // The QLX period of every ticked axis's drive, read for the line budget.
+  void ReadDrivePeriods();
+  // Ms per point the drive of `axis` consumes: its QLX period, else its file's.
+  std::optional<int> AxisPeriodMs(int axis) const;
+  // Says when the ticked axes need more of the line than it carries (hidden otherwise).
+  void ShowLineBudget();
   void ShowFeed(int axis, const qlx::FeedStepResult& result);
   void ShowMonitor(int axis, const qlx::MonitorReading& reading);
   // The axis's line from its samples, unless the chart is paused.
@@ -112,6 +128,9 @@ class AxisNetworkWindow : public qlx::axes::MultiAxisWindow {
   qlx::ui::RecordingControl* recording_ = nullptr;
   QLabel* recordingLabel_ = nullptr;
   QLabel* streamNote_ = nullptr;
+  QLabel* budgetNote_ = nullptr;
+  QTimer* monitorTimer_ = nullptr;
+  int monitorTurn_ = 0;  // the axis the monitor read last
   QValueAxis* bottomAxis_ = nullptr;
   QValueAxis* leftAxis_ = nullptr;
 };

@@ -24,4 +24,12 @@ AnswerTimer::Duration AnswerTimer::ReadTimeout(const AnswerWaitLimits& limits) c
   return std::clamp<Duration>(4 * quick, limits.least, limits.most);
 }
 
+std::optional<AnswerTimer::Duration> AnswerTimer::Typical() const {
+  const std::size_t kept = Samples();
+  if (kept == 0) return std::nullopt;
+  std::vector<Duration> sorted(recent_.begin(), recent_.begin() + static_cast<long>(kept));
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(kept / 2), sorted.end());
+  return sorted[kept / 2];
+}
+
 }  // namespace qlx

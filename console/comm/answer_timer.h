@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 namespace qlx {
 
@@ -26,6 +27,9 @@ class AnswerTimer {
   // From sending a request to its answer.
   void Note(Duration answerTime);
   Duration ReadTimeout(const AnswerWaitLimits& limits) const;
+  // The median of the recent answer times: what one exchange takes on this line, request and
+  // answer on the wire, the drive's turnaround and the host's reading. Nothing before an answer.
+  std::optional<Duration> Typical() const;
   void Reset() { count_ = 0; }
   std::size_t Samples() const { return count_ < kKept ? count_ : kKept; }
 

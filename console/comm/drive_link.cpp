@@ -73,6 +73,11 @@ std::chrono::steady_clock::duration DriveLink::ReadTimeout() const {
       {timing_.readTimeout, timing_.leastReadTimeout, timing_.mostReadTimeout});
 }
 
+std::optional<std::chrono::steady_clock::duration> DriveLink::TypicalAnswerTime() const {
+  std::lock_guard hold(statsLock_);
+  return timer_.Typical();
+}
+
 void DriveLink::LineOpened() {
   std::lock_guard hold(lock_);
   ledger_.Clear();

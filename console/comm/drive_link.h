@@ -173,6 +173,9 @@ class DriveLink {
   void ListenUntil(std::chrono::steady_clock::time_point until);
   // The read time-out the line has taught the link so far.
   std::chrono::steady_clock::duration ReadTimeout() const;
+  // What one exchange takes on this line, from its recent answers (AnswerTimer::Typical);
+  // nothing until an answer has come since the port was opened.
+  std::optional<std::chrono::steady_clock::duration> TypicalAnswerTime() const;
 
   // A wait in progress ends at once and no further exchange starts until ClearCancel: the
   // emergency stop and the link thread's end use it.

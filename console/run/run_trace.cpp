@@ -61,6 +61,11 @@ bool FeedLeavesRoom(const FeederState& state, int exchangesPerPoint, Clock::dura
   return 2 * exchangesPerPoint * (cost / 2) <= FeedPeriod(state);
 }
 
+double FeedLineShare(const FeederState& state, int exchangesPerPoint, Clock::duration cost) {
+  const std::chrono::duration<double> exchange = cost / 2;
+  return exchangesPerPoint * exchange / std::chrono::duration<double>(FeedPeriod(state));
+}
+
 bool ReserveAllowsReading(const FeederState& state, int exchangesPerPoint, Clock::duration cost,
                           Clock::time_point now) {
   constexpr int kReadings = 8;

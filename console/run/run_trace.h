@@ -101,6 +101,11 @@ int QueueReserve(const FeederState& state, std::chrono::steady_clock::time_point
 bool FeedLeavesRoom(const FeederState& state, int exchangesPerPoint,
                     std::chrono::steady_clock::duration cost);
 
+// The share of the line's time a feed needs, counted as FeedLeavesRoom counts it: drives
+// streamed together share one line, and it is their sum that must leave room.
+double FeedLineShare(const FeederState& state, int exchangesPerPoint,
+                     std::chrono::steady_clock::duration cost);
+
 // The queue holds plenty and the feed leaves room: a reading between two bursts, each cut to
 // kTraceBatch, is harmless.
 bool ReserveAllowsReading(const FeederState& state, int exchangesPerPoint,

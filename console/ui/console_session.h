@@ -65,6 +65,10 @@ class ConsoleSession : public QObject {
   bool Call(QObject* context, const QString& key, Work work) {
     return Call(context, key, std::move(work), [](auto&&...) {});
   }
+  // As Call, in the line's spare time: jobs of an earlier `turn` go ahead of it (LineTurn), so
+  // work that can wait (a monitor read) never holds back a feed.
+  template <typename Work, typename Done>
+  bool CallWhenLineFree(LineTurn turn, QObject* context, const QString& key, Work work, Done done);
   // The emergency stop: ahead of everything queued, and a long job in progress gives up the
   // line at its next wait.
   template <typename Work, typename Done>
@@ -121,6 +125,13 @@ template <typename Work, typename Done>
 bool ConsoleSession::Call(QObject* context, const QString& key, Work work, Done done) {
   auto [job, then] = Job(std::move(work), std::move(done));
   return thread_->Post(context, key, std::move(job), std::move(then));
+}
+
+template <typename Work, typename Done>
+bool ConsoleSession::CallWhenLineFree(LineTurn turn, QObject* context, const QString& key,
+                                      Work work, Done done) {
+  auto [job, then] = Job(std::move(work), std::move(done));
+  return thread_->PostWhenLineFree(turn, context, key, std::move(job), std::move(then));
 }
 
 template <typename Work, typename Done>

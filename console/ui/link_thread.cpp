@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace qlx::ui {
 
 LinkThread::LinkThread(DriveLink& link, QObject* parent) : QThread(parent), link_(link) {
@@ -25,11 +27,20 @@ void LinkThread::Stop() {
 }
 
 bool LinkThread::Post(QObject* context, const QString& key, Work work, Done done) {
+  return Queue(LineTurn::InOrder, context, key, std::move(work), std::move(done));
+}
+
+bool LinkThread::PostWhenLineFree(LineTurn turn, QObject* context, const QString& key, Work work,
+                                  Done done) {
+  return Queue(turn, context, key, std::move(work), std::move(done));
+}
+
+bool LinkThread::Queue(LineTurn turn, QObject* context, const QString& key, Work work, Done done) {
   std::lock_guard hold(mutex_);
   if (stopping_) return false;
   if (!key.isEmpty() && keys_.count(key) > 0) return false;
   if (!key.isEmpty()) keys_.insert(key);
-  queue_.push_back(Job{false, key, std::move(work), context, std::move(done)});
+  queue_.push_back(Job{false, turn, key, std::move(work), context, std::move(done)});
   wake_.notify_one();
   return true;
 }
@@ -38,7 +49,8 @@ void LinkThread::PostUrgent(QObject* context, Work work, Done done) {
   {
     std::lock_guard hold(mutex_);
     if (stopping_) return;
-    queue_.push_front(Job{true, QString(), std::move(work), context, std::move(done)});
+    queue_.push_front(
+        Job{true, LineTurn::InOrder, QString(), std::move(work), context, std::move(done)});
   }
   // A burst, flash download or save in progress gives up the line at its next request.
   link_.RequestCancel();
@@ -48,6 +60,11 @@ void LinkThread::PostUrgent(QObject* context, Work work, Done done) {
 bool LinkThread::Pending(const QString& key) const {
   std::lock_guard hold(mutex_);
   return keys_.count(key) > 0;
+}
+
+bool LinkThread::Waiting(LineTurn turn) const {
+  std::lock_guard hold(mutex_);
+  return std::any_of(queue_.begin(), queue_.end(), [turn](const Job& j) { return j.turn == turn; });
 }
 
 void LinkThread::WaitIdle() {
@@ -62,8 +79,11 @@ void LinkThread::run() {
       std::unique_lock hold(mutex_);
       wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
       if (stopping_) break;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      // The first job of the earliest turn that waits.
+      auto next = std::min_element(queue_.begin(), queue_.end(),
+                                   [](const Job& a, const Job& b) { return a.turn < b.turn; });
+      job = std::move(*next);
+      queue_.erase(next);
       running_ = true;
     }
     // The job that asked for the line to be given up has it now; what follows runs normally.

@@ -6,7 +6,9 @@
 // Timers keep their intervals; each tick posts a job under a key, and a tick whose previous job
 // of the same key still waits or runs is skipped, so a slow line never piles up work. The
 // emergency stop goes ahead of everything queued and reaches the line after the exchange in
-// progress; a long job (flash download, save to flash) stops at its next request.
+// progress; a long job (flash download, save to flash) stops at its next request. Work that
+// may wait can be posted for the line's spare time (LineTurn), so that it never holds back a
+// feed on a line that has little to spare.
 #pragma once
 
 #include <QObject>
@@ -23,6 +25,13 @@
 #include "console/comm/drive_link.h"
 
 namespace qlx::ui {
+
+// Which job goes first when several wait for the line: a job runs only while no job of an
+// earlier turn waits; jobs of one turn run in the order asked.
+enum class LineTurn {
+  InOrder,    // what is asked plainly: feed ticks, commands, the windows' own reads
+  AfterFeed,  // bounded work that can wait: the axis network window's monitor
+};
 
 class LinkThread : public QThread {
   Q_OBJECT
@@ -42,10 +51,15 @@ class LinkThread : public QThread {
   // then). With a non-empty `key` nothing is queued while a job of that key waits or runs:
   // false then.
   bool Post(QObject* context, const QString& key, Work work, Done done = {});
+  // As Post, in `turn`: jobs of an earlier turn go ahead of it, also those posted later.
+  bool PostWhenLineFree(LineTurn turn, QObject* context, const QString& key, Work work,
+                        Done done = {});
   // The emergency stop: ahead of all queued work; asks a long job in progress to stop.
   void PostUrgent(QObject* context, Work work, Done done = {});
   // True while a job of `key` waits or runs.
   bool Pending(const QString& key) const;
+  // True while a job of `turn` waits to run.
+  bool Waiting(LineTurn turn) const;
   // Waits until nothing is queued or running (tests, shutdown).
   void WaitIdle();
 
@@ -53,8 +67,11 @@ class LinkThread : public QThread {
   void run() override;
 
  private:
+  bool Queue(LineTurn turn, QObject* context, const QString& key, Work work, Done done);
+
   struct Job {
     bool urgent = false;
+    LineTurn turn = LineTurn::InOrder;
     QString key;
     Work work;
     QPointer<QObject> context;

@@ -4,20 +4,12 @@
 
 namespace qlx::ui {
 
-namespace {
-
-// Points one fast-feed tick may send when several axes share the line, so none waits long for
-// its turn (the link thread takes the axes' ticks in the order they come).
-constexpr int kSharedBatch = 32;
-
-}  // namespace
-
 StreamFeed::StreamFeed(ConsoleSession& session, const QString& name, int axes, QObject* parent)
     : QObject(parent),
       session_(session),
       name_(name),
       axes_(static_cast<std::size_t>(axes)),
-      limits_(static_cast<std::size_t>(axes), axes > 1 ? kSharedBatch : 0) {
+      limits_(static_cast<std::size_t>(axes), axes > 1 ? kSharedFeedBatch : 0) {
   for (std::size_t i = 0; i < axes_.size(); ++i) {
     axes_[i].data = std::make_shared<const SpeedPositionData>();
     axes_[i].state.batchLimit = limits_[i];

@@ -17,6 +17,10 @@
 
 namespace qlx::ui {
 
+// Points one fast-feed tick may send when several axes share the line, so none waits long for
+// its turn (the link thread takes the axes' ticks in the order they come).
+inline constexpr int kSharedFeedBatch = 32;
+
 class StreamFeed : public QObject {
   Q_OBJECT
  public:

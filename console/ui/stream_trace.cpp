@@ -158,9 +158,22 @@ void StreamTrace::Tick() {
   }
   const QString key = name_ + QStringLiteral(".trace");
   if (session_.Thread().Pending(key)) return;
+  // Work that waits for the feed's spare time (a monitor read) goes ahead of further readings:
+  // the trace fills what is left of the line. Its readings stay in the order of the feed's
+  // ticks, since a reading carries the queue's tail as the ticks before it left it.
+  if (session_.Thread().Waiting(LineTurn::AfterFeed)) return;
   const FeedMode mode = session_.Settings().feed;
   const int exchangesPerPoint = session_.Settings().queueWriteMode == 2 ? 2 : 1;
-  bool overdue = false, fits = true, between = true;
+  // The traced drives' feeds share the line: readings go between their bursts only while all
+  // of them together need at most half of it. Short bursts cost a look at the queue each, which
+  // a line that several drives fill cannot spare.
+  double feedsShare = 0;
+  for (const auto& axis : axes_) {
+    if (!axis->collector) continue;
+    feedsShare += FeedLineShare(feed_.State(axis->drive.axis), exchangesPerPoint, axis->cost);
+  }
+  const bool feedsLeaveRoom = feedsShare <= 0.5;
+  bool overdue = false, fits = true, between = feedsLeaveRoom;
   Clock::duration cost{};
   Clock::time_point lineNeeded = now + kLongestJob;
   for (auto& axis : axes_) {
@@ -170,8 +183,7 @@ void StreamTrace::Tick() {
     overdue = overdue || ReadingOverdue(state, axis->lastReading, now);
     if (phase_ == Phase::Tracing) {
       // Short bursts while the queue holds plenty, so that readings come between them.
-      const bool plenty = QueueReserve(state, now) >= kTraceReserve &&
-                          FeedLeavesRoom(state, exchangesPerPoint, axis->cost);
+      const bool plenty = QueueReserve(state, now) >= kTraceReserve && feedsLeaveRoom;
       const int limit =
           axis->batchLimit > 0 ? std::min(axis->batchLimit, kTraceBatch) : kTraceBatch;
       feed_.SetBatchLimit(axis->drive.axis, plenty ? limit : axis->batchLimit);
@@ -211,9 +223,10 @@ void StreamTrace::Tick() {
   auto rounds = std::make_shared<std::vector<Round>>();
   auto costs = std::make_shared<std::vector<Clock::duration>>();
   const std::uint64_t generation = generation_;
+  LinkThread* thread = &session_.Thread();
   session_.Call(
       this, key,
-      [jobs, until, cost, rounds, costs](DriveLink& link, const SessionSettings&) {
+      [jobs, until, cost, rounds, costs, thread](DriveLink& link, const SessionSettings&) {
         do {
           Round round;
           for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -229,7 +242,8 @@ void StreamTrace::Tick() {
           }
           rounds->push_back(std::move(round));
           if (link.PortLost() || link.CancelRequested()) break;
-        } while (Clock::now() + cost <= until);
+          // A monitor read asked meanwhile goes first; the trace's next tick reads on.
+        } while (Clock::now() + cost <= until && !thread->Waiting(LineTurn::AfterFeed));
         for (const Job& job : jobs) costs->push_back(job.reader->Cost());
       },
       [this, rounds, costs, indices, generation] {

@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -206,17 +207,50 @@ TEST_F(AxisNetworkStreaming, AnAxisWithoutAFileIsNotStreamedAndNamed) {
   EXPECT_EQ(Queued(3), 0u);
 }
 
-// The feed asks each axis's own drive and no other: a console addressing a drive that is not on
-// the bus (once every feed tick probed it first and so sent nothing) still streams every axis.
-TEST_F(AxisNetworkStreaming, FeedTicksDoNotProbeTheConsolesDrive) {
+// The feed and the monitor ask each axis's own drive and no other: a console addressing a drive
+// that is not on the bus (once every tick probed it first and so did nothing) still streams and
+// shows every axis.
+TEST_F(AxisNetworkStreaming, TicksDoNotProbeTheConsolesDrive) {
   link_.Session().SetDriveAddress(7);
   for (int axis = 1; axis <= 2; ++axis) LoadAndSelect(axis);
   QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
-  ASSERT_TRUE(RunUntil([&] { return Queued(1) >= 10 && Queued(2) >= 10; }));
+  ASSERT_TRUE(RunUntil([&] {
+    return Queued(1) >= 10 && Queued(2) >= 10 &&
+           !qlx::test::ValueGrid(window_)
+                ->item(2, AxisNetworkWindow::kColActualSpeed)
+                ->text()
+                .isEmpty();
+  }));
   QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
-  for (const HeardFrame& frame : test::WithCodes(link_.Requests(), {code::kProbe})) {
-    EXPECT_EQ(frame.address, 7) << "only the monitors probe, and the console's drive";
+  for (const HeardFrame& frame : link_.Requests()) {
+    ASSERT_NE(frame.address, 7) << "a tick asked the console's drive";
   }
+}
+
+// Every axis read every 100 ms would ask more of a shared line than it carries: each monitor
+// tick reads one axis, the selected axes in turn.
+TEST_F(AxisNetworkStreaming, TheMonitorReadsTheAxesInTurn) {
+  for (int axis = 1; axis <= 3; ++axis) LoadAndSelect(axis);
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
+  // One read of the set speed a monitor read: its turns.
+  const auto turns = [&] { return test::WithCodes(link_.Requests(), {code::kReadSetSpeed}); };
+  ASSERT_TRUE(RunUntil([&] { return turns().size() >= 7; }));
+  qlx::test::AxisCheck(window_, 2)->setChecked(false);
+  // Every read asked until now has gone out: the turns from here on are those without axis 2.
+  const std::size_t before = test::WithCodes(link_.AllRequests(), {code::kReadSetSpeed}).size();
+  ASSERT_TRUE(RunUntil([&] { return turns().size() >= before + 4; }));
+  QTest::mouseClick(qlx::test::StreamButton(window_), Qt::LeftButton);
+
+  const auto read = turns();
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(read[i].address, i % 3 + 1) << "turn " << i;
+  }
+  std::vector<int> later;
+  for (std::size_t i = before; i < read.size(); ++i) later.push_back(read[i].address);
+  EXPECT_EQ(std::count(later.begin(), later.end(), 2), 0);
+  EXPECT_GE(std::count(later.begin(), later.end(), 1), 2);
+  EXPECT_GE(std::count(later.begin(), later.end(), 3), 2);
+  EXPECT_TRUE(test::WithCodes(link_.Requests(), {code::kProbe}).empty()) << "no tick probes";
 }
 
 TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
@@ -264,6 +298,66 @@ TEST_F(AxisNetworkStreaming, SwitchingTo7C7DChangesTheNextPointsFrames) {
   const auto queued = link_.Sim().QueueContents(1);
   ASSERT_FALSE(queued.empty());
   EXPECT_EQ(queued.back().position / 10000, 7) << "the whole position arrived";
+}
+
+// Before a start the window says when the chosen periods need more of the line than it
+// carries, with the figures: the periods as the drives have them (the files say 10 ms), against
+// the rate the line's answers show. The user may still start.
+TEST(AxisNetwork, SaysBeforeAStartWhenTheLineCannotCarryThePeriods) {
+  const struct {
+    const char* what;
+    std::uint32_t baud;
+    int axes;
+    int drivePeriodMs;
+    const char* demand;  // the note's figures for the feed and the monitor; null: no note
+    const char* end;
+  } cases[] = {
+      {"3 x 10 ms at 9600 baud", 9600, 3, 10, "送点309次，监视60次", "驱动器队列会断流。"},
+      {"1 x 50 ms at 9600 baud", 9600, 1, 50, "送点21次，监视60次", "各轴的监视值刷新会变慢。"},
+      {"3 x 1000 ms at 9600 baud", 9600, 3, 1000, "送点3次，监视60次", "各轴的监视值刷新会变慢。"},
+      {"1 x 100 ms at 115200 baud", 115200, 1, 100, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::BusOptions options;
+    options.timing.baud = c.baud;
+    SimLink link({1, 2, 3}, options);
+    ASSERT_TRUE(link.Opened());
+    for (std::uint8_t station = 1; station <= 3; ++station) {
+      link.Sim().WriteRegister(station, reg::kQlxPeriod,
+                               static_cast<std::uint16_t>(c.drivePeriodMs));
+    }
+    const std::string file = link.WriteTrajectory("axis.txt", {1, 2, 3}, {1, 1, 1});
+    AxisNetworkWindow window(link.Session(), nullptr);
+    ui::DialogHooks hooks;
+    hooks.askOpenFile = [&file](QWidget*, const QString&) { return QString::fromStdString(file); };
+    window.SetHooks(hooks);
+    window.show();
+    auto* note = window.findChild<QLabel*>(QStringLiteral("budgetNote"));
+    ASSERT_NE(note, nullptr);
+    for (int axis = 1; axis <= c.axes; ++axis) {
+      QTest::mouseClick(qlx::test::AxisFileButton(window, axis), Qt::LeftButton);
+      qlx::test::AxisCheck(window, axis)->setChecked(true);
+    }
+    if (c.demand) {
+      ASSERT_TRUE(RunUntil([&] {
+        return note->isVisible() && note->text().contains(QString::fromUtf8(c.demand));
+      })) << note->text().toStdString();
+      EXPECT_TRUE(note->text().endsWith(QString::fromUtf8(c.end))) << note->text().toStdString();
+      // The line's rate is the one its answers showed, not the 592 of 115200 baud the session
+      // would assume without them.
+      const QRegularExpressionMatch rate =
+          QRegularExpression(QString::fromUtf8("线路每秒约能(\\d+)次")).match(note->text());
+      ASSERT_TRUE(rate.hasMatch()) << note->text().toStdString();
+      EXPECT_LE(rate.captured(1).toInt(), 60);
+    } else {
+      link.Settle();
+      EXPECT_FALSE(note->isVisible()) << note->text().toStdString();
+    }
+    QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+    EXPECT_TRUE(window.Streaming());
+    QTest::mouseClick(qlx::test::StreamButton(window), Qt::LeftButton);
+  }
 }
 
 TEST(AxisNetwork, OffersTenAxesInTheirColoursAndTheGrid) {

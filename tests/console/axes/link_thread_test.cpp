@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "common/protocol/drive_protocol.h"
 #include "console/axes/axis_network_window.h"
@@ -14,6 +17,7 @@
 #include "console/run/flash_downloader.h"
 #include "console/run/queue_feeder.h"
 #include "console/run/run_state.h"
+#include "console/ui/link_thread.h"
 #include "console/ui/stream_feed.h"
 #include "tests/console/axes/sim_link.h"
 #include "tests/support/window_parts.h"
@@ -153,6 +157,38 @@ TEST(LinkThread, SilentDriveAndVanishedPortLeaveTheWindowsAlive) {
   link.Sim().Stop();
   ticks = 0;
   ASSERT_TRUE(RunUntil([&] { return ticks >= 200; }));
+}
+
+// Work posted for the line's spare time (the axis network window's monitor) waits while other
+// work waits, also work posted after it: on a line that has little to spare the feed goes first.
+// Alone, it runs at once.
+TEST(LinkThread, SpareTimeWorkWaitsWhileOtherWorkWaits) {
+  DriveLink drive;
+  ui::LinkThread thread(drive);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::string> order;  // written on the link thread only
+  thread.Post(nullptr, QString(), [released](DriveLink&) { released.wait(); });
+  thread.PostWhenLineFree(ui::LineTurn::AfterFeed, nullptr, QStringLiteral("monitor"),
+                          [&order](DriveLink&) { order.push_back("monitor"); });
+  EXPECT_FALSE(thread.PostWhenLineFree(ui::LineTurn::AfterFeed, nullptr, QStringLiteral("monitor"),
+                                       [](DriveLink&) {}))
+      << "one monitor read waits at a time";
+  thread.Post(nullptr, QStringLiteral("feed.0"),
+              [&order](DriveLink&) { order.push_back("feed 0"); });
+  thread.Post(nullptr, QStringLiteral("feed.1"),
+              [&order](DriveLink&) { order.push_back("feed 1"); });
+  EXPECT_TRUE(thread.Waiting(ui::LineTurn::AfterFeed)) << "a trace holds back its readings";
+  release.set_value();
+  thread.WaitIdle();
+  EXPECT_EQ(order, (std::vector<std::string>{"feed 0", "feed 1", "monitor"}));
+  EXPECT_FALSE(thread.Waiting(ui::LineTurn::AfterFeed));
+
+  thread.PostWhenLineFree(ui::LineTurn::AfterFeed, nullptr, QStringLiteral("monitor"),
+                          [&order](DriveLink&) { order.push_back("monitor alone"); });
+  thread.WaitIdle();
+  EXPECT_EQ(order.back(), "monitor alone");
+  EXPECT_FALSE(thread.Pending(QStringLiteral("monitor")));
 }
 
 }  // namespace
