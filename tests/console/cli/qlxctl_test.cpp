@@ -38,6 +38,19 @@ std::vector<std::string> With(const FakeDrive& drive, std::vector<std::string> a
   return args;
 }
 
+// The 0x7C and 0x7D frames the drive heard. A 0x7C asked again because its answer came late is
+// counted once: the drive keeps the last position until a 0x7D takes it.
+std::vector<std::string> QueueWrites(const FakeDrive& drive) {
+  std::vector<std::string> out;
+  for (const auto& r : drive.Requests()) {
+    if (r.code != 0x7C && r.code != 0x7D) continue;
+    std::string text = test::Describe(r);
+    if (r.code == 0x7C && !out.empty() && out.back() == text) continue;
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 void ExpectOneLineFailure(const Outcome& o, int code, const std::string& fragment) {
   EXPECT_EQ(o.code, code) << o.err;
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
@@ -215,11 +228,7 @@ TEST(Qlxctl, StreamSendsTheRequestedPointsWrapping) {
   const Outcome o = RunQlxctl(With(drive, {"stream", file, "--points", "5", "--mode", "7c7d"}));
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("sent 5 points"), std::string::npos) << o.out;
-  std::vector<std::string> points;
-  for (const auto& r : drive.Requests()) {
-    if (r.code == 0x7C || r.code == 0x7D) points.push_back(test::Describe(r));
-  }
-  EXPECT_EQ(points,
+  EXPECT_EQ(QueueWrites(drive),
             (std::vector<std::string>{"7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0", "7C:65535/65236",
                                       "7D:7/0", "7C:0/100", "7D:5/0", "7C:0/200", "7D:6/0"}));
 }
@@ -240,12 +249,8 @@ TEST(Qlxctl, TextThatIsNoNumberIsNamedAndRefusedWhenStrict) {
     const Outcome o = RunQlxctl(With(drive, {"stream", file, "--mode=7c7d"}));
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.err, warning);
-    std::vector<std::string> points;
-    for (const auto& r : drive.Requests()) {
-      if (r.code == 0x7C || r.code == 0x7D) points.push_back(test::Describe(r));
-    }
-    EXPECT_EQ(points, (std::vector<std::string>{"7C:0/0", "7D:1/0", "7C:0/12", "7D:9/0", "7C:0/5",
-                                                "7D:5/0"}));
+    EXPECT_EQ(QueueWrites(drive), (std::vector<std::string>{"7C:0/0", "7D:1/0", "7C:0/12", "7D:9/0",
+                                                            "7C:0/5", "7D:5/0"}));
   }
   {
     FakeDrive drive;

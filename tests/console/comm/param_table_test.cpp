@@ -131,6 +131,7 @@ void FillValidCells(ParamTable& model) {
 TEST(ParamTable, UpdateWritesWhatTheRowsSayInOrder) {
   FakeDrive drive(0, 7);
   HostLink link(drive.Path());
+  link.Link().SetTiming(test::PatientTiming());
   ParamTexts texts;
   ParamTable model(link.Link(), texts, 1);
   FillValidCells(model);
