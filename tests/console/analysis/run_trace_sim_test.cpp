@@ -293,7 +293,17 @@ TEST(TracedRun, ErrorGrowsWhereTheFileExceedsTheAccelerationLimit) {
   sim::FollowModel motor;
   motor.lagMs = kLagMs;
   motor.maxAccel = kLimit;
-  const TracedRun run = Trace(data, MotionMode::Relative, 1, motor);
+  TracedRun run = Trace(data, MotionMode::Relative, 1, motor);
+  // Where the error first grows is known only to within the gap between readings.
+  for (int tried = 1;
+       tried < kTries && !RanAsSetUp(run.underruns, run.samples, data.positions.size()); ++tried) {
+    run = Trace(data, MotionMode::Relative, 1, motor);
+  }
+  if (!RanAsSetUp(run.underruns, run.samples, data.positions.size())) {
+    GTEST_SKIP() << "the machine is too busy: " << run.underruns << " under-runs, readings "
+                 << LongestGapMs(run.samples, data.positions.size())
+                 << " ms apart at most, in each of " << kTries << " tries";
+  }
   ASSERT_TRUE(run.stream.Succeeded()) << run.stream.reason;
   ASSERT_FALSE(run.samples.empty());
   // At rest before the move; then the error outgrows the lag's, from the check's point on.
